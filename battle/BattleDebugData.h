@@ -8,8 +8,8 @@
 
 #include "battle/CBattle.h"
 #include "battle/CFishingFish.h"
-#include "battle/fixedmath/FInt.h"
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FInt.h"
+#include "fixedmath/FInt3.h"
 #include "core/INotification.h"
 
 namespace Tools::BattleDebugger {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FInt3.h"
 
 namespace BattleCore {
 

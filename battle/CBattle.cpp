@@ -5,7 +5,7 @@
 #include <string>
 
 #include "battle/CBattleHelper.h"
-#include "battle/fixedmath/detail/Arith.h"
+#include "fixedmath/detail/Arith.h"
 #include "core/StateMachine.h"
 
 namespace BattleCore {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "battle/fixedmath/detail/Arith.h"
+#include "fixedmath/detail/Arith.h"
 
 namespace BattleCore {
 

@@ -10,7 +10,7 @@
 #include "battle/BattleTypes.h"
 #include "battle/CFishingFish.h"
 #include "battle/IBattleTables.h"
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FInt3.h"
 
 namespace BattleCore {
 

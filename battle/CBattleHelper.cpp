@@ -4,7 +4,7 @@
 #include <string>
 
 #include "battle/CBattleLUT.h"
-#include "battle/fixedmath/detail/Arith.h"
+#include "fixedmath/detail/Arith.h"
 
 namespace BattleCore {
 

@@ -5,8 +5,8 @@
 // its draws come in the same order.
 #include <cstdint>
 
-#include "battle/fixedmath/FInt3.h"
-#include "battle/fixedmath/FRandom.h"
+#include "fixedmath/FInt3.h"
+#include "fixedmath/FRandom.h"
 
 namespace BattleCore {
 

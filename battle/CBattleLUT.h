@@ -1,10 +1,10 @@
 #pragma once
 // Direction and rod-tip tables of the fight: one entry per whole degree, built offline by
-// battle/fixedmath/tools/make_tables.py so that no trigonometry runs during a fight.
+// fixedmath/tools/make_tables.py so that no trigonometry runs during a fight.
 #include <array>
 #include <cstdint>
 
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FInt3.h"
 
 namespace BattleCore {
 

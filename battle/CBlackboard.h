@@ -8,10 +8,10 @@
 
 #include "battle/BattleTypes.h"
 #include "battle/CSubBlackboard.h"
-#include "battle/fixedmath/FFactor.h"
-#include "battle/fixedmath/FInt.h"
-#include "battle/fixedmath/FInt2.h"
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FFactor.h"
+#include "fixedmath/FInt.h"
+#include "fixedmath/FInt2.h"
+#include "fixedmath/FInt3.h"
 
 namespace BattleCore {
 

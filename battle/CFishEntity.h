@@ -7,8 +7,8 @@
 
 #include "battle/CFishPhysicFixedMath.h"
 #include "battle/CFishPhysicFloatMath.h"
-#include "battle/fixedmath/FInt.h"
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FInt.h"
+#include "fixedmath/FInt3.h"
 
 namespace BattleCore {
 

@@ -1,8 +1,8 @@
 #include "battle/CFishPhysicFixedMath.h"
 
-#include "battle/fixedmath/FFactor.h"
-#include "battle/fixedmath/FixedMath.h"
-#include "battle/fixedmath/detail/Arith.h"
+#include "fixedmath/FFactor.h"
+#include "fixedmath/FixedMath.h"
+#include "fixedmath/detail/Arith.h"
 
 namespace BattleCore {
 

@@ -5,8 +5,8 @@
 // names say "Y" for it because the corridor is seen from above.
 #include <cstdint>
 
-#include "battle/fixedmath/FInt.h"
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FInt.h"
+#include "fixedmath/FInt3.h"
 
 namespace BattleCore {
 

@@ -4,7 +4,7 @@
 
 #include "battle/BattleTypes.h"
 #include "battle/FishStates.h"
-#include "battle/fixedmath/detail/Arith.h"
+#include "fixedmath/detail/Arith.h"
 
 namespace BattleCore {
 

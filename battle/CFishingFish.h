@@ -8,8 +8,8 @@
 
 #include "battle/CBlackboard.h"
 #include "battle/CFishEntity.h"
-#include "battle/fixedmath/FInt.h"
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FInt.h"
+#include "fixedmath/FInt3.h"
 #include "core/StateMachine.h"
 
 namespace BattleCore {

@@ -9,7 +9,7 @@
 #include <typeindex>
 #include <utility>
 
-#include "battle/fixedmath/FFactor.h"
+#include "fixedmath/FFactor.h"
 
 namespace BattleCore {
 

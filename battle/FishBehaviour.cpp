@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "battle/CBattleHelper.h"
-#include "battle/fixedmath/FixedMath.h"
-#include "battle/fixedmath/detail/Arith.h"
+#include "fixedmath/FixedMath.h"
+#include "fixedmath/detail/Arith.h"
 
 namespace BattleCore {
 

@@ -8,7 +8,7 @@
 #include "battle/CBattleHelper.h"
 #include "battle/CFishingFish.h"
 #include "battle/FishBehaviour.h"
-#include "battle/fixedmath/detail/Arith.h"
+#include "fixedmath/detail/Arith.h"
 #include "core/CTuple.h"
 #include "core/StateMachine.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "battle/FishCommand.h"
-#include "battle/fixedmath/FInt.h"
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FInt.h"
+#include "fixedmath/FInt3.h"
 #include "core/State.h"
 
 namespace BattleCore {

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "battle/fixedmath/FRandom.h"
-#include "battle/fixedmath/FixedMath.h"
+#include "fixedmath/FRandom.h"
+#include "fixedmath/FixedMath.h"
 
 using namespace FIXEDMATH;
 

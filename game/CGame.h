@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "battle/fixedmath/FFactor.h"
+#include "fixedmath/FFactor.h"
 #include "core/ITuple.h"
 #include "core/LazySingleton.h"
 #include "core/NotiCenter.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "battle/fixedmath/FInt.h"
+#include "fixedmath/FInt.h"
 
 namespace Gameplay {
 

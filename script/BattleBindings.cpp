@@ -9,10 +9,10 @@
 #include <type_traits>
 
 #include "battle/CBattleHelper.h"
-#include "battle/fixedmath/FFactor.h"
-#include "battle/fixedmath/FInt.h"
-#include "battle/fixedmath/FInt2.h"
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FFactor.h"
+#include "fixedmath/FInt.h"
+#include "fixedmath/FInt2.h"
+#include "fixedmath/FInt3.h"
 #include "script/binding/ClassBuilder.h"
 
 using namespace Orvane::Lua;

@@ -4,10 +4,10 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "battle/fixedmath/FFactor.h"
-#include "battle/fixedmath/FInt.h"
-#include "battle/fixedmath/FInt2.h"
-#include "battle/fixedmath/FInt3.h"
+#include "fixedmath/FFactor.h"
+#include "fixedmath/FInt.h"
+#include "fixedmath/FInt2.h"
+#include "fixedmath/FInt3.h"
 #include "core/CLogger.h"
 #include "core/DataSerializeAttribute.h"
 #include "core/NumberText.h"

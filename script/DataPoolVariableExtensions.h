@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/fixedmath/FFactor.h"
-#include "battle/fixedmath/FFloat.h"
-#include "battle/fixedmath/FInt.h"
+#include "fixedmath/FFactor.h"
+#include "fixedmath/FFloat.h"
+#include "fixedmath/FInt.h"
 #include "core/CSColor.h"
 #include "script/DataPoolVariable.h"
 

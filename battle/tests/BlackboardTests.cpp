@@ -3,7 +3,7 @@
 #include <memory>
 #include <typeindex>
 
-#include "FixedMathTestSupport.h"
+#include "fixedmath/tests/FixedMathTestSupport.h"
 #include "battle/CBlackboard.h"
 
 using namespace BattleCore;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "FixedMathTestSupport.h"
+#include "fixedmath/tests/FixedMathTestSupport.h"
 #include "battle/CBattleLUT.h"
 
 using BattleCore::CBattleLUT;

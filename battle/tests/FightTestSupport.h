@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "FixedMathTestSupport.h"
+#include "fixedmath/tests/FixedMathTestSupport.h"
 #include "battle/CBattleContext.h"
 #include "battle/CBattleHelper.h"
 #include "battle/CFishingFish.h"
-#include "battle/fixedmath/FRandom.h"
+#include "fixedmath/FRandom.h"
 
 namespace BattleCore::testing {
 

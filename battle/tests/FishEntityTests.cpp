@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FixedMathTestSupport.h"
+#include "fixedmath/tests/FixedMathTestSupport.h"
 #include "battle/CFishEntity.h"
 #include "engine/Debug.h"
 

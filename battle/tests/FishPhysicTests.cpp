@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FixedMathTestSupport.h"
+#include "fixedmath/tests/FixedMathTestSupport.h"
 #include "battle/CFishPhysicFixedMath.h"
 #include "battle/CFishPhysicFloatMath.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "battle/fixedmath/FInt.h"
+#include "fixedmath/FInt.h"
 #include "core/DataSerializeAttribute.h"
 #include "core/ICustomSerializer.h"
 #include "core/MemberTable.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "battle/fixedmath/FFloat.h"
+#include "fixedmath/FFloat.h"
 #include "core/CDataHelper.h"
 #include "core/CSColor.h"
 #include "core/CXmlHelper.h"

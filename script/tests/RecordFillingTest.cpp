@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include "DataFolder.h"
-#include "battle/fixedmath/FFactor.h"
-#include "battle/fixedmath/FFloat.h"
-#include "battle/fixedmath/FInt.h"
-#include "battle/fixedmath/FInt2.h"
+#include "fixedmath/FFactor.h"
+#include "fixedmath/FFloat.h"
+#include "fixedmath/FInt.h"
+#include "fixedmath/FInt2.h"
 #include "core/DataSerializeAttribute.h"
 #include "core/Format.h"
 #include "script/DataPool.h"
