@@ -1,5 +1,6 @@
 #include "battle/BattleDebugData.h"
 
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 
@@ -14,6 +15,21 @@ FishData FishData::Create(const BattleCore::CFishingFish& fish) {
     return d;
 }
 
+FishData FishData::Create(const IScriptTable& fish) {
+    const std::shared_ptr<BattleCore::CFishEntity> entity = fish.FishEntity("FishEntity");
+    if (!entity) throw std::bad_cast();
+    FishData d;
+    d.FishForceDir = entity->Logic_GetFishForceDir();
+    d.FishForceSize = entity->Logic_GetFishForceValue();
+    d.AI = fish.Int32("AI");
+    return d;
+}
+
+void BattleDebugData::Init(std::shared_ptr<IScriptTable> luabattle) {
+    _luabattle = std::move(luabattle);
+    isLuaBattle = true;
+}
+
 void BattleDebugData::Init(BattleCore::CBattle& battle) {
     _battle = &battle;
     isLuaBattle = false;
@@ -23,10 +39,18 @@ void BattleDebugData::RecordFrame(Framework::Noti::INotification* noti) {
     if (finished) return;
     const auto* sample = dynamic_cast<const Framework::Noti::Notification<int64_t, std::string>*>(noti);
     if (!sample) throw std::bad_cast();
-    if (isLuaBattle || !_battle || !_battle->GetContext() || !_battle->GetContext()->currentFishObj) return;
     FrameData frame;
     frame.tick = sample->data1;
-    frame.fishdata = FishData::Create(*_battle->GetContext()->currentFishObj);
+    if (isLuaBattle) {
+        if (!_luabattle) return;  // no fight given yet
+        const std::shared_ptr<IScriptTable> context = _luabattle->Table("context");
+        const std::shared_ptr<IScriptTable> fish = context ? context->Table("currentFishObj") : nullptr;
+        if (!fish) throw std::runtime_error("the script fight has no context.currentFishObj");
+        frame.fishdata = FishData::Create(*fish);
+    } else {
+        if (!_battle || !_battle->GetContext() || !_battle->GetContext()->currentFishObj) return;
+        frame.fishdata = FishData::Create(*_battle->GetContext()->currentFishObj);
+    }
     framesBuffer.push_back(frame);
 }
 

@@ -7,13 +7,20 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
+#include "battle/BattleDebugData.h"
 #include "battle/CBattleHelper.h"
+#include "battle/CFishEntity.h"
+#include "core/Notification.h"
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt2.h"
 #include "fixedmath/FInt3.h"
 #include "script/binding/ClassBuilder.h"
+#include "script/binding/LuaTable.h"
+#include "script/detail/EngineValues.h"
+#include "script/detail/StaticFields.h"
 
 using namespace Orvane::Lua;
 using FIXEDMATH::FFactor;
@@ -122,6 +129,13 @@ int EqOp(lua_State* L) {
 
 // ---- FInt
 
+// New(number) scales by 1000 (ties to even); New(64-bit integer, such as 1500LL) takes the raw value.
+int FIntNew(lua_State* L) {
+    detail::Int64Value raw;
+    if (detail::ToInt64Value(L, 1, raw)) return PushBox(L, FInt(detail::Int64To<int64_t>(L, 1, raw)));
+    return PushBox(L, FInt(Get<float>(L, 1)));
+}
+
 int FIntMul(lua_State* L) {
     const FInt& a = Check<FInt>(L, 1);
     if (const FInt* b = Peek<FInt>(L, 2)) return PushBox(L, a * *b);
@@ -183,8 +197,15 @@ int FInt2RotatePoint(lua_State* L) {
 
 // ---- FInt3
 
+// New(x, y, z) takes raw values; New(vector) converts an engine vector {x, y, z} from float.
+int FInt3New(lua_State* L) {
+    if (lua_istable(L, 1)) return PushBox(L, FInt3(Get<OrlaxEngine::Vector3>(L, 1)));
+    return PushBox(L, FInt3(Int64At(L, 1), Int64At(L, 2), Int64At(L, 3)));
+}
+
 int FInt3Mul(lua_State* L) {
     const FInt3& a = Check<FInt3>(L, 1);
+    if (lua_istable(L, 2)) return PushBox(L, a * Get<OrlaxEngine::Vector3>(L, 2));
     if (const FInt3* b = Peek<FInt3>(L, 2)) return PushBox(L, a * *b);
     if (const FInt* k = Peek<FInt>(L, 2)) return PushBox(L, a * *k);
     if (const FFactor* f = Peek<FFactor>(L, 2)) return PushBox(L, a * *f);
@@ -250,6 +271,17 @@ int DecodeCMD(lua_State* L) {
     return 4;
 }
 
+// The class-wide values live in the library, one copy for the process: a script reads the
+// current value and an assignment changes it for every user, scripts and host alike.
+template <class T>
+void SharedValue(detail::StaticFields& fields, std::string_view name, T* value) {
+    fields.Field(name, [value] { return Box(*value); }, [value](const T& v) { *value = v; });
+}
+template <class T>
+void ReadOnlyValue(detail::StaticFields& fields, std::string_view name, const T* value) {
+    fields.Field(name, [value] { return Box(*value); });
+}
+
 template <class T, class B>
 B& TextForms(B& b) {
     return b.Method("ToString", &ToText<T>)
@@ -261,142 +293,159 @@ B& TextForms(B& b) {
 }
 
 void BindFInt(LuaState& state) {
-    ClassBuilder<FInt> b(state, "FIXEDMATH.FInt");
-    b.StaticMethod("New", [](float f) { return Box(FInt(f)); })
-        .Property("i", [](FInt& v) { return v.i; }, [](FInt& v, int64_t raw) { v.i = raw; })
-        .Constant("zero", Box(FInt::zero))
-        .Constant("one", Box(FInt::one))
-        .Property("type", [](FInt& v) { return static_cast<int32_t>(v.type()); })
-        .Property("scalar", [](FInt& v) { return v.scalar(); })
-        .Property("scalarDouble", [](FInt& v) { return v.scalarDouble(); })
-        .Method("CompareTo", [](FInt& v, const FInt& o) { return v.CompareTo(o); })
-        .Method("Clamp", [](FInt& v, int32_t min, int32_t max) { return Box(v.Clamp(min, max)); })
-        .StaticMethod("Min", [](const FInt& a, const FInt& c) { return Box(FInt::Min(a, c)); })
-        .StaticMethod("Max", [](const FInt& a, const FInt& c) { return Box(FInt::Max(a, c)); })
-        .Metamethod("__add", &Raw<AddOp<FInt>>)
-        .Metamethod("__sub", &Raw<SubOp<FInt>>)
-        .Metamethod("__unm", &Raw<UnmOp<FInt>>)
-        .Metamethod("__mul", &Raw<FIntMul>)
-        .Metamethod("__div", &Raw<FIntDiv>)
-        .Metamethod("__eq", &Raw<EqOp<FInt>>);
-    TextForms<FInt>(b);
+    {
+        ClassBuilder<FInt> b(state, "FIXEDMATH.FInt");
+        b.StaticMethod("New", &Raw<FIntNew>)
+            .Property(
+                "i", [](FInt& v) { return v.i; }, [](FInt& v, int64_t raw) { v.i = raw; })
+            .Property("type", [](FInt& v) { return static_cast<int32_t>(v.type()); })
+            .Property("scalar", [](FInt& v) { return v.scalar(); })
+            .Property("scalarDouble", [](FInt& v) { return v.scalarDouble(); })
+            .Method("CompareTo", [](FInt& v, const FInt& o) { return v.CompareTo(o); })
+            .Method("Clamp", [](FInt& v, int32_t min, int32_t max) { return Box(v.Clamp(min, max)); })
+            .StaticMethod("Min", [](const FInt& a, const FInt& c) { return Box(FInt::Min(a, c)); })
+            .StaticMethod("Max", [](const FInt& a, const FInt& c) { return Box(FInt::Max(a, c)); })
+            .Metamethod("__add", &Raw<AddOp<FInt>>)
+            .Metamethod("__sub", &Raw<SubOp<FInt>>)
+            .Metamethod("__unm", &Raw<UnmOp<FInt>>)
+            .Metamethod("__mul", &Raw<FIntMul>)
+            .Metamethod("__div", &Raw<FIntDiv>)
+            .Metamethod("__eq", &Raw<EqOp<FInt>>);
+        TextForms<FInt>(b);
+    }
+    detail::StaticFields fields(state, "FIXEDMATH.FInt");
+    ReadOnlyValue(fields, "zero", &FInt::zero);
+    ReadOnlyValue(fields, "one", &FInt::one);
 }
 
 void BindFFactor(LuaState& state) {
-    ClassBuilder<FFactor> b(state, "FIXEDMATH.FFactor");
-    b.StaticMethod("New", [](int64_t nom, int64_t den) { return Box(FFactor(nom, den)); })
-        .Field("nom", &FFactor::nom)
-        .Field("den", &FFactor::den)
-        .Constant("zero", Box(FFactor::zero))
-        .Constant("one", Box(FFactor::one))
-        .Constant("pi", Box(FFactor::pi))
-        .Constant("twoPi", Box(FFactor::twoPi))
-        .Property("type", [](FFactor& v) { return static_cast<int32_t>(v.type()); })
-        .Method("roundInt", [](FFactor& v) { return v.roundInt(); })
-        .Method("integer", [](FFactor& v) { return v.integer(); })
-        .Method("single", [](FFactor& v) { return v.single(); })
-        .Method("d", [](FFactor& v) { return v.d(); })
-        .Method("IsPositive", [](FFactor& v) { return v.IsPositive(); })
-        .Method("IsNegative", [](FFactor& v) { return v.IsNegative(); })
-        .Method("IsZero", [](FFactor& v) { return v.IsZero(); })
-        .Method("Inverse", [](FFactor& v) { return Box(v.Inverse()); })
-        .Method("CompareTo", [](FFactor& v, const FFactor& o) { return v.CompareTo(o); })
-        .Method("strip", [](FFactor& v) { v.strip(); })
-        .StaticMethod("Parse", [](std::string_view s) { return Box(FFactor::Parse(s)); })
-        .Metamethod("__add", &Raw<FFactorAdd>)
-        .Metamethod("__sub", &Raw<FFactorSub>)
-        .Metamethod("__mul", &Raw<FFactorMul>)
-        .Metamethod("__div", &Raw<FFactorDiv>)
-        .Metamethod("__unm", &Raw<UnmOp<FFactor>>)
-        .Metamethod("__eq", &Raw<EqOp<FFactor>>);
-    TextForms<FFactor>(b);
+    {
+        ClassBuilder<FFactor> b(state, "FIXEDMATH.FFactor");
+        b.StaticMethod("New", [](int64_t nom, int64_t den) { return Box(FFactor(nom, den)); })
+            .Field("nom", &FFactor::nom)
+            .Field("den", &FFactor::den)
+            .Property("type", [](FFactor& v) { return static_cast<int32_t>(v.type()); })
+            .Property("roundInt", [](FFactor& v) { return v.roundInt(); })
+            .Property("integer", [](FFactor& v) { return v.integer(); })
+            .Property("single", [](FFactor& v) { return v.single(); })
+            .Property("d", [](FFactor& v) { return v.d(); })
+            .Property("IsPositive", [](FFactor& v) { return v.IsPositive(); })
+            .Property("IsNegative", [](FFactor& v) { return v.IsNegative(); })
+            .Property("IsZero", [](FFactor& v) { return v.IsZero(); })
+            .Property("Inverse", [](FFactor& v) { return Box(v.Inverse()); })
+            .Method("CompareTo", [](FFactor& v, const FFactor& o) { return v.CompareTo(o); })
+            .Method("strip", [](FFactor& v) { v.strip(); })
+            .StaticMethod("Parse", [](std::string_view s) { return Box(FFactor::Parse(s)); })
+            .Metamethod("__add", &Raw<FFactorAdd>)
+            .Metamethod("__sub", &Raw<FFactorSub>)
+            .Metamethod("__mul", &Raw<FFactorMul>)
+            .Metamethod("__div", &Raw<FFactorDiv>)
+            .Metamethod("__unm", &Raw<UnmOp<FFactor>>)
+            .Metamethod("__eq", &Raw<EqOp<FFactor>>);
+        TextForms<FFactor>(b);
+    }
+    detail::StaticFields fields(state, "FIXEDMATH.FFactor");
+    SharedValue(fields, "zero", &FFactor::zero);
+    SharedValue(fields, "one", &FFactor::one);
+    SharedValue(fields, "pi", &FFactor::pi);
+    SharedValue(fields, "twoPi", &FFactor::twoPi);
 }
 
 void BindFInt2(LuaState& state) {
-    ClassBuilder<FInt2> b(state, "FIXEDMATH.FInt2");
-    b.StaticMethod("New", [](int64_t x, int64_t y) { return Box(FInt2(x, y)); })
-        .Field("x", &FInt2::x)
-        .Field("y", &FInt2::y)
-        .Constant("Precision", FInt2::Precision)
-        .Constant("FloatPrecision", FInt2::FloatPrecision)
-        .Constant("PrecisionFactor", FInt2::PrecisionFactor)
-        .Constant("zero", Box(FInt2::zero))
-        .Constant("UVinvaild", Box(FInt2::UVinvaild))
-        .Property("sqrMagnitude", [](FInt2& v) { return v.sqrMagnitude(); })
-        .Property("magnitude", [](FInt2& v) { return v.magnitude(); })
-        .Property("normalized", [](FInt2& v) { return Box(v.normalized()); })
-        .Method("Normalize", [](FInt2& v) { v.Normalize(); })
-        .StaticMethod("Dot", [](const FInt2& a, const FInt2& c) { return FInt2::Dot(a, c); })
-        .StaticMethod("Det", [](const FInt2& a, const FInt2& c) { return FInt2::Det(a, c); })
-        .StaticMethod("Distance", [](const FInt2& a, const FInt2& c) { return FInt2::Distance(a, c); })
-        .StaticMethod("Min", [](const FInt2& a, const FInt2& c) { return Box(FInt2::Min(a, c)); })
-        .StaticMethod("Max", [](const FInt2& a, const FInt2& c) { return Box(FInt2::Max(a, c)); })
-        .StaticMethod("FromInt3XZ", [](const FInt3& o) { return Box(FInt2::FromInt3XZ(o)); })
-        .StaticMethod("ToInt3XZ", [](const FInt2& o) { return Box(FInt2::ToInt3XZ(o)); })
-        .StaticMethod("ClampMagnitude", [](const FInt2& v, int32_t m) { return Box(FInt2::ClampMagnitude(v, m)); })
-        .StaticMethod("RotatePoint", &Raw<FInt2RotatePoint>)
-        .StaticMethod("Parse", [](std::string_view s) { return Box(FInt2::Parse(s)); })
-        .Metamethod("__add", &Raw<AddOp<FInt2>>)
-        .Metamethod("__sub", &Raw<SubOp<FInt2>>)
-        .Metamethod("__unm", &Raw<UnmOp<FInt2>>)
-        .Metamethod("__mul", &Raw<FInt2Mul>)
-        .Metamethod("__div", &Raw<FInt2Div>)
-        .Metamethod("__eq", &Raw<EqOp<FInt2>>);
-    TextForms<FInt2>(b);
+    {
+        ClassBuilder<FInt2> b(state, "FIXEDMATH.FInt2");
+        b.StaticMethod("New", [](int64_t x, int64_t y) { return Box(FInt2(x, y)); })
+            .Field("x", &FInt2::x)
+            .Field("y", &FInt2::y)
+            .Constant("Precision", FInt2::Precision)
+            .Constant("FloatPrecision", FInt2::FloatPrecision)
+            .Constant("PrecisionFactor", FInt2::PrecisionFactor)
+            .Property("vec2", [](FInt2& v) { return v.vec2<OrlaxEngine::Vector2>(); })
+            .Property("sqrMagnitude", [](FInt2& v) { return v.sqrMagnitude(); })
+            .Property("magnitude", [](FInt2& v) { return v.magnitude(); })
+            .Property("normalized", [](FInt2& v) { return Box(v.normalized()); })
+            .Method("Normalize", [](FInt2& v) { v.Normalize(); })
+            .StaticMethod("Dot", [](const FInt2& a, const FInt2& c) { return FInt2::Dot(a, c); })
+            .StaticMethod("Det", [](const FInt2& a, const FInt2& c) { return FInt2::Det(a, c); })
+            .StaticMethod("Distance", [](const FInt2& a, const FInt2& c) { return FInt2::Distance(a, c); })
+            .StaticMethod("Min", [](const FInt2& a, const FInt2& c) { return Box(FInt2::Min(a, c)); })
+            .StaticMethod("Max", [](const FInt2& a, const FInt2& c) { return Box(FInt2::Max(a, c)); })
+            .StaticMethod("FromInt3XZ", [](const FInt3& o) { return Box(FInt2::FromInt3XZ(o)); })
+            .StaticMethod("ToInt3XZ", [](const FInt2& o) { return Box(FInt2::ToInt3XZ(o)); })
+            .StaticMethod("ClampMagnitude",
+                          [](const FInt2& v, int32_t m) { return Box(FInt2::ClampMagnitude(v, m)); })
+            .StaticMethod("RotatePoint", &Raw<FInt2RotatePoint>)
+            .StaticMethod("Parse", [](std::string_view s) { return Box(FInt2::Parse(s)); })
+            .Metamethod("__add", &Raw<AddOp<FInt2>>)
+            .Metamethod("__sub", &Raw<SubOp<FInt2>>)
+            .Metamethod("__unm", &Raw<UnmOp<FInt2>>)
+            .Metamethod("__mul", &Raw<FInt2Mul>)
+            .Metamethod("__div", &Raw<FInt2Div>)
+            .Metamethod("__eq", &Raw<EqOp<FInt2>>);
+        TextForms<FInt2>(b);
+    }
+    detail::StaticFields fields(state, "FIXEDMATH.FInt2");
+    SharedValue(fields, "zero", &FInt2::zero);
+    SharedValue(fields, "UVinvaild", &FInt2::UVinvaild);
 }
 
 void BindFInt3(LuaState& state) {
-    ClassBuilder<FInt3> b(state, "FIXEDMATH.FInt3");
-    b.StaticMethod("New", [](int64_t x, int64_t y, int64_t z) { return Box(FInt3(x, y, z)); })
-        .Field("x", &FInt3::x)
-        .Field("y", &FInt3::y)
-        .Field("z", &FInt3::z)
-        .Constant("Precision", FInt3::Precision)
-        .Constant("FloatPrecision", FInt3::FloatPrecision)
-        .Constant("PrecisionFactor", FInt3::PrecisionFactor)
-        .Constant("zero", Box(FInt3::zero))
-        .Constant("one", Box(FInt3::one))
-        .Constant("half", Box(FInt3::half))
-        .Constant("forward", Box(FInt3::forward))
-        .Constant("up", Box(FInt3::up))
-        .Constant("right", Box(FInt3::right))
-        .Method("Item", &Raw<FInt3Item>)
-        .Method("DivBy2", [](FInt3& v) { return Box(v.DivBy2()); })
-        .StaticMethod("Dot", [](const FInt3& l, const FInt3& r) { return FInt3::Dot(l, r); })
-        .StaticMethod("DotXZ", [](const FInt3& l, const FInt3& r) { return FInt3::DotXZ(l, r); })
-        .StaticMethod("Cross", [](const FInt3& l, const FInt3& r) { return Box(FInt3::Cross(l, r)); })
-        .Property("magnitude", [](FInt3& v) { return v.magnitude(); })
-        .Property("costMagnitude", [](FInt3& v) { return v.costMagnitude(); })
-        .Property("magnitude2D", [](FInt3& v) { return v.magnitude2D(); })
-        .Property("sqrMagnitudeLong", [](FInt3& v) { return v.sqrMagnitudeLong(); })
-        .Property("unsafeSqrMagnitude", [](FInt3& v) { return v.unsafeSqrMagnitude(); })
-        .Property("sqrMagnitudeLong2D", [](FInt3& v) { return v.sqrMagnitudeLong2D(); })
-        .Property("sqrMagnitude", [](FInt3& v) { return v.sqrMagnitude(); })
-        .Property("worldMagnitude", [](FInt3& v) { return v.worldMagnitude(); })
-        .Property("abs", [](FInt3& v) { return Box(v.abs()); })
-        .Property("xz", [](FInt3& v) { return Box(v.xz()); })
-        .Method("XZSqrMagnitude", [](FInt3& v, const FInt3& r) { return v.XZSqrMagnitude(r); })
-        .Method("Normal2D", [](FInt3& v) { return Box(v.Normal2D()); })
-        .Method("NormalizeTo", [](FInt3& v, int32_t m) { return Box(v.NormalizeTo(m)); })
-        .Method("NormalizeToNoModify", [](FInt3& v, int32_t m) { return Box(v.NormalizeToNoModify(m)); })
-        .Method("RotateY", &Raw<FInt3RotateY>)
-        .Method("IsEqualXZ", [](FInt3& v, const FInt3& r) { return v.IsEqualXZ(r); })
-        .StaticMethod("MoveTowards",
-                      [](const FInt3& f, const FInt3& t, int32_t dt) { return Box(FInt3::MoveTowards(f, t, dt)); })
-        .StaticMethod("Angle", [](const FInt3& l, const FInt3& r) { return FInt3::Angle(l, r); })
-        .StaticMethod("AngleInt", [](const FInt3& l, const FInt3& r) { return Box(FInt3::AngleInt(l, r)); })
-        .StaticMethod("RotationAngleXZ2D", [](const FInt3& a, const FInt3& c) { return FInt3::RotationAngleXZ2D(a, c); })
-        .StaticMethod("RotationAngleXZ2DRadians",
-                      [](const FInt3& a, const FInt3& c) { return Box(FInt3::RotationAngleXZ2DRadians(a, c)); })
-        .StaticMethod("Lerp", &Raw<FInt3Lerp>)
-        .StaticMethod("Parse", [](std::string_view s) { return Box(FInt3::Parse(s)); })
-        .Metamethod("__add", &Raw<AddOp<FInt3>>)
-        .Metamethod("__sub", &Raw<SubOp<FInt3>>)
-        .Metamethod("__unm", &Raw<UnmOp<FInt3>>)
-        .Metamethod("__mul", &Raw<FInt3Mul>)
-        .Metamethod("__div", &Raw<FInt3Div>)
-        .Metamethod("__eq", &Raw<EqOp<FInt3>>);
-    TextForms<FInt3>(b);
+    {
+        ClassBuilder<FInt3> b(state, "FIXEDMATH.FInt3");
+        b.StaticMethod("New", &Raw<FInt3New>)
+            .Field("x", &FInt3::x)
+            .Field("y", &FInt3::y)
+            .Field("z", &FInt3::z)
+            .Constant("Precision", FInt3::Precision)
+            .Constant("FloatPrecision", FInt3::FloatPrecision)
+            .Constant("PrecisionFactor", FInt3::PrecisionFactor)
+            .Property("vec3", [](FInt3& v) { return v.vec3<OrlaxEngine::Vector3>(); })
+            .Method("Item", &Raw<FInt3Item>)
+            .Method("DivBy2", [](FInt3& v) { return Box(v.DivBy2()); })
+            .StaticMethod("Dot", [](const FInt3& l, const FInt3& r) { return FInt3::Dot(l, r); })
+            .StaticMethod("DotXZ", [](const FInt3& l, const FInt3& r) { return FInt3::DotXZ(l, r); })
+            .StaticMethod("Cross", [](const FInt3& l, const FInt3& r) { return Box(FInt3::Cross(l, r)); })
+            .Property("magnitude", [](FInt3& v) { return v.magnitude(); })
+            .Property("costMagnitude", [](FInt3& v) { return v.costMagnitude(); })
+            .Property("magnitude2D", [](FInt3& v) { return v.magnitude2D(); })
+            .Property("sqrMagnitudeLong", [](FInt3& v) { return v.sqrMagnitudeLong(); })
+            .Property("unsafeSqrMagnitude", [](FInt3& v) { return v.unsafeSqrMagnitude(); })
+            .Property("sqrMagnitudeLong2D", [](FInt3& v) { return v.sqrMagnitudeLong2D(); })
+            .Property("sqrMagnitude", [](FInt3& v) { return v.sqrMagnitude(); })
+            .Property("worldMagnitude", [](FInt3& v) { return v.worldMagnitude(); })
+            .Property("abs", [](FInt3& v) { return Box(v.abs()); })
+            .Property("xz", [](FInt3& v) { return Box(v.xz()); })
+            .Method("XZSqrMagnitude", [](FInt3& v, const FInt3& r) { return v.XZSqrMagnitude(r); })
+            .Method("Normal2D", [](FInt3& v) { return Box(v.Normal2D()); })
+            .Method("NormalizeTo", [](FInt3& v, int32_t m) { return Box(v.NormalizeTo(m)); })
+            .Method("NormalizeToNoModify", [](FInt3& v, int32_t m) { return Box(v.NormalizeToNoModify(m)); })
+            .Method("RotateY", &Raw<FInt3RotateY>)
+            .Method("IsEqualXZ", [](FInt3& v, const FInt3& r) { return v.IsEqualXZ(r); })
+            .StaticMethod("MoveTowards", [](const FInt3& f, const FInt3& t,
+                                            int32_t dt) { return Box(FInt3::MoveTowards(f, t, dt)); })
+            .StaticMethod("Angle", [](const FInt3& l, const FInt3& r) { return FInt3::Angle(l, r); })
+            .StaticMethod("AngleInt",
+                          [](const FInt3& l, const FInt3& r) { return Box(FInt3::AngleInt(l, r)); })
+            .StaticMethod("RotationAngleXZ2D",
+                          [](const FInt3& a, const FInt3& c) { return FInt3::RotationAngleXZ2D(a, c); })
+            .StaticMethod(
+                "RotationAngleXZ2DRadians",
+                [](const FInt3& a, const FInt3& c) { return Box(FInt3::RotationAngleXZ2DRadians(a, c)); })
+            .StaticMethod("Lerp", &Raw<FInt3Lerp>)
+            .StaticMethod("Parse", [](std::string_view s) { return Box(FInt3::Parse(s)); })
+            .Metamethod("__add", &Raw<AddOp<FInt3>>)
+            .Metamethod("__sub", &Raw<SubOp<FInt3>>)
+            .Metamethod("__unm", &Raw<UnmOp<FInt3>>)
+            .Metamethod("__mul", &Raw<FInt3Mul>)
+            .Metamethod("__div", &Raw<FInt3Div>)
+            .Metamethod("__eq", &Raw<EqOp<FInt3>>);
+        TextForms<FInt3>(b);
+    }
+    detail::StaticFields fields(state, "FIXEDMATH.FInt3");
+    for (const auto& [name, value] : {std::pair{"zero", &FInt3::zero}, std::pair{"one", &FInt3::one},
+                                      std::pair{"half", &FInt3::half}, std::pair{"forward", &FInt3::forward},
+                                      std::pair{"up", &FInt3::up}, std::pair{"right", &FInt3::right}})
+        ReadOnlyValue(fields, name, value);
 }
 
 void BindCBattleHelper(LuaState& state) {
@@ -417,6 +466,113 @@ void BindCBattleHelper(LuaState& state) {
         .StaticMethod("DecodeCMD", &Raw<DecodeCMD>);
 }
 
+// ---- the recorder of script fights
+
+using Tools::BattleDebugger::BattleDebugData;
+using Tools::BattleDebugger::FishData;
+using Tools::BattleDebugger::IScriptTable;
+
+class ScriptTable final : public IScriptTable {
+public:
+    explicit ScriptTable(std::shared_ptr<LuaTable> table) : m_table(std::move(table)) {}
+
+    std::shared_ptr<IScriptTable> Table(std::string_view key) const override {
+        std::shared_ptr<LuaTable> t = m_table->GetTable(key);
+        return t ? std::make_shared<ScriptTable>(std::move(t)) : nullptr;
+    }
+    int32_t Int32(std::string_view key) const override {
+        const Framework::Value v = m_table->GetValue(key);
+        if (v.Kind() != Framework::ValueKind::Int && v.Kind() != Framework::ValueKind::Float)
+            throw LuaArgumentError("the member " + std::string(key) + " is not a number");
+        return static_cast<int32_t>(v.AsInt());
+    }
+    std::shared_ptr<BattleCore::CFishEntity> FishEntity(std::string_view key) const override {
+        lua_State* L = m_table->GetLuaState();
+        std::shared_ptr<BattleCore::CFishEntity> entity;
+        if (!L) return entity;
+        detail::Protected(L, [&](lua_State* s) {
+            m_table->Push(s);
+            lua_pushlstring(s, key.data(), key.size());
+            lua_gettable(s, -2);
+            if (Peek<BattleCore::CFishEntity>(s, -1)) entity = detail::GetShared<BattleCore::CFishEntity>(s, -1);
+        });
+        return entity;
+    }
+    const std::shared_ptr<LuaTable>& table() const { return m_table; }
+
+private:
+    std::shared_ptr<LuaTable> m_table;
+};
+
+std::shared_ptr<ScriptTable> TableArg(const std::shared_ptr<LuaTable>& t) {
+    if (!t) throw LuaArgumentError("a table expected");
+    return std::make_shared<ScriptTable>(t);
+}
+
+// Init(luabattle): a script fight's table; Init(battle) is the host's and has no script form.
+void RecorderInit(BattleDebugData& recorder, std::shared_ptr<LuaTable> luabattle) {
+    recorder.Init(TableArg(luabattle));
+}
+
+// RecordFrame(tick [, text]): the sample notification a tool would dispatch.
+void RecorderRecordFrame(BattleDebugData& recorder, int64_t tick, std::optional<std::string> text) {
+    const auto noti = Framework::Noti::Notification<int64_t, std::string>::Create("TAKE_BATTLE_DATA_SAMPLE", tick,
+                                                                                 text.value_or(""), false);
+    recorder.RecordFrame(noti.get());
+}
+
+void BindFishEntity(LuaState& state) {
+    using BattleCore::CFishEntity;
+    ClassBuilder<CFishEntity>(state, "BattleCore.CFishEntity")
+        .StaticMethod("New", [] { return std::make_shared<CFishEntity>(); })
+        .Method("InitMode", &CFishEntity::InitMode)
+        .Method("TickPhysic", &CFishEntity::TickPhysic)
+        .Method("Logic_ResetValue", &CFishEntity::Logic_ResetValue)
+        .Method("Logic_SetMass", &CFishEntity::Logic_SetMass)
+        .Method("Logic_SetDrag", &CFishEntity::Logic_SetDrag)
+        .Method("Logic_SetFishForce", &CFishEntity::Logic_SetFishForce)
+        .Method("Logic_SetRodForce", &CFishEntity::Logic_SetRodForce)
+        .Method("Logic_SetMinMaxXPos", &CFishEntity::Logic_SetMinMaxXPos)
+        .Method("Logic_GetPos", [](CFishEntity& e, bool xz) { return Box(e.Logic_GetPos(xz)); })
+        .Method("Logic_GetVelocity", [](CFishEntity& e) { return Box(e.Logic_GetVelocity()); })
+        .Method("Logic_GetFishForceDir", [](CFishEntity& e) { return Box(e.Logic_GetFishForceDir()); })
+        .Method("Logic_GetRodForceDir", [](CFishEntity& e) { return Box(e.Logic_GetRodForceDir()); })
+        .Method("Logic_GetFishForceValue", [](CFishEntity& e) { return Box(e.Logic_GetFishForceValue()); })
+        .Method("Logic_GetRodForceValue", [](CFishEntity& e) { return Box(e.Logic_GetRodForceValue()); })
+        .Method("Logic_GetMaxXByY", &CFishEntity::Logic_GetMaxXByY);
+}
+
+void BindRecorder(LuaState& state) {
+    ClassBuilder<FishData>(state, "Tools.BattleDebugger.FishData")
+        .StaticMethod("Create",
+                      [](std::shared_ptr<LuaTable> fish) { return std::make_shared<FishData>(FishData::Create(*TableArg(fish))); })
+        .Field("AI", &FishData::AI)
+        .Property("FishForceDir", [](FishData& d) { return Box(d.FishForceDir); })
+        .Property("FishForceSize", [](FishData& d) { return Box(d.FishForceSize); });
+    using Tools::BattleDebugger::FrameData;
+    ClassBuilder<FrameData>(state, "Tools.BattleDebugger.FrameData")
+        .Field("tick", &FrameData::tick)
+        .Property("fishdata", [](FrameData& f) { return std::make_shared<FishData>(f.fishdata); });
+    ClassBuilder<BattleDebugData>(state, "Tools.BattleDebugger.BattleDebugData")
+        .StaticMethod("New", [] { return std::make_shared<BattleDebugData>(); })
+        .Method("Init", &RecorderInit)
+        .Method("RecordFrame", &RecorderRecordFrame)
+        .Method("GetFrame",
+                [](BattleDebugData& r, int32_t offset) {
+                    const std::optional<FrameData> f = r.GetFrame(offset);
+                    return f ? std::make_shared<FrameData>(*f) : nullptr;
+                })
+        .Method("GetBufferLength", &BattleDebugData::GetBufferLength)
+        .Method("Clear", &BattleDebugData::Clear)
+        .Field("randSeed", &BattleDebugData::randSeed)
+        .Field("isLuaBattle", &BattleDebugData::isLuaBattle)
+        .Field("finished", &BattleDebugData::finished)
+        .Property("_luabattle", [](BattleDebugData& r) -> std::shared_ptr<LuaTable> {
+            const auto* t = dynamic_cast<const ScriptTable*>(r._luabattle.get());
+            return t ? t->table() : nullptr;
+        });
+}
+
 } // namespace
 
 void BindBattle(LuaState& state) {
@@ -426,4 +582,6 @@ void BindBattle(LuaState& state) {
     BindFInt2(state);
     BindFInt3(state);
     BindCBattleHelper(state);
+    BindFishEntity(state);
+    BindRecorder(state);
 }

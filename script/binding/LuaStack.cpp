@@ -1,5 +1,6 @@
 #include "script/binding/LuaStack.h"
 
+#include <charconv>
 #include <mutex>
 #include <unordered_map>
 
@@ -129,6 +130,39 @@ void* CastTo(const ObjectHandle& handle, const ClassInfo& target) {
         if (c->toBase) p = c->toBase(p);
     }
     return nullptr;
+}
+
+namespace {
+template <class I>
+bool WholeText(std::string_view text, I& v) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    return !text.empty() && r.ec == std::errc{} && r.ptr == end;
+}
+}  // namespace
+
+bool ToInt64Value(lua_State* L, int idx, Int64Value& out) {
+    constexpr int kCdata = 10;  // LuaJIT's type tag of FFI values
+    if (lua_type(L, idx) != kCdata) return false;
+    // Only the 64-bit integer cdata print as digits followed by "LL" or "ULL".
+    if (!luaL_callmeta(L, idx, "__tostring")) return false;
+    std::size_t len = 0;
+    const char* s = lua_tolstring(L, -1, &len);
+    std::string_view text = s ? std::string_view(s, len) : std::string_view();
+    bool ok = false;
+    if (text.ends_with("ULL")) {
+        out.isUnsigned = true;
+        text.remove_suffix(3);
+        ok = WholeText(text, out.bits);
+    } else if (text.ends_with("LL")) {
+        out.isUnsigned = false;
+        text.remove_suffix(2);
+        std::int64_t v = 0;
+        ok = WholeText(text, v);
+        out.bits = static_cast<std::uint64_t>(v);
+    }
+    lua_pop(L, 1);
+    return ok;
 }
 
 std::string TypeNameAt(lua_State* L, int idx) {

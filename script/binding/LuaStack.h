@@ -163,6 +163,31 @@ std::shared_ptr<T> GetShared(lua_State* L, int idx) {
     return std::shared_ptr<T>(std::move(keep), p);
 }
 
+// A 64-bit integer value of the interpreter (int64_t or uint64_t cdata, such as 5LL): its
+// value as the signed or unsigned integer it holds; false for any other value.
+struct Int64Value {
+    std::uint64_t bits = 0;
+    bool isUnsigned = false;
+};
+bool ToInt64Value(lua_State* L, int idx, Int64Value& out);
+// The 64-bit integer value at idx as I, range-checked.
+template <class I>
+I Int64To(lua_State* L, int idx, const Int64Value& v) {
+    if constexpr (std::is_signed_v<I>) {
+        if (v.isUnsigned) {
+            if (v.bits > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) ArgError(L, idx, "integer in range");
+            return static_cast<I>(v.bits);
+        }
+        const auto s = static_cast<std::int64_t>(v.bits);
+        if (s < std::numeric_limits<I>::min() || s > std::numeric_limits<I>::max()) ArgError(L, idx, "integer in range");
+        return static_cast<I>(s);
+    } else {
+        if (!v.isUnsigned && static_cast<std::int64_t>(v.bits) < 0) ArgError(L, idx, "integer in range");
+        if (v.bits > std::numeric_limits<I>::max()) ArgError(L, idx, "integer in range");
+        return static_cast<I>(v.bits);
+    }
+}
+
 template <class I>
 I NumberTo(lua_State* L, int idx, lua_Number n) {
     if (std::isnan(n)) ArgError(L, idx, "number");
@@ -208,6 +233,10 @@ template <class T>
 struct LuaType<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
     static T Get(lua_State* L, int idx) {
+        if constexpr (std::is_integral_v<T>) {
+            detail::Int64Value wide;
+            if (detail::ToInt64Value(L, idx, wide)) return detail::Int64To<T>(L, idx, wide);
+        }
         if (!lua_isnumber(L, idx)) detail::ArgError(L, idx, "number");
         lua_Number n = lua_tonumber(L, idx);
         if constexpr (std::is_integral_v<T>)
