@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/AudioPlayer.h"
+#include "core/CDataHelper.h"
+#include "core/GP_Prefs.h"
 #include "core/GameEventManager.h"
 #include "core/GameVersion.h"
 #include "core/InternalGA.h"
@@ -27,6 +29,7 @@
 #include "game/detail/ValueConvert.h"
 #include "net/NetworkManager.h"
 #include "resources/CFileSystem.h"
+#include "resources/CTextLoader.h"
 #include "resources/DownloadManager.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
@@ -90,6 +93,29 @@ void InstallScriptServices() {
     services.sdk.CurrentThermalStatus = [] { return NativeUtil::CurrentThermalStatus(); };
 }
 
+// The core's readers of upper layers: the XML data files come through the text loader, the
+// per-character preferences take the character the scripts are logged in as.
+void InstallCoreSources() {
+    CDataHelper::SetTextSource({
+        [](std::string_view path) -> std::optional<std::string> {
+            std::string text = Framework::Asset::CTextLoader::LoadAllText(path);
+            if (text.empty()) return std::nullopt;  // the loader has no such text
+            return text;
+        },
+        [](std::string_view path) { Framework::Asset::CTextLoader::UnloadFile(path); },
+    });
+    Gameplay::GP_Prefs::SetCharIdSource([]() -> std::string {
+        // No Lua host yet: asking the manager would create it.
+        if (!Orvane::Lua::LuaScriptMgr::GetMainState()) return "none";
+        return Orvane::Lua::LuaScriptMgr::Instance().GetCharID();
+    });
+}
+
+void RemoveCoreSources() {
+    CDataHelper::SetTextSource({});
+    Gameplay::GP_Prefs::SetCharIdSource(nullptr);
+}
+
 }  // namespace
 
 void GameRoot::Awake() {
@@ -105,6 +131,7 @@ void GameRoot::Awake() {
     m_logListener = Application::logMessageReceived().Add(&GameRoot::GA_LogCallback);
     if (useTavrin) ThirdSDK::TavrinUtil::Init();
     InstallScriptServices();
+    InstallCoreSources();
     // The download manager cannot see the network layer; it asks through this hook.
     Orvane::NetworkDownloader::DownloadManager::SetCarrierDataNetworkSource(
         [] { return Orvane::Network::NetworkManager::IsCarrierDataNetwork.load(); });
@@ -309,4 +336,5 @@ void GameRoot::OnDestroy() {
     Orvane::Network::NetworkManager::OnApplicationQuit();
     Framework::SceneMgr::SceneEx::Release();
     if (useTavrin) ThirdSDK::TavrinUtil::Release();
+    RemoveCoreSources();
 }

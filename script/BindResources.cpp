@@ -1,15 +1,17 @@
-// Script bindings of the resource layer: the file helper, the file system's values and the
-// expansion packs. Paths
+// Script bindings of the resource layer: the file helper with its DLC operations, the file
+// system's values and the expansion packs. Paths
 // from scripts reach local files only as safe names under the persistent data folder (reads may
 // also find the streaming-assets copy); remote reads take "http://" and "https://" addresses and
 // packaged texts "RES::".
 #include <stdexcept>
 
 #include "resources/CFileSystem.h"
+#include "resources/DLCFilesInfo.h"
 #include "resources/ExpansionPackUtil.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "script/Util.h"
+#include "script/binding/ClassBuilder.h"
 #include "script/binding/StaticLibBuilder.h"
 #include "script/detail/Bindings.h"
 #include "script/detail/Guarded.h"
@@ -64,9 +66,76 @@ int CopyBody(lua_State* L) {
     return 1;
 }
 
+// A DLC's files with their ready flags, as the scripts read them.
+void BindDLCFilesInfo(LuaState& state) {
+    using Framework::FileSys::DLCFilesInfo;
+    ClassBuilder<DLCFilesInfo>(state, "Framework.FileSys.DLCFilesInfo")
+        .Property("dlcName", [](DLCFilesInfo& d) { return d.dlcName; })
+        .Property("dlcFiles",
+                  [](DLCFilesInfo& d) {
+                      std::vector<std::string> paths;
+                      for (const auto& f : d.dlcFiles) paths.push_back(f ? f->path : std::string());
+                      return paths;
+                  })
+        .Property("dlcFilesReady",
+                  [](DLCFilesInfo& d) {
+                      std::vector<bool> ready;
+                      for (const auto& r : d.dlcFilesReady) ready.push_back(r.load());
+                      return ready;
+                  })
+        .Property("allReady", [](DLCFilesInfo& d) { return d.allReady(); })
+        .Property("totalSize", [](DLCFilesInfo& d) { return d.totalSize(); })
+        .Property("readySize", [](DLCFilesInfo& d) { return d.readySize(); })
+        .Method("IsInProgress", [](DLCFilesInfo& d) { return d.IsInProgress(); });
+}
+
+void BindExpansionPacks(LuaState& state) {
+    using Framework::FileSys::ExpansionPackSystem;
+    using Framework::FileSys::ExpansionPackUtil;
+    using Args = ExpansionPackSystem::DownloadEndEventArgs;
+    using Orvane::NetworkDownloader::DownloadTaskErrorCode;
+    ClassBuilder<Args>(state, "Framework.FileSys.ExpansionPackSystem.DownloadEndEventArgs")
+        .StaticMethod("New",
+                      [](std::string id, bool succeeded, int32_t errorCode) {
+                          if (errorCode < 0 || errorCode > static_cast<int32_t>(DownloadTaskErrorCode::Md5Dismatch))
+                              throw std::invalid_argument("no such DownloadTaskErrorCode");
+                          return std::make_shared<Args>(Args{std::move(id), succeeded, DownloadTaskErrorCode(errorCode)});
+                      })
+        .Field("id", &Args::id)
+        .Field("bSucceeded", &Args::bSucceeded)
+        .Property("errorCode", [](Args& a) { return static_cast<int32_t>(a.errorCode); });
+    StaticLibBuilder(state, "Framework.FileSys.ExpansionPackUtil")
+        .Function("Init", [] { ExpansionPackUtil::Init(); })
+        .Function("SetPackInfo", &ExpansionPackUtil::SetPackInfo)
+        .Function("StartDownload", &ExpansionPackUtil::StartDownload)
+        .Function("PauseAllTask", &ExpansionPackUtil::PauseAllTask)
+        .Function("IsPackInstalled", &ExpansionPackUtil::IsPackInstalled)
+        .Function("GetDownloadingInfo", &ExpansionPackUtil::GetDownloadingInfo)
+        .Function("GetDownloadingProgress", &ExpansionPackUtil::GetDownloadingProgress)
+        // The report handler: the sender is the pack system (nil stands for it).
+        .Function("OnDownloadedCallback", [](std::optional<Framework::Value>, const Args& e) {
+            ExpansionPackSystem* system = ExpansionPackUtil::System();
+            if (!system) throw std::logic_error("ExpansionPackUtil.Init has not run");
+            ExpansionPackUtil::OnDownloadedCallback(*system, e);
+        });
+    StaticLibBuilder(state, "Orvane.NetworkDownloader.DownloadTaskStatus")
+        .Constant("Paused", 0)
+        .Constant("Waiting", 1)
+        .Constant("Downloading", 2)
+        .Constant("Checking", 3)
+        .Constant("Finished", 4)
+        .Constant("Failed", 5);
+    StaticLibBuilder(state, "Orvane.NetworkDownloader.DownloadTaskErrorCode")
+        .Constant("Success", 0)
+        .Constant("NetworkError", 1)
+        .Constant("IOError", 2)
+        .Constant("Md5Dismatch", 3);
+}
+
 }  // namespace
 
 void BindResources(LuaState& state) {
+    BindDLCFilesInfo(state);
     StaticLibBuilder(state, "Framework.FileSys.FileHelper")
         .Function("IsBundleFile", [](std::string_view ext) { return FileHelper::IsBundleFile(ext); })
         .Function("NeedWebRequest", [](std::string_view path) { return FileHelper::NeedWebRequest(path); })
@@ -87,7 +156,16 @@ void BindResources(LuaState& state) {
                   })
         .Function("ReadAllText", &Guarded<&ReadAllTextBody>)
         .Function("ReadAllLines", &Guarded<&ReadAllLinesBody>)
-        .Function("Copy", &Guarded<&CopyBody>);
+        .Function("Copy", &Guarded<&CopyBody>)
+        .Function("DLC_IsDLCReady", [](std::string_view name) { return FileHelper::DLC_IsDLCReady(name); })
+        .Function("DLC_DownloadDLC", [](std::string_view name) { FileHelper::DLC_DownloadDLC(name); })
+        .Function("DLC_GetDLCInfo", [](std::string_view name) { return FileHelper::DLC_GetDLCInfo(name); })
+        .Function("DLC_GetDLCFileCount", [](std::string_view name) { return FileHelper::DLC_GetDLCFileCount(name); })
+        .Function("DLC_IsInProgress", [](std::string_view name) { return FileHelper::DLC_IsInProgress(name); })
+        .Function("DLC_MarkDLC", [](std::string_view name) { return FileHelper::DLC_MarkDLC(name); })
+        .Function("DLC_SetCarrierDataNetworkPremitted",
+                  [](bool permitted) { FileHelper::DLC_SetCarrierDataNetworkPremitted(permitted); })
+        .Function("DLC_GetCarrierDataNetworkPermitted", [] { return FileHelper::DLC_GetCarrierDataNetworkPermitted(); });
     StaticFields(state, "Framework.FileSys.FileHelper")
         .Field("CacheMd5Ext", [] { return FileHelper::CacheMd5Ext(); },
                [](std::string ext) { FileHelper::SetCacheMd5Ext(std::move(ext)); });
@@ -111,15 +189,7 @@ void BindResources(LuaState& state) {
         .Field("PACKAGE_ROOT", [] { return FileSystem::PACKAGE_ROOT(); })
         .Field("REMOTE_ROOT", [] { return FileSystem::REMOTE_ROOT(); });
 
-    using Framework::FileSys::ExpansionPackUtil;
-    StaticLibBuilder(state, "Framework.FileSys.ExpansionPackUtil")
-        .Function("Init", [] { ExpansionPackUtil::Init(); })
-        .Function("SetPackInfo", &ExpansionPackUtil::SetPackInfo)
-        .Function("StartDownload", &ExpansionPackUtil::StartDownload)
-        .Function("PauseAllTask", &ExpansionPackUtil::PauseAllTask)
-        .Function("IsPackInstalled", &ExpansionPackUtil::IsPackInstalled)
-        .Function("GetDownloadingInfo", &ExpansionPackUtil::GetDownloadingInfo)
-        .Function("GetDownloadingProgress", &ExpansionPackUtil::GetDownloadingProgress);
+    BindExpansionPacks(state);
 }
 
 }  // namespace Orvane::Lua::detail

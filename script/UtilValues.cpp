@@ -186,7 +186,9 @@ int64_t Util::GetTime() {
 
 int32_t Util::GetTextLength(std::string_view text) {
     int32_t length = 0;
-    ForEachCodePoint(text, [&](char32_t cp) { length += cp < 0x80 ? 1 : 2; });
+    // Counted per UTF-16 unit as the ASCII encoder sees the text: a character outside the basic
+    // plane is two units, each a "?" that counts 2.
+    ForEachCodePoint(text, [&](char32_t cp) { length += cp < 0x80 ? 1 : cp < 0x10000 ? 2 : 4; });
     return length;
 }
 

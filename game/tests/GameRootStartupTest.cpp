@@ -3,8 +3,11 @@
 // CGame::Init, INITIALIZE and GAME.
 #include "GameFixture.h"
 #include "core/AudioManager.h"
+#include "core/CDataHelper.h"
+#include "core/GP_Prefs.h"
 #include "core/GP_Notis.h"
 #include "core/Notification.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
 #include "game/EntryScene.h"
 #include "game/GameRoot.h"
@@ -123,6 +126,35 @@ TEST_F(GameRootStartupTest, ResolutionScaleIsWidthBasedBelowSixteenToNine) {
         Frame();
         EXPECT_FLOAT_EQ(Gameplay::CGame::resolutionScale, c.scale) << c.width << " x " << c.height;
     }
+}
+
+TEST_F(GameRootStartupTest, CoreReadersGoThroughTheTextLoaderAndTheScriptsCharacter) {
+    ASSERT_TRUE(RunUntil([&] { return StateName() == "GAME"; }));
+
+    // The XML reader finds the texts of the installed bundles through the text loader: this one
+    // is read, and only its parse fails.
+    const std::string text = "Assets/OrvaneUrpGraphics/ShaderVariantsCollection/OrvaneShadersSVCNumber.txt";
+    try {
+        CDataHelper::GetXmlDocument(text);
+        ADD_FAILURE() << "a number is no XML document";
+    } catch (const XmlException& e) {
+        EXPECT_THAT(e.what(), testing::StartsWith(text + ": "));
+    }
+    EXPECT_THROW(CDataHelper::GetXmlDocument("Assets/none.xml"), XmlException);
+
+    // The host never caches the script globals during a run, so the character is "none" until
+    // something does; then it is the scripts' "game_character_id".
+    EXPECT_EQ(Gameplay::GP_Prefs::CharId(), "none");
+    Orvane::Lua::LuaScriptMgr::GetMainState()->DoString("game_character_id = 42");
+    Orvane::Lua::LuaScriptMgr::Instance().InitFunc();
+    OrlaxEngine::PlayerPrefs::SetInt("gold_42", 7);
+    EXPECT_EQ(Gameplay::GP_Prefs::Instance().GetCustomInt("gold", true), 7);
+    OrlaxEngine::PlayerPrefs::DeleteKey("gold_42");
+
+    // The root takes its readers with it.
+    OrlaxEngine::Object::DestroyImmediate(root->zorvid());
+    EXPECT_EQ(Gameplay::GP_Prefs::CharId(), "none");
+    EXPECT_THROW(CDataHelper::GetXmlDocument(text), XmlException);
 }
 
 }  // namespace

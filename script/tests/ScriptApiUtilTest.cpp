@@ -29,6 +29,8 @@ TEST(UtilValues, TextMeasuresAndIds) {
         {"abc", 3, 0, "abc"},
         {"a\xC3\xA9" "b", 4, 0, "a\xC3\xA9" "b"},  // one non-ASCII character counts 2
         {"a?b", 3, 0, "a?b"},                         // a real question mark counts 1
+        {"\xF0\x9F\x90\x9F" "a", 5, 0, "\xF0\x9F\x90\x9F" "a"},  // outside the basic plane: two units, 4
+        {"\xF0\x9F\x90\x9F", 4, 6363, "\xF0\x9F\x90\x9F"},
         {"\xE6\xB1\x89\xE5\xAD\x97", 4, 6363, "\xE6\xB1\x89\xE5\xAD\x97"},
         {"CN", 2, 6778, "CN"},
         {"C", 1, 0, "C"},
