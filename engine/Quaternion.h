@@ -18,8 +18,21 @@ struct Quaternion {
     static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static float Angle(Quaternion a, Quaternion b);  // degrees
     static Quaternion Normalize(Quaternion q);
-    static Quaternion Slerp(Quaternion a, Quaternion b, float t);  // t clamped to [0, 1]
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);  // t clamped to [0, 1], shortest arc
     static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+    // Normalised linear blend on the shortest arc; t clamped to [0, 1].
+    static Quaternion Lerp(Quaternion a, Quaternion b, float t);
+    static Quaternion LerpUnclamped(Quaternion a, Quaternion b, float t);
+    // Turns from towards to by at most maxDegrees.
+    static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
+    // The rotation whose +z is forward and whose +y is as close to up as it can be. A zero
+    // forward gives the identity; an up parallel to forward turns +z onto forward by the shortest arc.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    // The shortest turn taking the direction from onto the direction to.
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
+    // Angle in [0, 360] degrees about a unit axis; the identity gives 0 about +x.
+    void ToAngleAxis(float& angleDeg, Vector3& axis) const;
+    Quaternion normalized() const { return Normalize(*this); }
 
     // Each in [0, 360).
     Vector3 eulerAngles() const;

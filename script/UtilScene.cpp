@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "core/NotiCenter.h"
+#include "engine/Camera.h"
 #include "engine/Debug.h"
+#include "engine/RectTransformUtility.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
@@ -205,16 +207,26 @@ void Util::UnloadUnusedAssets() {
     // Assets of the headless engine are freed when their last holder lets go.
 }
 
+namespace {
+// The camera given as the component itself or as another component of its object.
+OrlaxEngine::Camera* CameraOf(OrlaxEngine::Component* c) {
+    if (!c) return nullptr;
+    if (auto* cam = dynamic_cast<OrlaxEngine::Camera*>(c)) return cam;
+    return c->GetComponent<OrlaxEngine::Camera>();
+}
+}  // namespace
+
 std::pair<OrlaxEngine::Vector3, OrlaxEngine::Vector3> Util::ScreenPointToRay(OrlaxEngine::Component* camera,
                                                                              OrlaxEngine::Vector2 screenPos) {
-    if (!S().display.ScreenPointToRay) return {{screenPos.x, screenPos.y, 0.0f}, {0.0f, 0.0f, 1.0f}};
-    return S().display.ScreenPointToRay(camera, screenPos);
+    const OrlaxEngine::Ray ray = OrlaxEngine::RectTransformUtility::ScreenPointToRay(CameraOf(camera), screenPos);
+    return {ray.origin, ray.direction};
 }
 
 std::pair<bool, OrlaxEngine::Vector3> Util::WorldPosToScreenPos(OrlaxEngine::Component* Cam,
                                                                 OrlaxEngine::Vector3 worldPos) {
-    if (!Cam || !S().display.WorldToScreenPoint) return {false, OrlaxEngine::Vector3::zero()};
-    const OrlaxEngine::Vector3 p = S().display.WorldToScreenPoint(*Cam, worldPos);
+    OrlaxEngine::Camera* cam = CameraOf(Cam);
+    if (!cam) return {false, OrlaxEngine::Vector3::zero()};
+    const OrlaxEngine::Vector3 p = cam->WorldToScreenPoint(worldPos);
     const float scale = S().display.ResolutionScale ? S().display.ResolutionScale() : 1.0f;
     const OrlaxEngine::Vector3 out(p.x * scale, p.y * scale, 0.0f);
     return {std::isfinite(out.x), out};

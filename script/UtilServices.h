@@ -78,13 +78,6 @@ struct UtilServices {
         std::function<int()> ResolutionFitType;
         // The game object's resolutionScale.
         std::function<float()> ResolutionScale;
-        // The camera component's screen point of a world position.
-        std::function<OrlaxEngine::Vector3(OrlaxEngine::Component& camera, OrlaxEngine::Vector3 worldPos)>
-            WorldToScreenPoint;
-        // The ray (origin, direction) through a screen point.
-        std::function<std::pair<OrlaxEngine::Vector3, OrlaxEngine::Vector3>(OrlaxEngine::Component* camera,
-                                                                           OrlaxEngine::Vector2 screenPos)>
-            ScreenPointToRay;
         std::function<void(bool active)> ShowFPS;
         std::function<void(bool isShow, const std::string& content)> DrawOn;
         std::function<void()> ShowSplash;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/RenderSettings.h"
 #include "engine/Screen.h"
 
 namespace OrlaxEngine::detail {
@@ -20,6 +21,10 @@ struct AppState {
     std::atomic<int> screenWidth{1920};
     std::atomic<int> screenHeight{1080};
     std::atomic<int> sleepTimeout{SleepTimeout::SystemSetting};
+    // Main thread only.
+    RenderSettings renderSettings;
+    QualitySettings quality;
+    bool invertCulling = false;
     Event<> lowMemory;
     Event<const std::string&, const std::string&, LogType> logMessageReceived;
 };

@@ -8,6 +8,7 @@ class LuaState;
 namespace Orvane::Lua::detail {
 
 void BindEngine(LuaState& state);      // scene objects, transforms, assets, UI widgets, layout extensions
+void BindCamera(LuaState& state);      // cameras and their point conversions
 void BindCore(LuaState& state);        // game events, settings, GPU names
 void BindResources(LuaState& state);   // file helper, file-system values
 void BindDataPool(LuaState& state);    // data pool proxy and variables

@@ -1,0 +1,93 @@
+// Rays against 1,000 colliders through the scene query, against a plain loop of ray-sphere
+// tests over the same spheres held in an array (the anchor).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/BoxCollider.h"
+#include "engine/CapsuleCollider.h"
+#include "engine/Clock.h"
+#include "engine/Debug.h"
+#include "engine/Physics.h"
+#include "engine/Player.h"
+#include "engine/Random.h"
+#include "engine/SphereCollider.h"
+#include "engine/Zorvid.h"
+
+using namespace OrlaxEngine;
+
+namespace {
+
+constexpr int kColliders = 1000;
+
+struct Sphere {
+    Vector3 c;
+    float r;
+};
+
+Vector3 Spot() { return {Random::Range(-50.0f, 50.0f), Random::Range(-50.0f, 50.0f), Random::Range(20.0f, 200.0f)}; }
+
+std::vector<Ray> Rays() {
+    std::vector<Ray> rays;
+    for (int i = 0; i < 256; ++i) rays.emplace_back(Vector3{0, 0, 0}, Spot());
+    return rays;
+}
+
+// kind 0: spheres only; 1: boxes, spheres and capsules in turn, turned and scaled.
+void BM_PhysicsRaycast(benchmark::State& state) {
+    Debug::SetEcho(false);
+    Player player(std::make_shared<ManualClock>());
+    Random::InitState(7);
+    for (int i = 0; i < kColliders; ++i) {
+        Zorvid* z = Zorvid::Create("c");
+        z->transform()->SetPosition(Spot());
+        if (state.range(0) == 0 || i % 3 == 1) {
+            z->AddComponent<SphereCollider>()->radius = 1.5f;
+            continue;
+        }
+        z->transform()->SetRotation(Random::rotationUniform());
+        z->transform()->SetLocalScale({1.5f, 2, 1});
+        if (i % 3 == 0)
+            z->AddComponent<BoxCollider>()->size = {2, 2, 2};
+        else
+            z->AddComponent<CapsuleCollider>();
+    }
+    const std::vector<Ray> rays = Rays();
+    std::size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        auto hit = Physics::Raycast(rays[i++ % rays.size()]);
+        hits += hit.has_value();
+        benchmark::DoNotOptimize(hit);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PhysicsRaycast)->Arg(0)->Arg(1);
+
+void BM_AnchorBruteForceSpheres(benchmark::State& state) {
+    Random::InitState(7);
+    std::vector<Sphere> spheres;
+    for (int i = 0; i < kColliders; ++i) spheres.push_back({Spot(), 1.5f});
+    const std::vector<Ray> rays = Rays();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Ray& ray = rays[i++ % rays.size()];
+        float best = INFINITY;
+        for (const Sphere& s : spheres) {
+            const Vector3 oc = ray.origin - s.c;
+            const float b = Vector3::Dot(oc, ray.direction);
+            const float c = oc.sqrMagnitude() - s.r * s.r;
+            const float disc = b * b - c;
+            if (c > 0 && b <= 0 && disc >= 0) best = std::min(best, -b - std::sqrt(disc));
+        }
+        benchmark::DoNotOptimize(best);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AnchorBruteForceSpheres);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#include "engine/SphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Transform.h"
+#include "engine/detail/RaySphere.h"
+
+namespace OrlaxEngine {
+
+Vector3 SphereCollider::worldCenter() const { return transform()->TransformPoint(center); }
+
+float SphereCollider::worldRadius() const {
+    const Vector3 s = transform()->lossyScale();
+    return std::fabs(radius) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
+Bounds SphereCollider::bounds() const {
+    const float r = worldRadius();
+    return Bounds(worldCenter(), Vector3::one() * (2 * r));
+}
+
+std::optional<RaycastHit> SphereCollider::Intersect(const Ray& ray) const {
+    const Vector3 c = worldCenter();
+    const float r = worldRadius();
+    auto t = detail::RaySphere(ray, c, r);
+    if (!t) return std::nullopt;
+    RaycastHit hit;
+    hit.distance = *t;
+    hit.point = ray.GetPoint(*t);
+    hit.normal = (hit.point - c).normalized();
+    return hit;
+}
+
+}  // namespace OrlaxEngine
