@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "MathExpect.h"
 #include "engine/AnimationCurve.h"
 #include "engine/Bounds.h"
 #include "engine/Color32.h"
@@ -13,18 +14,8 @@
 #include "engine/Random.h"
 
 using namespace OrlaxEngine;
-
-namespace {
-
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
-void ExpectSameRotation(Quaternion a, Quaternion b) { EXPECT_LT(Quaternion::Angle(a, b), 0.01f); }
-
-}  // namespace
+using enginetest::ExpectNear;
+using enginetest::ExpectSameRotation;
 
 TEST(Quaternion, EulerReadsBackInZeroTo360) {
     ExpectNear(Quaternion::Euler(-10, -20, -30).eulerAngles(), {350, 340, 330}, 1e-3f);

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "MathExpect.h"
 #include "engine/BoxCollider.h"
 #include "engine/CapsuleCollider.h"
 #include "engine/LayerMask.h"
@@ -7,15 +8,10 @@
 #include "engine/Zorvid.h"
 
 using namespace OrlaxEngine;
+using enginetest::ExpectNear;
 using enginetest::EngineTest;
 
 namespace {
-
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 template <class C>
 C* Place(const char* name, Vector3 at, Quaternion rot = Quaternion::identity(), Vector3 scale = Vector3::one()) {

@@ -1,21 +1,12 @@
 #include "EngineFixture.h"
+#include "MathExpect.h"
 #include "engine/Transform.h"
 #include "engine/Zorvid.h"
 
 using namespace OrlaxEngine;
+using enginetest::ExpectNear;
+using enginetest::ExpectSameRotation;
 using enginetest::EngineTest;
-
-namespace {
-
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
-void ExpectSameRotation(Quaternion a, Quaternion b) { EXPECT_LT(Quaternion::Angle(a, b), 0.01f); }
-
-}  // namespace
 
 TEST(Quaternion, EulerRoundTripAndEngineAxisOrder) {
     const Vector3 angles[] = {{10, 20, 30}, {350, 45, 0}, {0, 270, 90}, {80, 10, 200}};
