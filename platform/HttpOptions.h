@@ -41,6 +41,9 @@ struct HttpOptions {
     std::chrono::milliseconds responseTimeout{0};  // until the response head is in
     std::chrono::milliseconds readTimeout{0};      // longest wait for the next body bytes
 
+    // How many body bytes one receive may take (and hand on at once); 0 for libcurl's own.
+    std::size_t receiveBufferBytes = 0;
+
     // Bodies kept in memory (HttpClient, HttpRequest, HttpStream::ReadToEnd) stop here with
     // HttpError::MessageLengthLimitExceeded.
     std::size_t maxBodyBytes = std::size_t{256} << 20;

@@ -306,6 +306,8 @@ void FileSystem::WriteBackNewest(const VersionMap& newest, std::int64_t newestBu
 
 Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdateProgressCallback progress,
                                    std::vector<std::string>& errors) {
+    constexpr std::size_t kPrefetchFiles = 1024;
+    constexpr std::int64_t kPrefetchBytes = std::int64_t{64} << 20;
     const std::string tempRoot = TEMP_LOCAL_ROOT(), localRoot = LOCAL_ROOT();
     std::error_code ec;
     fs::create_directories(tempRoot, ec);
@@ -315,15 +317,36 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
     detail::TimeSlice slice;
     HttpDownLoad downloader;
 
+    // Later remote files are fetched while earlier ones are taken, a bounded stretch ahead.
+    std::size_t ahead = 0;
+    std::int64_t aheadBytes = 0;
+    auto runAhead = [&](std::size_t current) {
+        while (ahead < sessions.size() && (ahead == current || (ahead - current < kPrefetchFiles &&
+                                                                aheadBytes < kPrefetchBytes))) {
+            const FileSession& s = sessions[ahead++];
+            if (!s.skippable && IsFile(s.path)) {
+                FileHelper::RawDeleteFileMd5Cache(s.path);
+                fs::remove(s.path, ec);
+            }
+            if (!s.skippable && FileHelper::IsRemoteRequest(s.url)) {
+                downloader.Prefetch(s.url, s.path, s.size, s.md5);
+                aheadBytes += s.size;
+            }
+        }
+    };
+
     for (int i = 0; i < count; ++i) {
         const FileSession& s = sessions[static_cast<std::size_t>(i)];
-        if (!s.skippable && IsFile(s.path)) {
-            FileHelper::RawDeleteFileMd5Cache(s.path);
-            fs::remove(s.path, ec);
-        }
+        runAhead(static_cast<std::size_t>(i));
         if (FileHelper::NeedWebRequest(s.url)) {
+            // Files that arrived meanwhile are taken in one frame, as long as the slice lasts.
+            if (slice.Used()) {
+                co_yield nullptr;
+                slice.Restart();
+            }
             co_await downloader.Start(s.url, s.path, s.size, s.md5, s.buildNo, s.phase, s.name, basedBytes, totalBytes,
                                       i + 1, count, progress);
+            if (!s.skippable && FileHelper::IsRemoteRequest(s.url)) aheadBytes -= s.size;
             if (!downloader.done) {
                 errors.push_back(downloader.error.empty() ? "unknown error." : downloader.error);
                 co_return;

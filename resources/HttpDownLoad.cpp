@@ -26,6 +26,40 @@ void RemoveFile(const std::string& path) {
 
 }  // namespace
 
+HttpDownLoad::HttpDownLoad() = default;
+
+HttpDownLoad::~HttpDownLoad() { DropPrefetches(); }
+
+void HttpDownLoad::Prefetch(const std::string& url, const std::string& filePath, std::int64_t fileSize,
+                            const std::string& targetMd5) {
+    if (!FileHelper::IsRemoteRequest(url)) return;
+    FileHelper::CreateDirectoriesByPath(filePath);
+    m_ahead.push_back(Ahead{url, filePath, targetMd5, std::make_unique<detail::FileTransfer>(url, filePath, 0, fileSize)});
+}
+
+std::unique_ptr<detail::FileTransfer> HttpDownLoad::TakePrefetch(const std::string& url, const std::string& filePath) {
+    for (auto it = m_ahead.begin(); it != m_ahead.end(); ++it) {
+        if (it->url != url || it->filePath != filePath) continue;
+        auto transfer = std::move(it->transfer);
+        m_ahead.erase(it);
+        return transfer;
+    }
+    return nullptr;
+}
+
+void HttpDownLoad::DropPrefetches() {
+    for (Ahead& a : m_ahead) {
+        a.transfer->Stop();
+        if (a.transfer->outcome() == detail::FileTransfer::Outcome::Complete && a.transfer->Md5() == a.md5) {
+            FileHelper::RawWriteFileMd5Cache(a.filePath, a.md5);
+        } else {
+            FileHelper::RawDeleteFileMd5Cache(a.filePath);
+            RemoveFile(a.filePath);
+        }
+    }
+    m_ahead.clear();
+}
+
 Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t fileSize, std::string targetMd5,
                             std::int64_t buildNo, std::string phase, std::string fileName, std::int64_t basedBytes,
                             std::int64_t totalBytes, int currCount, int totalCount,
@@ -65,10 +99,11 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
         return true;
     };
 
-    // A file already at the target is a copy kept from an earlier attempt: complete, or the
-    // start of one.
+    // A fetch under way for this file is the first request; otherwise a file already at the
+    // target is a copy kept from an earlier attempt: complete, or the start of one.
+    std::unique_ptr<detail::FileTransfer> transfer = TakePrefetch(url, filePath);
     std::error_code ec;
-    if (fs::is_regular_file(filePath, ec)) {
+    if (!transfer && fs::is_regular_file(filePath, ec)) {
         const auto length = fs::file_size(filePath, ec);
         if (ec) {
             fail("Step1", ec.message());
@@ -87,18 +122,20 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
             report();
             co_return;
         }
-        auto transfer = std::make_unique<detail::FileTransfer>(currentUrl + querySuffix, filePath, fileLength, totalLength);
+        if (!transfer)
+            transfer = std::make_unique<detail::FileTransfer>(currentUrl + querySuffix, filePath, fileLength, totalLength);
         const std::int64_t startLength = fileLength;
         float stallTimer = 0.0f;
         bool delivered = false, stalled = false;
-        for (;;) {
-            co_yield nullptr;
+        // The first look is at once: a fetch that ran ahead may have ended already.
+        for (bool first = true;; first = false) {
+            if (!first) co_yield nullptr;
             const std::int64_t now = transfer->Length();
             if (now != fileLength) {
                 fileLength = now;
                 stallTimer = 0.0f;
                 delivered = true;
-            } else if (!transfer->Finished()) {
+            } else if (!first && !transfer->Finished()) {
                 stallTimer += OrlaxEngine::Time::unscaledDeltaTime();
                 if (stallTimer >= STALL_SECONDS) {
                     stalled = true;
@@ -106,18 +143,20 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
                 }
             }
             if (delivered) report();
-            if (transfer->Finished()) break;
+            // All listed bytes are in: done, even while the server keeps the connection open.
+            if (transfer->Finished() || (delivered && fileLength == totalLength)) break;
         }
 
         transfer->Stop();
         fileLength = transfer->Length();
         const auto outcome = transfer->outcome();
         const std::string transferError = transfer->Error();
+        const std::string streamedMd5 = transfer->Md5();
         transfer.reset();
-        // A stall starts again from the bytes held, on the same address.
-        if (stalled) continue;
-
         using Outcome = detail::FileTransfer::Outcome;
+        // A stall starts again from the bytes held, on the same address.
+        if (stalled && outcome != Outcome::Complete) continue;
+
         if (outcome == Outcome::FileError) {
             fail("Step2", transferError);
             RemoveFile(filePath);
@@ -139,8 +178,10 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
         if (fileLength < totalLength) continue;  // ended short: ask for the rest
 
         done = true;
-        std::string md5, md5Error;
-        if (!FileHelper::TryCalcFileMd5(filePath, true, true, md5, md5Error)) {
+        std::string md5 = streamedMd5, md5Error;
+        if (!md5.empty()) {
+            FileHelper::RawWriteFileMd5Cache(filePath, md5);
+        } else if (!FileHelper::TryCalcFileMd5(filePath, true, true, md5, md5Error)) {
             fail("Step2", md5Error);
             done = false;
             RemoveFile(filePath);

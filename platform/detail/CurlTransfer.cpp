@@ -38,7 +38,8 @@ std::optional<HttpException> OverBodyLimit(std::size_t held, std::size_t more, s
                          "The response body exceeds " + std::to_string(cap) + " bytes");
 }
 
-CurlTransfer::CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToken> token, Sink sink)
+CurlTransfer::CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToken> token, Sink sink,
+                           CURLM* sharedMulti)
     : m_options(options), m_token(std::move(token)), m_sink(std::move(sink)) {
     CurlGlobal::Init();
     if (!m_token) m_token = std::make_shared<AbortToken>();
@@ -58,11 +59,12 @@ CurlTransfer::CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToke
         cookie += c.name + "=" + c.value;
     }
 
+    m_ownsMulti = sharedMulti == nullptr;
     m_easy = curl_easy_init();
-    m_multi = curl_multi_init();
+    m_multi = m_ownsMulti ? curl_multi_init() : sharedMulti;
     if (!m_easy || !m_multi) {
         if (m_easy) curl_easy_cleanup(m_easy);
-        if (m_multi) curl_multi_cleanup(m_multi);
+        if (m_multi && m_ownsMulti) curl_multi_cleanup(m_multi);
         throw HttpException(HttpError::UnknownError, "Could not create an HTTP handle");
     }
     try {
@@ -84,6 +86,8 @@ CurlTransfer::CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToke
         }
         if (options.timeout.count() > 0)
             SetOpt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+        if (options.receiveBufferBytes > 0)
+            SetOpt(m_easy, CURLOPT_BUFFERSIZE, static_cast<long>(options.receiveBufferBytes));
         if (options.connectTimeout.count() > 0)
             SetOpt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
 
@@ -107,12 +111,13 @@ CurlTransfer::CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToke
         SetOpt(m_easy, CURLOPT_HEADERDATA, this);
         SetOpt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnBody);
         SetOpt(m_easy, CURLOPT_WRITEDATA, this);
+        SetOpt(m_easy, CURLOPT_PRIVATE, static_cast<void*>(this));
         if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
             throw HttpException(HttpError::UnknownError, "Could not start the HTTP request");
     } catch (...) {
         curl_slist_free_all(m_headers);
         curl_easy_cleanup(m_easy);
-        curl_multi_cleanup(m_multi);
+        if (m_ownsMulti) curl_multi_cleanup(m_multi);
         throw;
     }
     m_head.isHttp = IsHttpScheme(options.url);
@@ -124,7 +129,7 @@ CurlTransfer::~CurlTransfer() {
     m_token->Attach(nullptr);
     curl_multi_remove_handle(m_multi, m_easy);
     curl_easy_cleanup(m_easy);
-    curl_multi_cleanup(m_multi);
+    if (m_ownsMulti) curl_multi_cleanup(m_multi);
     curl_slist_free_all(m_headers);
 }
 
@@ -176,17 +181,19 @@ void CurlTransfer::CheckLimits() {
 
 void CurlTransfer::CollectDone() {
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
-        if (msg->msg != CURLMSG_DONE || msg->easy_handle != m_easy || m_finished) continue;
-        const CURLcode code = msg->data.result;
-        if (m_stopReason) {
-            Finish(std::move(m_stopReason));
-        } else if (code != CURLE_OK) {
-            Finish(MapCurlError(code));
-        } else {
-            if (!m_headReady) SetHead();
-            Finish(m_stopReason ? std::move(m_stopReason) : std::nullopt);
-        }
+    while (CURLMsg* msg = curl_multi_info_read(m_multi, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == m_easy) OnDone(msg->data.result);
+}
+
+void CurlTransfer::OnDone(CURLcode code) {
+    if (m_finished) return;
+    if (m_stopReason) {
+        Finish(std::move(m_stopReason));
+    } else if (code != CURLE_OK) {
+        Finish(MapCurlError(code));
+    } else {
+        if (!m_headReady) SetHead();
+        Finish(m_stopReason ? std::move(m_stopReason) : std::nullopt);
     }
 }
 

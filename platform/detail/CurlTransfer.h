@@ -27,7 +27,10 @@ public:
     using Sink = std::function<std::optional<HttpException>(const char* data, std::size_t size)>;
 
     // Throws HttpException (InvalidUrl, InvalidRequest) for a request that cannot be sent.
-    CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToken> token, Sink sink);
+    // With a shared multi handle the transfer joins it (and its connection cache) instead of
+    // owning one: whoever drives that handle calls OnDone and CheckLimits, never Pump.
+    CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToken> token, Sink sink,
+                 CURLM* sharedMulti = nullptr);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -46,6 +49,12 @@ public:
     // The read time-out counts from now: the consumer has been busy, not the network.
     void ResetIdleClock();
 
+    CURL* Easy() const { return m_easy; }
+    // The shared handle reported this transfer's end.
+    void OnDone(CURLcode code);
+    // Ends the transfer when it was aborted or a time-out has passed.
+    void CheckLimits();
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -54,7 +63,6 @@ private:
     void EndOfHeaderBlock();
     void SetHead();
     void CollectDone();
-    void CheckLimits();
     void Finish(std::optional<HttpException> failure);
     HttpException MapCurlError(CURLcode code) const;
 
@@ -63,6 +71,7 @@ private:
     Sink m_sink;
     CURL* m_easy = nullptr;
     CURLM* m_multi = nullptr;
+    bool m_ownsMulti = true;
     curl_slist* m_headers = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 

@@ -1,27 +1,31 @@
 #include "resources/detail/FileTransfer.h"
 
-#include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include "platform/HttpException.h"
-#include "platform/HttpStream.h"
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+#include "platform/HttpFetcher.h"
+#include "platform/Md5.h"
 
 namespace fs = std::filesystem;
+using Orvane::Platform::HttpError;
 using Orvane::Platform::HttpException;
+using Orvane::Platform::HttpFetcher;
 using Orvane::Platform::HttpOptions;
-using Orvane::Platform::HttpStream;
 
 namespace Framework::FileSys::detail {
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
-
-struct FileFailure {
-    std::string message;
-};
+constexpr std::int64_t kBlockBytes = std::int64_t{512} << 10;
 
 // The first byte of a "Content-Range: bytes a-b/c" answer; -1 when it cannot be read.
 std::int64_t RangeStart(const std::string& header) {
@@ -37,6 +41,19 @@ std::int64_t RangeStart(const std::string& header) {
     return value;
 }
 
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 struct FileTransfer::State {
@@ -44,113 +61,148 @@ struct FileTransfer::State {
     std::string file;
     std::int64_t offset = 0;
     std::int64_t limit = 0;
+    std::shared_ptr<HttpFetcher::Ticket> ticket;
 
     std::atomic<std::int64_t> length{0};
     std::atomic<Outcome> outcome{Outcome::Running};
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
+    std::condition_variable ended;
     std::string error;
-    HttpStream* stream = nullptr;  // while the worker has one
-    bool aborted = false;
-    std::thread worker;
+    std::string md5;
 
-    void Run();
-    void End(Outcome kind, std::string message) {
+    // Worker only, until the outcome shows.
+    int fd = -1;
+    bool prepared = false;
+    std::int64_t held = 0;
+    std::optional<std::string> fileFailure;
+    Orvane::Platform::Md5 hasher;
+
+    std::optional<HttpException> OnHead(const Orvane::Platform::HttpResponseHead& head);
+    std::optional<HttpException> OnBody(const char* data, std::size_t size);
+    void OnEnd(std::optional<HttpException> failure);
+    // Keeps the first `keep` bytes of the file (hashing them) and opens it for the rest.
+    bool Prepare(std::int64_t keep);
+    std::optional<HttpException> FailFile(std::string message) {
+        fileFailure = std::move(message);
+        return HttpException(HttpError::FileError, *fileFailure);
+    }
+    void End(Outcome kind, std::string message, std::string digest = {}) {
         {
             std::lock_guard lock(mutex);
             error = std::move(message);
+            md5 = std::move(digest);
+            outcome.store(kind, std::memory_order_release);
         }
-        outcome.store(kind, std::memory_order_release);
+        ended.notify_all();
     }
 };
 
-void FileTransfer::State::Run() {
-    std::ofstream out;
-    auto openFile = [&](std::int64_t keep) {
-        out.close();
-        std::error_code ec;
-        if (keep > 0) {
-            fs::resize_file(file, static_cast<std::uintmax_t>(keep), ec);
-            if (ec) throw FileFailure{"Cannot keep the received bytes of " + file + ": " + ec.message()};
-            out.open(file, std::ios::binary | std::ios::app);
-        } else {
-            out.open(file, std::ios::binary | std::ios::trunc);
+bool FileTransfer::State::Prepare(std::int64_t keep) {
+    prepared = true;
+    std::error_code ec;
+    if (keep > 0) {
+        fs::resize_file(file, static_cast<std::uintmax_t>(keep), ec);
+        if (ec) {
+            fileFailure = "Cannot keep the received bytes of " + file + ": " + ec.message();
+            return false;
         }
-        if (!out) throw FileFailure{"Cannot open " + file};
-        length.store(keep, std::memory_order_release);
-    };
-    try {
-        openFile(offset);
-        HttpOptions options = HttpOptions::Get(url);
-        // An empty file has no byte 0 to ask for; a server answers "bytes=0-" of it with 416.
-        if (limit > 0) options.rangeFrom = offset;
-        HttpStream http(options);
-        {
-            std::lock_guard lock(mutex);
-            if (aborted) throw HttpException(Orvane::Platform::HttpError::RequestCanceled, "Request aborted.");
-            stream = &http;
+        fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            fileFailure = "Cannot open " + file + ": " + ErrnoText();
+            return false;
         }
-        struct Detach {
-            State& s;
-            ~Detach() {
-                std::lock_guard lock(s.mutex);
-                s.stream = nullptr;
+        char block[16384];
+        for (std::int64_t left = keep; left > 0;) {
+            const ssize_t n = ::read(fd, block, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof block)));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                fileFailure = "Cannot read " + file + ": " + (n < 0 ? ErrnoText() : "it is shorter than expected");
+                return false;
             }
-        } detach{*this};
+            hasher.Update(block, static_cast<std::size_t>(n));
+            left -= n;
+        }
+    } else {
+        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            fileFailure = "Cannot open " + file + ": " + ErrnoText();
+            return false;
+        }
+    }
+    held = keep;
+    length.store(keep, std::memory_order_release);
+    return true;
+}
 
-        const auto& head = http.Open();
-        if (head.isHttp && offset > 0) {
-            if (head.status == 206) {
-                auto range = head.Header("Content-Range");
-                if (range && RangeStart(*range) != offset)
-                    throw HttpException(Orvane::Platform::HttpError::ServerProtocolViolation,
-                                        "Unexpected Content-Range: " + *range);
-            } else {
-                // The whole body despite the range: start the file over rather than append it.
-                openFile(0);
-            }
+std::optional<HttpException> FileTransfer::State::OnHead(const Orvane::Platform::HttpResponseHead& head) {
+    std::int64_t keep = offset;
+    if (head.isHttp && offset > 0) {
+        if (head.status == 206) {
+            auto range = head.Header("Content-Range");
+            if (range && RangeStart(*range) != offset)
+                return HttpException(HttpError::ServerProtocolViolation, "Unexpected Content-Range: " + *range);
+        } else {
+            // The whole body despite the range: start the file over rather than append it.
+            keep = 0;
         }
-        const auto block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
-        std::int64_t held = length.load(std::memory_order_relaxed);
-        while (std::size_t n = http.Read(block.get(), kBlockBytes)) {
-            if (static_cast<std::int64_t>(n) > limit - held)
-                throw FileFailure{"More bytes than the listed size " + std::to_string(limit)};
-            out.write(block.get(), static_cast<std::streamsize>(n));
-            if (!out) throw FileFailure{"Cannot write " + file};
-            held += static_cast<std::int64_t>(n);
-            length.store(held, std::memory_order_release);
-        }
-        out.close();
-        if (!out) throw FileFailure{"Cannot write " + file};
-        End(Outcome::Complete, {});
-    } catch (const FileFailure& f) {
-        out.close();  // the owner may touch the file as soon as the outcome shows
-        End(Outcome::FileError, f.message);
-    } catch (const std::exception& e) {
-        out.close();
-        End(Outcome::NetworkError, e.what());
+    }
+    if (!Prepare(keep)) return HttpException(HttpError::FileError, *fileFailure);
+    return std::nullopt;
+}
+
+std::optional<HttpException> FileTransfer::State::OnBody(const char* data, std::size_t size) {
+    if (static_cast<std::int64_t>(size) > limit - held)
+        return FailFile("More bytes than the listed size " + std::to_string(limit));
+    if (!WriteAll(fd, data, size)) return FailFile("Cannot write " + file + ": " + ErrnoText());
+    hasher.Update(data, size);
+    held += static_cast<std::int64_t>(size);
+    length.store(held, std::memory_order_release);
+    return std::nullopt;
+}
+
+void FileTransfer::State::OnEnd(std::optional<HttpException> failure) {
+    // The owner may touch the file as soon as the outcome shows.
+    if (fd >= 0 && ::close(fd) != 0 && !fileFailure && !failure) fileFailure = "Cannot write " + file + ": " + ErrnoText();
+    fd = -1;
+    if (fileFailure) {
+        End(Outcome::FileError, *fileFailure);
+    } else if (failure && !(prepared && held == limit && failure->Error() == HttpError::RequestCanceled)) {
+        End(Outcome::NetworkError, failure->what());
+    } else if (!prepared) {
+        End(Outcome::NetworkError, "The request ended without a response: " + url);
+    } else {
+        End(Outcome::Complete, {}, Orvane::Platform::Md5::ToHex(hasher.Final(), true));
     }
 }
 
 FileTransfer::FileTransfer(std::string url, std::string file, std::int64_t offset, std::int64_t limit)
     : m_state(std::make_shared<State>()) {
-    m_state->url = std::move(url);
-    m_state->file = std::move(file);
-    m_state->offset = offset;
-    m_state->limit = limit;
-    m_state->length = offset;
-    try {
-        m_state->worker = std::thread([s = m_state.get()] { s->Run(); });
-    } catch (const std::system_error& e) {
-        m_state->End(Outcome::NetworkError, std::string("Cannot start the download: ") + e.what());
-    }
+    State& s = *m_state;
+    s.url = std::move(url);
+    s.file = std::move(file);
+    s.offset = offset;
+    s.limit = limit;
+    s.length = offset;
+    HttpOptions options = HttpOptions::Get(s.url);
+    // An empty file has no byte 0 to ask for; a server answers "bytes=0-" of it with 416.
+    if (limit > 0) options.rangeFrom = offset;
+    // Large files in few writes; a small one asks for no more than it needs.
+    options.receiveBufferBytes = static_cast<std::size_t>(std::clamp<std::int64_t>(limit - offset, 16384, kBlockBytes));
+    HttpFetcher::Callbacks callbacks;
+    // The callbacks keep the state alive until the worker is done with it.
+    callbacks.onHead = [state = m_state](const auto& head) { return state->OnHead(head); };
+    callbacks.onBody = [state = m_state](const char* data, std::size_t size) { return state->OnBody(data, size); };
+    callbacks.onEnd = [state = m_state](std::optional<HttpException> failure) { state->OnEnd(std::move(failure)); };
+    s.ticket = HttpFetcher::Shared().Fetch(std::move(options), std::move(callbacks));
 }
 
 FileTransfer::~FileTransfer() { Stop(); }
 
 void FileTransfer::Stop() {
     Abort();
-    if (m_state->worker.joinable()) m_state->worker.join();
+    std::unique_lock lock(m_state->mutex);
+    m_state->ended.wait(lock, [this] { return m_state->outcome.load(std::memory_order_acquire) != Outcome::Running; });
 }
 
 std::int64_t FileTransfer::Length() const { return m_state->length.load(std::memory_order_acquire); }
@@ -162,10 +214,13 @@ std::string FileTransfer::Error() const {
     return m_state->error;
 }
 
-void FileTransfer::Abort() {
+std::string FileTransfer::Md5() const {
     std::lock_guard lock(m_state->mutex);
-    m_state->aborted = true;
-    if (m_state->stream) m_state->stream->Abort();
+    return m_state->md5;
+}
+
+void FileTransfer::Abort() {
+    if (outcome() == Outcome::Running) m_state->ticket->Abort();
 }
 
 }  // namespace Framework::FileSys::detail
