@@ -46,7 +46,7 @@ struct TempFile {
 
 DLCDownloader::DLCDownloader(const AssetFileInfo& file, std::int64_t remoteBuildNo, detail::DLCWorkerControl& control,
                              std::shared_ptr<OrlaxEngine::Clock> clock)
-    : origUrl(FileSystem::REMOTE_ROOT() + file.path),
+    : origUrl(FileHelper::JoinRootAndName(FileSystem::REMOTE_ROOT(), file.path)),
       url(origUrl),
       md5(file.md5),
       size(file.size),

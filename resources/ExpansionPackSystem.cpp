@@ -112,7 +112,8 @@ void ExpansionPackSystem::LoadPackInfoList(const std::vector<std::string>& lines
             if (!detail::Trim(line).empty()) CLogger::LogError("LoadExpansionPackData Invalid line : " + line);
             continue;
         }
-        ExpansionPackInfo pack{std::string(f[0]), root + std::string(f[0]), std::string(f[1]), std::string(f[2])};
+        ExpansionPackInfo pack{std::string(f[0]), FileHelper::JoinRootAndName(root, f[0]), std::string(f[1]),
+                               std::string(f[2])};
         if (!PathSafety::IsSafeName(pack.name) || !IsPlainName(pack.md5)) {
             CLogger::LogError("LoadExpansionPackData Unsafe line : " + line);
             continue;

@@ -94,6 +94,33 @@ bool FileHelper::IsRemoteRequest(std::string_view path) {
     return StartsWith(path, "http://") || StartsWith(path, "https://") || StartsWith(path, "ftp://");
 }
 
+std::string FileHelper::EscapeUrlPath(std::string_view name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+            b == '.' || b == '_' || b == '~' || b == '/') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    return out;
+}
+
+std::string FileHelper::JoinRootAndName(std::string_view root, std::string_view name) {
+    std::string out(root);
+    if (NeedWebRequest(root))
+        out += EscapeUrlPath(name);
+    else
+        out += name;
+    return out;
+}
+
 bool FileHelper::CreateDirectoriesByPath(const std::string& path) {
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty()) return true;

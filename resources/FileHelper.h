@@ -30,6 +30,12 @@ public:
     static bool IsResourceRequest(std::string_view path);
     static bool IsRemoteRequest(std::string_view path);
 
+    // A listed name as the path of a URL: every byte outside the unreserved characters
+    // percent-encoded, segment by segment, the "/" separators kept.
+    static std::string EscapeUrlPath(std::string_view name);
+    // root + name, the name escaped when root is a web path.
+    static std::string JoinRootAndName(std::string_view root, std::string_view name);
+
     // Creates every missing folder of the file's folder; false when that fails.
     static bool CreateDirectoriesByPath(const std::string& path);
 

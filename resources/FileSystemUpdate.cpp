@@ -212,7 +212,8 @@ Routine FileSystem::GatherSessions() {
         const FileVersion* p = m_packageVerMap.Find(r.name);
         const bool newer = !p || (p->md5 != r.md5 && packageNo <= remoteNo);
         if (!newer || (r.isInDLC() && !IsMarked(*r.belongDLC))) continue;
-        FileSession job{remoteNo, "downloading", r.name, remoteRoot + r.name, tempRoot + r.name, r.size, r.md5, false};
+        FileSession job{remoteNo, "downloading", r.name, FileHelper::JoinRootAndName(remoteRoot, r.name),
+                        tempRoot + r.name, r.size, r.md5, false};
         job.skippable = IsFile(job.path) && LocalMd5(job.path) == r.md5;
         downloadSessions->push_back(std::move(job));
         downloading.insert(r.name);
@@ -234,7 +235,8 @@ Routine FileSystem::GatherSessions() {
         std::error_code ec;
         fs::remove(installed, ec);
         extractSessions->push_back(
-            FileSession{packageNo, "extracting", p.name, packageRoot + p.name, tempRoot + p.name, p.size, p.md5, false});
+            FileSession{packageNo, "extracting", p.name, FileHelper::JoinRootAndName(packageRoot, p.name),
+                        tempRoot + p.name, p.size, p.md5, false});
     }
 }
 

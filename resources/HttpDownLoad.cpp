@@ -28,16 +28,20 @@ void RemoveFile(const std::string& path) {
 
 HttpDownLoad::HttpDownLoad() = default;
 
-HttpDownLoad::~HttpDownLoad() { DropPrefetches(); }
+HttpDownLoad::~HttpDownLoad() {
+    DropPrefetches();
+}
 
 void HttpDownLoad::Prefetch(const std::string& url, const std::string& filePath, std::int64_t fileSize,
                             const std::string& targetMd5) {
     if (!FileHelper::IsRemoteRequest(url)) return;
     FileHelper::CreateDirectoriesByPath(filePath);
-    m_ahead.push_back(Ahead{url, filePath, targetMd5, std::make_unique<detail::FileTransfer>(url, filePath, 0, fileSize)});
+    m_ahead.push_back(
+        Ahead{url, filePath, targetMd5, std::make_unique<detail::FileTransfer>(url, filePath, 0, fileSize)});
 }
 
-std::unique_ptr<detail::FileTransfer> HttpDownLoad::TakePrefetch(const std::string& url, const std::string& filePath) {
+std::unique_ptr<detail::FileTransfer> HttpDownLoad::TakePrefetch(const std::string& url,
+                                                                 const std::string& filePath) {
     for (auto it = m_ahead.begin(); it != m_ahead.end(); ++it) {
         if (it->url != url || it->filePath != filePath) continue;
         auto transfer = std::move(it->transfer);
@@ -123,7 +127,8 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
             co_return;
         }
         if (!transfer)
-            transfer = std::make_unique<detail::FileTransfer>(currentUrl + querySuffix, filePath, fileLength, totalLength);
+            transfer = std::make_unique<detail::FileTransfer>(currentUrl + querySuffix, filePath, fileLength,
+                                                              totalLength);
         const std::int64_t startLength = fileLength;
         float stallTimer = 0.0f;
         bool delivered = false, stalled = false;

@@ -11,8 +11,9 @@ namespace Framework::FileSys {
 
 std::optional<VersionMap> SimpleExpansionHelper::GetFileVerInfo(const std::string& url) {
     std::string error;
-    auto lines = FileHelper::ReadAllLines(FileSystem::REMOTE_ROOT() + url + FileHelper::GenerateRandomURLParam(12),
-                                          error, true);
+    auto lines = FileHelper::ReadAllLines(
+        FileHelper::JoinRootAndName(FileSystem::REMOTE_ROOT(), url) + FileHelper::GenerateRandomURLParam(12),
+        error, true);
     // An empty answer splits into one blank line: that is no list either.
     if (!lines || std::all_of(lines->begin(), lines->end(),
                               [](const std::string& l) { return detail::Trim(l).empty(); }))

@@ -41,7 +41,9 @@ std::int64_t RangeStart(const std::string& header) {
     return value;
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -114,10 +116,12 @@ bool FileTransfer::State::Prepare(std::int64_t keep) {
         }
         char block[16384];
         for (std::int64_t left = keep; left > 0;) {
-            const ssize_t n = ::read(fd, block, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof block)));
+            const ssize_t n =
+                ::read(fd, block, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof block)));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                fileFailure = "Cannot read " + file + ": " + (n < 0 ? ErrnoText() : "it is shorter than expected");
+                fileFailure =
+                    "Cannot read " + file + ": " + (n < 0 ? ErrnoText() : "it is shorter than expected");
                 return false;
             }
             hasher.Update(block, static_cast<std::size_t>(n));
@@ -141,7 +145,8 @@ std::optional<HttpException> FileTransfer::State::OnHead(const Orvane::Platform:
         if (head.status == 206) {
             auto range = head.Header("Content-Range");
             if (range && RangeStart(*range) != offset)
-                return HttpException(HttpError::ServerProtocolViolation, "Unexpected Content-Range: " + *range);
+                return HttpException(HttpError::ServerProtocolViolation,
+                                     "Unexpected Content-Range: " + *range);
         } else {
             // The whole body despite the range: start the file over rather than append it.
             keep = 0;
@@ -163,7 +168,8 @@ std::optional<HttpException> FileTransfer::State::OnBody(const char* data, std::
 
 void FileTransfer::State::OnEnd(std::optional<HttpException> failure) {
     // The owner may touch the file as soon as the outcome shows.
-    if (fd >= 0 && ::close(fd) != 0 && !fileFailure && !failure) fileFailure = "Cannot write " + file + ": " + ErrnoText();
+    if (fd >= 0 && ::close(fd) != 0 && !fileFailure && !failure)
+        fileFailure = "Cannot write " + file + ": " + ErrnoText();
     fd = -1;
     if (fileFailure) {
         End(Outcome::FileError, *fileFailure);
@@ -188,12 +194,17 @@ FileTransfer::FileTransfer(std::string url, std::string file, std::int64_t offse
     // An empty file has no byte 0 to ask for; a server answers "bytes=0-" of it with 416.
     if (limit > 0) options.rangeFrom = offset;
     // Large files in few writes; a small one asks for no more than it needs.
-    options.receiveBufferBytes = static_cast<std::size_t>(std::clamp<std::int64_t>(limit - offset, 16384, kBlockBytes));
+    options.receiveBufferBytes =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(limit - offset, 16384, kBlockBytes));
     HttpFetcher::Callbacks callbacks;
     // The callbacks keep the state alive until the worker is done with it.
     callbacks.onHead = [state = m_state](const auto& head) { return state->OnHead(head); };
-    callbacks.onBody = [state = m_state](const char* data, std::size_t size) { return state->OnBody(data, size); };
-    callbacks.onEnd = [state = m_state](std::optional<HttpException> failure) { state->OnEnd(std::move(failure)); };
+    callbacks.onBody = [state = m_state](const char* data, std::size_t size) {
+        return state->OnBody(data, size);
+    };
+    callbacks.onEnd = [state = m_state](std::optional<HttpException> failure) {
+        state->OnEnd(std::move(failure));
+    };
     s.ticket = HttpFetcher::Shared().Fetch(std::move(options), std::move(callbacks));
 }
 
@@ -202,7 +213,8 @@ FileTransfer::~FileTransfer() { Stop(); }
 void FileTransfer::Stop() {
     Abort();
     std::unique_lock lock(m_state->mutex);
-    m_state->ended.wait(lock, [this] { return m_state->outcome.load(std::memory_order_acquire) != Outcome::Running; });
+    m_state->ended.wait(
+        lock, [this] { return m_state->outcome.load(std::memory_order_acquire) != Outcome::Running; });
 }
 
 std::int64_t FileTransfer::Length() const { return m_state->length.load(std::memory_order_acquire); }

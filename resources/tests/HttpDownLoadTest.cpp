@@ -176,6 +176,75 @@ TEST_F(DownloadTest, ShortBodyResumesOnceThenFails) {
     EXPECT_EQ(server.RequestCount("/res/f"), 2u);
 }
 
+// A body that holds every listed byte is done although the server keeps the connection open:
+// it is not waited on (frames without time would wait for ever) and, once the stall time has
+// passed, not asked for again (which a server answers 416).
+TEST_F(DownloadTest, CompleteBodyOnAnOpenConnectionIsDone) {
+    const std::string bytes = PatternBytes(5000);
+    server.AddFile("/res/f", bytes);
+    for (float frame : {0.0f, 1.0f}) {
+        SCOPED_TRACE(frame);
+        fs::remove(target);
+        server.ClearRequests();
+        server.SetFault("/res/f", HttpFaultSpec{HttpFault::HoldOpen});
+        ASSERT_TRUE(
+            RunUntilDone(Start(server.Url("/res/f"), Md5Of(bytes), 5000), frame, std::chrono::seconds(5)));
+        server.ReleaseStalls();
+        EXPECT_TRUE(dl.done) << dl.error;
+        EXPECT_EQ(server.RequestCount("/res/f"), 1u);
+        EXPECT_EQ(Read(target), bytes);
+        EXPECT_EQ(Read(target + ".mdc"), Md5Of(bytes));
+    }
+}
+
+// Files fetched ahead are taken over by Start without a request of their own, and one that has
+// arrived ends its routine in the frame it starts. What no Start took is dropped: a whole file
+// with its listed MD5 stays for the next attempt, anything else goes.
+TEST_F(DownloadTest, PrefetchedFilesAreTakenOverOrDropped) {
+    struct Case {
+        std::string name, bytes, md5;
+        bool kept;
+    };
+    const std::string a = PatternBytes(3000), b = PatternBytes(4000), c = PatternBytes(5000),
+                      d = PatternBytes(90000);
+    const std::vector<Case> cases = {{"a", a, Md5Of(a), true},
+                                     {"b", b, Md5Of(b), true},
+                                     {"c", c, Md5Of("other bytes"), false},
+                                     {"d", d, Md5Of(d), false}};
+    server.SetFault("/res/d", HttpFaultSpec{HttpFault::Stall, 1000});
+    for (const Case& k : cases) {
+        server.AddFile("/res/" + k.name, k.bytes);
+        dl.Prefetch(server.Url("/res/" + k.name), Data("Temp/" + k.name),
+                    static_cast<std::int64_t>(k.bytes.size()), k.md5);
+    }
+    auto size = [&](const std::string& name) {
+        std::error_code ec;
+        const auto n = fs::file_size(Data("Temp/" + name), ec);
+        return ec ? 0 : static_cast<std::size_t>(n);
+    };
+    ASSERT_TRUE(StepWhile([&] {
+        return size("a") < a.size() || size("b") < b.size() || size("c") < c.size() ||
+               server.ActiveStalls() == 0;
+    }));
+
+    target = Data("Temp/a");
+    OrlaxEngine::Coroutine run = host->StartCoroutine(Start(server.Url("/res/a"), Md5Of(a), 3000));
+    EXPECT_FALSE(run.IsRunning());
+    EXPECT_TRUE(dl.done) << dl.error;
+    EXPECT_EQ(server.RequestCount("/res/a"), 1u);
+    EXPECT_EQ(Read(target), a);
+
+    dl.DropPrefetches();
+    server.ReleaseStalls();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(server.RequestCount("/res/" + k.name), 1u);
+        EXPECT_EQ(fs::exists(Data("Temp/" + k.name)), k.kept);
+        EXPECT_EQ(fs::exists(Data("Temp/" + k.name + ".mdc")), k.kept);
+    }
+    EXPECT_EQ(Read(Data("Temp/b")), b);
+}
+
 TEST_F(DownloadTest, EmptyFileAsksForNoRange) {
     server.AddFile("/res/f", "");
     ASSERT_TRUE(RunUntilDone(Start(server.Url("/res/f"), Md5Of(""), 0)));

@@ -171,6 +171,28 @@ TEST_F(ResourceUpdateTest, TempKeptAfterFailureSoTheNextRunAsksForFewerBytes) {
     EXPECT_EQ(Read(Data("BuildNo.txt")), "3");
 }
 
+// Listed names reach the server percent-encoded segment by segment, so a space, "?", "#", "%",
+// "+" or a non-ASCII letter names the file instead of breaking the address; each is installed
+// under its listed name.
+TEST_F(ResourceUpdateTest, ListedNamesAreEscapedInAddresses) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"a b.txt", "/res/a%20b.txt"},
+        {"q?x=1.txt", "/res/q%3Fx%3D1.txt"},
+        {"hash#1.txt", "/res/hash%231.txt"},
+        {"100%.txt", "/res/100%25.txt"},
+        {"dir+1/\xc3\xa9.txt", "/res/dir%2B1/%C3%A9.txt"}};
+    for (const auto& [name, target] : names) Remote(name, "bytes of " + name);
+    Publish(3);
+    FileSystem fsys;
+    EXPECT_THAT(Update(fsys).errors, ElementsAre());
+    for (const auto& [name, target] : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Read(Data(name)), "bytes of " + name);
+        ASSERT_EQ(server.RequestCount("/res/" + name), 1u);
+        EXPECT_EQ(server.LastRequest("/res/" + name)->target, target);
+    }
+}
+
 // Which remote files are downloaded and which packaged ones extracted, for a package build
 // older and newer than the remote one.
 TEST_F(ResourceUpdateTest, GatheringRules) {

@@ -357,6 +357,14 @@ void TestHttpServer::Impl::Handle(const httplib::Request& req, httplib::Response
                 return true;
             });
             return;
+        case HttpFault::HoldOpen:
+            res.set_content_provider(type, [this, part](std::size_t offset, httplib::DataSink& sink) {
+                if (offset < part->size()) return sink.write(part->data() + offset, part->size() - offset);
+                if (!Stall([&sink] { return !sink.is_writable(); })) return false;
+                sink.done();
+                return true;
+            });
+            return;
         case HttpFault::CloseMidBody:
             res.set_content_provider(part->size(), type,
                                      [part, cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {

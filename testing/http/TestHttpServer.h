@@ -28,6 +28,7 @@ enum class HttpFault {
     HtmlContentType,  // "text/html"
     NotFound,         // 404
     CloseMidBody,     // announces the whole length, sends atByte bytes, closes
+    HoldOpen,         // the whole body without a length, then no end until released
 };
 
 struct HttpFaultSpec {
