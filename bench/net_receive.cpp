@@ -1,33 +1,32 @@
-// Receive path of a session: frames cut out of the receive ring and copied out by a receiver,
-// in memory (bytes put into the ring as a socket receive would) and over a loopback TCP
-// connection, beside a plain memcpy of the same bytes. Figure: time per byte against memcpy.
+// Receive path of the game session: bytes put into the receive ring as socket receives would
+// (at most 64 KiB each), frames cut out by the parser, declined by the typed receiver, copied and
+// queued by the script receiver, and drained to a listener by the main-thread update; beside a
+// plain memcpy of the same bytes. Figures: bytes per second against memcpy, frames per second,
+// allocations per frame. A loopback TCP run shows the same path behind a real socket.
+#include "support/CountingNew.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include "net/Receiver.h"
+#include "net/LuaThriftReceiver.h"
+#include "net/NetworkManager.h"
 #include "net/TCPSession.h"
+#include "net/ThriftReceiver.h"
 #include "net/detail/FrameParser.h"
 #include "net/tests/LoopbackPeer.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
 using namespace Orvane::Network;
 using NetTest::Bytes;
 
-class CountingReceiver : public Receiver {
-public:
-    void Update() override {}
-    bool OnReceive(std::int32_t, std::int32_t msgBodyLength, Orvane::Buffer::IBufferReadOperator& reader, bool) override {
-        benchmark::DoNotOptimize(reader.ReadBytes(msgBodyLength));  // the one copy every receiver makes
-        frames.fetch_add(1, std::memory_order_relaxed);
-        return true;
-    }
-    std::atomic<std::int64_t> frames{0};
-};
+constexpr std::size_t kReceiveSpan = 64 * 1024;
 
 // A batch of whole frames of about 256 KiB (at least 4 frames).
 Bytes Batch(std::int32_t body, std::int64_t& frameCount) {
@@ -42,9 +41,13 @@ Bytes Batch(std::int32_t body, std::int64_t& frameCount) {
     return batch;
 }
 
-void Report(benchmark::State& state, std::int64_t frames, std::size_t bytes) {
+void Report(benchmark::State& state, std::int64_t frames, std::size_t bytes, long long allocations = -1) {
     state.SetItemsProcessed(state.iterations() * frames);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    if (allocations >= 0) {
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(allocations) / static_cast<double>(state.iterations() * frames);
+    }
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -58,42 +61,68 @@ void BM_Memcpy(benchmark::State& state) {
     Report(state, frames, batch.size());
 }
 
-void BM_ReceiveInMemory(benchmark::State& state) {
+// The game session's receivers in their order: the typed one (empty white list) declines, the
+// script one takes every frame.
+void BM_ReceivePath(benchmark::State& state) {
+    NetworkManager::SetUp();
     std::int64_t frames = 0;
     const Bytes batch = Batch(static_cast<std::int32_t>(state.range(0)), frames);
     ReceiveBuffer ring(Session::DEFAULT_RECVBUFFER_SIZE);
     std::atomic<std::uint8_t> last{0};
     detail::FrameParser parser(ring, last);
-    CountingReceiver receiver;
-    const std::vector<Receiver*> receivers{&receiver};
-    for (auto _ : state) {
+    Thrift::ThriftReceiver typed;
+    LuaThrift::LuaThriftReceiver scripts;
+    std::int64_t heard = 0;
+    std::size_t bodyBytes = 0;
+    scripts.Listen([&](const std::int32_t&, const std::vector<std::uint8_t>& body) {
+        ++heard;
+        bodyBytes += body.size();
+    });
+    const std::vector<Receiver*> receivers{&typed, &scripts};
+    const auto pass = [&] {
         std::size_t done = 0;
         while (done < batch.size()) {
-            // One "receive": the contiguous free span at the write position, then parse.
-            const auto n = std::min<std::size_t>(static_cast<std::size_t>(ring.UnwrittenLineCount()), batch.size() - done);
+            const auto n = std::min({static_cast<std::size_t>(ring.UnwrittenLineCount()), batch.size() - done,
+                                     kReceiveSpan});
             std::memcpy(ring.InnerBuffer().data() + ring.UnwrittenPosition(), batch.data() + done, n);
             ring.IncreaseWritten(static_cast<std::int32_t>(n));
             parser.Parse(receivers);
             done += n;
         }
+        scripts.Update();  // the main thread's frame
+    };
+    pass();  // warm: queues and pooled bodies reach their working size
+    pass();
+    heard = 0;
+    const long long before = BenchSupport::Allocations();
+    for (auto _ : state) {
+        pass();
     }
-    if (receiver.frames != state.iterations() * frames) {
+    const long long allocations = BenchSupport::Allocations() - before;
+    if (heard != state.iterations() * frames) {
         state.SkipWithError("frames lost");
     }
-    Report(state, frames, batch.size());
+    benchmark::DoNotOptimize(bodyBytes);
+    Report(state, frames, batch.size(), allocations);
 }
 
 class BenchSession : public TCPSession {
 public:
-    BenchSession() { RegisterReceiver<CountingReceiver>(); }
-    CountingReceiver& In() { return GetReceiver<CountingReceiver>(); }
+    BenchSession() { m_In = &RegisterReceiver<LuaThrift::LuaThriftReceiver>(); }
+    LuaThrift::LuaThriftReceiver& In() { return *m_In; }
+
+private:
+    LuaThrift::LuaThriftReceiver* m_In;
 };
 
 void BM_ReceiveLoopback(benchmark::State& state) {
+    NetworkManager::SetUp();
     std::int64_t frames = 0;
     const Bytes batch = Batch(static_cast<std::int32_t>(state.range(0)), frames);
     NetTest::LoopbackServer server;
     BenchSession session;
+    std::int64_t heard = 0;
+    session.In().Listen([&](const std::int32_t&, const std::vector<std::uint8_t>&) { ++heard; });
     session.Connect(server.Address(), server.Port());
     NetTest::PeerConnection peer = server.Accept();
     std::int64_t expected = 0;
@@ -101,11 +130,12 @@ void BM_ReceiveLoopback(benchmark::State& state) {
         peer.Send(batch);
         expected += frames;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (session.In().frames.load(std::memory_order_relaxed) < expected) {
+        while (heard < expected) {
             if (std::chrono::steady_clock::now() > deadline) {
                 state.SkipWithError("frames did not arrive");
                 return;
             }
+            session.Update();
             std::this_thread::yield();
         }
     }
@@ -113,15 +143,17 @@ void BM_ReceiveLoopback(benchmark::State& state) {
 }
 
 void Bodies(benchmark::internal::Benchmark* b) {
-    for (const int body : {0, 64, 1024, 64 * 1024}) {
+    for (const int body : {0, 64, 1024, 16 * 1024, 64 * 1024}) {
         b->Arg(body);
     }
 }
 
 BENCHMARK(BM_Memcpy)->Apply(Bodies);
-BENCHMARK(BM_ReceiveInMemory)->Apply(Bodies);
+BENCHMARK(BM_ReceivePath)->Apply(Bodies);
 BENCHMARK(BM_ReceiveLoopback)->Apply(Bodies)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchSupport::RunWithRatios(argc, argv, {{"BM_ReceivePath", "BM_Memcpy", "bytes_per_second"}});
+}

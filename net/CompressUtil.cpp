@@ -1,10 +1,11 @@
 #include "net/CompressUtil.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
+#include <memory>
+#include <new>
 
 #include "engine/Debug.h"
 #include "net/Session.h"
@@ -18,83 +19,87 @@ namespace {
 
 constexpr std::size_t kFirstOutput = 4096;
 
-class Inflater {
-public:
-    Inflater() {
-        if (inflateInit2(&m_Stream, -MAX_WBITS) != Z_OK) {
-            throw InflateException(Message("inflateInit2 failed"));
+// Setting up a decompressor costs as much as inflating a small body, so each thread keeps one.
+libdeflate_decompressor* ThreadDecompressor() {
+    struct Holder {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Holder() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Holder holder;
+    if (holder.d == nullptr) {
+        throw std::bad_alloc();
+    }
+    return holder.d;
+}
+
+libdeflate_result Decompress(std::span<const std::uint8_t> data, std::uint8_t* out, std::size_t room,
+                             std::size_t& produced) {
+    std::size_t inUsed = 0;
+    const libdeflate_result rc =
+        libdeflate_deflate_decompress_ex(ThreadDecompressor(), data.data(), data.size(), out, room, &inUsed, &produced);
+    if (rc != LIBDEFLATE_SUCCESS && rc != LIBDEFLATE_INSUFFICIENT_SPACE) {
+        throw InflateException("invalid or truncated DEFLATE data");
+    }
+    return rc;
+}
+
+// Room for a whole body of the cap, kept by each thread that inflates: allocated once, never zeroed.
+std::uint8_t* ThreadScratch(std::size_t size) {
+    thread_local std::unique_ptr<std::uint8_t[]> scratch;
+    thread_local std::size_t scratchSize = 0;
+    if (scratchSize < size) {
+        scratch = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        scratchSize = size;
+    }
+    return scratch.get();
+}
+
+// Bytes after the end of the stream are ignored. A reused body gets the first pass straight into it,
+// sized from the input or from what it held before (it usually fits the next one); otherwise the body
+// is inflated into the thread's room for the whole cap and copied out. One that does not fit that room
+// exceeds the cap.
+void Inflate(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out, std::size_t maxLength) {
+    std::size_t produced = 0;
+    // A new vector would be zeroed before it is written: the thread's room and one copy cost less.
+    const std::size_t guess = out.empty() ? 0 : std::min(maxLength, std::max({kFirstOutput, data.size() * 4, out.size()}));
+    if (guess != 0) {
+        out.resize(guess);
+        if (Decompress(data, out.data(), out.size(), produced) == LIBDEFLATE_SUCCESS) {
+            out.resize(produced);
+            return;
         }
     }
-    ~Inflater() { inflateEnd(&m_Stream); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-
-    std::vector<std::uint8_t> Run(std::span<const std::uint8_t> data, std::size_t maxLength) {
-        if (inflateReset(&m_Stream) != Z_OK) {
-            throw InflateException(Message("inflateReset failed"));
+    if (guess < maxLength) {
+        std::uint8_t* room = ThreadScratch(maxLength);
+        if (Decompress(data, room, maxLength, produced) == LIBDEFLATE_SUCCESS) {
+            out.assign(room, room + produced);
+            return;
         }
-        if (data.size() > std::numeric_limits<uInt>::max()) {
-            throw InflateException("compressed body too large");
-        }
-        m_Stream.next_in = const_cast<Bytef*>(data.data());
-        m_Stream.avail_in = static_cast<uInt>(data.size());
-        // One byte past the limit is room enough to tell that the output would exceed it.
-        const std::size_t hardLimit = maxLength + 1;
-        std::vector<std::uint8_t> out(std::min(hardLimit, std::max(kFirstOutput, data.size() * 4)));
-        std::size_t produced = 0;
-        for (;;) {
-            m_Stream.next_out = out.data() + produced;
-            m_Stream.avail_out = static_cast<uInt>(out.size() - produced);
-            const int rc = inflate(&m_Stream, Z_NO_FLUSH);
-            produced = out.size() - m_Stream.avail_out;
-            if (produced > maxLength) {
-                throw InflateException("inflated body exceeds " + std::to_string(maxLength) + " bytes");
-            }
-            if (rc == Z_STREAM_END) {
-                break;
-            }
-            if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                throw InflateException(Message("invalid DEFLATE data"));
-            }
-            if (m_Stream.avail_out == 0) {
-                out.resize(std::min(hardLimit, out.size() * 2));
-            } else if (rc == Z_BUF_ERROR || m_Stream.avail_in == 0) {
-                throw InflateException("truncated DEFLATE data");
-            }
-        }
-        out.resize(produced);
-        return out;
     }
-
-private:
-    std::string Message(const char* what) const {
-        return m_Stream.msg != nullptr ? std::string(what) + ": " + m_Stream.msg : std::string(what);
-    }
-
-    z_stream m_Stream{};
-};
-
-// Setting up a stream costs as much as inflating a small body, so each thread keeps one.
-Inflater& ThreadInflater() {
-    thread_local Inflater inflater;
-    return inflater;
+    throw InflateException("inflated body exceeds " + std::to_string(maxLength) + " bytes");
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> CompressUtil::UncompressBuffer(std::int32_t MsgID, std::span<const std::uint8_t> data,
-                                                         std::int32_t maxLength) {
+void CompressUtil::UncompressBuffer(std::int32_t MsgID, std::span<const std::uint8_t> data,
+                                    std::vector<std::uint8_t>& out, std::int32_t maxLength) {
     const bool debugLog = DebugLog.load();
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = debugLog ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     if (debugLog) {
         OrlaxEngine::Debug::Log("UncompressBuffer,MSG ID:" + std::to_string(MsgID));
     }
-    std::vector<std::uint8_t> out = ThreadInflater().Run(data, static_cast<std::size_t>(std::max(maxLength, 0)));
+    Inflate(data, out, static_cast<std::size_t>(std::max(maxLength, 0)));
     if (debugLog) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         OrlaxEngine::Debug::Log("Use:" + std::to_string(ms.count() % 1000) + ",before:" + std::to_string(data.size()) +
                                 ",after:" + std::to_string(out.size()));
     }
+}
+
+std::vector<std::uint8_t> CompressUtil::UncompressBuffer(std::int32_t MsgID, std::span<const std::uint8_t> data,
+                                                         std::int32_t maxLength) {
+    std::vector<std::uint8_t> out;
+    UncompressBuffer(MsgID, data, out, maxLength);
     return out;
 }
 

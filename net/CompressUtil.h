@@ -27,6 +27,9 @@ public:
     // maxLength bytes, which is never held in full.
     static std::vector<std::uint8_t> UncompressBuffer(std::int32_t MsgID, std::span<const std::uint8_t> data,
                                                       std::int32_t maxLength = MAX_UNCOMPRESSED_LENGTH);
+    // The same into `out`, whose storage is reused; on failure its contents are unspecified.
+    static void UncompressBuffer(std::int32_t MsgID, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out,
+                                 std::int32_t maxLength = MAX_UNCOMPRESSED_LENGTH);
 };
 
 }  // namespace Orvane::Network

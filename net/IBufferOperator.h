@@ -26,6 +26,8 @@ class IBufferReader {
 public:
     virtual ~IBufferReader() = default;
     virtual std::vector<std::uint8_t> ReadBytes(std::int32_t count) = 0;
+    // As ReadBytes, into `into` (its old contents replaced, its storage reused where it suffices).
+    virtual void ReadBytesInto(std::int32_t count, std::vector<std::uint8_t>& into) = 0;
     virtual std::uint8_t ReadByte() = 0;
     virtual std::int32_t ReadInt() = 0;
     virtual std::int16_t ReadShort() = 0;

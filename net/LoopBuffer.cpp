@@ -13,7 +13,10 @@ namespace {
 
 // A negative position leaves a negative remainder and is refused like any start outside the array.
 std::int32_t CheckedAreaStart(std::int32_t capacity, std::int32_t position, std::int32_t size) {
-    const std::int32_t start = position % capacity;
+    // Areas usually start inside the array or one wrap past it: no division for those.
+    const std::int32_t start = position >= 0 && position < capacity ? position
+                               : position >= capacity && position - capacity < capacity ? position - capacity
+                                                                                         : position % capacity;
     if (start < 0) {
         throw ArgumentOutOfRangeException("position");
     }
@@ -199,6 +202,16 @@ void LoopBuffer::LoopBufferOperator::CopyOut(std::uint8_t* target, std::int32_t 
     std::memcpy(target + tail, m_Storage, static_cast<std::size_t>(count - tail));
 }
 
+// Assigning from the ring, rather than sizing and then copying, writes each byte of the target once.
+void LoopBuffer::LoopBufferOperator::AssignOut(std::vector<std::uint8_t>& target, std::int32_t count) const {
+    const std::int32_t at = count == 0 ? 0 : AbsolutePosition();
+    const std::int32_t tail = std::min(count, m_Capacity - at);
+    target.assign(m_Storage + at, m_Storage + at + tail);
+    if (tail < count) {
+        target.insert(target.end(), m_Storage, m_Storage + (count - tail));
+    }
+}
+
 void LoopBuffer::LoopBufferOperator::Zero(std::int32_t count) {
     if (count == 0) {
         return;  // an empty block may come with no memory at all
@@ -265,6 +278,12 @@ std::vector<std::uint8_t> LoopBuffer::LoopBufferReadOperator::ReadBytes(std::int
     CopyOut(bytes.data(), count);
     m_Position += count;
     return bytes;
+}
+
+void LoopBuffer::LoopBufferReadOperator::ReadBytesInto(std::int32_t count, std::vector<std::uint8_t>& into) {
+    Require(count);
+    AssignOut(into, count);
+    m_Position += count;
 }
 
 std::uint8_t LoopBuffer::LoopBufferReadOperator::ReadByte() {

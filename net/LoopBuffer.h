@@ -38,6 +38,7 @@ public:
         std::uint8_t GetByte();
         void CopyIn(const std::uint8_t* source, std::int32_t count);
         void CopyOut(std::uint8_t* target, std::int32_t count) const;
+        void AssignOut(std::vector<std::uint8_t>& target, std::int32_t count) const;
         void Zero(std::int32_t count);
 
         IBuffer* m_Buffer = nullptr;
@@ -64,6 +65,7 @@ public:
     class LoopBufferReadOperator : public LoopBufferOperator, public IBufferReadOperator {
     public:
         std::vector<std::uint8_t> ReadBytes(std::int32_t count) override;
+        void ReadBytesInto(std::int32_t count, std::vector<std::uint8_t>& into) override;
         std::uint8_t ReadByte() override;
         std::int32_t ReadInt() override;
         std::int16_t ReadShort() override;

@@ -6,9 +6,9 @@ namespace Orvane::Network::LuaThrift {
 
 bool LuaThriftReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
                                   bool bCompress) {
-    if (auto body = detail::TakeBody(msgID, msgBodyLength, reader, bCompress)) {
-        Enqueue(msgID, std::move(*body));
-    }
+    Body body = RecycledBody();
+    detail::ReadBody(msgID, msgBodyLength, reader, bCompress, body);
+    Stage(msgID, std::move(body));
     return true;
 }
 

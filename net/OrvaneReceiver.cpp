@@ -8,15 +8,13 @@ namespace Orvane::Network {
 
 bool OrvaneReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
                                bool bCompress) {
-    auto body = detail::TakeBody(msgID, msgBodyLength, reader, bCompress);
-    if (!body) {
-        return true;
-    }
+    Body body = RecycledBody();
+    detail::ReadBody(msgID, msgBodyLength, reader, bCompress, body);
     std::shared_ptr<orvane::msg::TBase> msg = Thrift::ThriftMapping::MsgFactory(msgID);
     if (msg) {
-        orvane::msg::MsgCodec::Decode(*msg, *body);
+        orvane::msg::MsgCodec::Decode(*msg, body);
     }
-    Enqueue(msgID, std::move(*body), std::move(msg));
+    Stage(msgID, std::move(body), std::move(msg));
     return true;
 }
 

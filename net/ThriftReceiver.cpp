@@ -13,14 +13,16 @@ namespace Orvane::Network::Thrift {
 void ThriftReceiver::MsgIDWhiteList::Add(std::int32_t msgID) {
     std::unique_lock lock(m_Lock);
     m_Ids.insert(msgID);
+    m_Count.store(m_Ids.size(), std::memory_order_release);
 }
 
 void ThriftReceiver::MsgIDWhiteList::Remove(std::int32_t msgID) {
     std::unique_lock lock(m_Lock);
     m_Ids.erase(msgID);
+    m_Count.store(m_Ids.size(), std::memory_order_release);
 }
 
-bool ThriftReceiver::MsgIDWhiteList::Contains(std::int32_t msgID) const {
+bool ThriftReceiver::MsgIDWhiteList::LockedContains(std::int32_t msgID) const {
     std::shared_lock lock(m_Lock);
     return m_Ids.contains(msgID);
 }
@@ -30,16 +32,14 @@ bool ThriftReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, B
     if (!msgIDWhiteList.Contains(msgID)) {
         return false;
     }
-    const auto body = detail::TakeBody(msgID, msgBodyLength, reader, bCompress);
-    if (!body) {
-        return true;
-    }
+    thread_local std::vector<std::uint8_t> body;
+    detail::ReadBody(msgID, msgBodyLength, reader, bCompress, body);
     std::shared_ptr<orvane::msg::TBase> msg = ThriftMapping::MsgFactory(msgID);
     if (!msg) {
         throw SessionException("No message class is registered for message id " + std::to_string(msgID) + ".");
     }
-    orvane::msg::MsgCodec::Decode(*msg, *body);
-    Enqueue(std::move(msg));
+    orvane::msg::MsgCodec::Decode(*msg, body);
+    Stage(std::move(msg));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -19,15 +20,21 @@ public:
     public:
         void Add(std::int32_t msgID);
         void Remove(std::int32_t msgID);
-        bool Contains(std::int32_t msgID) const;
+        bool Contains(std::int32_t msgID) const {
+            // The game's list stays empty: every frame passes here, and an empty list needs no lock.
+            return m_Count.load(std::memory_order_acquire) != 0 && LockedContains(msgID);
+        }
 
     private:
         mutable std::shared_mutex m_Lock;
+        bool LockedContains(std::int32_t msgID) const;
+
         std::set<std::int32_t> m_Ids;
+        std::atomic<std::size_t> m_Count{0};
     };
 
-    // Decoding errors and a listed id without a registered class are raised (the session parks
-    // them); a compressed body that cannot be inflated is logged and dropped.
+    // Decoding and inflation errors and a listed id without a registered class are raised (the
+    // session parks them).
     bool OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
                    bool bCompress) override;
 

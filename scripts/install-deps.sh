@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config python3 clang curl
-  zlib1g-dev
+  zlib1g-dev libdeflate-dev
   libthrift-dev libboost-dev thrift-compiler
   libluajit-5.1-dev luajit lua-cjson lua-lpeg lua-socket
   libasio-dev

@@ -1,5 +1,6 @@
 #include "net/detail/FrameParser.h"
 
+#include <cstring>
 #include <string>
 
 #include "net/Receiver.h"
@@ -17,33 +18,78 @@ void FrameParser::Reset() {
     m_IsCompress = 0;
 }
 
+namespace {
+
+std::int32_t Be32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+                                     std::uint32_t{p[3]});
+}
+
+// Every receiver publishes what it took in this parse, however the parse ends: frames already
+// consumed from the ring are never lost with a later frame's failure.
+class PublishAtEnd {
+public:
+    explicit PublishAtEnd(const std::vector<Receiver*>& receivers) : m_Receivers(receivers) {}
+    ~PublishAtEnd() {
+        for (Receiver* receiver : m_Receivers) {
+            try {
+                receiver->Publish();
+            } catch (...) {
+                // Publishing moves storage it already holds; nothing there is expected to fail.
+            }
+        }
+    }
+    PublishAtEnd(const PublishAtEnd&) = delete;
+    PublishAtEnd& operator=(const PublishAtEnd&) = delete;
+
+private:
+    const std::vector<Receiver*>& m_Receivers;
+};
+
+}  // namespace
+
+// The header is read whole, straight from the ring's storage (through a copy only when it wraps at
+// the end of the array); the state machine still waits for 4, 14 and 14 + length bytes in turn.
 void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
+    const PublishAtEnd publish(receivers);
+    const std::uint8_t* const storage = m_Ring.InnerBuffer().data();
+    const std::int32_t capacity = m_Ring.Capacity();
     for (;;) {
         const std::int32_t held = m_Ring.WrittenCount();
+        const std::int32_t at = m_Ring.WrittenPosition();
+        std::uint8_t wrapped[kHeaderLength];
+        const auto header = [&](std::int32_t n) -> const std::uint8_t* {
+            if (capacity - at >= n) {
+                return storage + at;
+            }
+            const std::int32_t tail = capacity - at;
+            std::memcpy(wrapped, storage + at, static_cast<std::size_t>(tail));
+            std::memcpy(wrapped + tail, storage, static_cast<std::size_t>(n - tail));
+            return wrapped;
+        };
         switch (m_ReceiveReadState) {
             case ReceiveReadState::Id:
                 if (held < 4) {
                     return;
                 }
-                m_Reader.SetArea(m_Ring.WrittenPosition(), held);
-                m_MsgID = m_Reader.ReadInt();
-                m_ReceiveReadState = ReceiveReadState::BodyLength;
+                if (held < kHeaderLength) {
+                    m_MsgID = Be32(header(4));
+                    m_ReceiveReadState = ReceiveReadState::BodyLength;
+                    return;
+                }
                 [[fallthrough]];
             case ReceiveReadState::BodyLength: {
                 if (held < kHeaderLength) {
                     return;
                 }
-                m_Reader.SetArea(m_Ring.WrittenPosition(), held);
-                m_Reader.SeekDelta(5);
-                m_IsCompress = m_Reader.ReadByte();
-                m_Reader.SeekDelta(1);
-                const std::uint8_t last = m_Reader.ReadByte();
-                if (last != 0) {
-                    m_LastMsgReceiveID = last;
+                const std::uint8_t* h = header(kHeaderLength);
+                m_MsgID = Be32(h);
+                m_IsCompress = h[5];
+                if (h[7] != 0) {
+                    m_LastMsgReceiveID = h[7];
                 }
-                m_Reader.SeekDelta(2);
-                m_MsgBodyLength = m_Reader.ReadInt();
-                const std::int32_t limit = m_Ring.Capacity() - kHeaderLength;
+                m_MsgBodyLength = Be32(h + 10);
+                const std::int32_t limit = capacity - kHeaderLength;
                 if (m_MsgBodyLength < 0 || m_MsgBodyLength > limit) {
                     throw SessionException("Invalid message body length " + std::to_string(m_MsgBodyLength) +
                                            " of message " + std::to_string(m_MsgID) + "; the receive buffer holds at most " +
@@ -59,7 +105,7 @@ void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
                 m_ReceiveReadState = ReceiveReadState::Receiver;
                 [[fallthrough]];
             case ReceiveReadState::Receiver:
-                m_Reader.SetArea(m_Ring.WrittenPosition() + kHeaderLength, m_MsgBodyLength);
+                m_Reader.SetArea(at + kHeaderLength, m_MsgBodyLength);
                 for (Receiver* receiver : receivers) {
                     if (receiver->OnReceive(m_MsgID, m_MsgBodyLength, m_Reader, m_IsCompress == 1)) {
                         break;

@@ -1,5 +1,5 @@
 // The script receiver over a real loopback connection: frames queue on the network threads and
-// reach the listeners on the main thread, inflated when flagged; bad compressed bodies are dropped.
+// reach the listeners on the main thread, inflated when flagged; a bad compressed body ends the connection.
 #include <gtest/gtest.h>
 
 #include "GlueSupport.h"
@@ -52,27 +52,37 @@ TEST_F(LuaThriftReceiverTest, FramesWaitForAListenerAndArriveInOrderInflated) {
     EXPECT_EQ(In().QueueCount(), 0u);
 }
 
-TEST_F(LuaThriftReceiverTest, BadCompressedBodiesAreDroppedAndTheSessionGoesOn) {
-    OrlaxEngine::LogCapture capture;
-    Record();
-    const Bytes overCap = Deflate(Bytes(static_cast<std::size_t>(CompressUtil::MAX_UNCOMPRESSED_LENGTH) + 1, 7));
+// A body that cannot be inflated is not lost in silence: the session parks the failure and
+// disconnects, so the client connects again and resynchronises. Frames before it still arrive.
+TEST(LuaThriftReceiverFailureTest, BadCompressedBodyParksItsErrorAndDisconnects) {
+    OrlaxEngine::Debug::SetEcho(false);
     const Bytes good = Deflate(Pattern(100, 1));
-    peer.Send(Concat({Frame(20, {0xDE, 0xAD, 0xBE, 0xEF}, 1), Frame(21, overCap, 1),
-                      Frame(22, Bytes(good.begin(), good.end() - 4), 1), Frame(23, good, 1)}));
-    ASSERT_TRUE(PumpUntil(session, [&] { return !heard.empty(); }));
-    EXPECT_EQ(heard, (std::vector<Heard>{{23, Pattern(100, 1)}}));
-    EXPECT_TRUE(session.IsConnected());
+    const struct {
+        const char* what;
+        Bytes body;
+    } cases[] = {
+        {"not deflate", {0xDE, 0xAD, 0xBE, 0xEF}},
+        {"past the cap", Deflate(Bytes(static_cast<std::size_t>(CompressUtil::MAX_UNCOMPRESSED_LENGTH) + 1, 7))},
+        {"truncated", Bytes(good.begin(), good.end() - 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server;
+        LuaThriftSession session;
+        PeerConnection peer = ConnectedPeer(session, server);
+        std::vector<Heard> heard;
+        session.LuaThriftReceiver().Listen(
+            [&](const std::int32_t& id, const Bytes& body) { heard.push_back({id, body}); });
+        peer.Send(Concat({Frame(19, good, 1), Frame(20, c.body, 1), Frame(21, {5})}));
 
-    const auto errors = capture.Texts(OrlaxEngine::LogType::Error);
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_TRUE(errors[0].starts_with("Dropped compressed message 20: ")) << errors[0];
-    EXPECT_TRUE(errors[1].starts_with("Dropped compressed message 21: ")) << errors[1];
-    EXPECT_TRUE(errors[2].starts_with("Dropped compressed message 22: ")) << errors[2];
-
-    // Later frames still flow.
-    peer.Send(Frame(24, {5}));
-    ASSERT_TRUE(PumpUntil(session, [&] { return heard.size() == 2; }));
-    EXPECT_EQ(heard.back(), (Heard{24, {5}}));
+        const std::exception_ptr raised = PumpUntilRaised(session);
+        ASSERT_TRUE(raised);
+        EXPECT_THROW(std::rethrow_exception(raised), Orvane::Network::InflateException);
+        EXPECT_TRUE(session.IsDisconnected());
+        session.Update();
+        EXPECT_EQ(heard, (std::vector<Heard>{{19, Pattern(100, 1)}}));
+    }
+    OrlaxEngine::Debug::SetEcho(true);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/ReceiveBuffer.h"
 #include "net/ReceiverOf.h"
 
 namespace {
@@ -111,6 +112,54 @@ TEST(ReceiverOfTest, EntriesFromAnotherThreadArriveWholeAndInOrder) {
     for (int id = 0; id < kCount; ++id) {
         ASSERT_EQ(heard[static_cast<std::size_t>(id)], id);
     }
+}
+
+// Takes each frame as a body of `id` bytes of value `id`, in a recycled buffer when there is one.
+class Staging : public ReceiverOf<int, std::vector<std::uint8_t>> {
+public:
+    bool OnReceive(std::int32_t id, std::int32_t, Orvane::Buffer::IBufferReadOperator&, bool) override {
+        Body body = RecycledBody();
+        recycled += body.capacity() != 0 ? 1 : 0;
+        body.assign(static_cast<std::size_t>(id), static_cast<std::uint8_t>(id));
+        Stage(id, std::move(body));
+        return true;
+    }
+    int recycled = 0;
+};
+
+// A parse's entries wait for Publish; delivered bodies come back to later frames, refilled exactly.
+TEST(ReceiverOfTest, StagedEntriesWaitForPublishAndDeliveredBodiesAreReused) {
+    Orvane::Network::ReceiveBuffer ring(16);
+    auto& reader = ring.BufferReadOperator();
+    Staging queue;
+    std::vector<std::string> heard;
+    queue.AddOnReceived([&](const int& id, const std::vector<std::uint8_t>& body) {
+        heard.push_back(std::to_string(id) + ":" + std::to_string(body.size()) + ":" +
+                        (body == std::vector<std::uint8_t>(static_cast<std::size_t>(id), static_cast<std::uint8_t>(id))
+                             ? "ok"
+                             : "stale"));
+    });
+    queue.OnReceive(9, 0, reader, false);
+    queue.OnReceive(8, 0, reader, false);
+    EXPECT_EQ(queue.QueueCount(), 0u);
+    queue.Publish();
+    EXPECT_EQ(queue.QueueCount(), 2u);
+
+    std::vector<std::string> expected;
+    for (int id = 9, round = 0; round < 4; ++round) {
+        queue.Update();
+        expected.push_back(std::to_string(id) + ":" + std::to_string(id) + ":ok");
+        expected.push_back(std::to_string(id - 1) + ":" + std::to_string(id - 1) + ":ok");
+        id -= 2;
+        queue.OnReceive(id, 0, reader, false);
+        queue.OnReceive(id - 1, 0, reader, false);
+        queue.Publish();
+    }
+    queue.Update();
+    expected.push_back("1:1:ok");
+    expected.push_back("0:0:ok");
+    EXPECT_EQ(heard, expected);
+    EXPECT_GT(queue.recycled, 0);
 }
 
 }  // namespace

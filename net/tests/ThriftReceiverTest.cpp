@@ -83,7 +83,7 @@ TEST_F(ThriftReceiverTest, UndecodableWhiteListedFramesEndTheConnection) {
     EXPECT_TRUE(scripts.empty());
 }
 
-// Offers one body to a receiver through a ring's reader, as the session's parser does.
+// Offers one body to a receiver through a ring's reader and ends the parse, as the session's parser does.
 template <class R>
 bool Offer(R& receiver, std::int32_t id, const Bytes& body, std::int32_t* cursor = nullptr) {
     Orvane::Network::ReceiveBuffer ring(256);
@@ -92,6 +92,7 @@ bool Offer(R& receiver, std::int32_t id, const Bytes& body, std::int32_t* cursor
     auto& reader = ring.BufferReadOperator();
     reader.SetArea(0, static_cast<std::int32_t>(body.size()));
     const bool taken = receiver.OnReceive(id, static_cast<std::int32_t>(body.size()), reader, false);
+    receiver.Publish();
     if (cursor != nullptr) {
         *cursor = reader.Position();
     }
