@@ -36,10 +36,23 @@ uint32_t BinaryProtocol::ReadCount(uint32_t& size, uint32_t bytesPerElement) {
     return result;
 }
 
+uint32_t BinaryProtocol::readFieldBegin(std::string& name, TType& fieldType, int16_t& fieldId) {
+    name.clear();
+    int8_t type = 0;
+    uint32_t result = readByte(type);
+    fieldType = wire::TypeOf(static_cast<uint8_t>(type));
+    if (type == apache::thrift::protocol::T_STOP) {
+        fieldType = apache::thrift::protocol::T_STOP;
+        fieldId = 0;
+        return result;
+    }
+    return result + readI16(fieldId);
+}
+
 uint32_t BinaryProtocol::readListBegin(TType& elemType, uint32_t& size) {
     int8_t e = 0;
     const uint32_t result = readByte(e);
-    elemType = static_cast<TType>(e);
+    elemType = wire::TypeOf(static_cast<uint8_t>(e));
     return result + ReadCount(size, 1);
 }
 
@@ -52,8 +65,8 @@ uint32_t BinaryProtocol::readMapBegin(TType& keyType, TType& valType, uint32_t& 
     int8_t v = 0;
     uint32_t result = readByte(k);
     result += readByte(v);
-    keyType = static_cast<TType>(k);
-    valType = static_cast<TType>(v);
+    keyType = wire::TypeOf(static_cast<uint8_t>(k));
+    valType = wire::TypeOf(static_cast<uint8_t>(v));
     return result + ReadCount(size, 2);
 }
 

@@ -31,6 +31,8 @@ public:
 
     TMemoryBuffer& Buffer() const { return *trans_; }
 
+    // Type bytes are checked before they become the type enumeration (see wire::TypeOf).
+    uint32_t readFieldBegin(std::string& name, TType& fieldType, int16_t& fieldId);
     uint32_t readListBegin(TType& elemType, uint32_t& size);
     uint32_t readSetBegin(TType& elemType, uint32_t& size);
     uint32_t readMapBegin(TType& keyType, TType& valType, uint32_t& size);
@@ -49,6 +51,9 @@ public:
         trans_->write(header, 3);
     }
 
+    uint32_t readFieldBegin_virt(std::string& name, TType& fieldType, int16_t& fieldId) override {
+        return readFieldBegin(name, fieldType, fieldId);
+    }
     uint32_t readListBegin_virt(TType& elemType, uint32_t& size) override { return readListBegin(elemType, size); }
     uint32_t readSetBegin_virt(TType& elemType, uint32_t& size) override { return readSetBegin(elemType, size); }
     uint32_t readMapBegin_virt(TType& keyType, TType& valType, uint32_t& size) override {

@@ -88,7 +88,7 @@ uint32_t Reader::Count(int32_t count, size_t bytesPerElement) {
 uint32_t Reader::ListBegin(TType& elem) {
     uint32_t n = 0;
     if (m_fast) {
-        elem = static_cast<TType>(Byte());
+        elem = TypeOf(Take(1)[0]);
         n = Count(I32(), 1);
     } else {
         m_p->readListBegin(elem, n);
@@ -107,8 +107,8 @@ uint32_t Reader::SetBegin(TType& elem) {
 
 uint32_t Reader::MapBegin(TType& key, TType& value) {
     if (m_fast) {
-        key = static_cast<TType>(Byte());
-        value = static_cast<TType>(Byte());
+        key = TypeOf(Take(1)[0]);
+        value = TypeOf(Take(1)[0]);
         return Count(I32(), 2);
     }
     uint32_t n = 0;

@@ -20,6 +20,15 @@ namespace orvane::msg::wire {
 using apache::thrift::protocol::TProtocol;
 using apache::thrift::protocol::TType;
 
+// A type byte from the wire as the type enumeration. Most bytes name no type (the enumeration has no
+// value at all for 32 and above), so they are checked before the cast: those become T_VOID, which no
+// field has and which every skip refuses as an invalid type, as any other byte naming no type.
+inline TType TypeOf(uint8_t byte) noexcept {
+    // Bit n: byte n names a type (0-4, 6, 8, 10-17).
+    constexpr uint32_t kTypes = 0x3FD5F;
+    return byte < 18 && (kTypes >> byte & 1u) != 0 ? static_cast<TType>(byte) : apache::thrift::protocol::T_VOID;
+}
+
 // Reads one message. On our BinaryProtocol it decodes the buffer's bytes in place through a cursor and
 // hands the consumed bytes back to the buffer when the message is done (Finish); lengths and counts are
 // checked against the bytes present before anything is sized by them.
@@ -54,13 +63,13 @@ public:
     }
     TType FieldBegin(int16_t& id) {
         if (m_fast) {
-            const auto type = static_cast<TType>(Take(1)[0]);
+            const uint8_t type = Take(1)[0];
             if (type == apache::thrift::protocol::T_STOP) {
                 id = 0;
-                return type;
+                return apache::thrift::protocol::T_STOP;
             }
             id = static_cast<int16_t>(Be16(Take(2)));
-            return type;
+            return TypeOf(type);
         }
         return SlowFieldBegin(id);
     }

@@ -46,7 +46,8 @@ METHOD_NAMES = {"Read", "Write", "ToString", "ClassName", "ReadFrom", "WriteTo",
 CONST_HOLDER = {"shared": "system_structConstants", "system": "system_structConstants"}
 
 # Field annotations the generator knows; anything else is a spelling mistake in the schema.
-# sensitive = "true": a credential text; the text form prints MASK in its place.
+# sensitive = "true": a credential text; the text form prints MASK in its place. sensitive = "omit": the text
+# form leaves the field out entirely, label and all.
 FIELD_ANNOTATIONS = {"sensitive"}
 MASK = "***"
 
@@ -182,10 +183,11 @@ def build_model(docs, jdoc):
             if unknown:
                 raise GenError(f"{where}.{f.name}: unknown annotation {unknown[0]}")
             sensitive = f.annotations.get("sensitive", "false")
-            if sensitive not in ("true", "false"):
-                raise GenError(f"{where}.{f.name}: sensitive is \"true\" or \"false\"")
+            if sensitive not in ("true", "false", "omit"):
+                raise GenError(f"{where}.{f.name}: sensitive is \"true\", \"false\" or \"omit\"")
             f.sensitive = sensitive == "true"
-            if f.sensitive and not (f.t.kind == "base" and f.t.name == "string"):
+            f.omitted = sensitive == "omit"
+            if (f.sensitive or f.omitted) and not (f.t.kind == "base" and f.t.name == "string"):
                 raise GenError(f"{where}.{f.name}: only string fields can be sensitive")
             f.accessor = accessor_name(f.name)
             if f.accessor in accessors or f.accessor in ("Isset", s.name):
@@ -267,6 +269,11 @@ def needs_presence(f):
     return f.required and f.t.kind == "base" and f.t.name in ("string", "binary")
 
 
+def is_msgid_name(name):
+    """Constants named like the message ids (CS_ or SC_ and upper-case words) join their constant group."""
+    return re.fullmatch(r"(CS|SC)_[A-Z0-9_]+", name) is not None
+
+
 def is_text(f):
     return f.t.kind == "base" and f.t.name in ("string", "binary")
 
@@ -315,10 +322,13 @@ class Emitter:
 
     def constants_header(self):
         m = self.m
-        holders = {}
+        holders, markers = {}, []
         for fam in m.families:
             for c in m.by_family[fam][2]:
-                holders.setdefault(CONST_HOLDER.get(fam, f"{fam}Constants"), []).append(c)
+                if is_msgid_name(c.name):
+                    markers.append(c)
+                else:
+                    holders.setdefault(CONST_HOLDER.get(fam, f"{fam}Constants"), []).append(c)
         out = ["#pragma once", "", "// Generated from the schema; do not edit.", "",
                "#include <cstdint>", "#include <string_view>", "", f"namespace {m.namespace} {{", ""]
         for holder, consts in holders.items():
@@ -337,8 +347,20 @@ class Emitter:
         out.append(f"}}  // namespace {m.namespace}")
         if self.registry:
             out += ["", "// Every registered message id, named after its class.", "struct ClientMessageIdConstants {"]
-            out += [f"    static constexpr int32_t {name} = {msgid};" for msgid, name in self.msgid_constants()]
+            rows = self.msgid_constants()
+            out += [f"    static constexpr int32_t {name} = {msgid};" for msgid, name in rows]
+            taken = {name for _, name in rows}
+            if markers:
+                out += ["", "    // Id-range markers."]
+            for c in markers:
+                if c.type.name != "i32":
+                    raise GenError(f"{c.path}:{c.line}: {c.name} is named like a message id and must be an i32")
+                if c.name in taken:
+                    raise GenError(f"{c.path}:{c.line}: {c.name} is also a message's id constant")
+                out.append(f"    static constexpr int32_t {c.name} = {c.value};")
             out.append("};")
+        elif markers:
+            raise GenError(f"{markers[0].path}:{markers[0].line}: id-range markers need the registry")
         return "\n".join(out) + "\n"
 
     def msgid_constants(self):
@@ -647,9 +669,9 @@ class Emitter:
 
     def tostring_source(self, s, Q):
         o = [f"std::string {Q}::ToString() const {{", f"    std::string s = {c_string(s.name + '(')};"]
-        if s.fields:
+        if any(not f.omitted for f in s.fields):
             o.append("    bool first = true;")
-        for f in s.fields:
+        for f in (f for f in s.fields if not f.omitted):
             label = c_string(f.accessor + ": ")
             value = self.print_value(f)
             if f.required:

@@ -51,9 +51,9 @@ struct SCChatContent {
   71: optional list<string> otherArgs
 }
 
-// The login secret never shows in the text form.
+// The login secret never shows in the text form, not even as a mask.
 struct CSChatLoginMsg {
-  1: required string securityCodeStr (sensitive = "true"),
+  1: required string securityCodeStr (sensitive = "omit"),
   2: optional i32 lang
 } (msgid = "51")
 

@@ -6,6 +6,10 @@ const i32 CHAT_THRIFT_MSG_CHANNEL_INDEX = 20
 const i32 GUILD_THRIFT_MSG_PERMISSION_INDEX = 99
 const i32 MIN_DATA_MSG_ID = 25000
 
+// Message-id range markers: named like ids, so they stand in ClientMessageIdConstants beside them.
+const i32 CS_DATA_HEAD = 8192
+const i32 SC_DATA_BATCH_UPDATE_TAIL = 30719
+
 // Result notice carried by most server messages.
 struct SystemNotify {
   1: optional i32 code,

@@ -171,6 +171,9 @@ TEST(CommonForm, TextForm) {
     SCMailReadMsg mail(SystemNotify{});
     mail.Read_(true);
     SCStoreData row("c", 7);
+    const CSChatLoginMsg chatLogin("secret-code");
+    CSChatLoginMsg chatLoginLang("secret-code");
+    chatLoginLang.Lang(2);
 
     const std::pair<const orvane::msg::TBase*, const char*> cases[] = {
         {&onlyMsg, "SystemNotify(Msg: hi)"},
@@ -181,6 +184,9 @@ TEST(CommonForm, TextForm) {
         {&chat, "CSChatSendContentMsg(Bytes: binary)"},
         {&mail, "SCMailReadMsg(Notify: SystemNotify(), Read_: True)"},
         {&row, "SCStoreData(CharId: c, Key: 7)"},
+        // The chat login's secret is left out, label and all.
+        {&chatLogin, "CSChatLoginMsg()"},
+        {&chatLoginLang, "CSChatLoginMsg(Lang: 2)"},
     };
     for (const auto& [msg, text] : cases) {
         EXPECT_EQ(msg->ToString(), text);
@@ -210,6 +216,8 @@ TEST(CommonForm, RequiredTextOrStructureThatHoldsNothingFailsTheWrite) {
 TEST(CommonForm, ConstantsAndScopedEnumerations) {
     static_assert(system_structConstants::MIN_DATA_MSG_ID == 25000);
     static_assert(system_structConstants::GUILD_THRIFT_MSG_PERMISSION_INDEX == 99);
+    static_assert(ClientMessageIdConstants::CS_DATA_HEAD == 8192);
+    static_assert(ClientMessageIdConstants::SC_DATA_BATCH_UPDATE_TAIL == 30719);
     EXPECT_EQ(system_structConstants::THRIFT_UPDATE_TIME, "2024-03-28 09:45:56");
     EXPECT_EQ(kvsConstants::STORE_KEYS_DUEL_REWARDS_GOT_TIMES, 10001);
     // The same member name in two enumerations.

@@ -203,3 +203,39 @@ TEST(GenericProtocol, OtherProtocolsGiveTheSameMessage) {
     EXPECT_EQ(EncodeHex(viaCompact), fast);
     EXPECT_EQ(viaCompact.ToString(), msg.ToString());
 }
+
+// A type byte that names no type is checked before it becomes the type enumeration (which has no
+// value at all for most of them): as a field's type it is refused like any invalid type, and as an
+// element type it is not looked at unless the elements are skipped.
+TEST(HostileInput, TypeBytesThatNameNoTypeAreCheckedBeforeUse) {
+    for (const int b : {1, 5, 7, 9, 18, 31, 32, 100, 127, 128, 200, 255}) {
+        const std::string t = Hex({static_cast<uint8_t>(b)});
+        SCOPED_TRACE(t);
+        std::string what;
+        EXPECT_EQ(ProtocolErrorOf([&] { DecodeHex<TPos>(t + " 00 01 00 00 00 00 00"); }, &what),
+                  TProtocolException::INVALID_DATA);
+        EXPECT_EQ(what, "invalid TType");
+        // Skipped elements of that type, in a list and as map keys or values.
+        EXPECT_EQ(ProtocolErrorOf([&] { DecodeHex<TPos>("0F 00 01 " + t + " 00 00 00 01 00 00"); }),
+                  TProtocolException::INVALID_DATA);
+        EXPECT_EQ(ProtocolErrorOf([&] { DecodeHex<TPos>("0D 00 01 08 " + t + " 00 00 00 01 00 00 00 00 00 00"); }),
+                  TProtocolException::INVALID_DATA);
+        EXPECT_EQ(DecodeHex<TPos>("0F 00 01 " + t + " 00 00 00 00 0A 00 02 00 00 00 00 00 00 00 05 00").X(), 5);
+        // A known field reads its elements as its own type.
+        const auto gm = DecodeHex<CSGmCommandMsg>("0F 00 0C " + t + " 00 00 00 01 00 00 00 01 61 00");
+        EXPECT_EQ(gm.Params(), (std::vector<std::string>{"a"}));
+
+        // The library's entry points on our protocol check the same bytes.
+        const auto raw = Bytes(t + " 00 01 " + t + " 00 00 00 00");
+        const auto in = MsgCodec::Reading(raw.data(), raw.size());
+        std::string name;
+        apache::thrift::protocol::TType type{};
+        int16_t id = 0;
+        in->readFieldBegin(name, type, id);
+        EXPECT_EQ(type, apache::thrift::protocol::T_VOID);
+        uint32_t n = 7;
+        in->readListBegin(type, n);
+        EXPECT_EQ(type, apache::thrift::protocol::T_VOID);
+        EXPECT_EQ(n, 0u);
+    }
+}
