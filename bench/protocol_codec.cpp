@@ -13,6 +13,7 @@
 #include "protocol/MsgCodec.h"
 #include "protocol/msg/Messages.h"
 #include "stock_types.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -161,52 +162,12 @@ BENCHMARK(Encode_Nested_Stock);
 BENCHMARK(Decode_Nested_Ours);
 BENCHMARK(Decode_Nested_Stock);
 
-// Prints, after the usual table, messages per second of ours over stock for each pair. The machine may
-// be busy: run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true for medians.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the benchmark, else its one run.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration)) {
-                continue;
-            }
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && (median || m_rates.count(run.run_name.str()) == 0)) {
-                m_rates[run.run_name.str()] = it->second.value;
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, rate] : m_rates) {
-            const auto cut = name.rfind("_Ours");
-            if (cut == std::string::npos) {
-                continue;
-            }
-            const auto stock = m_rates.find(name.substr(0, cut) + "_Stock");
-            if (stock != m_rates.end() && stock->second > 0) {
-                std::printf("%-16s ours %10.0f msg/s  stock %10.0f msg/s  ratio %.2f\n", name.substr(0, cut).c_str(),
-                            rate, stock->second, rate / stock->second);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> m_rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+    std::vector<BenchSupport::RatioReporter::Pair> pairs;
+    for (const char* name : {"Encode_List100", "Decode_List100", "Encode_Nested", "Decode_Nested"}) {
+        pairs.push_back({std::string(name) + "_Ours", std::string(name) + "_Stock", "items_per_second"});
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunWithRatios(argc, argv, std::move(pairs));
 }
