@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "engine/Debug.h"
+#include "engine/JobSystem.h"
+#include "engine/NativeArray.h"
+
+using namespace OrlaxEngine;
+
+class JobSystemTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(JobSystemTest, ParallelForRunsEveryBatchOnceAndCompletes) {
+    JobSystem jobs(GetParam());
+    NativeArray<int> runs(1000, Allocator::TempJob);
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> batches;
+    JobHandle h = jobs.ScheduleBatches(1000, 64, [&](int start, int count) {
+        for (int i = start; i < start + count; ++i) ++runs[i];
+        std::lock_guard lock(mutex);
+        batches.emplace_back(start, count);
+    });
+    h.Complete();
+    EXPECT_TRUE(h.IsCompleted());
+    for (int i = 0; i < runs.Length(); ++i) ASSERT_EQ(runs[i], 1) << i;
+    std::sort(batches.begin(), batches.end());
+    ASSERT_EQ(batches.size(), 16u);  // 15 of 64 and the last of 40
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        EXPECT_EQ(batches[b].first, static_cast<int>(b) * 64);
+        EXPECT_EQ(batches[b].second, b + 1 < batches.size() ? 64 : 40);
+    }
+    runs.Dispose();
+    EXPECT_FALSE(runs.IsCreated());
+    EXPECT_THROW(runs[0], std::out_of_range);
+}
+
+TEST_P(JobSystemTest, DependenciesOrderJobsAndHandlesCombine) {
+    JobSystem jobs(GetParam());
+    NativeArray<int> data(256);
+    EXPECT_EQ(data[17], 0);  // zero-filled
+    JobHandle fill = jobs.ScheduleParallelFor(data.Length(), 16, [data](int i) { data[i] = i; });
+    JobHandle square = jobs.ScheduleParallelFor(data.Length(), 7, [data](int i) { data[i] *= data[i]; }, fill);
+    std::atomic<int> sum{0};
+    JobHandle total = jobs.Schedule(
+        [&] {
+            for (int i = 0; i < data.Length(); ++i) sum += data[i];
+        },
+        square);
+    JobHandle other = jobs.Schedule([] {});
+    jobs.ScheduleBatchedJobs();
+    JobHandle both = JobHandle::CombineDependencies(total, other);
+    both.Complete();
+    EXPECT_TRUE(total.IsCompleted());
+    EXPECT_TRUE(other.IsCompleted());
+    int want = 0;
+    for (int i = 0; i < 256; ++i) want += i * i;
+    EXPECT_EQ(sum.load(), want);
+    EXPECT_TRUE(JobHandle().IsCompleted());
+    EXPECT_TRUE(jobs.ScheduleParallelFor(0, 8, [](int) {}).IsCompleted());
+}
+
+TEST_P(JobSystemTest, ThrowingJobIsLoggedWorkItemsRun) {
+    Debug::SetEcho(false);
+    LogCapture log;
+    std::atomic<int> items{0};
+    {
+        JobSystem jobs(GetParam());
+        JobHandle h = jobs.Schedule([] { throw std::runtime_error("job failed"); });
+        h.Complete();
+        EXPECT_TRUE(h.IsCompleted());
+        EXPECT_EQ(log.Count(LogType::Exception), 1u);
+        for (int i = 0; i < 10; ++i) jobs.QueueWorkItem([&] { ++items; });
+    }  // the pool runs what is queued before it stops
+    EXPECT_EQ(items.load(), 10);
+}
+
+// No workers: the completing thread runs everything itself.
+INSTANTIATE_TEST_SUITE_P(Workers, JobSystemTest, ::testing::Values(0, 1, 4));
