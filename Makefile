@@ -1,5 +1,5 @@
-# make run   - install what is missing, build, run the client on the embedded content
-# make test  - install what is missing, build, run every test
+# make run   - install what is missing, build the client and its content, run it on the embedded content
+# make test  - install what is missing, build everything (the tests and tools too), run every test
 # make bench - build and run the benchmarks
 BUILD ?= build
 TYPE ?= RelWithDebInfo
@@ -23,7 +23,8 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orvane-client
 	$(BUILD)/app/orvane-client $(RUN_ARGS)
 
 test: build

@@ -94,6 +94,10 @@ bool AssetBundle::Open(const std::string& path, std::uint64_t offset, std::strin
         if (len == 0 || len > bundle::kMaxNameLength || index.size() - pos - 2 < len + 20) break;
         Entry e;
         e.name.assign(index.data() + pos + 2, len);
+        if (bundle::FoldName(e.name) != e.name) {
+            error = "entry name '" + e.name + "' is not lower case";
+            return false;
+        }
         const char* p = index.data() + pos + 2 + len;
         e.offset = bundle::GetLE(p, 8);
         e.size = bundle::GetLE(p + 8, 8);

@@ -1,7 +1,10 @@
 #include "engine/Debug.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -16,6 +19,64 @@ struct Console {
     std::function<std::string()> stackTrace;
     std::atomic<bool> echo{true};
 };
+
+// What the echo stream has shown; kept apart so that echoing never waits on a listener.
+struct EchoState {
+    std::mutex mutex;
+    Debug::EchoLevel level = Debug::EchoLevel::All;
+    bool terminal = ::isatty(::fileno(stderr)) == 1;
+    std::string status;  // on a terminal: the line standing below the log, empty when none
+    std::string lastPlainStatus;
+    // Echoed error texts and how often each came again; bounded so distinct texts cannot grow it.
+    std::map<std::string, std::size_t, std::less<>> repeats;
+    static constexpr std::size_t kMaxRepeatTexts = 1024;
+};
+
+EchoState& TheEcho() {
+    static EchoState* echo = new EchoState;
+    return *echo;
+}
+
+bool IsErrorType(LogType type) { return type == LogType::Error || type == LogType::Exception || type == LogType::Assert; }
+
+bool Shown(Debug::EchoLevel level, LogType type) {
+    switch (level) {
+        case Debug::EchoLevel::All: return true;
+        case Debug::EchoLevel::Warnings: return type != LogType::Log;
+        case Debug::EchoLevel::Errors: return IsErrorType(type);
+    }
+    return true;
+}
+
+void Put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+// A log line on a terminal goes above the standing progress line.
+void PutLine(EchoState& e, const std::string& line) {
+    if (e.terminal && !e.status.empty())
+        Put("\r\033[K" + line + "\n" + e.status);
+    else
+        Put(line + "\n");
+}
+
+std::string EchoText(LogType type, std::string_view text) {
+    return type == LogType::Log ? std::string(text) : std::string(LogTypeName(type)) + ": " + std::string(text);
+}
+
+void EchoLine(LogType type, std::string_view text) {
+    EchoState& e = TheEcho();
+    std::lock_guard lock(e.mutex);
+    if (!Shown(e.level, type)) return;
+    std::string line = EchoText(type, text);
+    if (IsErrorType(type)) {
+        auto it = e.repeats.find(line);
+        if (it != e.repeats.end()) {
+            ++it->second;
+            return;
+        }
+        if (e.repeats.size() < EchoState::kMaxRepeatTexts) e.repeats.emplace(line, 0);
+    }
+    PutLine(e, line);
+}
 
 // Never destroyed: objects torn down at exit (the default player) still log.
 Console& TheConsole() {
@@ -64,6 +125,50 @@ void Debug::SetStackTraceProvider(std::function<std::string()> provider) {
 void Debug::SetEcho(bool on) { TheConsole().echo = on; }
 bool Debug::Echo() { return TheConsole().echo; }
 
+void Debug::SetEchoLevel(EchoLevel level) {
+    std::lock_guard lock(TheEcho().mutex);
+    TheEcho().level = level;
+}
+
+void Debug::FlushRepeats() {
+    if (!Echo()) return;
+    EchoState& e = TheEcho();
+    std::lock_guard lock(e.mutex);
+    for (auto& [line, count] : e.repeats) {
+        if (count == 0) continue;
+        PutLine(e, line + " [repeated " + std::to_string(count) + (count == 1 ? " more time]" : " more times]"));
+        count = 0;
+    }
+}
+
+void Debug::Status(std::string_view text) {
+    if (!Echo()) return;
+    EchoState& e = TheEcho();
+    std::lock_guard lock(e.mutex);
+    if (e.level != EchoLevel::All) return;
+    if (!e.terminal) {
+        if (text == e.lastPlainStatus) return;
+        e.lastPlainStatus = text;
+        Put(std::string(text) + "\n");
+        return;
+    }
+    if (text == e.status) return;
+    e.status = text;
+    Put("\r\033[K" + e.status);
+}
+
+void Debug::EndStatus() {
+    EchoState& e = TheEcho();
+    std::lock_guard lock(e.mutex);
+    if (e.terminal && !e.status.empty()) Put("\n");
+    e.status.clear();
+}
+
+void Debug::SetEchoTerminal(bool terminal) {
+    std::lock_guard lock(TheEcho().mutex);
+    TheEcho().terminal = terminal;
+}
+
 int Debug::AddListener(Listener listener) {
     auto& c = TheConsole();
     std::lock_guard lock(c.mutex);
@@ -81,11 +186,7 @@ void Debug::RemoveListener(int id) {
 void Debug::Write(LogType type, std::string_view message, const Object* context) {
     LogEntry entry{type, std::string(message), StackTrace(), context};
     auto& c = TheConsole();
-    if (c.echo) {
-        std::string line = type == LogType::Log ? entry.text : std::string(LogTypeName(type)) + ": " + entry.text;
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), stderr);
-    }
+    if (c.echo) EchoLine(type, entry.text);
     std::vector<std::shared_ptr<Listener>> listeners;
     {
         std::lock_guard lock(c.mutex);

@@ -43,6 +43,18 @@ public:
     // Echo of every line to stderr; on by default, tests may turn it off.
     static void SetEcho(bool on);
     static bool Echo();
+    // Which lines the echo shows (listeners always get every line). An error, exception or
+    // assertion whose text was echoed before is counted instead of shown again, until
+    // FlushRepeats prints one line per such text with its count.
+    enum class EchoLevel { All, Warnings, Errors };
+    static void SetEchoLevel(EchoLevel level);
+    static void FlushRepeats();
+    // A progress line for the echo only, shown at level All: on a terminal one line rewritten in
+    // place below the log lines, otherwise a plain line each time the text changes. EndStatus
+    // leaves the last text standing. The terminal test is done once; tests may set it.
+    static void Status(std::string_view text);
+    static void EndStatus();
+    static void SetEchoTerminal(bool terminal);
 
     // Listeners get every line on the thread that logged it. Returns an id for RemoveListener.
     using Listener = std::function<void(const LogEntry&)>;

@@ -119,6 +119,7 @@ void RemoveCoreSources() {
 }  // namespace
 
 void GameRoot::Awake() {
+    if (!s_instance) s_instance = this;
     // Number texts everywhere use "." as the decimal point, whatever the machine's locale.
     std::locale::global(std::locale::classic());
     Framework::Audio::AudioPlayer::DebugLog = LogAudio;
@@ -139,7 +140,8 @@ void GameRoot::Awake() {
 
 void GameRoot::Start() {
     Invoke([this] { DelayRequestTrackingAuthorization(); }, 1.0f);
-    StartCoroutine(DoStart());
+    m_startRoutine = StartCoroutine(DoStart());
+    m_started = true;
 }
 
 Routine GameRoot::DoStart() {
@@ -155,6 +157,7 @@ Routine GameRoot::DoStart() {
 
     co_yield nullptr;
 
+    m_step = "update";
     const float updateBegan = OrlaxEngine::Time::realtimeSinceStartup();
     Track("Internal_BeforeUpdate", Now());
     co_await m_updater->DoUpdate();
@@ -168,6 +171,7 @@ Routine GameRoot::DoStart() {
     }
     co_yield nullptr;
 
+    m_step = "tables";
     DataPoolProxy::Instance().Init();
     m_updater->FakeProgress(0.75f, 0.75f, 0.0f);
     ResolutionFitter::Init();
@@ -177,9 +181,11 @@ Routine GameRoot::DoStart() {
         if (GameUpdater* u = updater.Get()) u->FakeProgress(begin, end, duration);
     });
     Orvane::Lua::ScriptApi::Register();  // the host API every state gets
+    m_step = "scripts";
     co_await lua.CoInit();
 
     Track("Internal_after_lua_init", Now());
+    m_step = "game";
     Zorvid* uiCamera = FindRequired("UICamera_Front");
     CGame::uiCamera_front = uiCamera->GetComponent<OrlaxEngine::Camera>();
     Object::DontDestroyOnLoad(uiCamera);
@@ -196,6 +202,7 @@ Routine GameRoot::DoStart() {
     m_eventsRegistered = true;
     CGame::Instance()->Init();
     m_inited = true;
+    m_step = "done";
 }
 
 void GameRoot::InitVersion() {
@@ -323,6 +330,7 @@ void GameRoot::OnApplicationQuit() {
 }
 
 void GameRoot::OnDestroy() {
+    if (s_instance == this) s_instance.Reset();
     // The process-wide callbacks and handlers point at this component: none may outlive it.
     Application::lowMemory().Remove(m_lowMemoryListener);
     Application::logMessageReceived().Remove(m_logListener);

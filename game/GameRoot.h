@@ -9,9 +9,11 @@
 // Frame callbacks before the start-up has finished do nothing; events sent meanwhile stay queued
 // until the first initialised frame. Main thread only.
 #include <string>
+#include <string_view>
 
 #include "core/Value.h"
 #include "engine/Component.h"
+#include "engine/Coroutine.h"
 #include "engine/Debug.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
@@ -25,6 +27,12 @@ public:
     bool LogAudio = false;   // debug lines of the audio players
 
     bool inited() const { return m_inited; }
+    // The start routine ended without finishing (an exception stopped it).
+    bool startupFailed() const { return m_started && !m_inited && !m_startRoutine.IsRunning(); }
+    // The step the start routine is in: "version", "update", "tables", "scripts", "game", "done".
+    std::string_view startupStep() const { return m_step; }
+    // The root of the running entry scene, if any.
+    static GameRoot* instance() { return s_instance.Get(); }
 
     OrlaxEngine::Routine DoStart();
     void InitVersion();
@@ -56,6 +64,10 @@ private:
     void OnCatchUpDLCConfirmed(const Framework::ValueArray& param);
 
     bool m_inited = false;
+    bool m_started = false;
+    std::string_view m_step = "version";
+    OrlaxEngine::Coroutine m_startRoutine;
+    static inline OrlaxEngine::Ref<GameRoot> s_instance;
     int m_lowMemoryListener = 0;
     int m_logListener = 0;
     bool m_eventsRegistered = false;

@@ -132,13 +132,41 @@ void GameUpdater::LoadLanguage() {
     }
 }
 
-void GameUpdater::ShowDialog(const std::string& message, std::function<void()> action) {
+void GameUpdater::SetNoInputDevice(int retries, float delay) {
+    s_noInputRetries = std::max(retries, 0);
+    s_noInputDelay = delay;
+    s_noInputAnswers = 0;
+    s_unanswered.clear();
+}
+
+void GameUpdater::SetInputDevice() { s_noInputRetries = -1; }
+
+void GameUpdater::ShowDialog(const std::string& message, std::function<void()> action, std::string_view button) {
     _interrupt_by_dialog = true;
     SetActive(dialogRoot, true);
     SetActive(dialogStyleOk, true);
     SetActive(dialogStyleYesNo, false);
     SetText(dialogContent, message);
-    if (auto* button = dialogBtnOk.Get()) button->onClick.Add(std::move(action));
+    if (auto* b = dialogBtnOk.Get()) b->onClick.Add(std::move(action));
+    Debug::Log("Dialog: " + message + " [" + std::string(button) + "]");
+    if (s_noInputRetries >= 0) StartCoroutine(AnswerForThePlayer());
+}
+
+Routine GameUpdater::AnswerForThePlayer() {
+    if (s_noInputAnswers >= s_noInputRetries) {
+        s_unanswered = dialogContent ? dialogContent->text : std::string();
+        Debug::LogError("No input device: the dialog stays unanswered after " + std::to_string(s_noInputAnswers) +
+                        " retries; quitting");
+        Application::Quit(1);
+        co_return;
+    }
+    const int answer = ++s_noInputAnswers;
+    co_yield OrlaxEngine::WaitForSeconds{s_noInputDelay};
+    Debug::Log("No input device: pressing [OK] (" + std::to_string(answer) + " of " +
+               std::to_string(s_noInputRetries) + ")");
+    if (auto* b = dialogBtnOk.Get()) b->onClick.Invoke();
+    co_yield nullptr;
+    if (_waiting_for_retry) EndWaiting();
 }
 
 void GameUpdater::CloseDialog() {
@@ -156,7 +184,9 @@ void GameUpdater::BeginWaiting() {
     SetLabels(0, 0, "", true);
 }
 
-void GameUpdater::OnTap(Framework::Noti::INotification&) {
+void GameUpdater::OnTap(Framework::Noti::INotification&) { EndWaiting(); }
+
+void GameUpdater::EndWaiting() {
     _waiting_for_retry = false;
     Framework::Noti::NotiCenter::RemoveStaticListener(Framework::Noti::FrameworkNotis::SCREEN_TOUCH_DOWN_IGNORE_UI,
                                                       Framework::Noti::NotiListener::Bind<&GameUpdater::OnTap>(this));
@@ -168,6 +198,7 @@ void GameUpdater::SetLabels(float total, float single, const std::string& label,
     SetBar(update_progress_bar_total, total);
     SetBar(update_progress_bar_single, single);
     SetText(label_update_progress, label);
+    if (!label.empty()) Debug::Status(label);
     if (auto* hint = touchScreen.Get()) hint->zorvid()->SetActive(waiting);
 }
 
@@ -263,10 +294,33 @@ Routine GameUpdater::ResourceStep() {
         if (files > 0)
             Debug::Log(">>>>>>>>>>>> totalMB:" + std::to_string(UpdateDataBytes / 1048576) +
                        ",freeDiskSpace:" + std::to_string(NativeUtil::GetFreeDiskSpace()));
+        NoteFilesToInstall();
         _download_failed = false;
         co_await CFileSystem::DoUpdate(onProgress, onError);
-        if (!_download_failed) _step_done = true;
+        if (!_download_failed) {
+            LogInstalledFiles();
+            _step_done = true;
+        }
     }
+}
+
+void GameUpdater::NoteFilesToInstall() {
+    m_toInstall.clear();
+    Framework::FileSys::FileSystem* fs = CFileSystem::GetFileSystem();
+    if (!fs) return;
+    for (auto* sessions : {&fs->DownloadSessions(), &fs->ExtractSessions()})
+        if (*sessions)
+            for (const auto& s : **sessions) m_toInstall.push_back(s.name);
+}
+
+void GameUpdater::LogInstalledFiles() {
+    if (m_toInstall.empty()) {
+        Debug::Log("Nothing to update: the installed files match the version list");
+        return;
+    }
+    for (const std::string& name : m_toInstall) Debug::Log("Updated " + name);
+    Debug::Log("Updated " + std::to_string(m_toInstall.size()) + (m_toInstall.size() == 1 ? " file" : " files"));
+    m_toInstall.clear();
 }
 
 Routine GameUpdater::DoUpdate() {
@@ -286,6 +340,7 @@ Routine GameUpdater::DoUpdate() {
     co_await VersionStep();
     co_await ResourceStep();
     SetLabels(0.75f, 0, GetText("initializing"), false);
+    Debug::EndStatus();
 }
 
 void GameUpdater::OnUpdateProgress(const std::string& phase, const std::string& /*fileName*/, float totalProgress,
@@ -314,6 +369,7 @@ void GameUpdater::OnUpdateProgress(const std::string& phase, const std::string& 
 
 void GameUpdater::OnUpdateError(const std::string& /*phase*/, const std::string& message) {
     _download_failed = true;
+    Debug::EndStatus();
     Debug::Log("UPDATE ERROR: " + message);
     ShowDialog(GetText("network_error"), [this] { OnErrorAction(); });
 }

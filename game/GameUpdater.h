@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/AudioSource.h"
 #include "engine/Component.h"
@@ -80,6 +81,14 @@ public:
     bool interruptedByDialog() const { return _interrupt_by_dialog; }
     bool waitingForRetry() const { return _waiting_for_retry; }
 
+    // With no input device nobody can answer a dialog: from SetNoInputDevice on, each dialog is
+    // answered after `delay` seconds as its button and the tap would be, at most `retries` times
+    // in the process; the next dialog logs an error and quits with exit code 1.
+    static void SetNoInputDevice(int retries, float delay = 1.0f);
+    static void SetInputDevice();
+    // The text of the dialog that stayed unanswered, empty while none has.
+    static const std::string& unansweredDialog() { return s_unanswered; }
+
 protected:
     void Awake() override;
     void Start() override;
@@ -88,10 +97,16 @@ protected:
 private:
     void LoadLanguage();
     void LoadLanguageElement(const std::string& text, const std::string& tag);
-    void ShowDialog(const std::string& message, std::function<void()> action);
+    // Every dialog is echoed as "Dialog: <message> [<button>]".
+    void ShowDialog(const std::string& message, std::function<void()> action, std::string_view button = "OK");
     void CloseDialog();
     void BeginWaiting();
     void OnTap(Framework::Noti::INotification& noti);
+    void EndWaiting();
+    OrlaxEngine::Routine AnswerForThePlayer();
+    // The files the update pass installs, taken from the pre-update; logged once it succeeds.
+    void NoteFilesToInstall();
+    void LogInstalledFiles();
     void SetLabels(float total, float single, const std::string& label, bool waiting);
     void OnNetworkAction();
     void OnErrorAction();
@@ -103,6 +118,10 @@ private:
     OrlaxEngine::Routine Tween(float begin, float end, float duration);
 
     static inline Ref<GameUpdater> s_instance;
+    static inline int s_noInputRetries = -1;  // below 0: a player answers
+    static inline float s_noInputDelay = 1.0f;
+    static inline int s_noInputAnswers = 0;
+    static inline std::string s_unanswered;
 
     bool _network_ready = false;
     bool _download_failed = false;
@@ -112,4 +131,5 @@ private:
     bool m_tapListener = false;
     std::map<std::string, std::string, std::less<>> _language;
     OrlaxEngine::Coroutine _tween;
+    std::vector<std::string> m_toInstall;
 };

@@ -4,13 +4,22 @@
 #include <cstdlib>
 #include <filesystem>
 
+using OrlaxEngine::Debug;
+
 std::string ClientUsage() {
-    return "usage: orvane-client [--frames N] [--data DIR] [--content DIR]\n"
-           "  --frames N     run N frames at the target frame rate, then exit (default: until quit)\n"
-           "  --data DIR     persistent data folder (default: " +
+    return "usage: orvane-client [--frames N] [--data DIR] [--content DIR] [--log-level LEVEL] [--quiet]\n"
+           "                     [--startup-limit SECONDS] [--help] [--version]\n"
+           "  --frames N               run N game frames once the start-up has reached the game, then exit\n"
+           "                           (default: until interrupted)\n"
+           "  --data DIR               persistent data folder (default: " +
            DefaultDataDir() +
            ")\n"
-           "  --content DIR  content folder (default: the build's generated content/)\n";
+           "  --content DIR            content folder (default: the build's generated content/)\n"
+           "  --log-level LEVEL        console lines shown: info (all, the default), warning or error\n"
+           "  --quiet                  the same as --log-level error\n"
+           "  --startup-limit SECONDS  time the start-up may take to reach the game (default: 120)\n"
+           "Options also take the form --name=value. Exit codes: 0 the game was reached and no error\n"
+           "was logged, 1 the start-up failed, 2 bad command line, 3 errors were logged in the game.\n";
 }
 
 std::string DefaultDataDir() {
@@ -21,6 +30,16 @@ std::string DefaultDataDir() {
     return "orvane-data";
 }
 
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
 std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& args, std::string& error) {
     ClientOptions o;
     o.dataDir = DefaultDataDir();
@@ -28,36 +47,80 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     o.contentDir = ORVANE_CONTENT_DIR;
 #endif
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string* {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (const std::size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
             if (i + 1 >= args.size()) {
-                error = "option " + a + " needs a value";
-                return nullptr;
+                error = "option " + name + " needs a value";
+                return std::nullopt;
             }
-            return &args[++i];
+            return args[++i];
         };
-        if (a == "--help" || a == "-h") {
+        auto flag = [&]() {
+            if (inlineValue) error = "option " + name + " takes no value";
+            return !inlineValue;
+        };
+        auto folder = [&](std::string& out) {
+            std::optional<std::string> v = value();
+            if (!v) return false;
+            if (v->empty()) {
+                error = "option " + name + " needs a folder, not an empty value";
+                return false;
+            }
+            out = *v;
+            return true;
+        };
+        if (name == "--help" || name == "-h") {
+            if (!flag()) return std::nullopt;
             o.help = true;
-        } else if (a == "--frames") {
-            const std::string* v = value();
+        } else if (name == "--version") {
+            if (!flag()) return std::nullopt;
+            o.version = true;
+        } else if (name == "--quiet" || name == "-q") {
+            if (!flag()) return std::nullopt;
+            o.logLevel = Debug::EchoLevel::Errors;
+        } else if (name == "--frames") {
+            std::optional<std::string> v = value();
             if (!v) return std::nullopt;
             long long n = 0;
-            auto r = std::from_chars(v->data(), v->data() + v->size(), n);
-            if (r.ec != std::errc() || r.ptr != v->data() + v->size() || n < 0) {
+            if (!ParseNumber(*v, n) || n < 0) {
                 error = "--frames needs a whole number of frames, not '" + *v + "'";
                 return std::nullopt;
             }
             o.frames = n;
-        } else if (a == "--data") {
-            const std::string* v = value();
+        } else if (name == "--startup-limit") {
+            std::optional<std::string> v = value();
             if (!v) return std::nullopt;
-            o.dataDir = *v;
-        } else if (a == "--content") {
-            const std::string* v = value();
+            double seconds = 0;
+            if (!ParseNumber(*v, seconds) || !(seconds > 0) || seconds > 86400) {
+                error = "--startup-limit needs a number of seconds above 0, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.startupLimit = seconds;
+        } else if (name == "--log-level") {
+            std::optional<std::string> v = value();
             if (!v) return std::nullopt;
-            o.contentDir = *v;
+            if (*v == "info")
+                o.logLevel = Debug::EchoLevel::All;
+            else if (*v == "warning")
+                o.logLevel = Debug::EchoLevel::Warnings;
+            else if (*v == "error")
+                o.logLevel = Debug::EchoLevel::Errors;
+            else {
+                error = "--log-level needs info, warning or error, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (name == "--data") {
+            if (!folder(o.dataDir)) return std::nullopt;
+        } else if (name == "--content") {
+            if (!folder(o.contentDir)) return std::nullopt;
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option '" + args[i] + "'";
             return std::nullopt;
         }
     }

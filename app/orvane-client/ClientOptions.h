@@ -3,15 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/Debug.h"
+
 // Command line of the client.
 struct ClientOptions {
-    std::optional<long long> frames;  // run this many frames, then quit
+    std::optional<long long> frames;  // game frames to run once the start-up has reached the game
     std::string dataDir;              // persistent data folder
     std::string contentDir;           // embedded content
+    OrlaxEngine::Debug::EchoLevel logLevel = OrlaxEngine::Debug::EchoLevel::All;
+    double startupLimit = 120;  // seconds the start-up may take to reach the game
     bool help = false;
+    bool version = false;
 };
 
-// Parses argv (without the program name). On a bad command line returns nullopt and sets error.
+// Parses argv (without the program name); options take "--name value" or "--name=value". On a
+// bad command line returns nullopt and sets error.
 std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& args, std::string& error);
 std::string ClientUsage();
 // The per-user data folder: $XDG_DATA_HOME/orvane, else $HOME/.local/share/orvane, else ./orvane-data.

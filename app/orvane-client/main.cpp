@@ -1,7 +1,9 @@
 // orvane-client: the native host in the headless player. Creates the player, loads the entry
 // scene, whose root component runs the whole start-up (update from the content server into the
 // data folder, data tables, Lua host, game object), and runs it. Analytics records go to the
-// console as "GATrack <type> <key> <json>" lines.
+// console as "GATrack <type> <key> <json>" lines. The last line on standard output states the
+// outcome: the state reached, the errors logged and the frames run.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,7 +21,12 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "game/EntryScene.h"
+#include "core/E_Game_State.h"
+#include "core/NumberText.h"
+#include "game/CGame.h"
 #include "game/GP_Consts.h"
+#include "game/GameRoot.h"
+#include "game/GameUpdater.h"
 #include "resources/AssetManager.h"
 #include "resources/PackagedTexts.h"
 #include "script/LuaScriptMgr.h"
@@ -29,8 +36,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace OrlaxEngine;
 
+volatile std::sig_atomic_t g_signal = 0;
+
 // Only lock-free atomics are touched, so this is safe in a signal handler.
-extern "C" void OnSignal(int) { Application::Quit(0); }
+extern "C" void OnSignal(int sig) {
+    g_signal = sig;
+    Application::Quit(0);
+}
 
 // Creates the folder and proves it writable; empty result on success.
 std::string PrepareDataDir(const fs::path& dir) {
@@ -48,13 +60,57 @@ std::string PrepareDataDir(const fs::path& dir) {
     return {};
 }
 
-// N frames at the target frame rate, as a device runs them: downloads and other work on worker
-// threads get the real time between frames that they would get there.
-void RunPacedFrames(Player& player, long long frames) {
+// Exit codes, as the usage text and the README give them.
+constexpr int kExitOk = 0;
+constexpr int kExitStartupFailed = 1;
+constexpr int kExitBadCommandLine = 2;
+constexpr int kExitErrorsInGame = 3;
+
+// What the run reached; printed as the last line.
+struct Outcome {
+    bool ok = false;
+    std::string reason;
+    std::string state = "none";
+    long long gameFrames = 0;
+    int frames = 0;
+    double seconds = 0;
+};
+
+std::atomic<long long> g_errors{0};
+
+void PrintOutcome(const Outcome& o, const fs::path& dataDir) {
+    const long long errors = g_errors.load();
+    std::printf("orvane-client: %s: %s; state %s; %lld error%s logged; %lld game frames (%d in all) in %.3f s; data %s\n",
+                o.ok ? "ok" : "failed", o.reason.c_str(), o.state.c_str(), errors, errors == 1 ? "" : "s",
+                o.gameFrames, o.frames, o.seconds, dataDir.string().c_str());
+    std::fflush(stdout);
+}
+
+// The game's state, else the step of the start-up.
+std::string StateReached() {
+    if (Gameplay::CGame* game = Gameplay::CGame::Instance(); game && game->m_machine) {
+        std::string_view name = game->m_machine->currStateName();
+        if (!name.empty()) return std::string(name);
+    }
+    if (GameRoot* root = GameRoot::instance()) return "START-UP/" + std::string(root->startupStep());
+    return "none";
+}
+
+bool InGame() {
+    Gameplay::CGame* game = Gameplay::CGame::Instance();
+    return game && game->m_machine && game->m_machine->currStateName() == Gameplay::E_Game_State::GAME;
+}
+
+// Frames at the target frame rate, as a device runs them: downloads and other work on worker
+// threads get the real time between frames that they would get there. Runs until done() or a
+// quit; done() is asked after every frame.
+template <class Done>
+void RunPacedFrames(Player& player, Done&& done) {
     Clock& clock = player.clock();
     double next = clock.Now();
-    for (long long i = 0; i < frames && !Application::quitRequested(); ++i) {
+    while (!Application::quitRequested()) {
         player.Step();
+        if (done()) return;
         next += player.NominalFrameDelta();
         const double now = clock.Now();
         if (now < next)
@@ -64,6 +120,48 @@ void RunPacedFrames(Player& player, long long frames) {
     }
 }
 
+// The start-up runs until the game state, a failure or the time limit; then the game runs for
+// the frames asked (or until quit). Fills in how far it got.
+Outcome Run(Player& player, const ClientOptions& options) {
+    Outcome o;
+    const auto began = std::chrono::steady_clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
+    bool failed = false;
+    RunPacedFrames(player, [&] {
+        if (InGame()) return true;
+        if (GameRoot* root = GameRoot::instance(); root && root->startupFailed()) {
+            o.reason = "the start-up stopped with an exception in its step '" + std::string(root->startupStep()) + "'";
+            failed = true;
+        } else if (elapsed() > options.startupLimit) {
+            o.reason = "the start-up did not reach the game within " + Framework::NumberToString(options.startupLimit, true) + " s";
+            failed = true;
+        }
+        return failed;
+    });
+    o.state = StateReached();
+    if (!failed && !InGame()) {
+        failed = true;
+        if (g_signal)
+            o.reason = "interrupted during the start-up";
+        else if (!GameUpdater::unansweredDialog().empty())
+            o.reason = "no answer to the updater's dialog '" + GameUpdater::unansweredDialog() + "'";
+        else
+            o.reason = "quit during the start-up (exit code " + std::to_string(Application::exitCode()) + ")";
+    }
+    if (!failed) {
+        const int startFrame = Time::frameCount();
+        if (!options.frames || *options.frames > 0)
+            RunPacedFrames(player, [&] { return options.frames && Time::frameCount() - startFrame >= *options.frames; });
+        o.gameFrames = Time::frameCount() - startFrame;
+        o.ok = true;
+        o.reason = "reached the game";
+        o.state = StateReached();
+    }
+    o.frames = Time::frameCount();
+    o.seconds = elapsed();
+    return o;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,21 +169,32 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = ParseClientOptions(args, error);
     if (!options) {
-        std::cerr << "orvane-client: " << error << "\n" << ClientUsage();
-        return 2;
+        std::cerr << "orvane-client: " << error << "\nTry 'orvane-client --help' for the options.\n";
+        return kExitBadCommandLine;
     }
     if (options->help) {
         std::cout << ClientUsage();
-        return 0;
+        return kExitOk;
     }
-    fs::path dataDir = fs::absolute(options->dataDir);
-    if (std::string problem = PrepareDataDir(dataDir); !problem.empty()) {
-        std::cerr << "orvane-client: " << problem << "\n";
-        return 1;
+    if (options->version) {
+        std::cout << "orvane-client " ORVANE_VERSION "\n";
+        return kExitOk;
     }
-    fs::path contentDir = fs::absolute(options->contentDir);
-    if (!fs::is_directory(contentDir))
-        std::cerr << "orvane-client: warning: content folder '" << contentDir.string() << "' not found\n";
+    Debug::SetEchoLevel(options->logLevel);
+    Debug::AddListener([](const LogEntry& e) {
+        if (e.type == LogType::Error || e.type == LogType::Exception || e.type == LogType::Assert) ++g_errors;
+    });
+    const fs::path dataDir = fs::absolute(options->dataDir);
+    const fs::path contentDir = fs::absolute(options->contentDir);
+    std::string problem = PrepareDataDir(dataDir);
+    std::error_code ec;
+    if (problem.empty() && !fs::is_directory(contentDir / "res", ec))
+        problem = "content folder '" + contentDir.string() + "' not found (it has no folder res/)";
+    if (!problem.empty()) {
+        Debug::LogError("orvane-client: " + problem);
+        PrintOutcome({false, problem, "none"}, dataDir);
+        return kExitStartupFailed;
+    }
 
     Player player;
     Application::SetPersistentDataPath(dataDir.string());
@@ -97,17 +206,16 @@ int main(int argc, char** argv) {
     QVSDK::InternalGA::SetBackend([](const std::string& type, const std::string& key, const std::string& json) {
         Debug::Log("GATrack " + type + " " + key + " " + json);
     });
+    // Nobody can answer the updater's dialogs here: retry as their button does, then give up.
+    GameUpdater::SetNoInputDevice(3);
 
     Gameplay::EntryScene::Register({});
-    if (!SceneManager::LoadScene(Gameplay::GP_Consts::ENTRY_SCENE_NAME).IsValid()) return 1;
-
-    auto started = std::chrono::steady_clock::now();
-    if (options->frames)
-        RunPacedFrames(player, *options->frames);
-    else
-        player.RunRealTime();
-    int frames = Time::frameCount();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    Outcome outcome;
+    if (!SceneManager::LoadScene(Gameplay::GP_Consts::ENTRY_SCENE_NAME).IsValid()) {
+        outcome.reason = "the entry scene did not load";
+    } else {
+        outcome = Run(player, *options);
+    }
     player.Shutdown();
     // What outlives the scene: the interpreter, the asset requests, queued events.
     Orvane::Lua::LuaScriptMgr::DestroyInstance();
@@ -115,6 +223,15 @@ int main(int argc, char** argv) {
     GameEventManager::Dispose();
     QVSDK::InternalGA::SetBackend(nullptr);
 
-    std::printf("orvane-client: ran %d frames in %.3f s (data %s)\n", frames, seconds, dataDir.string().c_str());
-    return Application::exitCode();
+    Debug::EndStatus();
+    Debug::FlushRepeats();
+    if (outcome.ok && g_errors > 0) {
+        outcome.ok = false;
+        outcome.reason = "reached the game, but errors were logged";
+        PrintOutcome(outcome, dataDir);
+        return kExitErrorsInGame;
+    }
+    PrintOutcome(outcome, dataDir);
+    if (!outcome.ok) return kExitStartupFailed;
+    return Application::exitCode() != 0 ? Application::exitCode() : kExitOk;
 }

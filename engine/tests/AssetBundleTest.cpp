@@ -5,6 +5,7 @@
 #include "engine/AssetBundle.h"
 #include "engine/AssetBundleBuilder.h"
 #include "engine/Ref.h"
+#include "engine/detail/Crc32.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;
@@ -98,8 +99,19 @@ TEST_F(BundleTest, CorruptBundlesAreRejected) {
         for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
         return s;
     };
+    // A stored name that is not lower case, with the index checksum made to match: lookups fold
+    // case, so such an entry could be listed but never read.
+    auto upperCaseName = [&] {
+        std::string s = patched(index + 2, 'A');
+        std::uint32_t indexSize = 0;
+        for (int i = 0; i < 4; ++i) indexSize |= std::uint32_t(std::uint8_t(s[header + 16 + i])) << (8 * i);
+        const std::uint32_t crc = detail::Crc32(s.data() + index, indexSize);
+        for (int i = 0; i < 4; ++i) s[header + 20 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+        return s;
+    };
     const Case cases[] = {
         {"bad magic", patched(header, 'X')},
+        {"stored name not lower case", upperCaseName()},
         {"future version", withU32(header + 8, 2)},
         {"huge entry count", withU32(header + 12, 0xFFFFFFFFu)},
         {"index larger than the file", withU32(header + 16, 0x7FFFFFFFu)},

@@ -37,3 +37,52 @@ TEST(Debug, ListenersSeeStackTraceAndStopAfterRemoval) {
     EXPECT_EQ(seen[0].text, "first");
     EXPECT_EQ(seen[0].stackTrace, "at Here()");
 }
+
+// The echo stream as a user reads it: levels, repeated errors, progress lines.
+TEST(Debug, EchoFiltersLevelsCollapsesRepeatedErrorsAndShowsProgress) {
+    struct Case {
+        const char* name;
+        Debug::EchoLevel level;
+        bool terminal;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"all, plain", Debug::EchoLevel::All, false,
+         "line\nWarning: careful\nError: e1\nError: e2\nDownloading 1% [1/2]\nDownloading 2% [1/2]\n"
+         "Error: e1 [repeated 2 more times]\n"},
+        {"warnings", Debug::EchoLevel::Warnings, false,
+         "Warning: careful\nError: e1\nError: e2\nError: e1 [repeated 2 more times]\n"},
+        {"errors", Debug::EchoLevel::Errors, false, "Error: e1\nError: e2\nError: e1 [repeated 2 more times]\n"},
+        {"all, terminal", Debug::EchoLevel::All, true,
+         "line\nWarning: careful\nError: e1\nError: e2\n\r\033[KDownloading 1% [1/2]\r\033[KDownloading 2% [1/2]"
+         "\nError: e1 [repeated 2 more times]\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        // Every case logs texts of its own: what the echo has seen stays for the process.
+        const std::string tag = "#" + std::to_string(run++);
+        Debug::SetEcho(true);
+        Debug::SetEchoLevel(c.level);
+        Debug::SetEchoTerminal(c.terminal);
+        LogCapture capture;
+        testing::internal::CaptureStderr();
+        Debug::Log("line" + tag);
+        Debug::LogWarning("careful" + tag);
+        Debug::LogError("e1" + tag);
+        Debug::LogError("e1" + tag);
+        Debug::LogError("e2" + tag);
+        Debug::Status("Downloading 1% [1/2]");
+        Debug::Status("Downloading 1% [1/2]");
+        Debug::Status("Downloading 2% [1/2]");
+        Debug::EndStatus();
+        Debug::LogError("e1" + tag);
+        Debug::FlushRepeats();
+        Debug::FlushRepeats();  // counted once
+        std::string echoed = testing::internal::GetCapturedStderr();
+        Debug::SetEcho(false);
+        Debug::SetEchoLevel(Debug::EchoLevel::All);
+        for (std::size_t at; (at = echoed.find(tag)) != std::string::npos;) echoed.erase(at, tag.size());
+        EXPECT_EQ(echoed, c.expected) << c.name;
+        EXPECT_EQ(capture.Count(LogType::Error), 4u) << c.name << ": listeners get every line";
+    }
+}

@@ -1,4 +1,6 @@
 // The updater screen's routine against a content server folder of the test.
+#include <algorithm>
+
 #include "GameFixture.h"
 #include "core/FrameworkNotis.h"
 #include "core/NativeUtil.h"
@@ -141,6 +143,39 @@ TEST_F(GameUpdaterTest, AnUpdateErrorShowsTheErrorDialogAndTheNextPassSucceeds) 
     Tap();
     ASSERT_TRUE(RunUntil([&] { return d->done; }));
     EXPECT_EQ(updater->UpdateDataBytes, 0);
+}
+
+// With no input device every dialog is echoed and answered as its button and the tap would be;
+// an update that keeps failing ends the process with an error instead of waiting for good.
+TEST_F(GameUpdaterTest, WithNoInputDeviceAFailingUpdateRetriesThenQuitsWithAnError) {
+    fs::remove(server / "BuildNo.txt");
+    GameUpdater::SetNoInputDevice(2, 0.1f);
+    OrlaxEngine::LogCapture capture;
+    Driver* d = Start();
+    const bool quit = RunUntil([] { return Application::quitRequested(); }, 400);
+    GameUpdater::SetInputDevice();
+    ASSERT_TRUE(quit);
+    EXPECT_FALSE(d->done);
+    EXPECT_EQ(Application::exitCode(), 1);
+    const auto lines = capture.Texts(OrlaxEngine::LogType::Log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Dialog: [en] network_error [OK]"), 3);
+    EXPECT_TRUE(Logged("No input device: pressing [OK] (2 of 2)"));
+    EXPECT_TRUE(Logged("No input device: the dialog stays unanswered after 2 retries; quitting"));
+    EXPECT_EQ(GameUpdater::unansweredDialog(), "[en] network_error");
+}
+
+// Once the server is healthy again, an answered dialog lets the update finish.
+TEST_F(GameUpdaterTest, WithNoInputDeviceARetryThatSucceedsEndsTheUpdate) {
+    fs::remove(server / "BuildNo.txt");
+    GameUpdater::SetNoInputDevice(3, 0.1f);
+    Driver* d = Start();
+    ASSERT_TRUE(RunUntil([&] { return DialogShown(); }, 100));
+    WriteText(server / "BuildNo.txt", "0");
+    const bool done = RunUntil([&] { return d->done; }, 400);
+    GameUpdater::SetInputDevice();
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(Application::quitRequested());
+    EXPECT_TRUE(Logged("Nothing to update: the installed files match the version list"));
 }
 
 TEST_F(GameUpdaterTest, ProgressShowsPhaseTextPercentAndCount) {

@@ -29,20 +29,27 @@ function(expect_in_order text)
   endforeach()
 endfunction()
 
+file(STRINGS "${SERVER}/FilesMD5.txt" entries)
+list(LENGTH entries listed)
+
 run_client(first)
+# Not a terminal: the updater's progress comes as plain lines.
 expect_in_order("${first}"
   "CurrentVersion:Global" "SubVersion:embedded"
-  "Internal_BeforeUpdate" "Internal_before_res_check" "App Version Local:1,Remote:1" "App Version is Latest"
-  "Internal_after_res_check" ">>>>>>>>>>>> totalMB:0" "Internal_before_res_unzip" "Internal_after_res_unzip"
-  "Internal_AfterUpdate" "Internal_UpdateSpeed" "ResolutionFitType: Approach_16_9" "Internal_before_lua_init"
+  "Internal_BeforeUpdate" "\nChecking the version...\n" "Internal_before_res_check" "App Version Local:1,Remote:1"
+  "App Version is Latest" "Internal_after_res_check" ">>>>>>>>>>>> totalMB:0"
+  "\nDownloading " "\nDownloading 100% [${listed}/${listed}]\n"
+  "Internal_before_res_unzip" "Internal_after_res_unzip" "\nInitializing...\n" "\nUpdated bundles/b_lua.bundle\n"
+  "\nUpdated ${listed} files\n" "Internal_AfterUpdate" "Internal_UpdateSpeed" "ResolutionFitType: Approach_16_9"
+  "Internal_before_lua_init"
   "Main.lua: start" "Main.lua: done" "Main0" "Main9" "Internal_after_lua_init"
   "Internal_gameinit_start" "Internal_before_shader_warmup" "Internal_after_shader_warmup"
   "Internal_gameinit_completed" "Enter Game" "GameRoot.CSCALL_Enter INITIALIZE"
   "GameRoot.CSCALL_Tick 1 " "GameRoot.CSCALL_Tick 100 "
-  "Game Root OnApplicationQuit" "GameRoot.CSCALL_Exit ''" "Exit Game" "ran ${FRAMES} frames")
+  "Game Root OnApplicationQuit" "GameRoot.CSCALL_Exit ''" "Exit Game"
+  "orvane-client: ok: reached the game; state GAME; 0 errors logged; ${FRAMES} game frames")
 
 # Every listed file is installed with its listed digest.
-file(STRINGS "${SERVER}/FilesMD5.txt" entries)
 foreach(line IN LISTS entries)
   string(REPLACE "|" ";" fields "${line}")
   list(GET fields 0 name)
@@ -63,13 +70,14 @@ endif()
 file(TIMESTAMP "${DATA}/FilesMD5.txt" listed_after_first "%s")
 
 run_client(second)
-foreach(p "totalMB:" "Internal_UpdateSpeed" "Internal_LogError")
+foreach(p "totalMB:" "Internal_UpdateSpeed" "Internal_LogError" "Downloading" "Updated ")
   if(second MATCHES "${p}")
     message(FATAL_ERROR "the second run should download nothing, but logged '${p}'\n${second}")
   endif()
 endforeach()
-expect_in_order("${second}" "App Version is Latest" "Internal_AfterUpdate" "Enter Game"
-                "GameRoot.CSCALL_Enter INITIALIZE" "GameRoot.CSCALL_Tick 100 " "ran ${FRAMES} frames")
+expect_in_order("${second}" "App Version is Latest" "Nothing to update" "Internal_AfterUpdate" "Enter Game"
+                "GameRoot.CSCALL_Enter INITIALIZE" "GameRoot.CSCALL_Tick 100 "
+                "orvane-client: ok: reached the game; state GAME; 0 errors logged; ${FRAMES} game frames")
 file(TIMESTAMP "${DATA}/FilesMD5.txt" listed_after_second "%s")
 if(NOT listed_after_first STREQUAL listed_after_second)
   message(FATAL_ERROR "the second run rewrote the installed version list")

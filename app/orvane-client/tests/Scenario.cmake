@@ -1,0 +1,63 @@
+# cmake -DEXE=orvane-client -DCONTENT=<build content> -DWORK=<folder> -DSCENARIO=<name> -DLUAPACK=luapack
+#       -DSCRIPTS=<content/scripts> -DMD5LIST=<WriteFilesMd5.cmake> -DRC=code -DLAST=regex -P Scenario.cmake
+# Copies the embedded content, damages the copy as SCENARIO says, and runs the client on it with no
+# input device. The copy must serve itself; the exit code and the outcome line must match.
+#   script_tick   the game's tick raises a Lua error from its fourth call on
+#   script_start  the entry script raises a Lua error while it loads
+#   md5           the version list gives a wrong MD5 for one file
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${CONTENT}/" DESTINATION "${WORK}/content")
+set(server "${WORK}/content/server")
+
+function(repack_scripts)
+  file(COPY "${SCRIPTS}/" DESTINATION "${WORK}/scripts")
+  foreach(edit IN LISTS ARGN)
+    string(REPLACE "|" ";" parts "${edit}")
+    list(GET parts 0 file)
+    list(GET parts 1 from)
+    list(GET parts 2 to)
+    file(READ "${WORK}/scripts/${file}" text)
+    string(REPLACE "${from}" "${to}" text "${text}")
+    file(WRITE "${WORK}/scripts/${file}" "${text}")
+  endforeach()
+  execute_process(COMMAND ${LUAPACK} "${WORK}/scripts" "${server}/bundles/b_lua.bundle" --scripts lua RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "luapack failed: ${rc}")
+  endif()
+  file(STRINGS "${server}/FilesMD5.txt" entries)
+  set(names "")
+  foreach(line IN LISTS entries)
+    string(REGEX REPLACE "\\|.*" "" name "${line}")
+    list(APPEND names "${name}")
+  endforeach()
+  string(REPLACE ";" "," names "${names}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${server} -DFILES=${names} -P ${MD5LIST})
+endfunction()
+
+if(SCENARIO STREQUAL "script_tick")
+  repack_scripts("GameRoot.lua|self.ticks = self.ticks + 1|self.ticks = self.ticks + 1 if self.ticks > 3 then error('tick failed') end")
+elseif(SCENARIO STREQUAL "script_start")
+  repack_scripts("Main.lua|print(\"Main.lua: done\")|error('entry script failed')")
+elseif(SCENARIO STREQUAL "md5")
+  file(READ "${server}/FilesMD5.txt" list)
+  string(REGEX REPLACE "\\|[0-9A-F]+\\|" "|00000000000000000000000000000000|" list "${list}")
+  file(WRITE "${server}/FilesMD5.txt" "${list}")
+else()
+  message(FATAL_ERROR "unknown scenario ${SCENARIO}")
+endif()
+
+execute_process(COMMAND ${EXE} --frames=20 --data "${WORK}/data" "--content=${WORK}/content" --startup-limit 60
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(all "${out}${err}")
+if(NOT "${rc}" STREQUAL "${RC}")
+  message(FATAL_ERROR "expected exit code ${RC}, got ${rc}\n${all}")
+endif()
+if(NOT all MATCHES "RemoteIP:file://${WORK}/content/server/")
+  message(FATAL_ERROR "the copied content does not serve itself\n${all}")
+endif()
+string(REGEX REPLACE "\n$" "" trimmed "${out}")
+string(REGEX REPLACE "^.*\n" "" last "${trimmed}")
+if(NOT last MATCHES "${LAST}")
+  message(FATAL_ERROR "the outcome line does not match '${LAST}':\n${last}\n\n${all}")
+endif()
+message(STATUS "${all}")
