@@ -62,10 +62,11 @@ TEST_F(ScriptApiDlcTest, FileHelperReachesEveryDlcOperation) {
 
     std::vector<std::string> completed;
     Framework::Noti::NotiListener listener([&](Framework::Noti::INotification& n) {
-        if (auto* c = dynamic_cast<Framework::Noti::Notification<std::string>*>(&n)) completed.push_back(c->data);
+        if (auto* c = dynamic_cast<Framework::Noti::Notification<std::string>*>(&n))
+            completed.push_back(c->data);
     });
-    Framework::Noti::NotiCenter::AddStaticListener(Framework::Noti::FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE,
-                                                   listener);
+    Framework::Noti::NotiCenter::AddStaticListener(
+        Framework::Noti::FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, listener);
     Run(R"(
         local F = Framework.FileSys.FileHelper
         ready = tostring(F.DLC_IsDLCReady('lake')) .. ' ' .. tostring(F.DLC_IsDLCReady('sea'))
@@ -93,22 +94,25 @@ TEST_F(ScriptApiDlcTest, FileHelperReachesEveryDlcOperation) {
     EXPECT_NE(OrlaxEngine::Zorvid::Find("dlc_downloader"), nullptr);
     // A name not in the DLC map is an error for the file count only.
     EXPECT_THROW(Run("Framework.FileSys.FileHelper.DLC_GetDLCFileCount('none')"), LuaException);
-    Framework::Noti::NotiCenter::RemoveStaticListener(Framework::Noti::FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE,
-                                                      listener);
+    Framework::Noti::NotiCenter::RemoveStaticListener(
+        Framework::Noti::FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, listener);
 }
 
 TEST_F(ScriptApiDlcTest, ExpansionPackReportHandlerSendsTheGameEvent) {
     Run("args = Framework.FileSys.ExpansionPackSystem.DownloadEndEventArgs.New('ocean', true, "
         "Orvane.NetworkDownloader.DownloadTaskErrorCode.Md5Dismatch)");
     EXPECT_THROW(Run("Framework.FileSys.ExpansionPackUtil.OnDownloadedCallback(nil, args)"), LuaException);
-    EXPECT_THROW(Run("Framework.FileSys.ExpansionPackSystem.DownloadEndEventArgs.New('x', false, 4)"), LuaException);
+    EXPECT_THROW(Run("Framework.FileSys.ExpansionPackSystem.DownloadEndEventArgs.New('x', false, 4)"),
+                 LuaException);
 
     Framework::ValueArray heard;
     static char tag = 0;
     GameEventManager::Instance().RegisterEvent(
         "C_EXPANSION_PACK_DOWNLOADED_CALLBACK",
-        GameEventHandler(Framework::DelegateKey{&heard, &tag}, [&](const Framework::ValueArray& a) { heard = a; }));
-    Run("Framework.FileSys.ExpansionPackUtil.Init() Framework.FileSys.ExpansionPackUtil.OnDownloadedCallback(nil, args)");
+        GameEventHandler(Framework::DelegateKey{&heard, &tag},
+                         [&](const Framework::ValueArray& a) { heard = a; }));
+    Run("Framework.FileSys.ExpansionPackUtil.Init() "
+        "Framework.FileSys.ExpansionPackUtil.OnDownloadedCallback(nil, args)");
     EXPECT_TRUE(heard.empty());  // queued for the next tick
     GameEventManager::Instance().Tick();
     EXPECT_EQ(heard, (Framework::ValueArray{Value("ocean"), Value(true), Value(3)}));
