@@ -102,3 +102,55 @@ TEST_F(ScriptApiDataTest, ChangingTheLanguageQueuesItsEvent) {
 }
 
 }  // namespace
+
+TEST_F(ScriptApiDataTest, ScriptsWalkRecordsArraysAndPoolsWithTheIterators) {
+    Run(R"(
+        local P = DataPoolProxy.Instance
+        local rec = P:FindByKey(MAIN, 'api_records', 1)
+        names = {}
+        local it, last = rec:begin(), rec['end'](rec)
+        while it ~= last do
+            names[#names + 1] = it:VariableName()
+            assert(it:Increment() == it)  -- ++ moves the iterator itself
+        end
+        local rewards = rec:MemberOf('rewards')
+        local first, stop = rewards:array_begin(), rewards:array_end()
+        count = stop - first
+        local walk = first:Clone()
+        counts = {}
+        while not walk:Equals(stop) do
+            counts[#counts + 1] = walk:ToVariable():MemberOf('count'):ToInterger()
+            walk:Increment()
+        end
+        startKept = (first ~= walk) and (first - first == 0)
+        local pool = P.poolDict[MAIN]
+        top = pool:begin():VariableName()
+        queried = pool:Query('api_records'):GetLength()
+        found = pool:FindByKey('api_records', 3):MemberOf('name'):ToString()
+        skill = P:GetActionIdBySkillId(42)
+        maxCategory = DataPool.TypeCategory.MAX .. ' ' .. DataPool.TypeCategory.STRUCTALWAYS
+        rec, rewards, first, stop, walk, it, last, pool = nil
+    )");
+    EXPECT_EQ(Text("table.concat(names, ',')"), "id,group,flag,name,rate,big,small,rewards,pos,info");
+    EXPECT_EQ(Eval("count"), Value(2));
+    EXPECT_EQ(Text("table.concat(counts, ',')"), "3,-4");
+    EXPECT_EQ(Eval("startKept"), Value(true));
+    EXPECT_EQ(Text("top"), "api_records");
+    EXPECT_EQ(Eval("queried"), Value(3));
+    EXPECT_EQ(Text("found"), "Bass");
+    EXPECT_EQ(Eval("skill"), Value(0));
+    EXPECT_EQ(Text("maxCategory"), "16 15");
+}
+
+TEST_F(ScriptApiDataTest, TokensKeptPastDisposeReachTheNextProxyOrAnError) {
+    Run("P = DataPoolProxy.Instance pool = P.poolDict[MAIN]");
+    Run("collectgarbage('collect') P:Dispose()");
+    EXPECT_FALSE(DataPoolProxy::Instance().inited);
+    EXPECT_EQ(Eval("P.inited"), Value(false));
+    EXPECT_EQ(Eval("P.poolDict == nil"), Value(true));
+    EXPECT_THROW(Run("pool:Query('api_records')"), Orvane::Lua::LuaException);  // released: an error, no crash
+    EXPECT_THROW(Run("P:GetTable(MAIN, 'api_records')"), Orvane::Lua::LuaException);  // no pools before Init
+    Run("P:Init()");
+    EXPECT_EQ(Eval("pool:Query('api_records'):GetLength()"), Value(3));
+    Run("P, pool = nil, nil");
+}
