@@ -1,9 +1,13 @@
 // The whole start-up in the test's player, on the embedded content that the build generates:
 // the update from its content server into a fresh data folder, the data tables, the Lua start,
 // CGame::Init, INITIALIZE and GAME.
+#include <chrono>
+#include <thread>
+
 #include "GameFixture.h"
 #include "core/AudioManager.h"
 #include "core/CDataHelper.h"
+#include "core/CoroutineProxy.h"
 #include "core/GP_Prefs.h"
 #include "core/GP_Notis.h"
 #include "core/Notification.h"
@@ -12,6 +16,10 @@
 #include "game/EntryScene.h"
 #include "game/GameRoot.h"
 #include "game/GameUpdater.h"
+#include "platform/Md5.h"
+#include "resources/FileVersion.h"
+#include "resources/VersionMap.h"
+#include "script/binding/LuaTable.h"
 
 namespace gametest {
 namespace {
@@ -155,6 +163,111 @@ TEST_F(GameRootStartupTest, CoreReadersGoThroughTheTextLoaderAndTheScriptsCharac
     OrlaxEngine::Object::DestroyImmediate(root->zorvid());
     EXPECT_EQ(Gameplay::GP_Prefs::CharId(), "none");
     EXPECT_THROW(CDataHelper::GetXmlDocument(text), XmlException);
+}
+
+// The game object's bridge from the file system's DLC notifications to the script table
+// "LuaDLC", fed by real downloads from a file:// server so that the notifications have the
+// producer's own types.
+TEST_F(GameRootStartupTest, DlcNotificationsReachTheScriptTableLuaDLC) {
+    ASSERT_TRUE(RunUntil([&] { return StateName() == "GAME"; }));
+    Orvane::Lua::LuaState& lua = *Orvane::Lua::LuaScriptMgr::GetMainState();
+    auto global = [&](const char* expression) {
+        lua.DoString(std::string("__probe = ") + expression);
+        return lua.GetTable("_G")->GetValue("__probe");
+    };
+    lua.DoString(R"(
+        dlcCalls, progress = {}, {}
+        LuaDLC = {
+            CheckAndDownloadDLC = function() dlcCalls[#dlcCalls + 1] = 'check' end,
+            OnDLCFailed = function(...) dlcCalls[#dlcCalls + 1] = 'failed ' .. select('#', ...) end,
+            OnDLCComplete = function(...) dlcCalls[#dlcCalls + 1] = 'complete ' .. select('#', ...) end,
+            OnDLCProgress = function(...)
+                progress[#progress + 1] = table.concat({_downloading_dlc_name, _downloading_dlc_count,
+                    _downloading_dlc_idx, tostring(_downloading_dlc_total_progress > 0 and _downloading_dlc_total_progress <= 1),
+                    tostring(_downloading_dlc_single_progress >= 0 and _downloading_dlc_single_progress <= 1),
+                    _downloading_dlc_network_reachability, select('#', ...)}, ' ')
+            end,
+        }
+    )");
+    Gameplay::CGame& game = *Gameplay::CGame::Instance();
+    game.InitDLC();  // one function missing: an error, the others are taken
+    EXPECT_TRUE(Logged("GameDLC Function Error"));
+    game.CheckAndDownloadDLC();
+    EXPECT_EQ(global("table.concat(dlcCalls, ',')"), Framework::Value("check"));
+
+    lua.DoString(
+        "LuaDLC.OnDLCInterrupted = function(...) dlcCalls[#dlcCalls + 1] = 'interrupted ' .. select('#', "
+        "...) end "
+        "dlcCalls = {}");
+    game.InitDLC();
+
+    // Two DLCs on the server (large enough that the throttled transfer reports progress), one
+    // whose file is missing there.
+    auto md5 = [](const std::string& bytes) {
+        return Orvane::Platform::Md5::ToHex(Orvane::Platform::Md5::Of(bytes), true);
+    };
+    Framework::FileSys::VersionMap versions;
+    std::string pattern(300000, '\0');
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>(i * 7 % 251);
+    for (const char* name : {"dlc/sea1.bytes", "dlc/sea2.bytes"}) {
+        WriteText(server / name, pattern);
+        versions.Set(Framework::FileSys::FileVersion::Make(name, md5(pattern),
+                                                           static_cast<std::int64_t>(pattern.size()), "sea"));
+    }
+    versions.Set(Framework::FileSys::FileVersion::Make("dlc/reef1.bytes", md5("x"), 1, "reef"));
+    WriteText(server / "dlc/deep1.bytes", pattern);
+    versions.Set(Framework::FileSys::FileVersion::Make("dlc/deep1.bytes", md5(pattern),
+                                                       static_cast<std::int64_t>(pattern.size()), "deep"));
+    Framework::FileSys::FileSystem& fsys = *Framework::FileSys::CFileSystem::GetFileSystem();
+    bool built = false;
+    const auto building = Framework::Utils::OrlaxEx::CoroutineProxy::Instance()->StartCoroutine(
+        fsys.BuildLookupMaps(versions, nullptr, nullptr, &built));
+    ASSERT_TRUE(RunUntil([&] { return !building.IsRunning(); }));
+    ASSERT_TRUE(built);
+    Framework::FileSys::FileSystem::SetRemote("file://" + server.string() + "/",
+                                              "file://" + server.string() + "/");
+    OrlaxEngine::Application::SetInternetReachability(
+        OrlaxEngine::NetworkReachability::ReachableViaLocalAreaNetwork);
+
+    auto called = [&](const std::string& call) {
+        return global(("(function() for _, c in ipairs(dlcCalls) do if c == '" + call +
+                       "' then return true end end "
+                       "return false end)()")
+                          .c_str())
+            .AsBool();
+    };
+    fsys.DownloadDLC("sea");
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return called("complete 0");
+        },
+        20000));
+    ASSERT_GE(global("#progress").AsInt(), 1);
+    EXPECT_THAT(global("progress[#progress]").AsString(), testing::MatchesRegex("sea 2 [12] true true 2 0"));
+
+    fsys.DownloadDLC("reef");
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return called("failed 0");
+        },
+        20000));
+
+    // The network goes away during a download: interrupted at the next frame.
+    lua.DoString("progress = {}");
+    fsys.DownloadDLC("deep");
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return global("#progress").AsInt() > 0;
+        },
+        20000));
+    OrlaxEngine::Application::SetInternetReachability(OrlaxEngine::NetworkReachability::NotReachable);
+    Frame();
+    Frame();
+    EXPECT_TRUE(called("interrupted 0"));
+    EXPECT_EQ(global("#dlcCalls"), Framework::Value(3));
 }
 
 }  // namespace
