@@ -2,6 +2,7 @@
 // the update from its content server into a fresh data folder, the data tables, the Lua start,
 // CGame::Init, INITIALIZE and GAME.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "GameFixture.h"
@@ -231,38 +232,31 @@ TEST_F(GameRootStartupTest, DlcNotificationsReachTheScriptTableLuaDLC) {
 
     auto called = [&](const std::string& call) {
         return global(("(function() for _, c in ipairs(dlcCalls) do if c == '" + call +
-                       "' then return true end end "
-                       "return false end)()")
+                       "' then return true end end return false end)()")
                           .c_str())
             .AsBool();
     };
+    // Frames until done() holds, giving the download worker real time between them.
+    auto waitFor = [&](const std::function<bool()>& done) {
+        return RunUntil(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return done();
+            },
+            20000);
+    };
     fsys.DownloadDLC("sea");
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return called("complete 0");
-        },
-        20000));
+    ASSERT_TRUE(waitFor([&] { return called("complete 0"); }));
     ASSERT_GE(global("#progress").AsInt(), 1);
     EXPECT_THAT(global("progress[#progress]").AsString(), testing::MatchesRegex("sea 2 [12] true true 2 0"));
 
     fsys.DownloadDLC("reef");
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return called("failed 0");
-        },
-        20000));
+    ASSERT_TRUE(waitFor([&] { return called("failed 0"); }));
 
     // The network goes away during a download: interrupted at the next frame.
     lua.DoString("progress = {}");
     fsys.DownloadDLC("deep");
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return global("#progress").AsInt() > 0;
-        },
-        20000));
+    ASSERT_TRUE(waitFor([&] { return global("#progress").AsInt() > 0; }));
     OrlaxEngine::Application::SetInternetReachability(OrlaxEngine::NetworkReachability::NotReachable);
     Frame();
     Frame();
