@@ -1,5 +1,7 @@
-// Encode and decode of mid-size message bodies: our generated classes beside the classes stock
+// Encode and decode of message bodies from small to large: our generated classes beside the classes stock
 // `thrift --gen cpp` makes from the same schema, on the binary protocol over a memory buffer.
+#include "support/CountingNew.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,20 +25,21 @@ using orvane::msg::MsgCodec;
 namespace ours = orvane::msg::thrift;
 using StockProtocol = apache::thrift::protocol::TBinaryProtocolT<TMemoryBuffer>;
 
-std::vector<uint8_t> List100() {
+std::vector<uint8_t> List(int count) {
     ours::TTypeIdAndCountList list;
     std::vector<ours::TTypeIdAndCount> entries;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < count; ++i) {
         entries.emplace_back(i % 7, 100000 + i, 1LL << (i % 40));
     }
     list.Tiacs(std::move(entries));
     return MsgCodec::Encode(list);
 }
 
-// Eight character records, each with two nested fish records and a map of eight pairs.
-std::vector<uint8_t> Nested() {
+// A character batch (10 rows in the headline case): each row with two nested fish records and a map of
+// eight pairs.
+std::vector<uint8_t> Nested(int rowCount) {
     std::vector<ours::SCCharaRecordData> rows;
-    for (int r = 0; r < 8; ++r) {
+    for (int r = 0; r < rowCount; ++r) {
         ours::SCCharaRecordData row("chara-" + std::to_string(r));
         row.CountAll(1000 + r);
         row.WeightAll(123456789LL * r);
@@ -95,9 +98,16 @@ void WriteMsg(const Msg& msg, apache::thrift::protocol::TProtocol* p) {
     }
 }
 
+void Report(benchmark::State& state, const std::vector<uint8_t>& bytes, long long allocations) {
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    state.counters["allocs_per_msg"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
 template <class Msg, class Protocol>
 void Decode(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     Pipe<Protocol> pipe;
+    const long long before = BenchSupport::Allocations();
     for (auto _ : state) {
         pipe.Load(bytes);
         Msg msg;
@@ -105,8 +115,7 @@ void Decode(benchmark::State& state, const std::vector<uint8_t>& bytes) {
         pipe.buffer->readEnd();
         benchmark::DoNotOptimize(msg);
     }
-    state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    Report(state, bytes, BenchSupport::Allocations() - before);
 }
 
 template <class Msg, class Protocol>
@@ -115,58 +124,60 @@ void Encode(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     pipe.Load(bytes);
     Msg msg;
     ReadMsg(msg, &pipe.protocol);
+    const long long before = BenchSupport::Allocations();
     for (auto _ : state) {
         pipe.buffer->resetBuffer();
         WriteMsg(msg, &pipe.protocol);
         benchmark::DoNotOptimize(pipe.buffer->available_read());
     }
+    Report(state, bytes, BenchSupport::Allocations() - before);
     if (pipe.buffer->available_read() != bytes.size()) {
         state.SkipWithError("encoded size differs");
     }
-    state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
-const std::vector<uint8_t>& ListBytes() {
-    static const auto bytes = List100();
+// Messages by size, made once each.
+const std::vector<uint8_t>& Bytes(std::vector<uint8_t> (*make)(int), int size) {
+    static std::map<std::pair<void*, int>, std::vector<uint8_t>> made;
+    auto& bytes = made[{reinterpret_cast<void*>(make), size}];
+    if (bytes.empty()) {
+        bytes = make(size);
+    }
     return bytes;
 }
-const std::vector<uint8_t>& NestedBytes() {
-    static const auto bytes = Nested();
-    return bytes;
-}
 
-void Encode_List100_Ours(benchmark::State& s) { Encode<ours::TTypeIdAndCountList, BinaryProtocol>(s, ListBytes()); }
-void Encode_List100_Stock(benchmark::State& s) { Encode<stock::TTypeIdAndCountList, StockProtocol>(s, ListBytes()); }
-void Decode_List100_Ours(benchmark::State& s) { Decode<ours::TTypeIdAndCountList, BinaryProtocol>(s, ListBytes()); }
-void Decode_List100_Stock(benchmark::State& s) { Decode<stock::TTypeIdAndCountList, StockProtocol>(s, ListBytes()); }
-void Encode_Nested_Ours(benchmark::State& s) {
-    Encode<ours::SCCharaRecordBatchDataMsg, BinaryProtocol>(s, NestedBytes());
-}
-void Encode_Nested_Stock(benchmark::State& s) {
-    Encode<stock::SCCharaRecordBatchDataMsg, StockProtocol>(s, NestedBytes());
-}
-void Decode_Nested_Ours(benchmark::State& s) {
-    Decode<ours::SCCharaRecordBatchDataMsg, BinaryProtocol>(s, NestedBytes());
-}
-void Decode_Nested_Stock(benchmark::State& s) {
-    Decode<stock::SCCharaRecordBatchDataMsg, StockProtocol>(s, NestedBytes());
-}
+using ListOurs = ours::TTypeIdAndCountList;
+using ListStock = stock::TTypeIdAndCountList;
+using BatchOurs = ours::SCCharaRecordBatchDataMsg;
+using BatchStock = stock::SCCharaRecordBatchDataMsg;
 
-BENCHMARK(Encode_List100_Ours);
-BENCHMARK(Encode_List100_Stock);
-BENCHMARK(Decode_List100_Ours);
-BENCHMARK(Decode_List100_Stock);
-BENCHMARK(Encode_Nested_Ours);
-BENCHMARK(Encode_Nested_Stock);
-BENCHMARK(Decode_Nested_Ours);
-BENCHMARK(Decode_Nested_Stock);
+void Encode_List_Ours(benchmark::State& s) { Encode<ListOurs, BinaryProtocol>(s, Bytes(List, int(s.range(0)))); }
+void Encode_List_Stock(benchmark::State& s) { Encode<ListStock, StockProtocol>(s, Bytes(List, int(s.range(0)))); }
+void Decode_List_Ours(benchmark::State& s) { Decode<ListOurs, BinaryProtocol>(s, Bytes(List, int(s.range(0)))); }
+void Decode_List_Stock(benchmark::State& s) { Decode<ListStock, StockProtocol>(s, Bytes(List, int(s.range(0)))); }
+void Encode_Nested_Ours(benchmark::State& s) { Encode<BatchOurs, BinaryProtocol>(s, Bytes(Nested, int(s.range(0)))); }
+void Encode_Nested_Stock(benchmark::State& s) { Encode<BatchStock, StockProtocol>(s, Bytes(Nested, int(s.range(0)))); }
+void Decode_Nested_Ours(benchmark::State& s) { Decode<BatchOurs, BinaryProtocol>(s, Bytes(Nested, int(s.range(0)))); }
+void Decode_Nested_Stock(benchmark::State& s) { Decode<BatchStock, StockProtocol>(s, Bytes(Nested, int(s.range(0)))); }
+
+// Entries of the list; rows of the batch (10 is the headline case).
+void ListSizes(benchmark::internal::Benchmark* b) { b->Arg(10)->Arg(100)->Arg(1000); }
+void BatchSizes(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10)->Arg(100); }
+
+BENCHMARK(Encode_List_Ours)->Apply(ListSizes);
+BENCHMARK(Encode_List_Stock)->Apply(ListSizes);
+BENCHMARK(Decode_List_Ours)->Apply(ListSizes);
+BENCHMARK(Decode_List_Stock)->Apply(ListSizes);
+BENCHMARK(Encode_Nested_Ours)->Apply(BatchSizes);
+BENCHMARK(Encode_Nested_Stock)->Apply(BatchSizes);
+BENCHMARK(Decode_Nested_Ours)->Apply(BatchSizes);
+BENCHMARK(Decode_Nested_Stock)->Apply(BatchSizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<BenchSupport::RatioReporter::Pair> pairs;
-    for (const char* name : {"Encode_List100", "Decode_List100", "Encode_Nested", "Decode_Nested"}) {
+    for (const char* name : {"Encode_List", "Decode_List", "Encode_Nested", "Decode_Nested"}) {
         pairs.push_back({std::string(name) + "_Ours", std::string(name) + "_Stock", "items_per_second"});
     }
     return BenchSupport::RunWithRatios(argc, argv, std::move(pairs));

@@ -45,12 +45,6 @@ public:
     // Passes over `size` bytes of the input without copying them.
     void SkipBytes(uint32_t size);
 
-    void WriteFieldHeader(TType type, int16_t id) {
-        const uint8_t header[3] = {static_cast<uint8_t>(type), static_cast<uint8_t>(static_cast<uint16_t>(id) >> 8),
-                                   static_cast<uint8_t>(id)};
-        trans_->write(header, 3);
-    }
-
     uint32_t readFieldBegin_virt(std::string& name, TType& fieldType, int16_t& fieldId) override {
         return readFieldBegin(name, fieldType, fieldId);
     }

@@ -1,6 +1,8 @@
 #include "protocol/detail/Wire.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include <thrift/transport/TTransportException.h>
@@ -171,6 +173,42 @@ void ReadMessage(TBase& msg, TProtocol* p) {
 void WriteMessage(const TBase& msg, TProtocol* p) {
     Writer w(p);
     msg.WriteTo(w);
+    w.Finish();
+}
+
+namespace {
+// Room asked of the buffer at a time: most messages fit the first chunk.
+constexpr uint32_t kWriteChunk = 1024;
+}  // namespace
+
+void Writer::Finish() noexcept {
+    if (m_cur != m_mark) {
+        m_fast->Buffer().wroteBytes(static_cast<uint32_t>(m_cur - m_mark));
+        m_mark = m_cur;
+    }
+}
+
+void Writer::Grow(size_t n) {
+    Finish();
+    if (n > std::numeric_limits<uint32_t>::max() - kWriteChunk) {
+        throw TProtocolException(TProtocolException::SIZE_LIMIT);
+    }
+    auto& buffer = m_fast->Buffer();
+    // Asking for the chunk beyond what is needed keeps the buffer's own doubling in charge of its size.
+    m_mark = m_cur = buffer.getWritePtr(static_cast<uint32_t>(std::max<size_t>(n, kWriteChunk)));
+    m_end = m_cur + buffer.available_write();
+}
+
+void Writer::PutString(const std::string& v) {
+    if (v.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        throw TProtocolException(TProtocolException::SIZE_LIMIT);
+    }
+    uint8_t* at = Room(4 + v.size());
+    Put32(at, static_cast<uint32_t>(v.size()));
+    if (!v.empty()) {
+        std::memcpy(at + 4, v.data(), v.size());
+    }
+    m_cur = at + 4 + v.size();
 }
 
 void Reader::Skip(TType type) {

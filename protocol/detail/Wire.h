@@ -6,13 +6,14 @@
 
 #include <bit>
 #include <cstdint>
-#include <map>
+#include <cstring>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "protocol/BinaryProtocol.h"
+#include "protocol/FlatMap.h"
 #include "protocol/TBase.h"
 
 namespace orvane::msg::wire {
@@ -188,9 +189,18 @@ private:
 void ReadMessage(TBase& msg, TProtocol* p);
 void WriteMessage(const TBase& msg, TProtocol* p);
 
+// Writes one message. On our BinaryProtocol it keeps its cursor over the memory buffer's free room
+// and stores values there directly, asking the buffer for more room only when a value does not fit
+// (in chunks, so once for most messages); the bytes are handed to the buffer by Finish, or when the
+// writer goes, also after a failure (what was written so far stays, as with any protocol).
 class Writer {
 public:
     explicit Writer(TProtocol* p) : m_p(p), m_fast(BinaryProtocol::Of(p)) {}
+    ~Writer() { Finish(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void Finish() noexcept;
 
     void Enter() {
         try {
@@ -212,27 +222,41 @@ public:
         }
     }
     void FieldBegin(const char* name, TType type, int16_t id) {
-        m_fast ? m_fast->WriteFieldHeader(type, id) : void(m_p->writeFieldBegin(name, type, id));
+        if (m_fast) {
+            uint8_t* at = Room(3);
+            at[0] = static_cast<uint8_t>(type);
+            Put16(at + 1, static_cast<uint16_t>(id));
+            m_cur = at + 3;
+        } else {
+            m_p->writeFieldBegin(name, type, id);
+        }
     }
     void FieldEnd() {
         if (!m_fast) {
             m_p->writeFieldEnd();
         }
     }
-    void FieldStop() { m_fast ? m_fast->writeFieldStop() : m_p->writeFieldStop(); }
+    void FieldStop() {
+        if (m_fast) {
+            *Room(1) = apache::thrift::protocol::T_STOP;
+            ++m_cur;
+        } else {
+            m_p->writeFieldStop();
+        }
+    }
 
-    void Bool(bool v) { m_fast ? m_fast->writeBool(v) : m_p->writeBool(v); }
-    void Byte(int8_t v) { m_fast ? m_fast->writeByte(v) : m_p->writeByte(v); }
-    void I16(int16_t v) { m_fast ? m_fast->writeI16(v) : m_p->writeI16(v); }
-    void I32(int32_t v) { m_fast ? m_fast->writeI32(v) : m_p->writeI32(v); }
-    void I64(int64_t v) { m_fast ? m_fast->writeI64(v) : m_p->writeI64(v); }
-    void Double(double v) { m_fast ? m_fast->writeDouble(v) : m_p->writeDouble(v); }
-    void String(const std::string& v) { m_fast ? m_fast->writeString(v) : m_p->writeString(v); }
-    void Binary(const std::string& v) { m_fast ? m_fast->writeBinary(v) : m_p->writeBinary(v); }
+    void Bool(bool v) { m_fast ? Put8(v ? 1 : 0) : void(m_p->writeBool(v)); }
+    void Byte(int8_t v) { m_fast ? Put8(static_cast<uint8_t>(v)) : void(m_p->writeByte(v)); }
+    void I16(int16_t v) { m_fast ? PutBig(static_cast<uint16_t>(v)) : void(m_p->writeI16(v)); }
+    void I32(int32_t v) { m_fast ? PutBig(static_cast<uint32_t>(v)) : void(m_p->writeI32(v)); }
+    void I64(int64_t v) { m_fast ? PutBig(static_cast<uint64_t>(v)) : void(m_p->writeI64(v)); }
+    void Double(double v) { m_fast ? PutBig(std::bit_cast<uint64_t>(v)) : void(m_p->writeDouble(v)); }
+    void String(const std::string& v) { m_fast ? PutString(v) : void(m_p->writeString(v)); }
+    void Binary(const std::string& v) { m_fast ? PutString(v) : void(m_p->writeBinary(v)); }
 
     void ListBegin(TType elem, size_t n) {
         const auto size = Count(n);
-        m_fast ? m_fast->writeListBegin(elem, size) : m_p->writeListBegin(elem, size);
+        m_fast ? PutContainer(elem, size) : void(m_p->writeListBegin(elem, size));
     }
     void ListEnd() {
         if (!m_fast) {
@@ -241,7 +265,7 @@ public:
     }
     void SetBegin(TType elem, size_t n) {
         const auto size = Count(n);
-        m_fast ? m_fast->writeSetBegin(elem, size) : m_p->writeSetBegin(elem, size);
+        m_fast ? PutContainer(elem, size) : void(m_p->writeSetBegin(elem, size));
     }
     void SetEnd() {
         if (!m_fast) {
@@ -250,7 +274,15 @@ public:
     }
     void MapBegin(TType key, TType value, size_t n) {
         const auto size = Count(n);
-        m_fast ? m_fast->writeMapBegin(key, value, size) : m_p->writeMapBegin(key, value, size);
+        if (m_fast) {
+            uint8_t* at = Room(6);
+            at[0] = static_cast<uint8_t>(key);
+            at[1] = static_cast<uint8_t>(value);
+            Put32(at + 2, size);
+            m_cur = at + 6;
+        } else {
+            m_p->writeMapBegin(key, value, size);
+        }
     }
     void MapEnd() {
         if (!m_fast) {
@@ -262,11 +294,59 @@ public:
     [[noreturn]] static void MissingRequired(const char* className, const char* field);
 
 private:
+    // Room for n bytes at the cursor.
+    uint8_t* Room(size_t n) {
+        if (static_cast<size_t>(m_end - m_cur) < n) [[unlikely]] {
+            Grow(n);
+        }
+        return m_cur;
+    }
+    void Grow(size_t n);
+    void Put8(uint8_t v) {
+        *Room(1) = v;
+        ++m_cur;
+    }
+    // An unsigned value at the cursor, most significant byte first.
+    template <class U>
+    void PutBig(U v) {
+        uint8_t* at = Room(sizeof v);
+        if constexpr (sizeof v == 2) {
+            Put16(at, v);
+        } else if constexpr (sizeof v == 4) {
+            Put32(at, v);
+        } else {
+            Put64(at, v);
+        }
+        m_cur = at + sizeof v;
+    }
+    static void Put16(uint8_t* at, uint16_t v) {
+        at[0] = static_cast<uint8_t>(v >> 8);
+        at[1] = static_cast<uint8_t>(v);
+    }
+    static void Put32(uint8_t* at, uint32_t v) {
+        v = __builtin_bswap32(v);
+        std::memcpy(at, &v, 4);
+    }
+    static void Put64(uint8_t* at, uint64_t v) {
+        v = __builtin_bswap64(v);
+        std::memcpy(at, &v, 8);
+    }
+    void PutContainer(TType elem, uint32_t size) {
+        uint8_t* at = Room(5);
+        at[0] = static_cast<uint8_t>(elem);
+        Put32(at + 1, size);
+        m_cur = at + 5;
+    }
+    void PutString(const std::string& v);
+
     [[noreturn]] void DepthExceeded();
     static uint32_t Count(size_t n);
 
     TProtocol* m_p;
     BinaryProtocol* m_fast;
+    uint8_t* m_mark = nullptr;  // the buffer's write position: bytes from here to the cursor are not handed over yet
+    uint8_t* m_cur = nullptr;
+    uint8_t* m_end = nullptr;
 };
 
 // Holds one nesting level for the lifetime of a Read, however it is left.
@@ -305,7 +385,7 @@ struct IsSet<std::set<T>> : std::true_type {};
 template <class T>
 struct IsMap : std::false_type {};
 template <class K, class V>
-struct IsMap<std::map<K, V>> : std::true_type {};
+struct IsMap<FlatMap<K, V>> : std::true_type {};
 
 template <class T>
 concept Record = requires(T& t, const T& c, Reader& r, Writer& w) {
@@ -359,12 +439,14 @@ void ReadValue(Reader& r, T& v) {
     v.ReadFrom(r);
 }
 
-// Elements are added as they arrive: a count on the wire never sizes anything in advance.
+// The count is checked against the bytes present before it sizes anything (every element takes at
+// least a byte), so the room reserved for it is never more than the input can fill.
 template <class T>
 void ReadValue(Reader& r, std::vector<T>& v) {
     v.clear();
     TType elem{};
     const uint32_t n = r.ListBegin(elem);
+    v.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
         if constexpr (std::is_same_v<T, bool>) {
             v.push_back(r.Bool());
@@ -390,21 +472,16 @@ void ReadValue(Reader& r, std::set<T>& v) {
 
 // A repeated key keeps the last value.
 template <class K, class V>
-void ReadValue(Reader& r, std::map<K, V>& v) {
+void ReadValue(Reader& r, FlatMap<K, V>& v) {
     v.clear();
     TType key{};
     TType value{};
     const uint32_t n = r.MapBegin(key, value);
+    v.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
         K k{};
         ReadValue(r, k);
-        // Keys usually arrive in order, so the end is the right place to try first.
-        const size_t before = v.size();
-        auto it = v.try_emplace(v.end(), std::move(k));
-        if (v.size() == before) {
-            it->second = V{};
-        }
-        ReadValue(r, it->second);
+        ReadValue(r, v.Arrived(std::move(k)));
     }
     r.MapEnd();
 }
@@ -449,7 +526,7 @@ void WriteValue(Writer& w, const std::set<T>& v) {
 }
 
 template <class K, class V>
-void WriteValue(Writer& w, const std::map<K, V>& v) {
+void WriteValue(Writer& w, const FlatMap<K, V>& v) {
     w.MapBegin(TypeCode<K>(), TypeCode<V>(), v.size());
     for (const auto& [k, x] : v) {
         WriteValue(w, k);

@@ -29,7 +29,7 @@ BASE = {
     "binary": ("std::string", "T_STRING", "Binary", "binary"),
 }
 CONTAINER_TTYPE = {"list": "T_LIST", "set": "T_SET", "map": "T_MAP"}
-CXX_CONTAINER = {"list": "std::vector", "set": "std::set", "map": "std::map"}
+CXX_CONTAINER = {"list": "std::vector", "set": "std::set", "map": "::orvane::msg::FlatMap"}
 
 CXX_KEYWORDS = set("""alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
 char32_t class compl concept const consteval constexpr constinit const_cast continue co_await co_return co_yield
@@ -224,7 +224,7 @@ def cxx_type(model, t):
     if t.kind == "struct":
         return model.qualified(t.target)
     if t.kind == "map":
-        return f"std::map<{cxx_type(model, t.args[0])}, {cxx_type(model, t.args[1])}>"
+        return f"::orvane::msg::FlatMap<{cxx_type(model, t.args[0])}, {cxx_type(model, t.args[1])}>"
     return f"{CXX_CONTAINER[t.kind]}<{cxx_type(model, t.args[0])}>"
 
 
@@ -384,7 +384,7 @@ class Emitter:
         out = ["#pragma once", "", "// Generated from the schema; do not edit.", "",
                "#include <cstdint>", "#include <map>", "#include <memory>", "#include <set>",
                "#include <string>", "#include <utility>", "#include <vector>", "",
-               '#include "protocol/TBase.h"', f'#include "{self.prefix}/Fwd.h"', ""]
+               '#include "protocol/FlatMap.h"', '#include "protocol/TBase.h"', f'#include "{self.prefix}/Fwd.h"', ""]
         glob = [s for s in structs if s.is_global]
         local = [s for s in structs if not s.is_global]
         for s in glob:

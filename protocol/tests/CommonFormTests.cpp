@@ -114,6 +114,15 @@ TEST(CommonForm, RepeatedValues) {
         "0D 00 2A 08 08 00 00 00 02 00 00 00 01 00 00 00 0A 00 00 00 01 00 00 00 0B 00");
     ASSERT_EQ(cast.OtherArgMap().size(), 1u);
     EXPECT_EQ(cast.OtherArgMap().at(1), 11);
+    // Keys out of order, one repeated: read back and written again in key order, as stock thrift does.
+    const auto shuffled = DecodeHex<CSFishingCastMsg>(
+        "0D 00 2A 08 08 00 00 00 04 00 00 00 03 00 00 00 1E 00 00 00 01 00 00 00 0A "
+        "00 00 00 02 00 00 00 14 00 00 00 01 00 00 00 0B 00");
+    std::vector<std::pair<int32_t, int32_t>> entries(shuffled.OtherArgMap().begin(), shuffled.OtherArgMap().end());
+    EXPECT_EQ(entries, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}, {2, 20}, {3, 30}}));
+    EXPECT_NE(EncodeHex(shuffled).find("0D 00 2A 08 08 00 00 00 03 00 00 00 01 00 00 00 0B 00 00 00 02 00 00 00 14 "
+                                       "00 00 00 03 00 00 00 1E"),
+              std::string::npos);
 
     // A set collapses a repeated value.
     const auto friends = DecodeHex<SCFriendsGetAllAndSendAllMsg>(
