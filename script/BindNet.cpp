@@ -60,6 +60,8 @@ std::vector<Platform::HttpCookie> CookiesAt(lua_State* L, int idx) {
             cookies.push_back({Get<std::string>(L, -2), Get<std::string>(L, -1)});
             lua_pop(L, 2);
         } else {
+            // Only a text key may be read as one: converting a number in place would upset lua_next.
+            if (lua_type(L, -2) != LUA_TSTRING) ArgError(L, idx, "cookies as name = value or {name, value}");
             cookies.push_back({Get<std::string>(L, -2), Get<std::string>(L, -1)});
         }
     }

@@ -64,6 +64,7 @@ TEST_F(ScriptApiHttpTest, BlockingGetSendsUserAgentCookiesAndTimeOut) {
     Run("ok, err, data = H.HttpGet('" + Url("/echo") + "', nil, {{name = 'b', value = '2'}})");
     EXPECT_EQ(Global("data").AsString().substr(Global("data").AsString().find('|')), "|b=2");
 
+    EXPECT_THROW(Run("H.HttpGet('" + Url("/echo") + "', nil, {'a=1'})"), Orvane::Lua::LuaException);
     Run("ok, err, data = H.HttpGet('" + RefusedUrl() + "', '', nil, 5000)");
     EXPECT_FALSE(Global("err").AsString().empty());
     EXPECT_EQ(Global("data"), Value(""));
