@@ -6,6 +6,10 @@
 
 namespace OrlaxEngine {
 
+// The lead-in the game's bundle files carry ahead of the bundle itself: the offset the client
+// opens them at, and the tools' default.
+inline constexpr std::size_t kShippedBundleOffset = 32;
+
 // Writes bundles that AssetBundle opens. Names are stored in lower case.
 class AssetBundleBuilder {
 public:

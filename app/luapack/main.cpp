@@ -1,28 +1,22 @@
-// luapack: packs a folder of Lua scripts into a script bundle as the Lua host reads it.
-//   luapack <folder> <out.bundle> [--scripts lua|sarvik] [--widths x64,x32] [--bytecode]
-//           [--luajit PATH] [--offset N]
-// Every "*.lua" file under the folder becomes the entry
-//   assets/_luabuild/lua/<width>/lua/<path>.bytes            (--scripts lua, the default)
-//   assets/_luabuild/sarvik/<width>/sarvik/lua/<path>.bytes  (--scripts sarvik)
-// once per width (default x64,x32). --bytecode precompiles with `luajit -b -g` the entries of
-// this machine's own width (bytecode of the other width would not load there); the others keep
-// their source. The bundle follows --offset zero bytes (default 32, as the host opens it).
-// Exit codes: 0 done, 1 bad input, I/O or compile error, 2 bad command line.
+// luapack: packs a folder of Lua scripts into a script bundle as the Lua host reads it
+// (docs/tools/luapack.md). Every script's syntax is checked before anything is packed.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <lua.hpp>
+
+#include "common/Tool.h"
 #include "engine/AssetBundleBuilder.h"
 
 extern char** environ;
@@ -31,6 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kTool = "luapack";
+
 struct Options {
     fs::path folder;
     fs::path out;
@@ -38,70 +34,71 @@ struct Options {
     std::vector<std::string> widths{"x64", "x32"};
     bool bytecode = false;
     std::string luajit = "luajit";
-    std::size_t offset = 32;
+    std::size_t offset = OrlaxEngine::kShippedBundleOffset;
 };
 
-int Usage() {
-    std::cerr
-        << "usage: luapack <folder> <out.bundle> [--scripts lua|sarvik] [--widths x64,x32] [--bytecode]\n"
-           "               [--luajit PATH] [--offset N]\n";
-    return 2;
+void PrintUsage() {
+    std::cout << "usage: luapack <folder> <out.bundle> [--scripts lua|sarvik] [--widths x64,x32] [--bytecode]\n"
+                 "               [--luajit PATH] [--offset N]\n"
+                 "       luapack --help | --version\n"
+                 "Every \"*.lua\" file below the folder, its syntax checked, becomes the entry\n"
+                 "  assets/_luabuild/lua/<width>/lua/<path>.bytes            (--scripts lua, the default)\n"
+                 "  assets/_luabuild/sarvik/<width>/sarvik/lua/<path>.bytes  (--scripts sarvik)\n"
+                 "once per width (default x64,x32). --bytecode precompiles the entries of this machine's width\n"
+                 "with `luajit -b -g` (--luajit names the program); the others keep their source. The bundle\n"
+                 "follows N zero bytes (--offset, default "
+              << OrlaxEngine::kShippedBundleOffset
+              << ", as the host opens it).\n"
+                 "Exit codes: 0 done, 1 bad input, a syntax error or an I/O error, 2 bad command line.\n";
 }
 
-std::optional<Options> Parse(int argc, char** argv) {
+// The options, or nullopt with the problem in error.
+std::optional<Options> ParseOptions(const tool::Args& args, std::string& error) {
     Options o;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        if (a == "--bytecode") {
-            o.bytecode = true;
-        } else if (a == "--scripts" || a == "--widths" || a == "--luajit" || a == "--offset") {
-            std::optional<std::string> v = value();
-            if (!v) return std::nullopt;
-            if (a == "--scripts") {
-                if (*v != "lua" && *v != "sarvik") return std::nullopt;
-                o.scripts = *v;
-            } else if (a == "--widths") {
-                o.widths.clear();
-                std::size_t pos = 0;
-                while (pos <= v->size()) {
-                    std::size_t comma = v->find(',', pos);
-                    if (comma == std::string::npos) comma = v->size();
-                    const std::string w = v->substr(pos, comma - pos);
-                    if (w != "x64" && w != "x32") return std::nullopt;
-                    if (std::find(o.widths.begin(), o.widths.end(), w) == o.widths.end())
-                        o.widths.push_back(w);
-                    pos = comma + 1;
-                }
-            } else if (a == "--luajit") {
-                o.luajit = *v;
-            } else {
-                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), o.offset);
-                if (ec != std::errc() || p != v->data() + v->size() || o.offset > (1u << 20))
-                    return std::nullopt;
-            }
-        } else if (a.starts_with("--")) {
+    if (const std::string* v = args.Value("--scripts")) {
+        if (*v != "lua" && *v != "sarvik") {
+            error = "--scripts needs lua or sarvik, not '" + *v + "'";
             return std::nullopt;
-        } else {
-            positional.push_back(a);
+        }
+        o.scripts = *v;
+    }
+    if (const std::string* v = args.Value("--widths")) {
+        o.widths.clear();
+        for (std::size_t pos = 0; pos <= v->size();) {
+            std::size_t comma = v->find(',', pos);
+            if (comma == std::string::npos) comma = v->size();
+            const std::string w = v->substr(pos, comma - pos);
+            if (w != "x64" && w != "x32") {
+                error = "--widths takes x64 and x32, not '" + w + "'";
+                return std::nullopt;
+            }
+            if (std::find(o.widths.begin(), o.widths.end(), w) == o.widths.end()) o.widths.push_back(w);
+            pos = comma + 1;
         }
     }
-    if (positional.size() != 2) return std::nullopt;
-    o.folder = positional[0];
-    o.out = positional[1];
+    if (const std::string* v = args.Value("--luajit")) o.luajit = *v;
+    if (const std::string* v = args.Value("--offset");
+        v && (!tool::ParseNumber(*v, o.offset) || o.offset > (1u << 20))) {
+        error = "--offset needs a whole number of bytes up to 1048576, not '" + *v + "'";
+        return std::nullopt;
+    }
+    o.bytecode = args.Has("--bytecode");
+    if (args.positional.size() != 2) {
+        error = "needs a folder and an output bundle";
+        return std::nullopt;
+    }
+    o.folder = args.positional[0];
+    o.out = args.positional[1];
     return o;
 }
 
-std::optional<std::string> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+// Empty when the script parses, else LuaJIT's message ("<name>:<line>: ...").
+std::string SyntaxError(lua_State* L, const std::string& source, const std::string& name) {
+    const int rc = luaL_loadbuffer(L, source.data(), source.size(), ("@" + name).c_str());
+    const char* text = lua_tostring(L, -1);
+    std::string message = rc == 0 ? std::string() : std::string(text ? text : "cannot be parsed");
+    lua_pop(L, 1);
+    return message;
 }
 
 // `luajit -b -g src out`, run directly (no shell); the bytecode, or nullopt.
@@ -111,16 +108,21 @@ std::optional<std::string> Compile(const std::string& luajit, const fs::path& sr
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, luajit.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        std::cerr << "luapack: cannot run '" << luajit << "'\n";
+    if (const int rc = posix_spawnp(&pid, luajit.c_str(), nullptr, nullptr, argv.data(), environ); rc != 0) {
+        tool::Fail(kTool, "cannot run '" + luajit + "': " + std::strerror(rc));
         return std::nullopt;
     }
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << "luapack: '" << luajit << "' failed on '" << src.string() << "'\n";
+        tool::Fail(kTool, "'" + luajit + "' failed on " + tool::Quoted(src));
         return std::nullopt;
     }
-    return ReadAll(tmp);
+    std::string bytes, error;
+    if (!tool::ReadFile(tmp, bytes, error)) {
+        tool::Fail(kTool, error);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 bool EndsWithLua(const fs::path& p) {
@@ -132,67 +134,81 @@ bool EndsWithLua(const fs::path& p) {
 
 int Pack(const Options& o) {
     std::error_code ec;
-    if (!fs::is_directory(o.folder, ec)) {
-        std::cerr << "luapack: '" << o.folder.string() << "' is not a folder\n";
-        return 1;
-    }
+    if (!fs::is_directory(o.folder, ec))
+        return tool::Fail(kTool, tool::Quoted(o.folder) + " is not a folder" + (ec ? ": " + ec.message() : ""));
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(o.folder, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(o.folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
         if (it->is_regular_file() && EndsWithLua(it->path())) files.push_back(it->path());
-    if (ec) {
-        std::cerr << "luapack: cannot read '" << o.folder.string() << "': " << ec.message() << "\n";
-        return 1;
-    }
+    if (ec) return tool::Fail(kTool, "cannot read the folder " + tool::Quoted(o.folder) + ": " + ec.message());
     std::sort(files.begin(), files.end());
+    if (files.empty()) tool::Warn(kTool, tool::Quoted(o.folder) + " holds no \"*.lua\" scripts: the bundle is empty");
+
+    // Every script is parsed before anything is packed, so one run names every broken script.
+    std::vector<std::string> sources(files.size());
+    {
+        std::unique_ptr<lua_State, void (*)(lua_State*)> L(luaL_newstate(), lua_close);
+        if (!L) return tool::Fail(kTool, "cannot start the Lua parser");
+        bool parsed = true;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            std::string error;
+            if (!tool::ReadFile(files[i], sources[i], error)) return tool::Fail(kTool, error);
+            const std::string message = SyntaxError(L.get(), sources[i], files[i].string());
+            if (!message.empty()) {
+                tool::Fail(kTool, "syntax error: " + message);
+                parsed = false;
+            }
+        }
+        if (!parsed) return tool::kExitFailed;
+    }
+
     const std::string ownWidth = sizeof(void*) == 4 ? "x32" : "x64";
     const fs::path tmp = fs::temp_directory_path() / ("luapack_" + std::to_string(::getpid()) + ".bc");
     OrlaxEngine::AssetBundleBuilder builder;
-    int rc = 0;
-    for (const fs::path& f : files) {
-        std::optional<std::string> source = ReadAll(f);
-        if (!source) {
-            std::cerr << "luapack: cannot read '" << f.string() << "'\n";
-            rc = 1;
-            break;
-        }
-        std::string rel = fs::relative(f, o.folder).generic_string();
+    int rc = tool::kExitOk;
+    for (std::size_t i = 0; i < files.size() && rc == tool::kExitOk; ++i) {
+        std::string rel = fs::relative(files[i], o.folder).generic_string();
         rel.resize(rel.size() - 4);  // without ".lua"
         std::optional<std::string> bytecode;
         for (const std::string& w : o.widths) {
             std::string entry = "assets/_luabuild/" +
-                                (o.scripts == "lua" ? "lua/" + w + "/lua/" : "sarvik/" + w + "/sarvik/lua/") +
-                                rel + ".bytes";
-            const std::string* bytes = &*source;
+                                (o.scripts == "lua" ? "lua/" + w + "/lua/" : "sarvik/" + w + "/sarvik/lua/") + rel +
+                                ".bytes";
+            const std::string* bytes = &sources[i];
             if (o.bytecode && w == ownWidth) {
-                if (!bytecode) bytecode = Compile(o.luajit, f, tmp);
+                if (!bytecode) bytecode = Compile(o.luajit, files[i], tmp);
                 if (!bytecode) {
-                    rc = 1;
+                    rc = tool::kExitFailed;
                     break;
                 }
                 bytes = &*bytecode;
             }
             if (!builder.Add(entry, *bytes)) {
-                std::cerr << "luapack: entry '" << entry << "' is too long or repeated (names ignore case)\n";
-                rc = 1;
+                rc = tool::Fail(kTool, "entry '" + entry + "' is too long or repeated (names ignore case)");
                 break;
             }
         }
-        if (rc != 0) break;
     }
     fs::remove(tmp, ec);
-    if (rc != 0) return rc;
-    if (!builder.WriteFile(o.out.string(), o.offset)) {
-        std::cerr << "luapack: cannot write '" << o.out.string() << "'\n";
-        return 1;
-    }
-    return 0;
+    if (rc != tool::kExitOk) return rc;
+    std::string error;
+    if (!tool::WriteFileAtomic(o.out, builder.Build(o.offset), error)) return tool::Fail(kTool, error);
+    return tool::kExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<Options> o = Parse(argc, argv);
-    if (!o) return Usage();
+    std::string error;
+    auto args = tool::Parse(argc, argv, {"--scripts", "--widths", "--luajit", "--offset"},
+                            {"--bytecode", "--help", "--version"}, error);
+    if (!args) return tool::Usage(kTool, error);
+    if (args->Has("--help")) {
+        PrintUsage();
+        return tool::kExitOk;
+    }
+    if (args->Has("--version")) return tool::Version(kTool);
+    std::optional<Options> o = ParseOptions(*args, error);
+    if (!o) return tool::Usage(kTool, error);
     return Pack(*o);
 }
