@@ -2,6 +2,7 @@
 #   run_tool(<rc> [OUT regex] [ERR regex] [EXACT text] ARGS arg...)
 # runs ${TOOL} with the arguments and checks the exit code, that standard output matches OUT (or
 # equals EXACT) and that standard error matches ERR. The output is left in RUN_OUT and RUN_ERR.
+# A pattern must not hold an unbalanced "[": CMake would join the list items after it.
 function(run_tool rc)
   cmake_parse_arguments(R "" "OUT;ERR;EXACT;INPUT" "ARGS" ${ARGN})
   if(DEFINED R_INPUT)

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace dpcc {
@@ -242,8 +243,42 @@ private:
 
 }  // namespace
 
+// JSON objects keep the last of two equal names; a source must not lean on that (two tables or
+// types of one name are a mistake), so every repeated name is an error.
+Json ParseWithoutRepeatedNames(const std::string& jsonText) {
+    struct Level {
+        std::set<std::string> names;
+        std::string key;  // the name whose value is being read
+    };
+    std::vector<Level> levels;
+    std::string repeated;
+    auto check = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start: levels.emplace_back(); break;
+            case Json::parse_event_t::object_end:
+                if (!levels.empty()) levels.pop_back();
+                break;
+            case Json::parse_event_t::key: {
+                std::string name = parsed.get<std::string>();
+                if (!levels.empty() && !levels.back().names.insert(name).second && repeated.empty()) {
+                    std::string where;
+                    for (std::size_t i = 0; i + 1 < levels.size(); ++i) where += (where.empty() ? "" : ".") + levels[i].key;
+                    repeated = (where.empty() ? "" : where + ": ") + "\"" + name + "\" is given twice";
+                }
+                if (!levels.empty()) levels.back().key = std::move(name);
+                break;
+            }
+            default: break;
+        }
+        return true;
+    };
+    Json doc = Json::parse(jsonText, check);
+    if (!repeated.empty()) throw DpcError(repeated);
+    return doc;
+}
+
 std::vector<uint8_t> CompileJson(const std::string& jsonText) {
-    const Json doc = Json::parse(jsonText);
+    const Json doc = ParseWithoutRepeatedNames(jsonText);
     if (!doc.is_object()) throw DpcError("the source must be a JSON object");
     for (const auto& [key, value] : doc.items()) {
         if (key != "codepage" && key != "types" && key != "tables") throw DpcError("unknown entry \"" + key + "\"");

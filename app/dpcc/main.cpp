@@ -1,40 +1,117 @@
-// dpcc: compiles one JSON table source into a ".dpc" file.
-//   dpcc <source.json> <output.dpc>
-#include "DpcJson.h"
-
-#include <cstdio>
+// dpcc: the table compiler and its inspection commands (docs/tools/dpcc.md).
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string>
+
+#include "DpcDump.h"
+#include "DpcJson.h"
+#include "common/Tool.h"
+
+namespace {
+
+constexpr std::string_view kTool = "dpcc";
+
+void PrintUsage() {
+    std::cout << "usage: dpcc [compile] <source.json> <output.dpc>\n"
+                 "       dpcc dump <table.dpc> [<output.json>]\n"
+                 "       dpcc verify <table.dpc>...\n"
+                 "       dpcc --help | --version\n"
+                 "  compile  the JSON table source (docs/dpc-format.md) into a \".dpc\" file; the output is\n"
+                 "           written beside the target and renamed, so a failed run leaves no file behind\n"
+                 "  dump     the \".dpc\" file as a JSON source that compile reads back (standard output\n"
+                 "           unless an output is named)\n"
+                 "  verify   opens, checks and reads every value of each file; prints its tables and rows\n"
+                 "Exit codes: 0 done, 1 bad input or an I/O error, 2 bad command line.\n";
+}
+
+int Compile(const std::filesystem::path& source, const std::filesystem::path& output) {
+    std::string text, error;
+    if (!tool::ReadFile(source, text, error)) return tool::Fail(kTool, error);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = dpcc::CompileJson(text);
+    } catch (const std::exception& e) {
+        return tool::Fail(kTool, source.string() + ": " + e.what());
+    }
+    if (!tool::WriteFileAtomic(output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               error))
+        return tool::Fail(kTool, error);
+    return tool::kExitOk;
+}
+
+// The reason a file cannot be read at all, else empty: the loader's own reasons come after it.
+std::string Unreadable(const std::filesystem::path& file) {
+    std::string bytes, error;
+    return tool::ReadFile(file, bytes, error) ? std::string() : error;
+}
+
+int Dump(const std::filesystem::path& file, const std::filesystem::path* output) {
+    if (std::string problem = Unreadable(file); !problem.empty()) return tool::Fail(kTool, problem);
+    std::string json;
+    try {
+        json = dpcc::DumpJson(file.string());
+    } catch (const std::exception& e) {
+        return tool::Fail(kTool, file.string() + ": " + e.what());
+    }
+    if (!output) {
+        std::cout << json;
+        return std::cout.flush() ? tool::kExitOk : tool::Fail(kTool, "cannot write standard output");
+    }
+    std::string error;
+    if (!tool::WriteFileAtomic(*output, json, error)) return tool::Fail(kTool, error);
+    return tool::kExitOk;
+}
+
+int Verify(const std::vector<std::string>& files) {
+    int rc = tool::kExitOk;
+    for (const std::string& file : files) {
+        if (std::string problem = Unreadable(file); !problem.empty()) {
+            rc = tool::Fail(kTool, problem);
+            continue;
+        }
+        dpcc::DumpStats stats;
+        try {
+            dpcc::DumpJson(file, &stats);
+        } catch (const std::exception& e) {
+            rc = tool::Fail(kTool, file + ": " + e.what());
+            continue;
+        }
+        std::cout << file << ": " << stats.tables << (stats.tables == 1 ? " table, " : " tables, ") << stats.rows
+                  << (stats.rows == 1 ? " row" : " rows") << ", ok\n";
+    }
+    return rc;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: dpcc <source.json> <output.dpc>\n";
-        return 2;
+    std::string error;
+    auto args = tool::Parse(argc, argv, {}, {"--help", "--version"}, error);
+    if (!args) return tool::Usage(kTool, error);
+    if (args->Has("--help")) {
+        PrintUsage();
+        return tool::kExitOk;
     }
-    const std::filesystem::path source = argv[1], output = argv[2];
-    try {
-        std::ifstream in(source, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read the source");
-        std::ostringstream text;
-        text << in.rdbuf();
-        const std::vector<uint8_t> bytes = dpcc::CompileJson(text.str());
-
-        // Written beside the target and renamed, so a failed run never leaves half a file.
-        if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
-        std::filesystem::path temp = output;
-        temp += ".tmp";
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out) throw std::runtime_error("cannot write " + temp.string());
+    if (args->Has("--version")) return tool::Version(kTool);
+    const std::vector<std::string>& p = args->positional;
+    if (p.empty()) return tool::Usage(kTool, "no command or source given");
+    if (p[0] == "dump") {
+        if (p.size() == 2) return Dump(p[1], nullptr);
+        if (p.size() == 3) {
+            const std::filesystem::path out = p[2];
+            return Dump(p[1], &out);
         }
-        std::filesystem::rename(temp, output);
-    } catch (const std::exception& e) {
-        std::cerr << "dpcc: " << source.string() << ": " << e.what() << "\n";
-        return 1;
+        return tool::Usage(kTool, "dump needs a table file and at most one output");
     }
-    return 0;
+    if (p[0] == "verify") {
+        if (p.size() < 2) return tool::Usage(kTool, "verify needs at least one table file");
+        return Verify({p.begin() + 1, p.end()});
+    }
+    if (p[0] == "compile") {
+        if (p.size() != 3) return tool::Usage(kTool, "compile needs a source and an output");
+        return Compile(p[1], p[2]);
+    }
+    if (p.size() != 2) return tool::Usage(kTool, "needs a source and an output (or a command: dump, verify)");
+    return Compile(p[0], p[1]);
 }

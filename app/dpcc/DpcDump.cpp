@@ -1,0 +1,242 @@
+#include "DpcDump.h"
+
+#include <iconv.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "varnhold/DpcWriter.h"
+#include "varnhold/detail/Image.h"
+
+namespace dpcc {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using varnhold::DpcError;
+using varnhold::detail::Image;
+using varnhold::format::Category;
+using varnhold::format::Kind;
+
+const char* ScalarName(Category c) {
+    switch (c) {
+        case Category::BYTE: return "byte";
+        case Category::WORD: return "word";
+        case Category::DWORD: return "dword";
+        case Category::QWORD: return "qword";
+        case Category::SBYTE: return "sbyte";
+        case Category::SWORD: return "sword";
+        case Category::SDWORD: return "sdword";
+        case Category::SQWORD: return "sqword";
+        case Category::FLOAT: return "float";
+        case Category::STRING: return "string";
+        case Category::STRINGA: return "stringa";
+        case Category::ENUM: return "enum";
+        case Category::FLAG: return "flag";
+        default: return "byte";
+    }
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+class Dumper {
+public:
+    explicit Dumper(const Image& image) : m_image(image) {}
+    ~Dumper() {
+        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
+    }
+    Dumper(const Dumper&) = delete;
+    Dumper& operator=(const Dumper&) = delete;
+
+    Json Dump(DumpStats& stats) {
+        const uint32_t root = m_image.RootType();
+        const auto& rootType = m_image.Type(root);
+        Json tables = Json::object();
+        for (uint32_t i = 0; i < rootType.memberCount; ++i) {
+            const auto& member = m_image.Member(rootType.firstMember + i);
+            const auto& tableType = m_image.Type(member.type);
+            if (tableType.kind != Kind::DynamicArray || !IsRecord(tableType.element))
+                throw DpcError("table \"" + std::string(member.name) + "\" is not a list of records");
+            Json table = Json::object();
+            table["row"] = TypeName(tableType.element);
+            Json keys = Json::array();
+            for (const auto& k : m_image.KeyIndexes())
+                if (k.table == i) {
+                    const auto& row = m_image.Type(tableType.element);
+                    keys.push_back(std::string(m_image.Member(row.firstMember + k.column).name));
+                }
+            if (!keys.empty()) table["keys"] = keys;
+            Json rows = Value(member.type, m_image.RootOffset() + member.offset);
+            stats.rows += rows.size();
+            table["rows"] = std::move(rows);
+            tables[std::string(member.name)] = std::move(table);
+        }
+        stats.tables = rootType.memberCount;
+        Json doc = Json::object();
+        doc["codepage"] = m_image.CodePage();
+        doc["types"] = m_types;
+        doc["tables"] = std::move(tables);
+        return doc;
+    }
+
+private:
+    bool IsRecord(uint32_t t) const { return m_image.Type(t).kind == Kind::Record; }
+
+    // A record type gets a name of its own, declared after the types it uses.
+    std::string TypeName(uint32_t t) {
+        if (auto it = m_names.find(t); it != m_names.end()) return it->second;
+        const auto& type = m_image.Type(t);
+        Json fields = Json::object();
+        for (uint32_t i = 0; i < type.memberCount; ++i) {
+            const auto& m = m_image.Member(type.firstMember + i);
+            fields[std::string(m.name)] = Spec(m.type);
+        }
+        const std::string name = "type" + std::to_string(m_names.size() + 1);
+        m_names[t] = name;
+        m_types[name] = std::move(fields);
+        return name;
+    }
+
+    std::string Spec(uint32_t t) {
+        const auto& type = m_image.Type(t);
+        switch (type.kind) {
+            case Kind::Scalar: return ScalarName(type.category);
+            case Kind::Record: return TypeName(t);
+            case Kind::FixedArray: return Spec(type.element) + "[" + std::to_string(type.count) + "]";
+            case Kind::DynamicArray: return Spec(type.element) + "[]";
+        }
+        return "byte";
+    }
+
+    Json Value(uint32_t t, uint32_t offset) {
+        const auto& type = m_image.Type(t);
+        switch (type.kind) {
+            case Kind::Scalar: return Scalar(type.category, offset);
+            case Kind::Record: {
+                Json o = Json::object();
+                for (uint32_t i = 0; i < type.memberCount; ++i) {
+                    const auto& m = m_image.Member(type.firstMember + i);
+                    o[std::string(m.name)] = Value(m.type, offset + m.offset);
+                }
+                return o;
+            }
+            case Kind::FixedArray: {
+                Json a = Json::array();
+                const uint32_t size = m_image.Type(type.element).size;
+                for (uint32_t i = 0; i < type.count; ++i) a.push_back(Value(type.element, offset + i * size));
+                return a;
+            }
+            case Kind::DynamicArray: {
+                const auto span = m_image.Array(t, offset);
+                Json a = Json::array();
+                const uint32_t size = m_image.Type(span.element).size;
+                for (uint32_t i = 0; i < span.count; ++i) a.push_back(Value(span.element, span.data + i * size));
+                return a;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    T Read(uint32_t offset) const {
+        T v{};
+        if (m_image.InFile(offset, sizeof v)) std::memcpy(&v, m_image.Bytes() + offset, sizeof v);
+        return v;
+    }
+
+    Json Scalar(Category c, uint32_t offset) {
+        switch (c) {
+            case Category::BYTE: return Read<uint8_t>(offset);
+            case Category::WORD: return Read<uint16_t>(offset);
+            case Category::DWORD:
+            case Category::FLAG: return Read<uint32_t>(offset);
+            case Category::QWORD: return Read<uint64_t>(offset);
+            case Category::SBYTE: return Read<int8_t>(offset);
+            case Category::SWORD: return Read<int16_t>(offset);
+            case Category::SDWORD:
+            case Category::ENUM: return Read<int32_t>(offset);
+            case Category::SQWORD: return Read<int64_t>(offset);
+            case Category::FLOAT: return Read<float>(offset);
+            case Category::STRING:
+            case Category::STRINGA: return Text(c, Read<uint32_t>(offset));
+            default: return nullptr;
+        }
+    }
+
+    std::string Text(Category c, uint32_t ref) {
+        if (ref == 0 || !m_image.InFile(ref, 4)) return {};
+        const uint32_t length = Read<uint32_t>(ref);
+        const uint32_t unit = c == Category::STRING ? 2 : 1;
+        if (!m_image.InFile(uint64_t(ref) + 4, uint64_t(length) * unit)) return {};
+        const uint8_t* p = m_image.Bytes() + ref + 4;
+        std::string out;
+        if (c == Category::STRING) {
+            for (uint32_t i = 0; i < length; ++i) {
+                uint32_t u = p[2 * i] | (p[2 * i + 1] << 8);
+                if (u >= 0xD800 && u < 0xDC00 && i + 1 < length) {
+                    const uint32_t low = p[2 * i + 2] | (p[2 * i + 3] << 8);
+                    if (low >= 0xDC00 && low < 0xE000) {
+                        u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                        ++i;
+                    }
+                }
+                AppendUtf8(out, u);
+            }
+            return out;
+        }
+        return FromCodePage(std::string(reinterpret_cast<const char*>(p), length));
+    }
+
+    std::string FromCodePage(const std::string& bytes) {
+        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
+            const uint32_t cp = m_image.CodePage();
+            const std::string name = cp == 65001 ? "UTF-8" : "CP" + std::to_string(cp);
+            m_cd = iconv_open("UTF-8", name.c_str());
+            if (m_cd == reinterpret_cast<iconv_t>(-1)) throw DpcError("code page " + std::to_string(cp) + " is not known");
+        }
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        std::string out(bytes.size() * 4 + 4, '\0');
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t inLeft = bytes.size(), outLeft = out.size();
+        char* o = out.data();
+        if (iconv(m_cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1))
+            throw DpcError("a text has bytes outside code page " + std::to_string(m_image.CodePage()));
+        out.resize(out.size() - outLeft);
+        return out;
+    }
+
+    const Image& m_image;
+    std::map<uint32_t, std::string> m_names;
+    Json m_types = Json::object();
+    iconv_t m_cd = reinterpret_cast<iconv_t>(-1);
+};
+
+}  // namespace
+
+std::string DumpJson(const std::string& path, DumpStats* stats) {
+    std::string error;
+    std::shared_ptr<const Image> image = Image::Open(path.c_str(), error);
+    if (!image) throw DpcError(error);
+    DumpStats local;
+    Dumper dumper(*image);
+    return dumper.Dump(stats ? *stats : local).dump(2) + "\n";
+}
+
+}  // namespace dpcc
