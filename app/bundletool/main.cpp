@@ -180,14 +180,9 @@ int Extract(const fs::path& file, const fs::path& folder, const std::vector<std:
 
 int main(int argc, char** argv) {
     Debug::SetEcho(false);  // the bundle's own error lines are retold as this tool's
-    std::string error;
-    auto args = tool::Parse(argc, argv, {"--offset"}, {"--help", "--version"}, error);
-    if (!args) return tool::Usage(kTool, error);
-    if (args->Has("--help")) {
-        PrintUsage();
-        return tool::kExitOk;
-    }
-    if (args->Has("--version")) return tool::Version(kTool);
+    int exitCode = tool::kExitOk;
+    auto args = tool::Start(argc, argv, kTool, PrintUsage, {"--offset"}, {"--help", "--version"}, exitCode);
+    if (!args) return exitCode;
     std::size_t offset = kShippedBundleOffset;
     if (const std::string* v = args->Value("--offset"); v && !tool::ParseNumber(*v, offset))
         return tool::Usage(kTool, "--offset needs a whole number of bytes, not '" + *v + "'");

@@ -88,6 +88,29 @@ inline std::optional<Args> Parse(int argc, char** argv, std::initializer_list<st
     return args;
 }
 
+inline int Usage(std::string_view tool, std::string_view problem);
+inline int Version(std::string_view tool);
+
+// Parses the command line and answers --help (usage() prints the usage) and --version. nullopt
+// when the run ends here, with its exit code in exitCode.
+inline std::optional<Args> Start(int argc, char** argv, std::string_view tool, void (*usage)(),
+                                 std::initializer_list<std::string_view> valued,
+                                 std::initializer_list<std::string_view> flagged, int& exitCode) {
+    std::string error;
+    std::optional<Args> args = Parse(argc, argv, valued, flagged, error);
+    if (!args) {
+        exitCode = Usage(tool, error);
+    } else if (args->Has("--help")) {
+        usage();
+        exitCode = kExitOk;
+    } else if (args->Has("--version")) {
+        exitCode = Version(tool);
+    } else {
+        return args;
+    }
+    return std::nullopt;
+}
+
 inline int Usage(std::string_view tool, std::string_view problem) {
     std::cerr << tool << ": " << problem << "\nTry '" << tool << " --help' for the usage.\n";
     return kExitUsage;

@@ -1,11 +1,12 @@
 #include "DpcDump.h"
 
-#include <iconv.h>
 #include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <map>
-#include <set>
+#include <optional>
+
+#include "platform/CodePage.h"
 
 #include "varnhold/DpcWriter.h"
 #include "varnhold/detail/Image.h"
@@ -18,6 +19,9 @@ using varnhold::DpcError;
 using varnhold::detail::Image;
 using varnhold::format::Category;
 using varnhold::format::Kind;
+using Orvane::Platform::CodePage;
+
+constexpr int32_t kUtf16 = 1200;  // the units of STRING texts, UTF-16LE
 
 const char* ScalarName(Category c) {
     switch (c) {
@@ -38,32 +42,9 @@ const char* ScalarName(Category c) {
     }
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 class Dumper {
 public:
     explicit Dumper(const Image& image) : m_image(image) {}
-    ~Dumper() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
-    }
-    Dumper(const Dumper&) = delete;
-    Dumper& operator=(const Dumper&) = delete;
 
     Json Dump(DumpStats& stats) {
         const uint32_t root = m_image.RootType();
@@ -185,47 +166,16 @@ private:
         const uint32_t length = Read<uint32_t>(ref);
         const uint32_t unit = c == Category::STRING ? 2 : 1;
         if (!m_image.InFile(uint64_t(ref) + 4, uint64_t(length) * unit)) return {};
-        const uint8_t* p = m_image.Bytes() + ref + 4;
-        std::string out;
-        if (c == Category::STRING) {
-            for (uint32_t i = 0; i < length; ++i) {
-                uint32_t u = p[2 * i] | (p[2 * i + 1] << 8);
-                if (u >= 0xD800 && u < 0xDC00 && i + 1 < length) {
-                    const uint32_t low = p[2 * i + 2] | (p[2 * i + 3] << 8);
-                    if (low >= 0xDC00 && low < 0xE000) {
-                        u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-                        ++i;
-                    }
-                }
-                AppendUtf8(out, u);
-            }
-            return out;
-        }
-        return FromCodePage(std::string(reinterpret_cast<const char*>(p), length));
-    }
-
-    std::string FromCodePage(const std::string& bytes) {
-        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-            const uint32_t cp = m_image.CodePage();
-            const std::string name = cp == 65001 ? "UTF-8" : "CP" + std::to_string(cp);
-            m_cd = iconv_open("UTF-8", name.c_str());
-            if (m_cd == reinterpret_cast<iconv_t>(-1)) throw DpcError("code page " + std::to_string(cp) + " is not known");
-        }
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        std::string out(bytes.size() * 4 + 4, '\0');
-        char* in = const_cast<char*>(bytes.data());
-        std::size_t inLeft = bytes.size(), outLeft = out.size();
-        char* o = out.data();
-        if (iconv(m_cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1))
-            throw DpcError("a text has bytes outside code page " + std::to_string(m_image.CodePage()));
-        out.resize(out.size() - outLeft);
-        return out;
+        const std::string_view units(reinterpret_cast<const char*>(m_image.Bytes() + ref + 4), length * unit);
+        const int32_t codePage = c == Category::STRING ? kUtf16 : static_cast<int32_t>(m_image.CodePage());
+        std::optional<std::string> utf8 = CodePage::ToUtf8(codePage, units);
+        if (!utf8) throw DpcError("code page " + std::to_string(codePage) + " is not known");
+        return *utf8;
     }
 
     const Image& m_image;
     std::map<uint32_t, std::string> m_names;
     Json m_types = Json::object();
-    iconv_t m_cd = reinterpret_cast<iconv_t>(-1);
 };
 
 }  // namespace

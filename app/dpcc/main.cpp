@@ -86,14 +86,9 @@ int Verify(const std::vector<std::string>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    auto args = tool::Parse(argc, argv, {}, {"--help", "--version"}, error);
-    if (!args) return tool::Usage(kTool, error);
-    if (args->Has("--help")) {
-        PrintUsage();
-        return tool::kExitOk;
-    }
-    if (args->Has("--version")) return tool::Version(kTool);
+    int exitCode = tool::kExitOk;
+    auto args = tool::Start(argc, argv, kTool, PrintUsage, {}, {"--help", "--version"}, exitCode);
+    if (!args) return exitCode;
     const std::vector<std::string>& p = args->positional;
     if (p.empty()) return tool::Usage(kTool, "no command or source given");
     if (p[0] == "dump") {

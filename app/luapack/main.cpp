@@ -199,15 +199,10 @@ int Pack(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    int exitCode = tool::kExitOk;
+    auto args = tool::Start(argc, argv, kTool, PrintUsage, {"--scripts", "--widths", "--luajit", "--offset"}, {"--bytecode", "--help", "--version"}, exitCode);
+    if (!args) return exitCode;
     std::string error;
-    auto args = tool::Parse(argc, argv, {"--scripts", "--widths", "--luajit", "--offset"},
-                            {"--bytecode", "--help", "--version"}, error);
-    if (!args) return tool::Usage(kTool, error);
-    if (args->Has("--help")) {
-        PrintUsage();
-        return tool::kExitOk;
-    }
-    if (args->Has("--version")) return tool::Version(kTool);
     std::optional<Options> o = ParseOptions(*args, error);
     if (!o) return tool::Usage(kTool, error);
     return Pack(*o);

@@ -151,14 +151,10 @@ int Decode(const StructInfo& cls, const std::vector<std::uint8_t>& bytes, bool j
 }  // namespace
 
 int main(int argc, char** argv) {
+    int exitCode = tool::kExitOk;
+    auto args = tool::Start(argc, argv, kTool, PrintUsage, {"--file"}, {"--help", "--version", "--json", "--binary", "--frame", "--all"}, exitCode);
+    if (!args) return exitCode;
     std::string error;
-    auto args = tool::Parse(argc, argv, {"--file"}, {"--help", "--version", "--json", "--binary", "--frame", "--all"}, error);
-    if (!args) return tool::Usage(kTool, error);
-    if (args->Has("--help")) {
-        PrintUsage();
-        return tool::kExitOk;
-    }
-    if (args->Has("--version")) return tool::Version(kTool);
     const std::vector<std::string>& p = args->positional;
     if (p.empty()) return tool::Usage(kTool, "no command given");
     const std::string& command = p[0];
