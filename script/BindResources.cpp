@@ -5,6 +5,7 @@
 // packaged texts "RES::".
 #include <stdexcept>
 
+#include "resources/AssetFileInfo.h"
 #include "resources/CFileSystem.h"
 #include "resources/DLCFilesInfo.h"
 #include "resources/ExpansionPackUtil.h"
@@ -68,15 +69,16 @@ int CopyBody(lua_State* L) {
 
 // A DLC's files with their ready flags, as the scripts read them.
 void BindDLCFilesInfo(LuaState& state) {
+    using Framework::FileSys::AssetFileInfo;
     using Framework::FileSys::DLCFilesInfo;
+    ClassBuilder<AssetFileInfo>(state, "Framework.FileSys.AssetFileInfo")
+        .Property("path", [](AssetFileInfo& f) { return f.path; })
+        .Property("realPath", [](AssetFileInfo& f) { return f.realPath; })
+        .Property("md5", [](AssetFileInfo& f) { return f.md5; })
+        .Property("size", [](AssetFileInfo& f) { return f.size; });
     ClassBuilder<DLCFilesInfo>(state, "Framework.FileSys.DLCFilesInfo")
         .Property("dlcName", [](DLCFilesInfo& d) { return d.dlcName; })
-        .Property("dlcFiles",
-                  [](DLCFilesInfo& d) {
-                      std::vector<std::string> paths;
-                      for (const auto& f : d.dlcFiles) paths.push_back(f ? f->path : std::string());
-                      return paths;
-                  })
+        .Property("dlcFiles", [](DLCFilesInfo& d) { return d.dlcFiles; })
         .Property("dlcFilesReady",
                   [](DLCFilesInfo& d) {
                       std::vector<bool> ready;

@@ -72,7 +72,8 @@ TEST_F(ScriptApiDlcTest, FileHelperReachesEveryDlcOperation) {
         ready = tostring(F.DLC_IsDLCReady('lake')) .. ' ' .. tostring(F.DLC_IsDLCReady('sea'))
         counts = F.DLC_GetDLCFileCount('sea') .. ' ' .. F.DLC_GetDLCFileCount('lake')
         local info = F.DLC_GetDLCInfo('sea')
-        described = info.dlcName .. ' ' .. table.concat(info.dlcFiles, ',') .. ' ' .. tostring(info.dlcFilesReady[1]) ..
+        described = info.dlcName .. ' ' .. info.dlcFiles[1].path .. ',' .. info.dlcFiles[2].path .. ':' ..
+            info.dlcFiles[2].size .. ' ' .. tostring(info.dlcFilesReady[1]) ..
             tostring(info.dlcFilesReady[2]) .. ' ' .. tostring(info.allReady) .. ' ' .. info.readySize .. '/' ..
             info.totalSize .. ' ' .. tostring(info:IsInProgress())
         progress = tostring(F.DLC_IsInProgress('sea')) .. ' ' .. tostring(F.DLC_IsInProgress('none'))
@@ -84,7 +85,7 @@ TEST_F(ScriptApiDlcTest, FileHelperReachesEveryDlcOperation) {
     )");
     EXPECT_EQ(Global("ready"), Value("true false"));
     EXPECT_EQ(Global("counts"), Value("2 1"));
-    EXPECT_EQ(Global("described"), Value("sea dlc/sea1.bytes,dlc/sea2.bytes truefalse false 4/9 true"));
+    EXPECT_EQ(Global("described"), Value("sea dlc/sea1.bytes,dlc/sea2.bytes:5 truefalse false 4/9 true"));
     EXPECT_EQ(Global("progress"), Value("true false"));
     EXPECT_EQ(Global("missing"), Value(true));
     EXPECT_EQ(Global("marks"), Value("true false"));
