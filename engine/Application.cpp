@@ -18,6 +18,7 @@ const char* RuntimePlatformName(RuntimePlatform platform) {
         case RuntimePlatform::Android: return "Android";
         case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
         case RuntimePlatform::LinuxEditor: return "LinuxEditor";
+        case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
     }
     return "Unknown";
 }
@@ -49,6 +50,31 @@ void Application::SetStreamingAssetsPath(std::string path) {
 RuntimePlatform Application::platform() { return A().platform; }
 void Application::SetPlatform(RuntimePlatform platform) { A().platform = platform; }
 std::string Application::platformName() { return RuntimePlatformName(A().platform); }
+bool Application::isMobilePlatform() {
+    RuntimePlatform p = A().platform;
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
+}
+bool Application::isEditor() {
+    RuntimePlatform p = A().platform;
+    return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::LinuxEditor;
+}
+SystemLanguage Application::systemLanguage() { return A().systemLanguage; }
+void Application::SetSystemLanguage(SystemLanguage language) { A().systemLanguage = language; }
+bool Application::runInBackground() { return A().runInBackground; }
+void Application::SetRunInBackground(bool run) { A().runInBackground = run; }
+
+void Application::OpenURL(const std::string& url) {
+    auto& a = A();
+    std::lock_guard lock(a.mutex);
+    a.openedURLs.push_back(url);
+}
+
+std::vector<std::string> Application::openedURLs() {
+    auto& a = A();
+    std::lock_guard lock(a.mutex);
+    return a.openedURLs;
+}
+
 int Application::targetFrameRate() { return A().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { A().targetFrameRate = fps; }
 

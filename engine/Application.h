@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Debug.h"
 #include "engine/Event.h"
@@ -15,6 +16,13 @@ enum class RuntimePlatform {
     Android = 11,
     LinuxPlayer = 13,
     LinuxEditor = 16,
+    WebGLPlayer = 17,
+};
+
+enum class SystemLanguage {
+    Chinese = 6, English = 10, French = 14, German = 15, Indonesian = 20, Italian = 21, Japanese = 22,
+    Korean = 23, Portuguese = 28, Russian = 30, Spanish = 34, Thai = 36, Turkish = 37, Vietnamese = 39,
+    ChineseSimplified = 40, ChineseTraditional = 41, Unknown = 42,
 };
 
 const char* RuntimePlatformName(RuntimePlatform platform);
@@ -32,6 +40,17 @@ public:
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform platform);
     static std::string platformName();  // e.g. "Android"
+    static bool isMobilePlatform();      // Android or iOS
+    static bool isEditor();
+
+    static SystemLanguage systemLanguage();
+    static void SetSystemLanguage(SystemLanguage language);
+    static bool runInBackground();
+    static void SetRunInBackground(bool run);
+
+    // The headless player opens nothing: the address is recorded for tests to read.
+    static void OpenURL(const std::string& url);
+    static std::vector<std::string> openedURLs();
 
     static int targetFrameRate();  // -1: platform default (60 here)
     static void SetTargetFrameRate(int fps);

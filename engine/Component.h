@@ -4,9 +4,12 @@
 //   OnEnable    right after Awake, and whenever it becomes enabled and active again
 //   Start       once, at the next start pass (frame begin, before FixedUpdate and Update)
 //   FixedUpdate per fixed step, Update per frame, LateUpdate after routines
+//   OnGUI       per frame after LateUpdate (the immediate-mode UI pass)
 //   OnDisable   when disabled or deactivated, and before OnDestroy
 //   OnDestroy   when destroyed (only if Awake ran)
-// plus OnApplicationPause, OnApplicationFocus and OnApplicationQuit on active components.
+// plus OnApplicationPause, OnApplicationFocus and OnApplicationQuit on active components,
+// OnRectTransformDimensionsChange when the object's UI rectangle changes size, and the editor
+// passes OnValidate and OnDrawGizmos when a test or tool asks for them.
 // An exception thrown from a hook is logged to the console; the frame goes on.
 #include <functional>
 #include <string>
@@ -67,12 +70,17 @@ protected:
     virtual void OnApplicationPause(bool /*pauseStatus*/) {}
     virtual void OnApplicationFocus(bool /*focusStatus*/) {}
     virtual void OnApplicationQuit() {}
+    virtual void OnGUI() {}
+    virtual void OnValidate() {}
+    virtual void OnDrawGizmos() {}
+    virtual void OnRectTransformDimensionsChange() {}
 
     void OnDestroyRequested(float delaySeconds, bool immediate) override;
     void OnDontDestroyOnLoad() override;
 
 private:
     friend class Zorvid;
+    friend class RectTransform;
     friend class detail::World;
 
     Zorvid* m_zorvid = nullptr;

@@ -21,6 +21,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Editor visibility and saving of an object; the player keeps them for the code that reads them.
+enum class HideFlags : unsigned {
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontSaveInBuild = 16,
+    DontUnloadUnusedAsset = 32,
+    DontSave = 52,
+    HideAndDontSave = 61,
+};
+constexpr HideFlags operator|(HideFlags a, HideFlags b) {
+    return static_cast<HideFlags>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool HasFlag(HideFlags set, HideFlags flag) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(flag)) == static_cast<unsigned>(flag);
+}
+
 class Object {
 public:
     Object();
@@ -30,6 +49,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     int GetInstanceID() const { return m_instanceId; }
+    HideFlags hideFlags = HideFlags::None;
     virtual const std::string& name() const { return m_name; }
     virtual void SetName(std::string name) { m_name = std::move(name); }
 

@@ -9,6 +9,7 @@
 #include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/detail/AppState.h"
+#include "engine/detail/InputState.h"
 #include "engine/detail/PrefsStore.h"
 #include "engine/detail/RoutineScheduler.h"
 #include "engine/detail/TimeState.h"
@@ -34,6 +35,8 @@ struct Player::Impl {
     // Shared with the console listener, which a logging thread may still be running at teardown.
     std::shared_ptr<detail::AppState> app = std::make_shared<detail::AppState>();
     detail::PrefsStore prefs;
+    detail::InputState input;
+    Event<> endOfFrame;
     MainThreadQueue queue;
     std::vector<std::shared_ptr<AsyncOperation>> operations;
     double lastFrameReal = 0;
@@ -74,6 +77,8 @@ detail::World& Player::world() { return *m_impl->world; }
 detail::TimeState& Player::timeState() { return m_impl->time; }
 detail::RoutineScheduler& Player::routines() { return m_impl->routines; }
 detail::AppState& Player::app() { return *m_impl->app; }
+detail::InputState& Player::input() { return m_impl->input; }
+Event<>& Player::endOfFrame() { return m_impl->endOfFrame; }
 detail::PrefsStore& Player::prefs() { return m_impl->prefs; }
 MainThreadQueue& Player::mainThreadQueue() { return m_impl->queue; }
 
@@ -90,12 +95,17 @@ void Player::Step() {
     double now = m_impl->clock->Now();
     double delta = now - m_impl->lastFrameReal;
     m_impl->lastFrameReal = now;
-    Frame(delta);
+    Frame(delta, -1);
 }
 
 void Player::Step(float unscaledDeltaSeconds) {
     m_impl->lastFrameReal = m_impl->clock->Now();
-    Frame(unscaledDeltaSeconds);
+    Frame(unscaledDeltaSeconds, -1);
+}
+
+void Player::Step(float unscaledDeltaSeconds, float scaledDeltaSeconds) {
+    m_impl->lastFrameReal = m_impl->clock->Now();
+    Frame(unscaledDeltaSeconds, std::max(scaledDeltaSeconds, 0.0f));
 }
 
 void Player::RunFrames(long long frames) {
@@ -116,7 +126,7 @@ void Player::RunRealTime() {
     }
 }
 
-void Player::Frame(double unscaledDelta) {
+void Player::Frame(double unscaledDelta, double scaledDelta) {
     auto& d = *m_impl;
     if (d.shutDown) return;
     auto& t = d.time;
@@ -124,29 +134,50 @@ void Player::Frame(double unscaledDelta) {
     ++t.frameCount;
     t.unscaledDeltaTime = unscaledDelta;
     t.unscaledTime += unscaledDelta;
-    t.deltaTime = std::min(unscaledDelta, t.maximumDeltaTime) * t.timeScale;
+    t.deltaTime = scaledDelta >= 0 ? scaledDelta : std::min(unscaledDelta, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
+    // The first frame starts the average; later ones blend in a fifth of the new delta.
+    t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime * 0.8 + t.deltaTime * 0.2;
+    d.input.Latch();
 
-    d.world->DeliverSceneEvents();
-    PollOperations();
-    d.queue.Drain();
-    d.world->RunStarts();
-
-    t.fixedAccumulator += t.deltaTime;
-    while (t.fixedAccumulator + kFixedStepSlack >= t.fixedDeltaTime) {
-        t.fixedAccumulator = std::max(t.fixedAccumulator - t.fixedDeltaTime, 0.0);
-        t.fixedTime += t.fixedDeltaTime;
-        t.inFixedStep = true;
-        d.world->FixedUpdate();
-        t.inFixedStep = false;
-    }
-
-    d.world->RunStarts();
-    d.world->Update();
-    d.routines.Tick();
-    d.world->LateUpdate();
-    d.world->EndOfFrame();
+    for (Phase phase : {Phase::SceneEvents, Phase::MainThreadQueue, Phase::Start, Phase::FixedUpdate, Phase::Start,
+                        Phase::Update, Phase::Routines, Phase::LateUpdate, Phase::OnGUI, Phase::EndOfFrame})
+        RunPhase(phase);
 }
+
+void Player::RunPhase(Phase phase) {
+    auto& d = *m_impl;
+    auto& t = d.time;
+    switch (phase) {
+        case Phase::SceneEvents:
+            d.world->DeliverSceneEvents();
+            PollOperations();
+            break;
+        case Phase::MainThreadQueue: d.queue.Drain(); break;
+        case Phase::Start: d.world->RunStarts(); break;
+        case Phase::FixedUpdate:
+            t.fixedAccumulator += t.deltaTime;
+            while (t.fixedAccumulator + kFixedStepSlack >= t.fixedDeltaTime) {
+                t.fixedAccumulator = std::max(t.fixedAccumulator - t.fixedDeltaTime, 0.0);
+                t.fixedTime += t.fixedDeltaTime;
+                t.inFixedStep = true;
+                d.world->FixedUpdate();
+                t.inFixedStep = false;
+            }
+            break;
+        case Phase::Update: d.world->Update(); break;
+        case Phase::Routines: d.routines.Tick(); break;
+        case Phase::LateUpdate: d.world->LateUpdate(); break;
+        case Phase::OnGUI: d.world->OnGUI(); break;
+        case Phase::EndOfFrame:
+            d.endOfFrame.Invoke();
+            d.world->EndOfFrame();
+            break;
+    }
+}
+
+void Player::Validate() { m_impl->world->EditorPass(detail::World::EditorHook::Validate); }
+void Player::DrawGizmos() { m_impl->world->EditorPass(detail::World::EditorHook::DrawGizmos); }
 
 void Player::PollOperations() {
     auto& ops = m_impl->operations;

@@ -2,13 +2,15 @@
 // The player loop. One frame:
 //   scene events and polled operations -> main-thread queue -> Start pass ->
 //   fixed steps (accumulated game time, 0.02 s each by default) -> Start pass -> Update ->
-//   routines -> LateUpdate -> end-of-frame destruction.
+//   routines -> LateUpdate -> OnGUI -> end of frame (its event, then destruction).
+// Input is latched at the frame's start.
 // The process has one current player (created on first use if nobody made one); the engine's
 // static facades (Time, Application, SceneManager, PlayerPrefs, ...) act on it. Tests make their
 // own Player with a ManualClock, which becomes current for its lifetime.
 #include <memory>
 
 #include "engine/Clock.h"
+#include "engine/Event.h"
 
 namespace OrlaxEngine {
 
@@ -19,6 +21,7 @@ class World;
 class RoutineScheduler;
 struct TimeState;
 struct AppState;
+struct InputState;
 class PrefsStore;
 }  // namespace detail
 
@@ -35,6 +38,9 @@ public:
     void Step();
     // One frame with the given unscaled delta (the clock still gives real time).
     void Step(float unscaledDeltaSeconds);
+    // One frame with a given unscaled delta and a given scaled delta (the time scale and the
+    // maximum delta are not applied).
+    void Step(float unscaledDeltaSeconds, float scaledDeltaSeconds);
     // Frames as fast as possible, each 1 / target frame rate long; stops early on quit.
     void RunFrames(long long frames);
     // Frames paced by the clock at the target frame rate until quit is requested.
@@ -42,6 +48,17 @@ public:
     // Quit sequence: OnApplicationQuit, preferences saved, every object destroyed. Idempotent;
     // the destructor runs it too.
     void Shutdown();
+
+    // The phases of a frame one at a time, for tests that need to stop between them. Time does
+    // not move; RunPhase(Update) is what a frame's Update pass does.
+    enum class Phase { SceneEvents, MainThreadQueue, Start, FixedUpdate, Update, Routines, LateUpdate, OnGUI, EndOfFrame };
+    void RunPhase(Phase phase);
+    // Raised at the end of every frame, after OnGUI and before the frame's destruction.
+    Event<>& endOfFrame();
+    // Editor passes, driven only by tests and tools: OnValidate and OnDrawGizmos on every awake
+    // component of an active object.
+    void Validate();
+    void DrawGizmos();
 
     // Platform events.
     void SetApplicationPause(bool paused);
@@ -56,12 +73,13 @@ public:
     detail::TimeState& timeState();
     detail::RoutineScheduler& routines();
     detail::AppState& app();
+    detail::InputState& input();
     detail::PrefsStore& prefs();
     MainThreadQueue& mainThreadQueue();
     void AddOperation(std::shared_ptr<AsyncOperation> op);
 
 private:
-    void Frame(double unscaledDelta);
+    void Frame(double unscaledDelta, double scaledDelta);
     void PollOperations();
 
     struct Impl;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Rect.h"
 
 namespace OrlaxEngine {
 
@@ -7,11 +8,20 @@ struct SleepTimeout {
     static constexpr int SystemSetting = -2;
 };
 
+enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+
 class Screen {
 public:
     static int width();
     static int height();
     static void SetResolution(int width, int height);
+    // The part of the screen free of notches and rounded corners, in pixels.
+    static Rect safeArea();
+    static void SetSafeArea(Rect area);
+    static ScreenOrientation orientation();
+    static void SetOrientation(ScreenOrientation o);
+    static float dpi();  // 0 when unknown
+    static void SetDpi(float dpi);
     static int sleepTimeout();
     static void SetSleepTimeout(int timeout);  // seconds, or a SleepTimeout value
 };

@@ -15,6 +15,8 @@ float Time::deltaTime() {
     return static_cast<float>(t.inFixedStep ? t.fixedDeltaTime : t.deltaTime);
 }
 float Time::unscaledDeltaTime() { return static_cast<float>(T().unscaledDeltaTime); }
+float Time::smoothDeltaTime() { return static_cast<float>(T().smoothDeltaTime); }
+float Time::timeSinceLevelLoad() { return static_cast<float>(T().time - T().levelLoadTime); }
 float Time::time() {
     auto& t = T();
     return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);

@@ -8,6 +8,10 @@ class Time {
 public:
     static float deltaTime();
     static float unscaledDeltaTime();
+    // deltaTime smoothed over recent frames.
+    static float smoothDeltaTime();
+    // Game time since the last single-mode scene load (since start before any).
+    static float timeSinceLevelLoad();
     static float time();
     static float unscaledTime();
     static float fixedDeltaTime();

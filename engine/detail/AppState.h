@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/RenderSettings.h"
@@ -13,6 +15,7 @@ struct AppState {
     mutable std::mutex mutex;  // guards the strings
     std::string persistentDataPath;
     std::string streamingAssetsPath;
+    std::vector<std::string> openedURLs;
     std::atomic<RuntimePlatform> platform{RuntimePlatform::LinuxPlayer};
     std::atomic<int> targetFrameRate{-1};
     std::atomic<bool> quitRequested{false};
@@ -21,6 +24,12 @@ struct AppState {
     std::atomic<int> screenWidth{1920};
     std::atomic<int> screenHeight{1080};
     std::atomic<int> sleepTimeout{SleepTimeout::SystemSetting};
+    std::atomic<SystemLanguage> systemLanguage{SystemLanguage::English};
+    std::atomic<bool> runInBackground{false};
+    // Main thread only.
+    std::optional<Rect> safeArea;  // the whole screen unless set
+    ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+    float dpi = 0;  // unknown
     // Main thread only.
     RenderSettings renderSettings;
     QualitySettings quality;

@@ -12,6 +12,8 @@ struct TimeState {
     double unscaledTime = 0;
     double deltaTime = 0;
     double unscaledDeltaTime = 0;
+    double smoothDeltaTime = 0;
+    double levelLoadTime = 0;  // game time when the last single-mode load took effect
     double fixedDeltaTime = 0.02;
     double fixedTime = 0;
     double fixedAccumulator = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Debug.h"
+#include "engine/RuntimeInitialize.h"
 #include "engine/Transform.h"
 #include "engine/Zorvid.h"
 #include "engine/detail/Guarded.h"
@@ -341,6 +342,19 @@ void World::LateUpdate() {
     ForEachStarted([](Component* c) { c->LateUpdate(); });
 }
 
+void World::OnGUI() {
+    ForEachStarted([](Component* c) { c->OnGUI(); });
+}
+
+void World::EditorPass(EditorHook hook) {
+    ForEachActiveAwake([hook](Component* c) {
+        if (hook == EditorHook::Validate)
+            c->OnValidate();
+        else
+            c->OnDrawGizmos();
+    });
+}
+
 void World::BroadcastPause(bool paused) {
     ForEachActiveAwake([paused](Component* c) { c->OnApplicationPause(paused); });
 }
@@ -402,6 +416,24 @@ void World::DestroyAll() {
 }
 
 // ---- finding -------------------------------------------------------------------------------
+
+std::vector<Zorvid*> World::Roots() const {
+    std::vector<Zorvid*> out;
+    for (auto& s : m_scenes)
+        for (Transform* r : s->roots) out.push_back(r->zorvid());
+    if (m_keepAlive)
+        for (Transform* r : m_keepAlive->roots) out.push_back(r->zorvid());
+    return out;
+}
+
+Object* World::FindInstance(int instanceId) const {
+    if (auto it = m_zorvids.find(instanceId); it != m_zorvids.end())
+        return it->second->IsAlive() ? it->second.get() : nullptr;
+    for (auto& [id, z] : m_zorvids)
+        for (auto& c : z->components())
+            if (c->GetInstanceID() == instanceId) return c->IsAlive() ? c.get() : nullptr;
+    return nullptr;
+}
 
 Zorvid* World::Find(std::string_view name) const {
     std::vector<SceneData*> scenes;
@@ -526,10 +558,16 @@ Scene World::LoadScene(std::string_view name, LoadSceneMode mode, bool deliverEv
         Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it has not been registered.");
         return {};
     }
+    if (!m_loadedOnce) {
+        m_loadedOnce = true;
+        RuntimeInitialize::RunBeforeSceneLoad();
+    }
     SceneBuilder builder = it->second;  // the builder may register scenes
     std::vector<SceneData*> old;
-    if (mode == LoadSceneMode::Single)
+    if (mode == LoadSceneMode::Single) {
         for (auto& s : m_scenes) old.push_back(s.get());
+        m_time.levelLoadTime = m_time.time;
+    }
     SceneData* scene = AddScene(std::string(name));
     if (mode == LoadSceneMode::Single || !m_active || m_active->unloading) ChangeActive(scene, deliverEventsNow);
     for (SceneData* s : old) UnloadNow(s, deliverEventsNow);

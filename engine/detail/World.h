@@ -61,7 +61,10 @@ public:
     void FixedUpdate();
     void Update();
     void LateUpdate();
+    void OnGUI();
     void EndOfFrame();
+    enum class EditorHook { Validate, DrawGizmos };
+    void EditorPass(EditorHook hook);
     void BroadcastPause(bool paused);
     void BroadcastFocus(bool focused);
     void BroadcastQuit();
@@ -71,6 +74,10 @@ public:
     Zorvid* Find(std::string_view name) const;
     Zorvid* FindWithTag(std::string_view tag) const;
     std::vector<Zorvid*> FindAllWithTag(std::string_view tag) const;
+    // Root objects of the loaded scenes in load and sibling order, the keep-alive scene last.
+    std::vector<Zorvid*> Roots() const;
+    // A live scene object or component by instance id; null when there is none.
+    Object* FindInstance(int instanceId) const;
 
     // Scenes.
     using SceneBuilder = std::function<void(Scene)>;
@@ -127,6 +134,7 @@ private:
     SceneData* m_active = nullptr;
     SceneData* m_building = nullptr;
     std::vector<std::function<void()>> m_sceneEvents;
+    bool m_loadedOnce = false;
 };
 
 }  // namespace OrlaxEngine::detail
