@@ -1,11 +1,19 @@
-// A 20000-line version list: read from a local file and parsed by the time-sliced routine on a
-// real-time player (ms per list, frames the routine spread over), and the newest-list merge of
-// three such lists (local, package, remote; half the names shared).
+// Version lists of 20,000 and 200,000 lines: read from a local file and parsed by the
+// time-sliced routine on a player (ms per list, frames the routine spread over, allocations per
+// line), and the newest-list merge of three such lists (local, package, remote; half the names
+// shared), as the update runs it on the local list. The anchor in each pair does the same work
+// the plain standard way: std::getline over an ifstream, a split into std::strings, and a
+// std::unordered_map<std::string, Entry>; the merge copies that map and overlays the others.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <sstream>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "engine/Component.h"
 #include "engine/Debug.h"
@@ -15,66 +23,169 @@
 #include "resources/FileSystem.h"
 
 namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// All out of line, so the compiler does not pair an inlined malloc() or free() and warn.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
 
 using Framework::FileSys::FileSystem;
 using Framework::FileSys::FileVersion;
 using Framework::FileSys::VersionMap;
 
-constexpr int kLines = 20000;
-
 class Host : public OrlaxEngine::Component {};
 
-std::string Line(int i, const char* md5) {
+std::string Line(long i, const char* md5) {
     std::string dlc = i % 10 == 0 ? "dlc_" + std::to_string(i % 7) : "";
     return "assets/folder" + std::to_string(i % 50) + "/file_" + std::to_string(i) + ".bytes|" + md5 + "|" +
            std::to_string(1000 + i) + "|" + dlc;
 }
 
+struct ListFile {
+    explicit ListFile(long lines)
+        : path((std::filesystem::temp_directory_path() /
+                ("orvane_bench_list_" + std::to_string(::getpid()) + "_" + std::to_string(lines)))
+                   .string()) {
+        std::ofstream out(path, std::ios::binary);
+        for (long i = 0; i < lines; ++i) out << Line(i, "0123456789ABCDEF0123456789ABCDEF") << "\r\n";
+    }
+    ~ListFile() { std::filesystem::remove(path); }
+    std::string path;
+};
+
+void PerLine(benchmark::State& state, long lines, long long allocations) {
+    state.counters["allocs/line"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(state.iterations()) / static_cast<double>(lines));
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_ReadAndParseVersionList(benchmark::State& state) {
     OrlaxEngine::Debug::SetEcho(false);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("orvane_bench_list_" + std::to_string(::getpid()))).string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < kLines; ++i) out << Line(i, "0123456789ABCDEF0123456789ABCDEF") << "\r\n";
-    }
+    const long lines = state.range(0);
+    ListFile file(lines);
     OrlaxEngine::Player player;
     Host* host = OrlaxEngine::Zorvid::Create("host")->AddComponent<Host>();
-    VersionMap map;
-    long long frames = 0;
+    long long frames = 0, allocations = 0;
     for (auto _ : state) {
+        VersionMap map;
+        const long long before = g_allocations.load();
         std::string error;
-        auto lines = Framework::FileSys::FileHelper::ReadAllLines(path, error, false);
-        OrlaxEngine::Coroutine c = host->StartCoroutine(FileSystem::ParseFileVerInfo(std::move(*lines), map));
+        std::string text = Framework::FileSys::FileHelper::ReadAllText(file.path, error, false);
+        OrlaxEngine::Coroutine c =
+            host->StartCoroutine(FileSystem::ParseFileVerText(std::move(text), true, map));
         while (c.IsRunning()) {
             player.Step(0.0f);
             ++frames;
         }
+        allocations += g_allocations.load() - before;
+        if (map.Count() != static_cast<std::size_t>(lines)) state.SkipWithError("wrong entry count");
     }
-    if (map.Count() != kLines) state.SkipWithError("wrong entry count");
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
-    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
-    std::filesystem::remove(path);
+    PerLine(state, lines, allocations);
 }
-BENCHMARK(BM_ReadAndParseVersionList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndParseVersionList)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+struct PlainEntry {
+    std::string md5;
+    long long size = 0;
+    std::string dlc;
+};
+using PlainMap = std::unordered_map<std::string, PlainEntry>;
+
+std::vector<std::string> SplitPlain(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
+    if (!line.empty() && line.back() == '|') fields.emplace_back();
+    return fields;
+}
+
+void BM_Anchor_ReadAndParseUnorderedMap(benchmark::State& state) {
+    const long lines = state.range(0);
+    ListFile file(lines);
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load();
+        PlainMap map;
+        std::ifstream in(file.path, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::vector<std::string> f = SplitPlain(line);
+            if (f.size() != 3 && f.size() != 4) continue;
+            map.emplace(f[0], PlainEntry{f[1], std::atoll(f[2].c_str()), f.size() == 4 ? f[3] : std::string()});
+        }
+        allocations += g_allocations.load() - before;
+        if (map.size() != static_cast<std::size_t>(lines)) state.SkipWithError("wrong entry count");
+    }
+    PerLine(state, lines, allocations);
+}
+BENCHMARK(BM_Anchor_ReadAndParseUnorderedMap)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+struct Lists {
+    explicit Lists(long lines) {
+        for (long i = 0; i < lines; ++i) {
+            FileVersion v;
+            FileSystem::TryParseFileVersion(Line(i, "00000000000000000000000000000000"), v);
+            local.Set(v);
+            v.md5 = "11111111111111111111111111111111";
+            if (i % 2 == 0) package.Set(v);
+            v.md5 = "22222222222222222222222222222222";
+            if (i % 3 != 0) remote.Set(v);
+        }
+    }
+    VersionMap local, package, remote;
+};
 
 void BM_MergeNewestList(benchmark::State& state) {
-    VersionMap local, package, remote;
-    for (int i = 0; i < kLines; ++i) {
-        FileVersion v;
-        Framework::FileSys::FileSystem::TryParseFileVersion(Line(i, "00000000000000000000000000000000"), v);
-        local.Set(v);
-        v.md5 = "11111111111111111111111111111111";
-        if (i % 2 == 0) package.Set(v);
-        v.md5 = "22222222222222222222222222222222";
-        if (i % 3 != 0) remote.Set(v);
-    }
+    const Lists lists(state.range(0));
     for (auto _ : state) {
-        VersionMap newest = FileSystem::BuildNewestList(local, package, remote, 3, 5, 7);
+        state.PauseTiming();
+        VersionMap local = lists.local;  // the update merges into its own local list
+        state.ResumeTiming();
+        VersionMap newest = FileSystem::BuildNewestList(std::move(local), lists.package, lists.remote, 3, 5, 7);
         benchmark::DoNotOptimize(newest.Count());
+        state.PauseTiming();
+        { VersionMap drop = std::move(newest); }
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MergeNewestList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeNewestList)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_Anchor_MergeUnorderedMap(benchmark::State& state) {
+    const Lists lists(state.range(0));
+    PlainMap local, package, remote;
+    auto plain = [](const VersionMap& from, PlainMap& to) {
+        for (const FileVersion& v : from) to.emplace(v.name, PlainEntry{v.md5, v.size, v.belongDLC.value_or("")});
+    };
+    plain(lists.local, local);
+    plain(lists.package, package);
+    plain(lists.remote, remote);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PlainMap newest = local;
+        state.ResumeTiming();
+        for (const auto& [name, e] : package)
+            if (!remote.count(name)) newest[name] = e;
+        for (const auto& [name, e] : remote) newest[name] = e;
+        benchmark::DoNotOptimize(newest.size());
+        state.PauseTiming();
+        { PlainMap drop = std::move(newest); }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Anchor_MergeUnorderedMap)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/HttpClient.h"
+#include "platform/HttpRequest.h"
 #include "platform/Md5.h"
 #include "resources/FileSystem.h"
 #include "resources/PackagedTexts.h"
@@ -30,11 +31,20 @@ bool IsFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-// One address, up to WEB_ATTEMPTS times; error holds the last failure.
-bool GetText(const std::string& url, std::string& text, std::string& error) {
+Orvane::Platform::HttpOptions WebTextOptions(const std::string& url) {
     Orvane::Platform::HttpOptions options = Orvane::Platform::HttpOptions::Get(url);
     options.timeout = std::chrono::milliseconds(FileHelper::WEB_TIMEOUT_MS);
     options.maxBodyBytes = FileHelper::MAX_WEB_TEXT_BYTES;
+    return options;
+}
+
+std::string WebError(Orvane::Platform::HttpError kind, std::string message) {
+    return message.empty() ? Orvane::Platform::HttpErrorName(kind) : std::move(message);
+}
+
+// One address, up to WEB_ATTEMPTS times; error holds the last failure.
+bool GetText(const std::string& url, std::string& text, std::string& error) {
+    const Orvane::Platform::HttpOptions options = WebTextOptions(url);
     for (int attempt = 0; attempt < FileHelper::WEB_ATTEMPTS; ++attempt) {
         Orvane::Platform::HttpResponse response = Orvane::Platform::HttpClient::Send(options);
         if (response.ok()) {
@@ -42,10 +52,53 @@ bool GetText(const std::string& url, std::string& text, std::string& error) {
             detail::StripBom(text);
             return true;
         }
-        error = response.errorMessage.empty() ? Orvane::Platform::HttpErrorName(response.error)
-                                              : response.errorMessage;
+        error = WebError(response.error, std::move(response.errorMessage));
     }
     return false;
+}
+
+// GetText on the pool: the routine yields a frame at a time until each attempt has finished.
+// Ending the routine (its owner destroyed at quit) drops and so aborts a running request.
+OrlaxEngine::Routine GetTextRoutine(std::string url, std::string* text, std::string* error, bool* ok) {
+    const Orvane::Platform::HttpOptions options = WebTextOptions(url);
+    *ok = false;
+    for (int attempt = 0; attempt < FileHelper::WEB_ATTEMPTS; ++attempt) {
+        std::unique_ptr<Orvane::Platform::HttpRequest> request = Orvane::Platform::HttpRequest::Send(options);
+        while (!request->isDone()) co_yield nullptr;
+        if (!request->HasError()) {
+            *text = request->text();
+            detail::StripBom(*text);
+            *ok = true;
+            co_return;
+        }
+        *error = WebError(request->errorKind(), request->error());
+    }
+}
+
+fs::file_type LinkStatus(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type();
+}
+
+// The part of the cache text that binds it to its file: "|size|mtime".
+std::optional<std::string> FileStamp(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    const auto time = fs::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    const auto since1970 = std::chrono::file_clock::to_sys(time).time_since_epoch();
+    return "|" + std::to_string(size) + "|" +
+           std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count());
+}
+
+// The MD5 in a cache text when the text's size and time still match the file.
+std::optional<std::string> CachedMd5(const std::string& path, const std::string& cached) {
+    const std::size_t bar = cached.find('|');
+    if (bar == std::string::npos || bar == 0) return std::nullopt;
+    auto stamp = FileStamp(path);
+    if (!stamp || std::string_view(cached).substr(bar) != *stamp) return std::nullopt;
+    return cached.substr(0, bar);
 }
 
 bool ReadWeb(const std::string& path, std::string& text, std::string& error, bool tryBackups) {
@@ -182,15 +235,17 @@ bool FileHelper::TryCalcFileMd5(const std::string& path, bool usecache, bool for
         if (usecache) RawDeleteFileMd5Cache(path);
         return true;
     }
-    if (usecache && IsFile(cache)) {
+    // A cache reached through a link is never read; it is replaced below.
+    if (usecache && LinkStatus(cache) == fs::file_type::regular) {
         if (forceFlushCache) {
             RawDeleteFileMd5Cache(path);
         } else {
             std::string cached, ignored;
-            if (detail::ReadWholeFile(cache, cached, ignored) && !cached.empty()) {
-                md5 = std::move(cached);
-                return true;
-            }
+            if (detail::ReadWholeFile(cache, cached, ignored))
+                if (auto hit = CachedMd5(path, cached)) {
+                    md5 = std::move(*hit);
+                    return true;
+                }
         }
     }
     auto digest = Orvane::Platform::Md5::OfFile(path, &error);
@@ -212,9 +267,91 @@ void FileHelper::RawDeleteFileMd5Cache(const std::string& path) {
 }
 
 void FileHelper::RawWriteFileMd5Cache(const std::string& path, std::string_view md5) {
-    // A cache that cannot be written only costs a recomputation later.
+    // A cache that cannot be written only costs a recomputation later. Removing it first
+    // keeps the write from following a link planted in its place.
+    RawDeleteFileMd5Cache(path);
+    auto stamp = FileStamp(path);
+    if (!stamp) return;
     std::string ignored;
-    detail::WriteWholeFile(CachePath(path), md5, ignored);
+    detail::WriteWholeFile(CachePath(path), std::string(md5) + *stamp, ignored);
+}
+
+OrlaxEngine::Routine FileHelper::ReadAllTextRoutine(std::string path, bool tryBackups, std::string* text,
+                                                    std::string* error) {
+    text->clear();
+    error->clear();
+    if (!NeedWebRequest(path)) {
+        *text = ReadAllText(path, *error, tryBackups);
+        co_return;
+    }
+    bool ok = false;
+    co_await GetTextRoutine(path, text, error, &ok);
+    for (int backupIdx = 0; !ok && tryBackups;) {
+        // Every backup is derived from the first address, never from an earlier backup.
+        std::string url = FileSystem::GetRemoteBackupUrl(path, backupIdx);
+        if (url.empty()) break;
+        co_await GetTextRoutine(std::move(url), text, error, &ok);
+    }
+    if (ok)
+        error->clear();
+    else
+        text->clear();
+}
+
+bool FileHelper::IsPlainFileInside(const std::string& root, std::string_view name) {
+    fs::path at(root);
+    for (const fs::path& part : fs::path(name)) {
+        if (LinkStatus(at) == fs::file_type::symlink && at != fs::path(root)) return false;
+        at /= part;
+    }
+    return LinkStatus(at) == fs::file_type::regular;
+}
+
+namespace {
+
+// Removes what stands at path unless it has the wanted type; a folder is emptied first.
+bool ClearUnless(const fs::path& path, fs::file_type wanted, std::string& error) {
+    const fs::file_type type = LinkStatus(path);
+    if (type == wanted || type == fs::file_type::not_found) return true;
+    std::error_code ec;
+    // remove_all never follows links: a link goes, not what it points to.
+    if (type == fs::file_type::directory)
+        fs::remove_all(path, ec);
+    else
+        fs::remove(path, ec);
+    if (ec) error = "Can't remove " + path.string() + ": " + ec.message();
+    return !ec;
+}
+
+bool PrepareInside(const std::string& root, std::string_view name, bool folder, std::string& error) {
+    error.clear();
+    std::vector<fs::path> parts;
+    for (const fs::path& part : fs::path(name))
+        if (!part.empty()) parts.push_back(part);
+    fs::path at(root);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        at /= parts[i];
+        const bool last = i + 1 == parts.size();
+        if (last && !folder) return ClearUnless(at, fs::file_type::regular, error);
+        if (!ClearUnless(at, fs::file_type::directory, error)) return false;
+        std::error_code ec;
+        fs::create_directory(at, ec);
+        if (ec) {
+            error = "Can't create the folder " + at.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileHelper::PrepareFileInside(const std::string& root, std::string_view name, std::string& error) {
+    return PrepareInside(root, name, false, error);
+}
+
+bool FileHelper::PrepareFolderInside(const std::string& root, std::string_view name, std::string& error) {
+    return PrepareInside(root, name, true, error);
 }
 
 std::string FileHelper::GenerateRandomURLParam(int count) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Routine.h"
+
 namespace Framework::FileSys {
 
 class DLCFilesInfo;
@@ -55,7 +57,23 @@ public:
     static bool TryCalcFileMd5(const std::string& path, bool usecache, bool forceFlushCache, std::string& md5,
                                std::string& error);
     static void RawDeleteFileMd5Cache(const std::string& path);
+    // The cache holds the MD5 and the size and modification time the file has now
+    // ("MD5|size|mtime"); a cache that no longer matches its file is not trusted.
     static void RawWriteFileMd5Cache(const std::string& path, std::string_view md5);
+
+    // Like ReadAllText, but a web read runs on the pool while the calling routine waits frame
+    // by frame (same attempts, backups and error texts); other kinds are read at once.
+    static OrlaxEngine::Routine ReadAllTextRoutine(std::string path, bool tryBackups, std::string* text,
+                                                   std::string* error);
+
+    // True when root + name is a regular file reached without a symbolic link below root.
+    static bool IsPlainFileInside(const std::string& root, std::string_view name);
+    // Makes way for writing root + name: missing folders on the way are created, and a file or
+    // link where one of them belongs, or a folder or link where the file belongs, is removed.
+    // Nothing outside root is touched. False with the reason.
+    static bool PrepareFileInside(const std::string& root, std::string_view name, std::string& error);
+    // The same for the folder root + name itself.
+    static bool PrepareFolderInside(const std::string& root, std::string_view name, std::string& error);
 
     // "?" and count characters, each from a fresh draw n: the letter n mod 26 ("A" = 0) when n
     // is odd, else the digit n mod 10 -- so only even digits and every other letter occur.

@@ -1,11 +1,13 @@
 #include "resources/FileSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <charconv>
 #include <filesystem>
 
 #include "core/CLogger.h"
+#include "core/PrintableText.h"
 #include "core/NotiCenter.h"
 #include "core/FrameworkNotis.h"
 #include "engine/Application.h"
@@ -150,39 +152,129 @@ void FileSystem::LoadDLCMarks() {
 
 // ---------------------------------------------------------------- version lists
 
-bool FileSystem::TryParseFileVersion(std::string_view line, FileVersion& entry) {
-    std::vector<std::string_view> f = detail::Split(line, '|');
-    if (f.size() != 3 && f.size() != 4) {
-        if (!detail::Trim(line).empty())
-            CLogger::LogError("FileSystem->ParseFileVerInfo Invalide line : " + std::string(line));
-        return false;
+namespace {
+
+enum class LineKind { Entry, Blank, Invalid };
+
+// Splits at every "|" without allocating; the name, md5 and size fields are used as they are.
+LineKind ParseLine(std::string_view line, FileVersion& entry) {
+    std::array<std::string_view, 4> f;
+    std::size_t count = 0, start = 0;
+    for (;;) {
+        const std::size_t bar = line.find('|', start);
+        if (count == f.size()) {
+            count = 5;  // too many fields
+            break;
+        }
+        f[count++] = line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    if (count != 3 && count != 4) {
+        if (detail::Trim(line).empty()) return LineKind::Blank;
+        CLogger::LogError("FileSystem->ParseFileVerInfo Invalide line : " + Framework::PrintableText(line));
+        return LineKind::Invalid;
     }
     if (!PathSafety::IsSafeName(f[0])) {
-        CLogger::LogError("FileSystem->ParseFileVerInfo Unsafe name : " + std::string(line));
+        CLogger::LogError("FileSystem->ParseFileVerInfo Unsafe name : " + Framework::PrintableText(line));
+        return LineKind::Invalid;
+    }
+    entry.name.assign(f[0]);
+    entry.extension = FileVersion::ExtensionOf(f[0]);
+    entry.md5.assign(f[1]);
+    entry.size = ParseInt64(f[2]).value_or(0);
+    if (count == 4)
+        entry.belongDLC.emplace(detail::Trim(f[3]));
+    else
+        entry.belongDLC.reset();
+    return LineKind::Entry;
+}
+
+// One line into target; true when an entry was added.
+bool AddLine(std::string_view line, VersionMap& target, FileSystem::ParseResult& result) {
+    FileVersion entry;
+    switch (ParseLine(line, entry)) {
+        case LineKind::Blank:
+            return false;
+        case LineKind::Invalid:
+            ++result.skipped;
+            return false;
+        case LineKind::Entry:
+            break;
+    }
+    if (!target.Add(std::move(entry))) {
+        CLogger::LogError("FileSystem->ParseFileVerInfo Duplicate name : " + Framework::PrintableText(line));
+        ++result.skipped;
         return false;
     }
-    std::optional<std::string> dlc;
-    if (f.size() == 4) dlc = std::string(detail::Trim(f[3]));
-    entry = FileVersion::Make(std::string(f[0]), std::string(f[1]), ParseInt64(f[2]).value_or(0), std::move(dlc));
+    ++result.entries;
     return true;
 }
 
-Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target) {
+bool RefuseLongList(std::size_t lines, FileSystem::ParseResult& result) {
+    if (lines <= FileSystem::MAX_LIST_LINES) return false;
+    CLogger::LogError("FileSystem->ParseFileVerInfo Too many lines : " + std::to_string(lines) + " (at most " +
+                      std::to_string(FileSystem::MAX_LIST_LINES) + ")");
+    result.tooManyLines = true;
+    return true;
+}
+
+}  // namespace
+
+bool FileSystem::TryParseFileVersion(std::string_view line, FileVersion& entry) {
+    return ParseLine(line, entry) == LineKind::Entry;
+}
+
+Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target, ParseResult* result) {
     const double begin = detail::TimeSlice::Now();
     detail::TimeSlice slice;
+    ParseResult seen;
     target.Clear();
-    for (const std::string& line : lines) {
-        FileVersion entry;
-        if (!TryParseFileVersion(line, entry)) continue;
-        if (!target.Add(std::move(entry))) {
-            CLogger::LogError("FileSystem->ParseFileVerInfo Duplicate name : " + line);
-            continue;
-        }
-        if (slice.Used()) {
-            co_yield nullptr;
-            slice.Restart();
+    if (!RefuseLongList(lines.size(), seen)) {
+        target.Reserve(lines.size());
+        for (const std::string& line : lines) {
+            if (!AddLine(line, target, seen)) continue;
+            if (slice.Used()) {
+                co_yield nullptr;
+                slice.Restart();
+            }
         }
     }
+    if (result) *result = seen;
+    CLogger::Log("PARSE MD5 COST: " + detail::FormatSeconds(detail::TimeSlice::Now() - begin));
+}
+
+Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target, ParseResult* result) {
+    const double begin = detail::TimeSlice::Now();
+    detail::TimeSlice slice;
+    ParseResult seen;
+    target.Clear();
+    std::string_view rest(text);
+    std::size_t lines = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1;
+    if (anyLineEnd) lines += static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\r'));
+    if (!RefuseLongList(lines, seen)) {
+        target.Reserve(lines);
+        while (!rest.empty()) {
+            std::size_t stop = rest.find('\n');
+            if (anyLineEnd) {
+                const std::size_t cr = rest.substr(0, stop).find('\r');
+                if (cr != std::string_view::npos) stop = cr;
+            }
+            const std::string_view line = rest.substr(0, stop);
+            if (stop == std::string_view::npos) {
+                rest = {};
+            } else {
+                const bool crlf = anyLineEnd && rest[stop] == '\r' && stop + 1 < rest.size() && rest[stop + 1] == '\n';
+                rest.remove_prefix(stop + (crlf ? 2 : 1));
+            }
+            if (!AddLine(line, target, seen)) continue;
+            if (slice.Used()) {
+                co_yield nullptr;
+                slice.Restart();
+            }
+        }
+    }
+    if (result) *result = seen;
     CLogger::Log("PARSE MD5 COST: " + detail::FormatSeconds(detail::TimeSlice::Now() - begin));
 }
 
@@ -199,7 +291,15 @@ std::int64_t FileSystem::ReadLocalBuildNo(const std::string& path) {
 VersionMap FileSystem::BuildNewestList(const VersionMap& local, const VersionMap& package, const VersionMap& remote,
                                        std::int64_t localBuildNo, std::int64_t packageBuildNo,
                                        std::int64_t remoteBuildNo) {
-    VersionMap newest = local;
+    return BuildNewestList(VersionMap(local), package, remote, localBuildNo, packageBuildNo, remoteBuildNo);
+}
+
+VersionMap FileSystem::BuildNewestList(VersionMap&& local, const VersionMap& package, const VersionMap& remote,
+                                       std::int64_t localBuildNo, std::int64_t packageBuildNo,
+                                       std::int64_t remoteBuildNo) {
+    VersionMap newest = std::move(local);
+    newest.Reserve(newest.Count() + (packageBuildNo > localBuildNo ? package.Count() : 0) +
+                   (remoteBuildNo > localBuildNo ? remote.Count() : 0));
     if (packageBuildNo > localBuildNo)
         for (const FileVersion& p : package) {
             if (remoteBuildNo > packageBuildNo && remote.Contains(p.name)) continue;
@@ -283,7 +383,7 @@ Routine FileSystem::BuildAssetMap(const VersionMap& newest, UpdateProgressCallba
                 auto& dlc = s_dlcInfoMap[*v.belongDLC];
                 if (!dlc) dlc = std::make_shared<DLCFilesInfo>(*v.belongDLC);
                 std::string md5, error;
-                bool ready = FileExists(*info->realPath) &&
+                bool ready = FileHelper::IsPlainFileInside(root, v.name) &&
                              FileHelper::TryCalcFileMd5(*info->realPath, true, false, md5, error) && md5 == v.md5;
                 dlc->AddFile(info, ready);
             }
@@ -322,7 +422,7 @@ Routine FileSystem::WalkIndexFile(std::string_view name, IndexWalk walk, UpdateP
         const std::string& line = (*lines)[static_cast<std::size_t>(i)];
         std::vector<std::string_view> fields = detail::Split(line, '|');
         if (fields.size() < walk.minFields || fields.size() > walk.maxFields) {
-            CLogger::LogError(walk.invalidText + line);
+            CLogger::LogError(walk.invalidText + Framework::PrintableText(line));
             continue;
         }
         walk.handle(fields, line);
@@ -344,7 +444,7 @@ Routine FileSystem::BuildInBundleMap(UpdateProgressCallback progress, UpdateErro
                        auto bundle = s_bundleInfoMap.find(f[1]);
                        if (bundle != s_bundleInfoMap.end()) asset->belongBundle = bundle->second;
                        if (!s_assetInfoMap.emplace(asset->path, asset).second)
-                           CLogger::LogError("FileSystem->ParseInBundleMap Duplicate asset : " + line);
+                           CLogger::LogError("FileSystem->ParseInBundleMap Duplicate asset : " + Framework::PrintableText(line));
                    }};
     co_await WalkIndexFile(IN_BUNDLE_ASSETS_MAP, std::move(walk), progress, errorCallback, ok);
     if (*ok) Report(progress, "build_belong", 0.6f);
@@ -356,13 +456,13 @@ Routine FileSystem::BuildDependencies(UpdateProgressCallback progress, UpdateErr
                    [this, cantFind](const std::vector<std::string_view>& f, const std::string&) {
                        auto owner = s_bundleInfoMap.find(f[0]);
                        if (owner == s_bundleInfoMap.end()) {
-                           CLogger::LogError(cantFind + std::string(f[0]));
+                           CLogger::LogError(cantFind + Framework::PrintableText(f[0]));
                            return;
                        }
                        for (std::size_t d = 1; d < f.size(); ++d) {
                            auto dep = s_bundleInfoMap.find(f[d]);
                            if (dep == s_bundleInfoMap.end()) {
-                               CLogger::LogError(cantFind + std::string(f[d]));
+                               CLogger::LogError(cantFind + Framework::PrintableText(f[d]));
                                continue;
                            }
                            auto& list = owner->second->dependencies;

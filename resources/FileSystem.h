@@ -140,14 +140,34 @@ public:
 
     // --- Building blocks of the update ---
 
+    // A list of more lines than this is refused as a whole rather than held in memory.
+    static constexpr std::size_t MAX_LIST_LINES = 500000;
+    // What a parse saw: entries added, lines skipped that were not blank (invalid, unsafe or
+    // repeated names), and whether the list was refused for having more than MAX_LIST_LINES.
+    struct ParseResult {
+        std::size_t entries = 0;
+        std::size_t skipped = 0;
+        bool tooManyLines = false;
+    };
+
     // One version-list line; false for a skipped line (logged unless blank).
     static bool TryParseFileVersion(std::string_view line, FileVersion& entry);
     // Clears target and fills it from lines, yielding whenever a 20 ms slice is used up.
-    static OrlaxEngine::Routine ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target);
+    static OrlaxEngine::Routine ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target,
+                                                 ParseResult* result = nullptr);
+    // The same over a whole list text, which the routine keeps: lines end at "\n", or with
+    // anyLineEnd (local files) at "\n", "\r\n" or "\r".
+    static OrlaxEngine::Routine ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target,
+                                                 ParseResult* result = nullptr);
     // A whole text holding one decimal 64-bit number, white space around allowed.
     static std::optional<std::int64_t> ParseBuildNo(std::string_view text);
     // The local list overlaid with the newer of the package and remote lists.
     static VersionMap BuildNewestList(const VersionMap& local, const VersionMap& package, const VersionMap& remote,
+                                      std::int64_t localBuildNo, std::int64_t packageBuildNo,
+                                      std::int64_t remoteBuildNo);
+    // The same on the local list itself, which becomes the newest: only the package and remote
+    // entries that win are copied.
+    static VersionMap BuildNewestList(VersionMap&& local, const VersionMap& package, const VersionMap& remote,
                                       std::int64_t localBuildNo, std::int64_t packageBuildNo,
                                       std::int64_t remoteBuildNo);
 

@@ -4,12 +4,14 @@
 #include <netdb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <filesystem>
 #include <thread>
 #include <unordered_set>
 
 #include "core/CLogger.h"
+#include "core/PrintableText.h"
 #include "core/InternalGA.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
@@ -32,26 +34,57 @@ FileSystem::FakeProgressHandler& FakeProgress() {
 }
 
 
-// The first characters of an untrusted text, for an error line.
-std::string Excerpt(const std::string& text) { return text.size() <= 64 ? text : text.substr(0, 64) + "..."; }
-
-// Warms the resolver for the remote host; nobody waits for it and failures do not matter.
-void StartNameLookup(std::string address) {
-    for (std::string_view scheme : {"http://", "https://"})
-        for (std::size_t at; (at = address.find(scheme)) != std::string::npos;) address.erase(at, scheme.size());
-    address.erase(std::remove(address.begin(), address.end(), '/'), address.end());
-    // "host:port" names no host.
-    if (std::size_t colon = address.rfind(':');
-        colon != std::string::npos && address.find(':') == colon && colon + 1 < address.size())
-        address.resize(colon);
-    if (address.empty()) return;
+// Warms the resolver for the remote host; nobody waits for it and failures do not matter. Only
+// a named host of an http or https address is looked up: a file address, the loopback host and
+// numeric addresses need no name service.
+void StartNameLookup(const std::string& address) {
+    std::string_view rest(address);
+    if (rest.starts_with("http://"))
+        rest.remove_prefix(7);
+    else if (rest.starts_with("https://"))
+        rest.remove_prefix(8);
+    else
+        return;
+    std::string host(rest.substr(0, rest.find_first_of("/:?#")));
+    if (host.empty() || host.find_first_of("[@") != std::string::npos) return;
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool numeric = host.find_first_not_of("0123456789.") == std::string::npos;
+    if (numeric || host == "localhost" || host.ends_with(".localhost")) return;
     try {
-        std::thread([host = std::move(address)] {
+        std::thread([host = std::move(host)] {
             addrinfo* result = nullptr;
             if (::getaddrinfo(host.c_str(), nullptr, nullptr, &result) == 0) ::freeaddrinfo(result);
         }).detach();
     } catch (const std::exception&) {
     }
+}
+
+// A local list bigger than any web list may be is not read at all.
+bool ReadLocalListText(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size > FileHelper::MAX_WEB_TEXT_BYTES) return false;
+    std::string error;
+    text = FileHelper::ReadAllText(path, error, false);
+    return error.empty();
+}
+
+bool IsLocalPath(const std::string& path) {
+    return !FileHelper::NeedWebRequest(path) && !FileHelper::IsResourceRequest(path);
+}
+
+// Why a remote list cannot be installed, or "" when it can: it must hold entries and the files
+// the start-up itself reads (the in-bundle map and the script bundles).
+std::string RemoteListFault(const VersionMap& list, const FileSystem::ParseResult& seen) {
+    if (seen.tooManyLines)
+        return "The version list has more than " + std::to_string(FileSystem::MAX_LIST_LINES) + " lines";
+    if (list.Empty()) return "The version list has no valid line";
+    std::vector<std::string_view> required{FileSystem::IN_BUNDLE_ASSETS_MAP};
+    required.insert(required.end(), FileSystem::RELEASE_BUNDLE_LIST.begin(), FileSystem::RELEASE_BUNDLE_LIST.end());
+    for (std::string_view name : required)
+        if (!list.Contains(name)) return "The version list lacks " + std::string(name);
+    return {};
 }
 
 // With the cache; "" for a missing or unreadable file.
@@ -66,9 +99,24 @@ bool IsFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-// The temporary folder lies inside the data folder and is deleted after each install, so a
-// listed name inside it would alias the jobs' files and be lost after installing.
-bool IsReservedName(std::string_view name) { return name.substr(0, 5) == "Temp/"; }
+// An installed file reached through a link counts as missing: it is never read through, and
+// the download replaces the link.
+std::string InstalledMd5(const std::string& root, const std::string& name) {
+    return FileHelper::IsPlainFileInside(root, name) ? LocalMd5(root + name) : std::string();
+}
+
+// Names of the client's own files in the data folder. The temporary folder is deleted after
+// each install, so a listed name inside it would alias the jobs' files; a listed MD5 cache or
+// write-in-progress file would poison the file beside it; the lists, numbers and marks are the
+// update's own record.
+bool IsReservedName(std::string_view name) {
+    if (name == "Temp" || name.starts_with("Temp/")) return true;
+    for (std::string_view own : {FileSystem::BUILD_NO, FileSystem::FILES_MD5, FileSystem::DLC_MARKS,
+                                 FileSystem::FORCE_CLEAR})
+        if (name == own) return true;
+    const std::string cacheExt = FileHelper::CacheMd5Ext();
+    return (!cacheExt.empty() && name.ends_with(cacheExt)) || name.ends_with(".writing");
+}
 
 bool IsExtractable(const FileVersion& p) {
     const auto& ext = FileSystem::EXTRACT_EXTENSIONS;
@@ -135,12 +183,13 @@ Routine FileSystem::PreUpdate(UpdateErrorCallback errorCallback) {
 
     remoteBuildNo = 0;
     if (!IsDevelopmentAddress(REMOTE_IP())) {
-        std::string error;
-        std::string text = FileHelper::ReadAllText(REMOTE_BUILD_NO() + FileHelper::GenerateRandomURLParam(12), error, true);
+        std::string text, error;
+        co_await FileHelper::ReadAllTextRoutine(REMOTE_BUILD_NO() + FileHelper::GenerateRandomURLParam(12), true,
+                                                &text, &error);
         std::optional<std::int64_t> number;
         if (error.empty()) {
             number = ParseBuildNo(text);
-            if (!number) error = "Invalid build number: " + Excerpt(text);
+            if (!number || *number < 0) error = "Invalid build number: " + Framework::PrintableText(text, 64);
         }
         if (!error.empty()) {
             if (errorCallback) errorCallback("remote_no", error);
@@ -150,22 +199,50 @@ Routine FileSystem::PreUpdate(UpdateErrorCallback errorCallback) {
     }
     co_yield nullptr;
 
-    std::string error;
-    if (auto lines = FileHelper::ReadAllLines(LOCAL_FILES_MD5(), error, false))
-        co_await ParseFileVerInfo(std::move(*lines), m_localVerMap);
+    {
+        // A list that cannot be read, holds nothing, or has a damaged line is no record of what
+        // is installed: the build counts as 0, so the newest list is made and written afresh,
+        // and the gathering checks every installed file against the lists anyway.
+        std::string text;
+        ParseResult seen;
+        if (ReadLocalListText(LOCAL_FILES_MD5(), text))
+            co_await ParseFileVerText(std::move(text), true, m_localVerMap, &seen);
+        if (seen.entries == 0 || seen.skipped > 0 || seen.tooManyLines) {
+            if (localBuildNo > 0)
+                CLogger::LogWarning("FileSystem->PreUpdate The installed version list is unusable; build " +
+                                    std::to_string(localBuildNo.load()) + " is not trusted");
+            m_localVerMap.Clear();
+            localBuildNo = 0;
+            currentBuildNo = 0;
+        }
+    }
     co_yield nullptr;
 
-    if (auto lines = FileHelper::ReadAllLines(PACKAGE_FILES_MD5(), error, false))
-        co_await ParseFileVerInfo(std::move(*lines), m_packageVerMap);
+    {
+        const std::string path = PACKAGE_FILES_MD5();
+        std::string text, error;
+        if (IsLocalPath(path) ? ReadLocalListText(path, text)
+                              : (text = FileHelper::ReadAllText(path, error, false), error.empty()))
+            co_await ParseFileVerText(std::move(text), IsLocalPath(path), m_packageVerMap);
+    }
     co_yield nullptr;
 
     if (remoteBuildNo > 0) {
-        auto lines = FileHelper::ReadAllLines(REMOTE_FILES_MD5() + FileHelper::GenerateRandomURLParam(12), error, true);
-        if (!lines) {
+        std::string text, error;
+        co_await FileHelper::ReadAllTextRoutine(REMOTE_FILES_MD5() + FileHelper::GenerateRandomURLParam(12), true,
+                                                &text, &error);
+        if (!error.empty()) {
             if (errorCallback) errorCallback("read_remote_md5", error);
             co_return;
         }
-        co_await ParseFileVerInfo(std::move(*lines), m_remoteVerMap);
+        ParseResult seen;
+        co_await ParseFileVerText(std::move(text), false, m_remoteVerMap, &seen);
+        // Installing a worse list than the one in place would break every later start.
+        if (std::string fault = RemoteListFault(m_remoteVerMap, seen); !fault.empty()) {
+            m_remoteVerMap.Clear();
+            if (errorCallback) errorCallback("read_remote_md5", fault);
+            co_return;
+        }
     }
     co_yield nullptr;
 
@@ -205,7 +282,7 @@ Routine FileSystem::GatherSessions() {
             slice.Restart();
         }
         if (reserved(r)) continue;
-        if (LocalMd5(localRoot + r.name) == r.md5) {
+        if (InstalledMd5(localRoot, r.name) == r.md5) {
             sameAsRemote.insert(r.name);
             continue;
         }
@@ -230,7 +307,7 @@ Routine FileSystem::GatherSessions() {
         if (packageNo < remoteNo && sameAsRemote.count(p.name)) continue;
         if (downloading.count(p.name) || !IsExtractable(p)) continue;
         const std::string installed = localRoot + p.name;
-        if (LocalMd5(installed) == p.md5) continue;
+        if (InstalledMd5(localRoot, p.name) == p.md5) continue;
         FileHelper::RawDeleteFileMd5Cache(installed);
         std::error_code ec;
         fs::remove(installed, ec);
@@ -312,7 +389,11 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
     constexpr std::int64_t kPrefetchBytes = std::int64_t{64} << 20;
     const std::string tempRoot = TEMP_LOCAL_ROOT(), localRoot = LOCAL_ROOT();
     std::error_code ec;
-    fs::create_directories(tempRoot, ec);
+    // A file or link where the temporary folder belongs is replaced.
+    if (std::string error; !FileHelper::PrepareFolderInside(localRoot, "Temp", error)) {
+        errors.push_back(error);
+        co_return;
+    }
     std::int64_t totalBytes = 0, basedBytes = 0;
     for (const FileSession& s : sessions) totalBytes += s.size;
     const int count = static_cast<int>(sessions.size());
@@ -322,14 +403,17 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
     // Later remote files are fetched while earlier ones are taken, a bounded stretch ahead.
     std::size_t ahead = 0;
     std::int64_t aheadBytes = 0;
+    std::string prepareError;
     auto runAhead = [&](std::size_t current) {
-        while (ahead < sessions.size() && (ahead == current || (ahead - current < kPrefetchFiles &&
-                                                                aheadBytes < kPrefetchBytes))) {
+        while (prepareError.empty() && ahead < sessions.size() &&
+               (ahead == current || (ahead - current < kPrefetchFiles && aheadBytes < kPrefetchBytes))) {
             const FileSession& s = sessions[ahead++];
             if (!s.skippable && IsFile(s.path)) {
                 FileHelper::RawDeleteFileMd5Cache(s.path);
                 fs::remove(s.path, ec);
             }
+            // A file or link where a folder of the temporary copy belongs goes.
+            if (!s.skippable && !FileHelper::PrepareFileInside(tempRoot, s.name, prepareError)) break;
             if (!s.skippable && FileHelper::IsRemoteRequest(s.url)) {
                 downloader.Prefetch(s.url, s.path, s.size, s.md5);
                 aheadBytes += s.size;
@@ -340,6 +424,10 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
     for (int i = 0; i < count; ++i) {
         const FileSession& s = sessions[static_cast<std::size_t>(i)];
         runAhead(static_cast<std::size_t>(i));
+        if (!prepareError.empty()) {
+            errors.push_back(prepareError);
+            co_return;
+        }
         if (FileHelper::NeedWebRequest(s.url)) {
             // Files that arrived meanwhile are taken in one frame, as long as the slice lasts.
             if (slice.Used()) {
@@ -384,8 +472,9 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
                              std::to_string(s.size) + "]");
             co_return;
         }
-        if (!FileHelper::CreateDirectoriesByPath(dst)) {
-            errors.push_back("Can't create the folder of " + dst);
+        // A file where a folder of dst belongs, or a folder or link in dst's place, goes.
+        if (!FileHelper::PrepareFileInside(localRoot, s.name, error)) {
+            errors.push_back(error);
             co_return;
         }
         FileHelper::RawDeleteFileMd5Cache(dst);

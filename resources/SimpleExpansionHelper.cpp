@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CLogger.h"
+#include "core/PrintableText.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "resources/detail/TextFile.h"
@@ -23,7 +24,8 @@ std::optional<VersionMap> SimpleExpansionHelper::GetFileVerInfo(const std::strin
         FileVersion entry;
         if (!FileSystem::TryParseFileVersion(line, entry)) continue;
         if (!map.Add(std::move(entry)))
-            Framework::Log::CLogger::LogError("FileSystem->ParseFileVerInfo Duplicate name : " + line);
+            Framework::Log::CLogger::LogError("FileSystem->ParseFileVerInfo Duplicate name : " +
+                                              Framework::PrintableText(line));
     }
     return map;
 }

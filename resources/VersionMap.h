@@ -1,11 +1,15 @@
 #pragma once
 // A version list by name that keeps its entries in insertion order: a name written over keeps
 // its place, a new name goes to the end.
+//
+// Entries sit in one vector; the index is an open-addressing table of entry numbers with the
+// names' hashes kept beside the entries, so a lookup costs one probe sequence and no node, and
+// copying or moving the map needs no re-indexing.
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "resources/FileVersion.h"
 
@@ -13,38 +17,40 @@ namespace Framework::FileSys {
 
 class VersionMap {
 public:
-    VersionMap() = default;
-    VersionMap(const VersionMap& other);
-    VersionMap& operator=(const VersionMap& other);
-    // Moving keeps the entries where they are, so the index stays valid.
-    VersionMap(VersionMap&&) noexcept = default;
-    VersionMap& operator=(VersionMap&&) noexcept = default;
+    using const_iterator = std::vector<FileVersion>::const_iterator;
 
     void Clear();
+    // Room for count entries without growing the storage or the index.
+    void Reserve(std::size_t count);
     std::size_t Count() const { return m_entries.size(); }
     bool Empty() const { return m_entries.empty(); }
 
     // Adds the entry or replaces the one of that name in place.
-    void Set(FileVersion entry);
+    void Set(FileVersion&& entry);
+    // Copies into the entry in place when the name is there (its strings keep their storage).
+    void Set(const FileVersion& entry);
     // False (and nothing changes) when the name is already there.
     bool Add(FileVersion entry);
     const FileVersion* Find(std::string_view name) const;
     bool Contains(std::string_view name) const { return Find(name) != nullptr; }
 
-    std::deque<FileVersion>::const_iterator begin() const { return m_entries.begin(); }
-    std::deque<FileVersion>::const_iterator end() const { return m_entries.end(); }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
     const FileVersion& operator[](std::size_t i) const { return m_entries[i]; }
 
     // One entry per line in the ToString form, "\n" line ends.
     std::string ToText() const;
 
 private:
-    void Reindex();
+    static std::uint32_t Hash(std::string_view name);
+    // The slot holding name, or the empty slot where it would go.
+    std::size_t Probe(std::string_view name, std::uint32_t hash) const;
+    void Rehash(std::size_t slotCount);
+    void Append(FileVersion&& entry, std::uint32_t hash, std::size_t slot);
 
-    // A deque, so entries never move and the index can key on views of their names (the
-    // standard string hash also keeps hash codes in the nodes, which lookups need).
-    std::deque<FileVersion> m_entries;
-    std::unordered_map<std::string_view, std::size_t> m_index;
+    std::vector<FileVersion> m_entries;
+    std::vector<std::uint32_t> m_hashes;  // parallel to m_entries
+    std::vector<std::uint32_t> m_slots;   // entry number + 1; 0 is free; size is a power of two
 };
 
 }  // namespace Framework::FileSys

@@ -100,7 +100,7 @@ protected:
     }
     void ExpectInstalled(const std::string& name) {
         EXPECT_EQ(Read(Data(name)), content[name]) << name;
-        EXPECT_EQ(Read(Data(name) + ".mdc"), Upper(content[name])) << name;
+        EXPECT_EQ(Read(Data(name) + ".mdc").substr(0, 32), Upper(content[name])) << name;
         EXPECT_FALSE(fs::exists(Data("Temp/" + name))) << name;
     }
 

@@ -14,6 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 // MD5("abc"), RFC 1321.
 const std::string kAbcMd5 = "900150983CD24FB0D6963F7D28E17F72";
+std::string Md5Of(std::string_view bytes) {
+    return Orvane::Platform::Md5::ToHex(Orvane::Platform::Md5::Of(bytes), true);
+}
 }  // namespace
 
 TEST_F(ResourcesTest, PathKinds) {
@@ -49,26 +52,46 @@ TEST_F(ResourcesTest, Md5Cache) {
     EXPECT_EQ(FileHelper::CalcFileMd5(file, true, false), "");
     EXPECT_FALSE(fs::exists(cache));
 
-    // First computation writes the cache, no line end.
+    // First computation writes the cache: the MD5 with the file's size and time, no line end.
     Write(file, "abc");
     EXPECT_EQ(FileHelper::CalcFileMd5(file, true, false), kAbcMd5);
-    EXPECT_EQ(Read(cache), kAbcMd5);
+    EXPECT_THAT(Read(cache), ::testing::StartsWith(kAbcMd5 + "|3|"));
 
-    // A cached text is believed, until a refresh is forced.
-    Write(cache, "CACHED");
+    // A cache that matches its file is believed, until a refresh is forced.
+    FileHelper::RawWriteFileMd5Cache(file, "CACHED");
     EXPECT_EQ(FileHelper::CalcFileMd5(file, true, false), "CACHED");
     EXPECT_EQ(FileHelper::CalcFileMd5(file, false, false), kAbcMd5);
-    EXPECT_EQ(Read(cache), "CACHED");  // untouched without usecache
+    EXPECT_THAT(Read(cache), ::testing::StartsWith("CACHED|"));  // untouched without usecache
     EXPECT_EQ(FileHelper::CalcFileMd5(file, true, true), kAbcMd5);
-    EXPECT_EQ(Read(cache), kAbcMd5);
+    EXPECT_THAT(Read(cache), ::testing::StartsWith(kAbcMd5 + "|"));
 
-    // An empty cache is recomputed and rewritten.
-    Write(cache, "");
-    EXPECT_EQ(FileHelper::CalcFileMd5(file, true, false), kAbcMd5);
-    EXPECT_EQ(Read(cache), kAbcMd5);
+    // A cache that no longer describes its file is recomputed and rewritten: an empty one, a
+    // bare MD5, one of another size, one of another modification time.
+    const auto stamped = fs::last_write_time(file);
+    for (const std::string& stale : {std::string(), std::string("CACHED"), std::string("CACHED|4|0")}) {
+        SCOPED_TRACE(stale);
+        Write(cache, stale);
+        EXPECT_EQ(FileHelper::CalcFileMd5(file, true, false), kAbcMd5);
+        EXPECT_THAT(Read(cache), ::testing::StartsWith(kAbcMd5 + "|3|"));
+    }
+    FileHelper::RawWriteFileMd5Cache(file, "CACHED");
+    Write(file, "abd");  // the same size, written later
+    fs::last_write_time(file, stamped + std::chrono::seconds(5));
+    EXPECT_EQ(FileHelper::CalcFileMd5(file, true, false), Md5Of("abd"));
+    FileHelper::RawWriteFileMd5Cache(file, "CACHED");
+    Write(file, "ab");  // truncated, its time put back
+    fs::last_write_time(file, stamped + std::chrono::seconds(5));
+    EXPECT_EQ(FileHelper::CalcFileMd5(file, true, false), Md5Of("ab"));
 
-    FileHelper::RawWriteFileMd5Cache(file, "X");
-    EXPECT_EQ(Read(cache), "X");
+    // A cache planted as a link is neither read nor written through.
+    const std::string outside = (root / "outside.txt").string();
+    Write(outside, "CACHED|2|0");
+    fs::remove(cache);
+    fs::create_symlink(outside, cache);
+    EXPECT_EQ(FileHelper::CalcFileMd5(file, true, false), Md5Of("ab"));
+    EXPECT_EQ(Read(outside), "CACHED|2|0");
+    EXPECT_FALSE(fs::is_symlink(cache));
+
     FileHelper::RawDeleteFileMd5Cache(file);
     EXPECT_FALSE(fs::exists(cache));
     FileHelper::RawDeleteFileMd5Cache(file);  // absent: nothing happens

@@ -88,7 +88,7 @@ TEST_F(DownloadTest, StallResumesWithRange) {
         EXPECT_THAT(Ranges("/res/f"), ElementsAre("bytes=0-", "bytes=120000-"));
         EXPECT_THAT(Targets("/res/f"), ElementsAre("/res/f", "/res/f"));
         EXPECT_EQ(Read(target), bytes);
-        EXPECT_EQ(Read(target + ".mdc"), Md5Of(bytes));
+        EXPECT_EQ(Read(target + ".mdc").substr(0, 32), Md5Of(bytes));
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back().loaded, 300000);
         EXPECT_FLOAT_EQ(reports.back().single, 1.0f);

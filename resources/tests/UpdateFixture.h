@@ -23,6 +23,12 @@ protected:
     UpdateTest() {
         Framework::FileSys::FileSystem::SetRemote(server.BaseUrl() + "/", server.Url("/res/"));
         Framework::FileSys::FileSystem::SetLoopbackIsRemote(true);
+        // A list without the files the start-up reads is refused; they are listed and already
+        // installed, so the tests see only their own files move.
+        for (const std::string& name : StartupFiles()) {
+            Remote(name, "startup " + name);
+            Write(Data(name), "startup " + name);
+        }
         QVSDK::InternalGA::SetBackend(
             [this](const std::string& type, const std::string& key, const std::string& json) {
                 std::lock_guard lock(analyticsMutex);
@@ -52,6 +58,12 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return true;
+    }
+
+    static std::vector<std::string> StartupFiles() {
+        std::vector<std::string> names{std::string(Framework::FileSys::FileSystem::IN_BUNDLE_ASSETS_MAP)};
+        for (std::string_view b : Framework::FileSys::FileSystem::RELEASE_BUNDLE_LIST) names.emplace_back(b);
+        return names;
     }
 
     // A file on the content server, listed in the remote list at Publish.

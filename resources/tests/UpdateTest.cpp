@@ -84,7 +84,7 @@ TEST_F(ResourceUpdateTest, FreshInstallThenNothingNewThenChanges) {
              {"a.txt", "alpha"}, {"bundles/ui.bundle", "ui bundle"}, {"data/big.bin", big}, {"empty.bytes", ""},
              {"dlc/sea.bytes", "sea"}}) {
         EXPECT_EQ(Read(Data(name)), bytes) << name;
-        EXPECT_EQ(Read(Data(name + ".mdc")), Md5Of(bytes)) << name;
+        EXPECT_EQ(Read(Data(name + ".mdc")).substr(0, 32), Md5Of(bytes)) << name;
     }
     EXPECT_FALSE(fs::exists(Data("dlc/lake.bytes")));
     EXPECT_FALSE(fs::exists(Data("Temp")));
@@ -212,7 +212,8 @@ TEST_F(ResourceUpdateTest, GatheringRules) {
         int packageBuild;
         std::vector<std::string> downloads, extracts;
     };
-    for (const Case& c : {Case{5, {"c.txt", "r.txt"}, {"s.txt", "bundles/b_lua.bundle"}},
+    // The installed script bundle is the remote one: an older package leaves it.
+    for (const Case& c : {Case{5, {"c.txt", "r.txt"}, {"s.txt"}},
                           Case{9, {"r.txt"}, {"c.txt", "s.txt", "l.txt", "bundles/b_lua.bundle"}}}) {
         SCOPED_TRACE(c.packageBuild);
         Write(Data("l.txt"), "installed");
