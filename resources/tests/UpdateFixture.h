@@ -69,6 +69,7 @@ protected:
     // A file on the content server, listed in the remote list at Publish.
     void Remote(const std::string& name, const std::string& bytes, const std::string& dlc = "") {
         server.AddFile("/res/" + name, bytes);
+        remoteBytes[name] = bytes;
         remoteList[name] = name + "|" + Md5Of(bytes) + "|" + std::to_string(bytes.size()) + "|" + dlc;
     }
     void Publish(std::int64_t buildNo) {
@@ -107,6 +108,7 @@ protected:
 
     Orvane::Testing::TestHttpServer server;
     std::map<std::string, std::string> remoteList;
+    std::map<std::string, std::string> remoteBytes;
     std::mutex analyticsMutex;
     std::vector<std::string> analytics;
 };

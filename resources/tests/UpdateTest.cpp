@@ -2,6 +2,7 @@
 
 #include "UpdateFixture.h"
 
+using Framework::FileSys::FileHelper;
 using Framework::FileSys::FileSession;
 using Framework::FileSys::FileSystem;
 using Orvane::Testing::HttpFault;
@@ -301,6 +302,180 @@ TEST_F(ResourceUpdateTest, ForceClearDeletesTheListedFilesThenItself) {
     FileSystem again;
     Update(again, true);
     EXPECT_TRUE(fs::exists(Data("elementdata.dpc")));
+}
+
+}  // namespace
+
+namespace {
+
+// A healthy server and a data folder installed from it once; each case then damages the folder
+// and one more run must leave every listed file installed with its MD5 and the maps whole.
+class ConvergeTest : public ResourceUpdateTest {
+protected:
+    void SetUp() override {
+        Remote("a.txt", "alpha");
+        Remote("bundles/ui.bundle", "ui bundle");
+        Remote("data/table.dpc", PatternBytes(5000));
+        Publish(7);
+        FileSystem fsys;
+        ASSERT_THAT(Update(fsys).errors, ElementsAre());
+        ASSERT_TRUE(Converged(fsys));
+    }
+
+    ::testing::AssertionResult Converged(FileSystem& fsys) {
+        const std::string list = Read(Data("FilesMD5.txt"));
+        for (const auto& [name, bytes] : remoteBytes) {
+            if (fs::is_symlink(Data(name)) || !fs::is_regular_file(Data(name)))
+                return ::testing::AssertionFailure() << name << " is not a plain file";
+            if (Read(Data(name)) != bytes) return ::testing::AssertionFailure() << name << " has other bytes";
+            if (!fsys.AssetExists(name) && !fsys.BundleExists(name))
+                return ::testing::AssertionFailure() << name << " is not in the maps";
+            if (list.find(name + "|" + Md5Of(bytes) + "|") == std::string::npos)
+                return ::testing::AssertionFailure() << "the installed list lacks " << name;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // Damage comes later than the install; file times are coarser than the test's steps.
+    static void Later(const std::string& path) {
+        fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+    }
+};
+
+TEST_F(ConvergeTest, DamagedDataFolderConvergesInOneRun) {
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"a table truncated, its cache kept", [&] { fs::resize_file(Data("data/table.dpc"), 100); }},
+        {"a table zeroed",
+         [&] {
+             Write(Data("data/table.dpc"), std::string(5000, '\0'));
+             Later(Data("data/table.dpc"));
+         }},
+        {"one byte of a bundle flipped",
+         [&] {
+             std::string b = Read(Data("bundles/ui.bundle"));
+             b[3] ^= 1;
+             Write(Data("bundles/ui.bundle"), b);
+             Later(Data("bundles/ui.bundle"));
+         }},
+        {"the installed list empty", [&] { Write(Data("FilesMD5.txt"), ""); }},
+        {"the installed list garbage", [&] { Write(Data("FilesMD5.txt"), "<html>\n\x01\x02|x\n"); }},
+        {"the installed list deleted", [&] { fs::remove(Data("FilesMD5.txt")); }},
+        {"a file where bundles/ belongs",
+         [&] {
+             fs::remove_all(Data("bundles"));
+             Write(Data("bundles"), "not a folder");
+         }},
+        {"a file where Temp/ belongs, and a file to fetch",
+         [&] {
+             Write(Data("Temp"), "not a folder");
+             fs::remove(Data("a.txt"));
+         }},
+        {"a folder where a file belongs",
+         [&] {
+             fs::remove(Data("a.txt"));
+             Write(Data("a.txt/inner"), "x");
+         }},
+        {"an installed file linked outside",
+         [&] {
+             Write((outside / "a.txt").string(), "alpha");
+             fs::remove(Data("a.txt"));
+             fs::create_symlink(outside / "a.txt", Data("a.txt"));
+         }},
+        {"bundles/ linked outside",
+         [&] {
+             fs::copy(Data("bundles"), outside / "bundles", fs::copy_options::recursive);
+             fs::remove_all(Data("bundles"));
+             fs::create_directory_symlink(outside / "bundles", Data("bundles"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        const auto outsideBefore = [&] {
+            std::vector<std::string> seen;
+            for (const auto& e : fs::recursive_directory_iterator(outside))
+                seen.push_back(e.path().string() + "=" + (e.is_regular_file() ? Read(e.path().string()) : ""));
+            return seen;
+        }();
+        FileSystem fsys;
+        EXPECT_THAT(Update(fsys).errors, ElementsAre());
+        EXPECT_TRUE(Converged(fsys));
+        // Nothing outside the data folder was read through or written.
+        std::vector<std::string> outsideAfter;
+        for (const auto& e : fs::recursive_directory_iterator(outside))
+            outsideAfter.push_back(e.path().string() + "=" + (e.is_regular_file() ? Read(e.path().string()) : ""));
+        EXPECT_EQ(outsideAfter, outsideBefore);
+    }
+}
+
+// A server answering with a list that is no list, or with a bad build number, is an update
+// error; the installed list stays and the next run against the healthy server converges.
+TEST_F(ConvergeTest, ServerFaultsAreRefusedAndTheNextRunConverges) {
+    std::string lacking;
+    for (const auto& [name, line] : remoteList)
+        if (name != "bundles/b_lua.bundle") lacking += line + "\n";
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string body;
+        const char* phase;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"an HTML page", "/res/FilesMD5.txt", "<html><body>503 Service Unavailable</body></html>\n",
+         "read_remote_md5", "The version list has no valid line"},
+        {"wrong bytes", "/res/FilesMD5.txt", std::string("\x89PNG\r\n\x1a\n\0\0\0|\xff\x01|", 15), "read_remote_md5",
+         "The version list has no valid line"},
+        {"an empty list", "/res/FilesMD5.txt", "", "read_remote_md5", "The version list has no valid line"},
+        {"no script bundle", "/res/FilesMD5.txt", lacking, "read_remote_md5",
+         "The version list lacks bundles/b_lua.bundle"},
+        {"too many lines", "/res/FilesMD5.txt", std::string(FileSystem::MAX_LIST_LINES + 1, '\n'), "read_remote_md5",
+         "The version list has more than 500000 lines"},
+        {"a build number with control characters", "/res/BuildNo.txt", "8\x1b[2J\r\n", "remote_no",
+         "Invalid build number: 8\\x1B[2J\\r\\n"},
+    };
+    Remote("a.txt", "alpha, next build");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Publish(8);
+        const std::string installed = Read(Data("FilesMD5.txt"));
+        server.AddFile(c.file, c.body);
+        {
+            FileSystem fsys;
+            auto r = Update(fsys);
+            EXPECT_THAT(r.errors, ElementsAre(std::string(c.phase) + ": " + c.message));
+            EXPECT_EQ(Read(Data("FilesMD5.txt")), installed);
+            EXPECT_EQ(Read(Data("BuildNo.txt")), "7");
+        }
+        for (const std::string& line : log.Texts(LogType::Error))
+            EXPECT_EQ(line.find_first_of("\x1b\r\n\x01"), std::string::npos) << line;
+    }
+    Publish(8);
+    FileSystem fsys;
+    EXPECT_THAT(Update(fsys).errors, ElementsAre());
+    EXPECT_TRUE(Converged(fsys));
+    EXPECT_EQ(Read(Data("BuildNo.txt")), "8");
+}
+
+// Listed names that would alias the client's own files are never installed.
+TEST_F(ResourceUpdateTest, ReservedNamesAreNotInstalled) {
+    Remote("a.txt", "alpha");
+    Remote("a.txt.mdc", "00000000000000000000000000000000");
+    Remote("FilesMD5.txt", "x|y|1");
+    Remote("Temp", "t");
+    Publish(3);
+    FileSystem fsys;
+    EXPECT_THAT(Update(fsys).errors, ElementsAre());
+    EXPECT_EQ(Read(Data("a.txt")), "alpha");
+    EXPECT_EQ(FileHelper::CalcFileMd5(Data("a.txt"), true, false), Md5Of("alpha"));
+    EXPECT_EQ(server.RequestCount("/res/a.txt.mdc") + server.RequestCount("/res/Temp"), 0u);
+    for (const char* name : {"a.txt.mdc", "FilesMD5.txt", "Temp"})
+        EXPECT_TRUE(log.Has(LogType::Error, std::string("FileSystem->GatherSessions Reserved name : ") + name));
 }
 
 }  // namespace
