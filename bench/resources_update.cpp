@@ -71,6 +71,13 @@ struct Rig {
             list += name + "|" + Orvane::Platform::Md5::ToHex(Orvane::Platform::Md5::Of(bytes), true) + "|" +
                     std::to_string(bytes.size()) + "|\n";
         }
+        // A list without the files the start-up reads is refused; they are small and empty.
+        std::vector<std::string_view> startup{FileSystem::IN_BUNDLE_ASSETS_MAP};
+        startup.insert(startup.end(), FileSystem::RELEASE_BUNDLE_LIST.begin(), FileSystem::RELEASE_BUNDLE_LIST.end());
+        for (std::string_view name : startup) {
+            server.AddFile("/" + tag + "/" + std::string(name), "");
+            list += std::string(name) + "|D41D8CD98F00B204E9800998ECF8427E|0|\n";
+        }
         server.AddFile("/" + tag + "/FilesMD5.txt", list);
         server.AddFile("/" + tag + "/BuildNo.txt", "2");
     }

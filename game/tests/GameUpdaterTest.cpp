@@ -100,7 +100,7 @@ TEST_F(GameUpdaterTest, AnOlderApplicationGoesToTheStoreAndNeverEnds) {
     Packaged("AppNo.txt", "12");
     WriteText(server / "AppNo.txt", "13");
     Driver* d = Start();
-    ASSERT_TRUE(RunUntil([&] { return DialogShown(); }, 100));
+    ASSERT_TRUE(RunUntil([&] { return DialogShown(); }));  // the reads run on the pool
     EXPECT_EQ(updater->dialogContent->text, "[en] updateapp_tips");
     EXPECT_TRUE(Logged("New App Version founded"));
     for (int i = 0; i < 100; ++i) Frame();
@@ -132,7 +132,7 @@ TEST_F(GameUpdaterTest, TheDevelopmentAddressReadsNoApplicationNumber) {
 TEST_F(GameUpdaterTest, AnUpdateErrorShowsTheErrorDialogAndTheNextPassSucceeds) {
     fs::remove(server / "BuildNo.txt");
     Driver* d = Start();
-    ASSERT_TRUE(RunUntil([&] { return DialogShown(); }, 100));
+    ASSERT_TRUE(RunUntil([&] { return DialogShown(); }));  // the reads run on the pool
     EXPECT_EQ(updater->dialogContent->text, "[en] network_error");
     EXPECT_TRUE(Logged("UPDATE ERROR: "));
 
