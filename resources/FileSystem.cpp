@@ -225,14 +225,18 @@ bool FileSystem::TryParseFileVersion(std::string_view line, FileVersion& entry) 
     return ParseLine(line, entry) == LineKind::Entry;
 }
 
-Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target, ParseResult* result) {
+namespace {
+
+// The parse over lines handed out by next (false at the end), time-sliced.
+template <class NextLine>
+Routine ParseLines(NextLine next, std::size_t lineCount, VersionMap& target, FileSystem::ParseResult* result) {
     const double begin = detail::TimeSlice::Now();
     detail::TimeSlice slice;
-    ParseResult seen;
+    FileSystem::ParseResult seen;
     target.Clear();
-    if (!RefuseLongList(lines.size(), seen)) {
-        target.Reserve(lines.size());
-        for (const std::string& line : lines) {
+    if (!RefuseLongList(lineCount, seen)) {
+        target.Reserve(lineCount);
+        for (std::string_view line; next(line);) {
             if (!AddLine(line, target, seen)) continue;
             if (slice.Used()) {
                 co_yield nullptr;
@@ -244,38 +248,39 @@ Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap&
     CLogger::Log("PARSE MD5 COST: " + detail::FormatSeconds(detail::TimeSlice::Now() - begin));
 }
 
+}  // namespace
+
+Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target, ParseResult* result) {
+    std::size_t at = 0;
+    auto next = [&lines, &at](std::string_view& line) {
+        if (at == lines.size()) return false;
+        line = lines[at++];
+        return true;
+    };
+    co_await ParseLines(next, lines.size(), target, result);
+}
+
 Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target, ParseResult* result) {
-    const double begin = detail::TimeSlice::Now();
-    detail::TimeSlice slice;
-    ParseResult seen;
-    target.Clear();
     std::string_view rest(text);
     std::size_t lines = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1;
     if (anyLineEnd) lines += static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\r'));
-    if (!RefuseLongList(lines, seen)) {
-        target.Reserve(lines);
-        while (!rest.empty()) {
-            std::size_t stop = rest.find('\n');
-            if (anyLineEnd) {
-                const std::size_t cr = rest.substr(0, stop).find('\r');
-                if (cr != std::string_view::npos) stop = cr;
-            }
-            const std::string_view line = rest.substr(0, stop);
-            if (stop == std::string_view::npos) {
-                rest = {};
-            } else {
-                const bool crlf = anyLineEnd && rest[stop] == '\r' && stop + 1 < rest.size() && rest[stop + 1] == '\n';
-                rest.remove_prefix(stop + (crlf ? 2 : 1));
-            }
-            if (!AddLine(line, target, seen)) continue;
-            if (slice.Used()) {
-                co_yield nullptr;
-                slice.Restart();
-            }
+    auto next = [&rest, anyLineEnd](std::string_view& line) {
+        if (rest.empty()) return false;
+        std::size_t stop = rest.find('\n');
+        if (anyLineEnd) {
+            const std::size_t cr = rest.substr(0, stop).find('\r');
+            if (cr != std::string_view::npos) stop = cr;
         }
-    }
-    if (result) *result = seen;
-    CLogger::Log("PARSE MD5 COST: " + detail::FormatSeconds(detail::TimeSlice::Now() - begin));
+        line = rest.substr(0, stop);
+        if (stop == std::string_view::npos) {
+            rest = {};
+        } else {
+            const bool crlf = anyLineEnd && rest[stop] == '\r' && stop + 1 < rest.size() && rest[stop + 1] == '\n';
+            rest.remove_prefix(stop + (crlf ? 2 : 1));
+        }
+        return true;
+    };
+    co_await ParseLines(next, lines, target, result);
 }
 
 std::optional<std::int64_t> FileSystem::ParseBuildNo(std::string_view text) { return ParseInt64(text); }
