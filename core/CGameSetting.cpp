@@ -35,6 +35,8 @@ void SetMixerScale(std::string_view group, float scale) {
 
 // The whole file, or nullopt when it cannot be opened.
 std::optional<std::string> ReadFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + " is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -110,8 +112,31 @@ float CGameSetting::JustSeekBGMVolumeFromIniFile() {
     }
 }
 
+namespace {
+// A folder in the file's place is cleared away so the defaults can be written, but only inside
+// the data folder: the path can be changed by scripts.
+void ClearUnreadableFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(path, ec))) return;
+    const fs::path data = fs::weakly_canonical(OrlaxEngine::Application::persistentDataPath(), ec);
+    if (ec || fs::weakly_canonical(fs::path(path).parent_path(), ec) != data || ec) return;
+    fs::remove_all(path, ec);
+}
+}  // namespace
+
 bool CGameSetting::LoadSettingData() {
-    std::optional<std::string> text = ReadFile(IniFilePath());
+    std::optional<std::string> text;
+    try {
+        text = ReadFile(IniFilePath());
+    } catch (const std::exception&) {
+        // Unreadable is handled as damaged: the defaults replace it.
+        Debug::LogWarning(kOverrideWarning);
+        ClearUnreadableFile(IniFilePath());
+        SetDefaultSettings();
+        SaveSettingData();
+        return true;
+    }
     if (!text) {
         Debug::Log("Creating default settings.ini.");
         SetDefaultSettings();

@@ -11,6 +11,7 @@
 #include "core/NativeUtil.h"
 #include "core/NotiCenter.h"
 #include "core/NumberText.h"
+#include "core/PrintableText.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
@@ -56,11 +57,21 @@ Orvane::Platform::XmlElement FindElement(const Orvane::Platform::XmlElement& e, 
 
 std::string VersionTag() { return GameVersion::CurrentVersion == "China" ? "zh_cn" : "en_us"; }
 
-std::int64_t ReadAppNo(const std::string& path, bool& failed) {
-    std::string error;
-    const std::string text = FileHelper::ReadAllText(path, error, true);
-    failed = !error.empty();
-    return failed ? 0 : Framework::ParseInteger<std::int64_t>(text);
+// An application number read through the file helper on the pool (the frames go on meanwhile);
+// 0 and failed when the read fails or its text is not a whole number.
+Routine ReadAppNo(std::string path, std::int64_t* number, bool* failed) {
+    std::string text, error;
+    co_await FileHelper::ReadAllTextRoutine(path, true, &text, &error);
+    *number = 0;
+    *failed = !error.empty();
+    if (*failed) co_return;
+    if (auto parsed = FileSystem::ParseBuildNo(text)) {
+        *number = *parsed;
+        co_return;
+    }
+    *failed = true;
+    Debug::LogWarning("The application number of " + Framework::PrintableText(path) +
+                      " is not a whole number: " + Framework::PrintableText(text, 64));
 }
 
 }  // namespace
@@ -250,10 +261,11 @@ Routine GameUpdater::VersionStep() {
             break;
         }
         bool localFailed = false, remoteFailed = false;
-        const std::int64_t local = ReadAppNo(std::string(FileSystem::PACKAGE_APP_NO), localFailed);
+        std::int64_t local = 0, remote = 0;
+        co_await ReadAppNo(std::string(FileSystem::PACKAGE_APP_NO), &local, &localFailed);
         co_yield nullptr;
-        const std::int64_t remote =
-            ReadAppNo(FileSystem::REMOTE_APP_NO() + FileHelper::GenerateRandomURLParam(12), remoteFailed);
+        co_await ReadAppNo(FileSystem::REMOTE_APP_NO() + FileHelper::GenerateRandomURLParam(12), &remote,
+                           &remoteFailed);
         co_yield nullptr;
         Debug::Log("App Version Local:" + std::to_string(local) + ",Remote:" + std::to_string(remote));
         if (remoteFailed) {

@@ -61,14 +61,15 @@ std::optional<PlatformUpdateConfig> PlatformUpdateConfig::CreateFromConfig(bool 
         CLogger::Log("Error:UpdateConfig not find platform_type error");
         return std::nullopt;
     }
-    std::string ip = platform.Attribute("remote_ip").value_or("");
-    std::string remoteRoot = platform.Attribute("remote_root").value_or("");
+    // Emptiness counts after the quotes are gone: an address of quotes only is no address.
+    std::string ip = WithoutQuotes(platform.Attribute("remote_ip").value_or(""));
+    std::string remoteRoot = WithoutQuotes(platform.Attribute("remote_root").value_or(""));
     if (ip.empty() || remoteRoot.empty()) {
         CLogger::Log("Error:UpdateConfig read all_platform_config error");
         return std::nullopt;
     }
-    config.Resource_Update_RemoteIP = WithoutQuotes(std::move(ip));
-    config.Resource_Update_RemoteRoot = WithoutQuotes(std::move(remoteRoot));
+    config.Resource_Update_RemoteIP = std::move(ip);
+    config.Resource_Update_RemoteRoot = std::move(remoteRoot);
     CLogger::Log("UpdateLoadConfig:" + platform.Name());
     CLogger::Log("RemoteIP:" + config.Resource_Update_RemoteIP);
     CLogger::Log("RemoteRoot:" + config.Resource_Update_RemoteRoot);

@@ -51,12 +51,15 @@ std::string PrepareDataDir(const fs::path& dir) {
     if (ec || !fs::is_directory(dir)) return "cannot create the data folder '" + dir.string() + "'" +
                                                (ec ? ": " + ec.message() : std::string());
     fs::path probe = dir / ".write-test";
+    bool written = false;
     {
         std::ofstream f(probe, std::ios::binary | std::ios::trunc);
         f << "ok";
-        if (!f.flush()) return "cannot write to the data folder '" + dir.string() + "'";
+        written = static_cast<bool>(f.flush());
     }
+    // Also after a failed write (a full disk): the probe must not stay behind.
     fs::remove(probe, ec);
+    if (!written) return "cannot write to the data folder '" + dir.string() + "'";
     return {};
 }
 

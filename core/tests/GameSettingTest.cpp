@@ -114,6 +114,23 @@ TEST_F(GameSettingTest, BadFieldRestoresAndWritesDefaults) {
     }
 }
 
+// A folder where the file belongs cannot be read: it is replaced by the defaults, as a damaged
+// file is; the peek answers 1. Outside the data folder nothing is removed.
+TEST_F(GameSettingTest, AFolderInPlaceOfTheFileIsReplacedByTheDefaults) {
+    fs::create_directories(dir / "settings.ini" / "inner");
+    EXPECT_FLOAT_EQ(CGameSetting::JustSeekBGMVolumeFromIniFile(), 1.0f);
+    EXPECT_TRUE(fs::is_directory(dir / "settings.ini"));  // peeking never rewrites
+    LogCapture log;
+    EXPECT_TRUE(CGameSetting::LoadSettingData());
+    EXPECT_TRUE(log.Has(LogType::Warning, "An exception occured when loading setting data. Old file will be overrided."));
+    EXPECT_EQ(ReadFile(), kDefaultLine);
+
+    CGameSetting::IniFilePath() = (dir / "elsewhere" / "settings.ini").string();
+    fs::create_directories(dir / "elsewhere" / "settings.ini");
+    EXPECT_TRUE(CGameSetting::LoadSettingData());
+    EXPECT_TRUE(fs::is_directory(dir / "elsewhere" / "settings.ini"));
+}
+
 TEST_F(GameSettingTest, PeekReadsTheStoredMusicVolume) {
     WriteFile("1\t0.35\tTrue\tFalse\t1\t\tend");
     EXPECT_FLOAT_EQ(CGameSetting::JustSeekBGMVolumeFromIniFile(), 0.35f);

@@ -218,6 +218,50 @@ TEST_F(GameUpdaterTest, TheLanguageSelectionFallsBackToTheVersionsLanguage) {
     }
 }
 
+// An unreadable or non-numeric server number: the network dialog, and after it and the tap
+// the update goes on; the number's text reaches the console escaped.
+TEST_F(GameUpdaterTest, AnUnreadableOrNonNumericServerNumberShowsTheNetworkDialog) {
+    for (const char* remote : {static_cast<const char*>(nullptr), "5x\x1b[2J", ""}) {
+        SCOPED_TRACE(remote ? remote : "(missing)");
+        if (remote)
+            WriteText(server / "AppNo.txt", remote);
+        else
+            fs::remove(server / "AppNo.txt");
+        GameUpdater* u = Gameplay::EntryScene::CreateUpdater();
+        Driver* d = Start(u);
+        ASSERT_TRUE(RunUntil([&] { return u->dialogRoot->activeSelf(); }));
+        EXPECT_EQ(u->dialogContent->text, "[en] check_network");
+        EXPECT_TRUE(Logged("App Version Local:5,Remote:0"));
+        EXPECT_TRUE(Logged("RemoteAppNo is Null,Retry"));
+        EXPECT_FALSE(Logged("\x1b"));
+        ASSERT_TRUE(u->dialogBtnOk->Press());
+        Tap();
+        ASSERT_TRUE(RunUntil([&] { return d->done; }));
+    }
+}
+
+// The override text file is read instead of the packaged one; a broken override (malformed, or
+// a key given twice) falls back to the packaged texts.
+TEST_F(GameUpdaterTest, TheOverrideTextFileAndItsFallback) {
+    struct Case {
+        std::string xml;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"<t><en_us><check_ver>override</check_ver></en_us></t>", "override"},
+        {"<t><en_us><check_ver>unclosed</en_us></t>", "[en] check_ver"},
+        {"<t><en_us><check_ver>a</check_ver><check_ver>b</check_ver></en_us></t>", "[en] check_ver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        WriteText(data / "update_language.xml", c.xml);
+        GameUpdater* u = Gameplay::EntryScene::CreateUpdater();
+        Start(u);
+        ASSERT_TRUE(RunUntil([&] { return u->GetText("check_ver") != "missing text"; }, 100));
+        EXPECT_EQ(u->GetText("check_ver"), c.text);
+    }
+}
+
 TEST_F(GameUpdaterTest, FakeProgressSetsOrAnimatesTheOverallBar) {
     updater->FakeProgress(0.2f, 0.6f, 0);
     EXPECT_FLOAT_EQ(updater->update_progress_bar_total->localScale().x, 0.6f);

@@ -58,6 +58,10 @@ TEST_F(UpdateConfigTest, Failures) {
          "Error:UpdateConfig read all_platform_config error"},
         {R"(<all_platform_config><default remote_ip="" remote_root="b"/></all_platform_config>)",
          "Error:UpdateConfig read all_platform_config error"},
+        {R"(<all_platform_config><default remote_ip="&quot;&quot;" remote_root="b"/></all_platform_config>)",
+         "Error:UpdateConfig read all_platform_config error"},
+        {R"(<all_platform_config><default remote_ip="a" remote_root='"'/></all_platform_config>)",
+         "Error:UpdateConfig read all_platform_config error"},
         {R"(<other><default remote_ip="a" remote_root="b"/></other>)", "Error:UpdateConfig read all_platform_config error"},
         {R"(<all_platform_config><default remote_ip="a")", "Error:UpdateConfig parse error:"},
     };

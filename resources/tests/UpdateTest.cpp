@@ -479,3 +479,41 @@ TEST_F(ResourceUpdateTest, ReservedNamesAreNotInstalled) {
 }
 
 }  // namespace
+
+namespace {
+
+class QuitOnFrame : public OrlaxEngine::Component {
+public:
+    int frames = 0;
+    int quitAt = 0;
+
+protected:
+    void Update() override {
+        if (++frames == quitAt) OrlaxEngine::Application::Quit(0);
+    }
+};
+
+// The web reads of the pre-update wait on the pool: the frames go on while the server holds
+// its answer, a quit asked for in a frame ends the loop, and shutting down drops the pending
+// read without waiting for the server.
+TEST_F(ResourceUpdateTest, AQuitIsAnsweredWhileAWebReadIsPending) {
+    Publish(3);
+    server.SetFault("/res/BuildNo.txt", HttpFaultSpec{HttpFault::StallBeforeHead});
+    FileSystem fsys;
+    std::vector<std::string> errors;
+    OrlaxEngine::Coroutine pre =
+        host->StartCoroutine(fsys.PreUpdate([&](const std::string& p, const std::string&) { errors.push_back(p); }));
+    ASSERT_TRUE(StepWhile([&] { return server.ActiveStalls() == 0; }));
+    auto* quitter = OrlaxEngine::Zorvid::Create("quitter")->AddComponent<QuitOnFrame>();
+    quitter->quitAt = 30;
+    player.RunFrames(1000000);
+    EXPECT_EQ(quitter->frames, 30);
+    EXPECT_TRUE(pre.IsRunning());
+    EXPECT_EQ(server.ActiveStalls(), 1u);  // the read is still pending
+    player.Shutdown();
+    EXPECT_FALSE(pre.IsRunning());
+    EXPECT_THAT(errors, ElementsAre());
+    server.ReleaseStalls();
+}
+
+}  // namespace
