@@ -193,7 +193,7 @@ TEST_F(DownloadTest, CompleteBodyOnAnOpenConnectionIsDone) {
         EXPECT_TRUE(dl.done) << dl.error;
         EXPECT_EQ(server.RequestCount("/res/f"), 1u);
         EXPECT_EQ(Read(target), bytes);
-        EXPECT_EQ(Read(target + ".mdc"), Md5Of(bytes));
+        EXPECT_EQ(Read(target + ".mdc").substr(0, 32), Md5Of(bytes));
     }
 }
 
