@@ -236,7 +236,14 @@ Routine ParseLines(NextLine next, std::size_t lineCount, VersionMap& target, Fil
     target.Clear();
     if (!RefuseLongList(lineCount, seen)) {
         target.Reserve(lineCount);
+        std::size_t lines = 0;
         for (std::string_view line; next(line);) {
+            // lineCount may be an estimate; the cap holds either way.
+            if (RefuseLongList(++lines, seen)) {
+                target.Clear();
+                seen.entries = 0;
+                break;
+            }
             if (!AddLine(line, target, seen)) continue;
             if (slice.Used()) {
                 co_yield nullptr;
@@ -262,8 +269,10 @@ Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap&
 
 Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target, ParseResult* result) {
     std::string_view rest(text);
-    std::size_t lines = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1;
-    if (anyLineEnd) lines += static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\r'));
+    // Each line end is a "\n", a "\r" or both: the larger count is close enough for storage.
+    std::size_t lines = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'));
+    if (anyLineEnd) lines = std::max(lines, static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\r')));
+    ++lines;
     auto next = [&rest, anyLineEnd](std::string_view& line) {
         if (rest.empty()) return false;
         std::size_t stop = rest.find('\n');

@@ -6,11 +6,16 @@
 namespace Framework::FileSys {
 
 std::uint32_t VersionMap::Hash(std::string_view name) {
-    // FNV-1a: names are short paths, and a 32-bit hash suffices for a table of at most a few
-    // hundred thousand entries.
+    // FNV-1a with a final mix: names are short paths, and a 32-bit hash suffices for a table of
+    // at most a few hundred thousand entries.
     std::uint32_t h = 2166136261u;
     for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    // FNV's low bits mix poorly and the table masks them: spread the high bits down.
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    return h ^ (h >> 16);
 }
 
 void VersionMap::Clear() {
@@ -22,8 +27,8 @@ void VersionMap::Clear() {
 void VersionMap::Reserve(std::size_t count) {
     m_entries.reserve(count);
     m_hashes.reserve(count);
-    // Load factor at most one half.
-    const std::size_t want = std::bit_ceil(std::max<std::size_t>(16, count * 2));
+    // Load factor at most three quarters: the probes stay short and the table small.
+    const std::size_t want = std::bit_ceil(std::max<std::size_t>(16, count + count / 3 + 1));
     if (want > m_slots.size()) Rehash(want);
 }
 
@@ -50,7 +55,7 @@ void VersionMap::Append(FileVersion&& entry, std::uint32_t hash, std::size_t slo
     m_entries.push_back(std::move(entry));
     m_hashes.push_back(hash);
     m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
-    if (m_entries.size() * 2 > m_slots.size()) Rehash(m_slots.size() * 2);
+    if (m_entries.size() * 4 > m_slots.size() * 3) Rehash(m_slots.size() * 2);
 }
 
 void VersionMap::Set(FileVersion&& entry) {
