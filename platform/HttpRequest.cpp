@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/detail/CurlGlobal.h"
 #include "platform/detail/CurlTransfer.h"
 #include "platform/detail/HttpPool.h"
 
@@ -35,6 +36,9 @@ std::unique_ptr<HttpRequest> HttpRequest::SendToFile(HttpOptions options, std::f
 
 std::unique_ptr<HttpRequest> HttpRequest::Start(HttpOptions options,
                                                 std::optional<std::filesystem::path> file) {
+    // The library's one-time set-up runs on the caller's thread: TLS keeps state per thread of
+    // that set-up, and pool threads are never joined, so it would be left behind at exit.
+    detail::CurlGlobal::Init();
     auto state = std::make_shared<State>();
     auto job = [state, options = std::move(options), file = std::move(file)] {
         std::optional<HttpException> failure;
