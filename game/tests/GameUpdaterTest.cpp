@@ -152,7 +152,7 @@ TEST_F(GameUpdaterTest, WithNoInputDeviceAFailingUpdateRetriesThenQuitsWithAnErr
     GameUpdater::SetNoInputDevice(2, 0.1f);
     OrlaxEngine::LogCapture capture;
     Driver* d = Start();
-    const bool quit = RunUntil([] { return Application::quitRequested(); }, 400);
+    const bool quit = RunUntil([] { return Application::quitRequested(); });  // the reads run on the pool
     GameUpdater::SetInputDevice();
     ASSERT_TRUE(quit);
     EXPECT_FALSE(d->done);
@@ -169,9 +169,9 @@ TEST_F(GameUpdaterTest, WithNoInputDeviceARetryThatSucceedsEndsTheUpdate) {
     fs::remove(server / "BuildNo.txt");
     GameUpdater::SetNoInputDevice(3, 0.1f);
     Driver* d = Start();
-    ASSERT_TRUE(RunUntil([&] { return DialogShown(); }, 100));
+    ASSERT_TRUE(RunUntil([&] { return DialogShown(); }));  // the reads run on the pool
     WriteText(server / "BuildNo.txt", "0");
-    const bool done = RunUntil([&] { return d->done; }, 400);
+    const bool done = RunUntil([&] { return d->done; });
     GameUpdater::SetInputDevice();
     ASSERT_TRUE(done);
     EXPECT_FALSE(Application::quitRequested());
