@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "CountingNew.h"
+#include "support/CountingNew.h"
 #include "engine/Component.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
@@ -65,7 +65,7 @@ void BM_ReadAndParseVersionList(benchmark::State& state) {
     long long frames = 0, allocations = 0;
     for (auto _ : state) {
         VersionMap map;
-        const long long before = g_allocations.load();
+        const long long before = BenchSupport::Allocations();
         std::string error;
         std::string text = Framework::FileSys::FileHelper::ReadAllText(file.path, error, false);
         OrlaxEngine::Coroutine c =
@@ -74,7 +74,7 @@ void BM_ReadAndParseVersionList(benchmark::State& state) {
             player.Step(0.0f);
             ++frames;
         }
-        allocations += g_allocations.load() - before;
+        allocations += BenchSupport::Allocations() - before;
         if (map.Count() != static_cast<std::size_t>(lines)) state.SkipWithError("wrong entry count");
     }
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
@@ -102,7 +102,7 @@ void BM_Anchor_ReadAndParseUnorderedMap(benchmark::State& state) {
     ListFile file(lines);
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = g_allocations.load();
+        const long long before = BenchSupport::Allocations();
         PlainMap map;
         std::ifstream in(file.path, std::ios::binary);
         for (std::string line; std::getline(in, line);) {
@@ -111,7 +111,7 @@ void BM_Anchor_ReadAndParseUnorderedMap(benchmark::State& state) {
             if (f.size() != 3 && f.size() != 4) continue;
             map.emplace(f[0], PlainEntry{f[1], std::atoll(f[2].c_str()), f.size() == 4 ? f[3] : std::string()});
         }
-        allocations += g_allocations.load() - before;
+        allocations += BenchSupport::Allocations() - before;
         if (map.size() != static_cast<std::size_t>(lines)) state.SkipWithError("wrong entry count");
     }
     PerLine(state, lines, allocations);
