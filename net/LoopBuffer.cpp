@@ -11,24 +11,30 @@ namespace Orvane::Buffer {
 
 namespace {
 
+// The raising halves of the checks stay out of line, so that the checks themselves inline into the
+// per-frame paths.
+[[noreturn, gnu::cold, gnu::noinline]] void OutOfRange(const char* name) { throw ArgumentOutOfRangeException(name); }
+[[noreturn, gnu::cold, gnu::noinline]] void NoRoom() { throw BufferOutOfRangeException(); }
+[[noreturn, gnu::cold, gnu::noinline]] void NegativeCount() { throw ArgumentException("count can't be negative."); }
+
 // A negative position leaves a negative remainder and is refused like any start outside the array.
-std::int32_t CheckedAreaStart(std::int32_t capacity, std::int32_t position, std::int32_t size) {
+inline std::int32_t CheckedAreaStart(std::int32_t capacity, std::int32_t position, std::int32_t size) {
     // Areas usually start inside the array or one wrap past it: no division for those.
     const std::int32_t start = position >= 0 && position < capacity ? position
                                : position >= capacity && position - capacity < capacity ? position - capacity
                                                                                          : position % capacity;
     if (start < 0) {
-        throw ArgumentOutOfRangeException("position");
+        OutOfRange("position");
     }
     if (size < 0 || size > capacity) {
-        throw ArgumentOutOfRangeException("size");
+        OutOfRange("size");
     }
     return start;
 }
 
-void CheckCount(std::int32_t count) {
+inline void CheckCount(std::int32_t count) {
     if (count < 0) {
-        throw ArgumentException("count can't be negative.");
+        NegativeCount();
     }
 }
 
@@ -164,10 +170,10 @@ std::int32_t LoopBuffer::LoopBufferOperator::AbsolutePosition() const {
 
 void LoopBuffer::LoopBufferOperator::Require(std::int32_t count) const {
     if (count < 0) {
-        throw ArgumentOutOfRangeException("count");
+        OutOfRange("count");
     }
     if (LeftCount() < count) {
-        throw BufferOutOfRangeException();
+        NoRoom();
     }
 }
 
@@ -200,16 +206,6 @@ void LoopBuffer::LoopBufferOperator::CopyOut(std::uint8_t* target, std::int32_t 
     const std::int32_t tail = std::min(count, m_Capacity - at);
     std::memcpy(target, m_Storage + at, static_cast<std::size_t>(tail));
     std::memcpy(target + tail, m_Storage, static_cast<std::size_t>(count - tail));
-}
-
-// Assigning from the ring, rather than sizing and then copying, writes each byte of the target once.
-void LoopBuffer::LoopBufferOperator::AssignOut(std::vector<std::uint8_t>& target, std::int32_t count) const {
-    const std::int32_t at = count == 0 ? 0 : AbsolutePosition();
-    const std::int32_t tail = std::min(count, m_Capacity - at);
-    target.assign(m_Storage + at, m_Storage + at + tail);
-    if (tail < count) {
-        target.insert(target.end(), m_Storage, m_Storage + (count - tail));
-    }
 }
 
 void LoopBuffer::LoopBufferOperator::Zero(std::int32_t count) {
@@ -280,9 +276,17 @@ std::vector<std::uint8_t> LoopBuffer::LoopBufferReadOperator::ReadBytes(std::int
     return bytes;
 }
 
+// Assigning from the ring, rather than sizing and then copying, writes each byte of the target once.
 void LoopBuffer::LoopBufferReadOperator::ReadBytesInto(std::int32_t count, std::vector<std::uint8_t>& into) {
-    Require(count);
-    AssignOut(into, count);
+    if (count < 0 || LeftCount() < count) [[unlikely]] {
+        Require(count);
+    }
+    const std::int32_t at = count == 0 ? 0 : AbsolutePosition();
+    const std::int32_t tail = std::min(count, m_Capacity - at);
+    into.assign(m_Storage + at, m_Storage + at + tail);
+    if (tail < count) {
+        into.insert(into.end(), m_Storage, m_Storage + (count - tail));
+    }
     m_Position += count;
 }
 

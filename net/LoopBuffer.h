@@ -38,7 +38,6 @@ public:
         std::uint8_t GetByte();
         void CopyIn(const std::uint8_t* source, std::int32_t count);
         void CopyOut(std::uint8_t* target, std::int32_t count) const;
-        void AssignOut(std::vector<std::uint8_t>& target, std::int32_t count) const;
         void Zero(std::int32_t count);
 
         IBuffer* m_Buffer = nullptr;
@@ -46,7 +45,6 @@ public:
         std::int32_t m_Position = 0;
         std::int32_t m_Size = 0;
 
-    private:
         // The ring's storage never moves, so it is looked up once per binding.
         std::uint8_t* m_Storage = nullptr;
         std::int32_t m_Capacity = 0;
