@@ -76,3 +76,13 @@ TEST_F(UpdateConfigTest, Failures) {
         EXPECT_EQ(log.Lines()[0].type, LogType::Log);  // plain lines, not errors
     }
 }
+
+// The embedded content names its server relative to itself, so a copied content folder serves itself.
+TEST_F(UpdateConfigTest, TheContentTokenNamesTheFolderHoldingThePackagedTexts) {
+    Xml(R"(<all_platform_config><default remote_ip="file://{content}/server/" remote_root="file://{content}/server/"/></all_platform_config>)");
+    auto config = PlatformUpdateConfig::CreateFromConfig(false);
+    ASSERT_TRUE(config);
+    const std::string expected = "file://" + std::filesystem::absolute(root).lexically_normal().generic_string() + "/server/";
+    EXPECT_EQ(config->Resource_Update_RemoteIP, expected);
+    EXPECT_EQ(config->Resource_Update_RemoteRoot, expected);
+}

@@ -25,6 +25,11 @@ run_tool(0 EXACT "${hex}" ARGS encode TTypeIdAndCountList --file ${WORK}/list.js
 # A captured frame: id 248 (CSReportMsg), plain body of 8 bytes; and the body alone as a binary file.
 run_tool(0 EXACT "CSReportMsg(rType: ScamsFrauds)\n" ERR "frame: id 248 \\(CSReportMsg\\), 8 body bytes"
          ARGS decode --frame "00 00 00 F8 00 00 00 00 00 00 00 00 00 08 08 00 0C 00 00 00 04 00")
+# The same body as raw DEFLATE data (header byte 5 is 1).
+run_tool(0 EXACT "CSReportMsg(rType: ScamsFrauds)\n" ERR "frame: id 248 \\(CSReportMsg\\), compressed body, 8 body bytes"
+         ARGS decode --frame "00 00 00 F8 00 01 00 00 00 00 00 00 00 0A E3 60 E0 61 60 60 60 61 00 00")
+run_tool(1 ERR "the body is not valid raw DEFLATE data"
+         ARGS decode --frame "00 00 00 F8 00 01 00 00 00 00 00 00 00 02 FF FF")
 execute_process(COMMAND sh -c "printf '\\010\\000\\014\\000\\000\\000\\004\\000' > '${WORK}/body.bin'")
 run_tool(0 EXACT "CSReportMsg(rType: ScamsFrauds)\n" ARGS decode CSReportMsg --binary --file ${WORK}/body.bin)
 run_tool(0 EXACT "CSReportMsg(rType: ScamsFrauds)\n" INPUT ${WORK}/body.bin ARGS decode 248 --binary)
