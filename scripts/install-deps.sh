@@ -4,6 +4,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config python3 clang curl
+  # clang's libFuzzer and sanitizer runtimes, for `make fuzz` (clang only recommends them)
+  libclang-rt-dev
   zlib1g-dev libdeflate-dev
   libthrift-dev libboost-dev thrift-compiler
   libluajit-5.1-dev luajit lua-cjson lua-lpeg lua-socket

@@ -1,0 +1,47 @@
+#pragma once
+// A player on a clock that stands still, for the routines the parsers run in: time slices never
+// run out, and a routine ends within a frame budget or the harness reports a hang.
+#include <memory>
+
+#include "FuzzSupport.h"
+#include "engine/Clock.h"
+#include "engine/Component.h"
+#include "engine/Coroutine.h"
+#include "engine/Player.h"
+#include "engine/Routine.h"
+#include "engine/Zorvid.h"
+
+namespace fuzz {
+
+inline OrlaxEngine::ManualClock& TheClock() {
+    static auto* clock = new std::shared_ptr<OrlaxEngine::ManualClock>(std::make_shared<OrlaxEngine::ManualClock>());
+    return **clock;
+}
+
+inline OrlaxEngine::Player& ThePlayer() {
+    static auto* player = new OrlaxEngine::Player(
+        std::shared_ptr<OrlaxEngine::Clock>(std::shared_ptr<OrlaxEngine::Clock>{}, &TheClock()));
+    return *player;
+}
+
+class RoutineHost final : public OrlaxEngine::Component {};
+
+inline RoutineHost& TheHost() {
+    static RoutineHost* host = [] {
+        (void)ThePlayer();
+        return OrlaxEngine::Zorvid::Create("fuzz_host")->AddComponent<RoutineHost>();
+    }();
+    return *host;
+}
+
+// Steps frames until the routine ends.
+inline void RunToEnd(OrlaxEngine::Routine routine, int maxFrames = 10000) {
+    OrlaxEngine::Player& player = ThePlayer();
+    OrlaxEngine::Coroutine c = TheHost().StartCoroutine(std::move(routine));
+    for (int frames = 0; c.IsRunning(); ++frames) {
+        Check(frames < maxFrames, "a routine did not end");
+        player.Step(0.016f);
+    }
+}
+
+}  // namespace fuzz

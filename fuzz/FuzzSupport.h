@@ -1,0 +1,57 @@
+#pragma once
+// Shared pieces of the harnesses: a scratch folder per process, file writing, a quiet console and
+// the check that fails a run when a property does not hold.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "engine/Debug.h"
+
+namespace fs = std::filesystem;
+
+namespace fuzz {
+
+// Reports a broken property and aborts, so libFuzzer keeps the input as a crash.
+[[noreturn]] inline void Fail(std::string_view what) {
+    std::fprintf(stderr, "property failed: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::abort();
+}
+
+inline void Check(bool holds, std::string_view what) {
+    if (!holds) Fail(what);
+}
+
+// A fresh folder under the temporary folder, removed when the process ends normally.
+inline const fs::path& Scratch() {
+    static const fs::path root = [] {
+        fs::path p = fs::temp_directory_path() / ("orvane_fuzz_" + std::to_string(::getpid()));
+        fs::remove_all(p);
+        fs::create_directories(p);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Scratch(), ec);
+        });
+        return p;
+    }();
+    return root;
+}
+
+inline void WriteFile(const fs::path& path, std::string_view bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// The console stays silent: damaged input is expected to produce error lines by the million.
+inline void Quiet() { OrlaxEngine::Debug::SetEcho(false); }
+
+}  // namespace fuzz

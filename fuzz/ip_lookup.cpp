@@ -1,0 +1,115 @@
+// The IP lookup against a loopback server: the input is the echo service's reply, a NUL byte,
+// then the country service's reply. Whatever the echo says must reach the country request as
+// the "ip" of well-formed JSON, and a country reply that is JSON must be taken.
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "EngineLoop.h"
+#include "engine/Zorvid.h"
+#include "engine/detail/RoutineScheduler.h"
+#include "net/IPHelper.h"
+#include "testing/http/TestHttpServer.h"
+
+using Orvane::Network::IPHelper;
+using namespace Orvane::Testing;
+
+namespace {
+
+struct Exchange {
+    std::mutex lock;
+    std::string echo, country;
+    std::optional<std::string> posted;
+};
+
+TestHttpServer* g_server = nullptr;
+Exchange* g_exchange = nullptr;
+
+// Steps frames until the condition holds; false after two seconds.
+template <class Condition>
+bool StepUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        fuzz::ThePlayer().Step(0.016f);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+bool ValidUtf8(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Quiet();
+    g_server = new TestHttpServer();
+    g_exchange = new Exchange();
+    g_server->Route("GET", "/ip", [](const RecordedRequest&) {
+        std::lock_guard hold(g_exchange->lock);
+        return TestResponse{200, "text/plain", g_exchange->echo, {}};
+    });
+    g_server->Route("POST", "/info", [](const RecordedRequest& r) {
+        std::lock_guard hold(g_exchange->lock);
+        g_exchange->posted = r.body;
+        return TestResponse{200, "application/json", g_exchange->country, {}};
+    });
+    IPHelper::GetIp = g_server->Url("/ip");
+    IPHelper::Ip2Code = g_server->Url("/info");
+    (void)fuzz::ThePlayer();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input = fuzz::AsText(data, size);
+    const std::size_t cut = std::min(input.find('\0'), input.size());
+    std::string echo(input.substr(0, cut));
+    const std::string country(cut < input.size() ? input.substr(cut + 1) : "");
+    {
+        std::lock_guard hold(g_exchange->lock);
+        g_exchange->echo = echo;
+        g_exchange->country = country;
+        g_exchange->posted.reset();
+    }
+    g_server->ClearRequests();
+    IPHelper::currentIp = "\x01unset";
+    IPHelper::requestText.clear();
+    IPHelper::iSOCode.clear();
+
+    OrlaxEngine::Zorvid* go = OrlaxEngine::Zorvid::Create("ip");
+    go->AddComponent<IPHelper>();
+    // The lookup is over once the player runs no routine (the helper's are the only ones).
+    fuzz::Check(StepUntil([] { return fuzz::ThePlayer().routines().Count() == 0; }), "the lookup never ended");
+    echo.erase(std::remove(echo.begin(), echo.end(), '\n'), echo.end());
+    if (!IPHelper::currentIp.empty()) {
+        fuzz::Check(IPHelper::currentIp != "\x01unset", "the address lookup kept no answer");
+        const bool posted = [] {
+            std::lock_guard hold(g_exchange->lock);
+            return g_exchange->posted.has_value();
+        }();
+        fuzz::Check(posted, "an answered address lookup sent no country request");
+        std::string body;
+        {
+            std::lock_guard hold(g_exchange->lock);
+            body = *g_exchange->posted;
+        }
+        const auto j = nlohmann::json::parse(body, nullptr, false);
+        fuzz::Check(!j.is_discarded() && j.is_object() && j.contains("ip") && j["ip"].is_string(),
+                    "the country request is not the JSON record: " + body);
+        const std::string sent = j["ip"].get<std::string>();
+        fuzz::Check(sent == echo || !ValidUtf8(echo), "the country request carries another address");
+        if (nlohmann::json::accept(country))
+            fuzz::Check(IPHelper::requestText == country, "a JSON country reply was not taken");
+    }
+    OrlaxEngine::Object::DestroyImmediate(go);
+    return 0;
+}

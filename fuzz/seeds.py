@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz harnesses, one folder per harness, from the build's
+embedded content, the tools and the hand-written samples in fuzz/seeds/<harness>/."""
+import argparse
+import pathlib
+import shutil
+import struct
+import subprocess
+import zlib
+
+
+def deflate(data, level=6):
+    c = zlib.compressobj(level, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush()
+
+
+def frame(msg_id, body, compress=False, last=0):
+    return struct.pack(">iBBBBBBi", msg_id, 0, 1 if compress else 0, 0, last, 0, 0, len(body)) + body
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--content", required=True, type=pathlib.Path)
+    ap.add_argument("--samples", required=True, type=pathlib.Path)
+    ap.add_argument("--seedgen", required=True)
+    ap.add_argument("--msgtool", required=True)
+    ap.add_argument("--out", required=True, type=pathlib.Path)
+    a = ap.parse_args()
+    if a.out.exists():
+        shutil.rmtree(a.out)
+    server, res = a.content / "server", a.content / "res" / "Config"
+
+    def put(harness, name, data):
+        d = a.out / harness
+        d.mkdir(parents=True, exist_ok=True)
+        (d / name).write_bytes(data)
+
+    # The hand-written samples.
+    for folder in sorted(p for p in a.samples.iterdir() if p.is_dir()):
+        for f in sorted(folder.iterdir()):
+            put(folder.name, f.name, f.read_bytes())
+
+    # Every registered message in its default form, and a few filled ones from msgtool.
+    msgs = a.out / "thrift_messages"
+    subprocess.run([a.seedgen, str(msgs)], check=True)
+    for msg_id, text in [(143, '{"idOrName": "a", "lang": 2}'), (317, '{"fromRank": 5, "count": 3}')]:
+        hexed = subprocess.run([a.msgtool, "encode", str(msg_id), text], check=True, capture_output=True, text=True)
+        put("thrift_messages", f"filled_{msg_id}", struct.pack(">H", msg_id) + bytes.fromhex(hexed.stdout))
+
+    # Frames of those messages: alone, several in one stream, compressed, and of an unknown id.
+    bodies = []
+    for f in sorted(msgs.iterdir())[:48]:
+        raw = f.read_bytes()
+        bodies.append((struct.unpack(">H", raw[:2])[0], raw[2:]))
+    for i, (msg_id, body) in enumerate(bodies):
+        put("frames", f"frame_{msg_id}", bytes([i]) + frame(msg_id, body, last=i))
+    stream = b"".join(frame(m, b) for m, b in bodies[:6])
+    put("frames", "stream", b"\x03" + stream)
+    put("frames", "compressed", b"\x07" + b"".join(frame(m, deflate(b), compress=True) for m, b in bodies[:4]))
+    put("frames", "unknown_id", b"\x01" + frame(60001, b"\x01\x02\x03") + frame(0, b""))
+
+    # Inflation: the content's files deflated, at the frame cap and at a tight limit.
+    texts = sorted(p for p in server.rglob("*") if p.is_file())
+    for p in texts[:12]:
+        plain = p.read_bytes()[:8192]
+        put("inflate", p.name, b"\xff\xff" + deflate(plain))
+        put("inflate", p.name + ".tight", struct.pack(">H", len(plain)) + deflate(plain, 1))
+    put("inflate", "stored", b"\xff\xff" + deflate(b"abc" * 300, 0))
+
+    for p in server.glob("*.dpc"):
+        put("dpc", p.name, p.read_bytes())
+    for p in (server / "bundles").glob("*.bundle"):
+        put("bundle", p.name, p.read_bytes())
+        if p.name.startswith("b_lua") or p.name.startswith("b_sarvik"):
+            put("lua_bundle", p.name, p.read_bytes())
+    put("version_list", "FilesMD5.txt", (server / "FilesMD5.txt").read_bytes())
+    put("version_list", "BuildNo.txt", (server / "BuildNo.txt").read_bytes())
+    in_bundle = (server / "bundles" / "InBundleAssetsMap.txt").read_bytes()
+    put("index_files", "InBundleAssetsMap.txt", in_bundle + b"\0")
+    put("index_files", "with_dependencies",
+        in_bundle + b"\0bundles/b_shader.bundle|bundles/b_lua.bundle\nbundles/b_lua.bundle|bundles/b_shader.bundle\n")
+    put("update_config", "embedded", (res / "update_platform.txt").read_bytes() + b"\0" +
+        (res / "update_allplatform.xml").read_bytes())
+    language = (res / "update_language.xml").read_bytes()
+    put("update_language", "packaged", language)
+    put("update_language", "selected", language + b"\0zh_cn")
+
+
+if __name__ == "__main__":
+    main()
