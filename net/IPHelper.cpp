@@ -16,7 +16,8 @@ std::string IPHelper::IPData::ToJson() const {
     nlohmann::ordered_json j;
     j["appId"] = appId;
     j["ip"] = ip;
-    return j.dump();
+    // The address comes from the echo service: bytes that are not UTF-8 must not stop the lookup.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void IPHelper::Awake() {

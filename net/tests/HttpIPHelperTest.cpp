@@ -60,6 +60,15 @@ TEST_F(IPHelperTest, EchoedAddressIsPostedWithoutLineFeedAndCountryIsKept) {
     EXPECT_EQ(IPHelper::Instance, nullptr);
 }
 
+TEST_F(IPHelperTest, AnEchoThatIsNotUtf8IsStillPostedAsJson) {
+    server.AddFile("/ip", "10.0.0.\xA2\xFF" "1");
+    OrlaxEngine::Zorvid::Create("ip")->AddComponent<IPHelper>();
+    ASSERT_TRUE(RunUntil([] { return IPHelper::iSOCode == "DE"; }));
+    auto post = server.LastRequest("/tools/ip_info");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->body, "{\"appId\":10350,\"ip\":\"10.0.0.\xEF\xBF\xBD\xEF\xBF\xBD" "1\"}");
+}
+
 TEST_F(IPHelperTest, EmptyOrFailedEchoEndsTheLookup) {
     server.AddFile("/ip", "");
     OrlaxEngine::Zorvid::Create("ip")->AddComponent<IPHelper>();
