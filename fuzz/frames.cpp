@@ -90,7 +90,10 @@ public:
 class FuzzSession final : public ThriftSession {
 public:
     Wire wire;
+    // Decoded messages (handed over in Update) and the other frames (taken while parsing), apart:
+    // the two receivers hand over at different times, so only the order within each is fixed.
     std::vector<std::string> events;
+    std::vector<std::string> frames;
 
     FuzzSession() {
         auto& thrift = GetReceiver<Thrift::ThriftReceiver>();
@@ -99,7 +102,7 @@ public:
         thrift.AddOnReceived([this](const std::shared_ptr<orvane::msg::TBase>& msg) {
             events.push_back(std::string("msg ") + msg->ClassName() + " " + msg->ToString());
         });
-        RegisterReceiver<KeepAll>().events = &events;
+        RegisterReceiver<KeepAll>().events = &frames;
     }
     ~FuzzSession() override { wire.AbortAll(); }
 
@@ -124,6 +127,7 @@ bool Update(FuzzSession& s, std::string& failure) {
 std::vector<std::string> Run(std::string_view stream, const std::vector<std::size_t>& pieces, std::string& failure) {
     FuzzSession& s = *g_session;
     s.events.clear();
+    s.frames.clear();
     failure.clear();
     s.Connect("127.0.0.1", 9, nullptr);
     Handler connected;
@@ -148,7 +152,10 @@ std::vector<std::string> Run(std::string_view stream, const std::vector<std::siz
     if (!s.IsDisconnected()) s.Disconnect();
     s.wire.AbortAll();
     Update(s, ignored);
-    return s.events;
+    std::vector<std::string> all = s.events;
+    all.push_back("--");
+    all.insert(all.end(), s.frames.begin(), s.frames.end());
+    return all;
 }
 
 }  // namespace
@@ -169,7 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string wholeFailure, pieceFailure;
     const auto whole = Run(stream, {stream.size() + 1}, wholeFailure);
     const auto inPieces = Run(stream, pieces, pieceFailure);
-    fuzz::Check(whole == inPieces, "pieces of a stream give other frames than the whole stream");
+    if (whole != inPieces) {
+        for (const auto& e : whole) std::fprintf(stderr, "whole:  %s\n", e.c_str());
+        for (const auto& e : inPieces) std::fprintf(stderr, "pieces: %s\n", e.c_str());
+        fuzz::Fail("pieces of a stream give other frames than the whole stream: [" + wholeFailure + "] [" +
+                   pieceFailure + "]");
+    }
     fuzz::Check(wholeFailure.empty() == pieceFailure.empty(), "pieces of a stream fail differently: [" +
                                                                   wholeFailure + "] [" + pieceFailure + "]");
     return 0;
