@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
@@ -22,6 +23,13 @@ inline OrlaxEngine::Player& ThePlayer() {
     static auto* player = new OrlaxEngine::Player(
         std::shared_ptr<OrlaxEngine::Clock>(std::shared_ptr<OrlaxEngine::Clock>{}, &TheClock()));
     return *player;
+}
+
+// The persistent data folder in the scratch folder, as the file system sees it.
+inline fs::path UseScratchDataFolder() {
+    const fs::path data = Scratch() / "data";
+    OrlaxEngine::Application::SetPersistentDataPath(data.string());
+    return data;
 }
 
 class RoutineHost final : public OrlaxEngine::Component {};

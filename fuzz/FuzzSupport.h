@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <unistd.h>
 
 #include "engine/Debug.h"
@@ -49,6 +50,14 @@ inline void WriteFile(const fs::path& path, std::string_view bytes) {
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+// The input before its first NUL byte and the rest after it, for harnesses that take two files.
+inline std::pair<std::string_view, std::string_view> SplitAtNul(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input = AsText(data, size);
+    const std::size_t cut = input.find('\0');
+    if (cut == std::string_view::npos) return {input, {}};
+    return {input.substr(0, cut), input.substr(cut + 1)};
 }
 
 // The console stays silent: damaged input is expected to produce error lines by the million.

@@ -4,7 +4,6 @@
 // every path that a record maps to a real file must stay inside the data folder, and every
 // dependency must be a listed bundle.
 #include "EngineLoop.h"
-#include "engine/Application.h"
 #include "resources/FileSystem.h"
 #include "resources/PathSafety.h"
 
@@ -30,16 +29,14 @@ std::vector<std::string> BundleNames(std::string_view text) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
-    OrlaxEngine::Application::SetPersistentDataPath((fuzz::Scratch() / "data").string());
+    fuzz::UseScratchDataFolder();
     FileSystem::ResetRoots();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = fuzz::AsText(data, size);
-    const std::size_t cut = std::min(input.find('\0'), input.size());
-    const std::string_view inBundle = input.substr(0, cut);
-    const std::string_view dependencies = cut < input.size() ? input.substr(cut + 1) : std::string_view{};
+    const auto [inBundle, dependencies] = fuzz::SplitAtNul(data, size);
 
     const fs::path root = fs::path(FileSystem::LOCAL_ROOT()).lexically_normal();
     fuzz::WriteFile(root / FileSystem::IN_BUNDLE_ASSETS_MAP, inBundle);

@@ -70,10 +70,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input = fuzz::AsText(data, size);
-    const std::size_t cut = std::min(input.find('\0'), input.size());
-    std::string echo(input.substr(0, cut));
-    const std::string country(cut < input.size() ? input.substr(cut + 1) : "");
+    const auto [echoReply, countryReply] = fuzz::SplitAtNul(data, size);
+    std::string echo(echoReply);
+    const std::string country(countryReply);
     {
         std::lock_guard hold(g_exchange->lock);
         g_exchange->echo = echo;

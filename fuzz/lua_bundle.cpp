@@ -2,8 +2,7 @@
 // script bundles at byte 32), beside a well-formed "bundles/b_sarvik.bundle". A bundle the loader
 // takes must give every script it maps the bytes the bundle holds for that entry; one it refuses
 // must be refused with LuaException.
-#include "FuzzSupport.h"
-#include "engine/Application.h"
+#include "EngineLoop.h"
 #include "engine/AssetBundleBuilder.h"
 #include "script/LuaLoader.h"
 #include "script/LuaScriptMgr.h"
@@ -13,8 +12,7 @@ using namespace Orvane::Lua;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
-    const fs::path data = fuzz::Scratch() / "data";
-    OrlaxEngine::Application::SetPersistentDataPath(data.string());
+    const fs::path data = fuzz::UseScratchDataFolder();
     OrlaxEngine::AssetBundleBuilder sarvik;
     sarvik.Add("assets/_luabuild/sarvik" + LuaScriptMgr::GetX86orX64Folder() + "/sarvik/lua/start.bytes", "return 1");
     fs::create_directories(data / "bundles");

@@ -14,11 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input = fuzz::AsText(data, size);
-    const std::size_t cut = std::min(input.find('\0'), input.size());
+    const auto [tag, xml] = fuzz::SplitAtNul(data, size);
     const fs::path config = fuzz::Scratch() / "res" / "Config";
-    fuzz::WriteFile(config / "update_platform.txt", input.substr(0, cut));
-    fuzz::WriteFile(config / "update_allplatform.xml", cut < input.size() ? input.substr(cut + 1) : "");
+    fuzz::WriteFile(config / "update_platform.txt", tag);
+    fuzz::WriteFile(config / "update_allplatform.xml", xml);
     for (bool obb : {false, true}) {
         const auto parsed = PlatformUpdateConfig::CreateFromConfig(obb);
         if (!parsed) continue;

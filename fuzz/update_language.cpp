@@ -2,7 +2,6 @@
 // ("update_language.xml"), and, after a NUL byte, the language selection beside it. The updater
 // loads them at the start of its run; a broken override falls back to the packaged texts.
 #include "EngineLoop.h"
-#include "engine/Application.h"
 #include "engine/Zorvid.h"
 #include "game/GameUpdater.h"
 #include "resources/FileSystem.h"
@@ -18,7 +17,7 @@ constexpr const char* kPackaged =
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
-    OrlaxEngine::Application::SetPersistentDataPath((fuzz::Scratch() / "data").string());
+    fuzz::UseScratchDataFolder();
     Framework::FileSys::PackagedTexts::SetRoot((fuzz::Scratch() / "res").string());
     FileSystem::ResetRoots();
     fuzz::WriteFile(fuzz::Scratch() / "res" / "Config" / "update_language.xml", kPackaged);
@@ -27,12 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input = fuzz::AsText(data, size);
-    const std::size_t cut = std::min(input.find('\0'), input.size());
-    fuzz::WriteFile(FileSystem::UPDATE_LANGUAGE_FILEPATH_OVERRIDE(), input.substr(0, cut));
+    const auto [override, select] = fuzz::SplitAtNul(data, size);
+    fuzz::WriteFile(FileSystem::UPDATE_LANGUAGE_FILEPATH_OVERRIDE(), override);
     std::error_code ec;
     fs::remove(FileSystem::UPDATE_LANGUAGE_SELECT(), ec);
-    if (cut < input.size()) fuzz::WriteFile(FileSystem::UPDATE_LANGUAGE_SELECT(), input.substr(cut + 1));
+    if (select.data() != nullptr) fuzz::WriteFile(FileSystem::UPDATE_LANGUAGE_SELECT(), select);
 
     OrlaxEngine::Zorvid* go = OrlaxEngine::Zorvid::Create("updater");
     GameUpdater* updater = go->AddComponent<GameUpdater>();

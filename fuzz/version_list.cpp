@@ -2,7 +2,6 @@
 // update reads it. Every accepted name must stay inside the data folder, every accepted line
 // must read back the same from its written form, and the written list must parse to itself.
 #include "EngineLoop.h"
-#include "engine/Application.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "resources/PathSafety.h"
@@ -28,7 +27,7 @@ bool Same(const FileVersion& a, const FileVersion& b) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
-    OrlaxEngine::Application::SetPersistentDataPath((fuzz::Scratch() / "data").string());
+    fuzz::UseScratchDataFolder();
     FileSystem::ResetRoots();
     return 0;
 }
