@@ -52,21 +52,6 @@ constexpr auto kAcquire = std::memory_order_acquire;
 constexpr auto kRelease = std::memory_order_release;
 }  // namespace
 
-std::int32_t LoopBuffer::WrittenCount() const {
-    const std::uint64_t released = m_ReleasedTotal.load(kAcquire);
-    return static_cast<std::int32_t>(m_WrittenTotal.load(kAcquire) - released);
-}
-
-std::int32_t LoopBuffer::ReadCount() const {
-    const std::uint64_t released = m_ReleasedTotal.load(kAcquire);
-    return static_cast<std::int32_t>(m_UnreadTotal.load(kAcquire) - released);
-}
-
-std::int32_t LoopBuffer::UnreadCount() const {
-    const std::uint64_t unread = m_UnreadTotal.load(kAcquire);
-    return static_cast<std::int32_t>(m_WrittenTotal.load(kAcquire) - unread);
-}
-
 // Runs only while neither side is active.
 void LoopBuffer::Reset() {
     m_WrittenTotal = 0;
@@ -278,7 +263,7 @@ std::vector<std::uint8_t> LoopBuffer::LoopBufferReadOperator::ReadBytes(std::int
 
 // Assigning from the ring, rather than sizing and then copying, writes each byte of the target once.
 void LoopBuffer::LoopBufferReadOperator::ReadBytesInto(std::int32_t count, std::vector<std::uint8_t>& into) {
-    if (count < 0 || LeftCount() < count) [[unlikely]] {
+    if (count < 0 || m_Size - m_Position < count) [[unlikely]] {
         Require(count);
     }
     const std::int32_t at = count == 0 ? 0 : AbsolutePosition();

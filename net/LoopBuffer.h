@@ -60,7 +60,7 @@ public:
         void WriteBlank(std::int32_t count) override;
     };
 
-    class LoopBufferReadOperator : public LoopBufferOperator, public IBufferReadOperator {
+    class LoopBufferReadOperator final : public LoopBufferOperator, public IBufferReadOperator {
     public:
         std::vector<std::uint8_t> ReadBytes(std::int32_t count) override;
         void ReadBytesInto(std::int32_t count, std::vector<std::uint8_t>& into) override;
@@ -78,10 +78,19 @@ public:
     std::int32_t UnwrittenPosition() const final { return m_WrittenLimit.load(std::memory_order_acquire); }
     std::int32_t UnwrittenCount() const final { return m_Capacity - WrittenCount(); }
     std::int32_t WrittenPosition() const final { return m_WrittenPosition.load(std::memory_order_acquire); }
-    std::int32_t WrittenCount() const final;
-    std::int32_t ReadCount() const final;
+    std::int32_t WrittenCount() const final {
+        const std::uint64_t released = m_ReleasedTotal.load(std::memory_order_acquire);
+        return static_cast<std::int32_t>(m_WrittenTotal.load(std::memory_order_acquire) - released);
+    }
+    std::int32_t ReadCount() const final {
+        const std::uint64_t released = m_ReleasedTotal.load(std::memory_order_acquire);
+        return static_cast<std::int32_t>(m_UnreadTotal.load(std::memory_order_acquire) - released);
+    }
     std::int32_t UnreadPosition() const final { return m_UnreadPosition.load(std::memory_order_acquire); }
-    std::int32_t UnreadCount() const final;
+    std::int32_t UnreadCount() const final {
+        const std::uint64_t unread = m_UnreadTotal.load(std::memory_order_acquire);
+        return static_cast<std::int32_t>(m_WrittenTotal.load(std::memory_order_acquire) - unread);
+    }
     void Reset() final;
     void IncreaseWritten(std::int32_t count) override;
     void IncreaseRead(std::int32_t count) final;

@@ -11,7 +11,7 @@ class ReceiveBuffer : public Buffer::LoopBuffer {
 public:
     explicit ReceiveBuffer(std::int32_t capacity);
 
-    Buffer::IBufferReadOperator& BufferReadOperator() { return *m_BufferReadOperator; }
+    LoopBufferReadOperator& BufferReadOperator() { return *m_BufferReadOperator; }
     // Free bytes from the unwritten position up to the free region's end or the array's end.
     std::int32_t UnwrittenLineCount() const;
 

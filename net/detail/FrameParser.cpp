@@ -25,12 +25,21 @@ std::int32_t Be32(const std::uint8_t* p) {
                                      std::uint32_t{p[3]});
 }
 
-// Every receiver publishes what it took in this parse, however the parse ends: frames already
-// consumed from the ring are never lost with a later frame's failure.
-class PublishAtEnd {
+// However the parse ends, the frames it finished are released to the ring (once, for all of them:
+// the next receive is posted only after the parse) and every receiver publishes what it took, so
+// frames already consumed are never lost with a later frame's failure.
+class EndOfParse {
 public:
-    explicit PublishAtEnd(const std::vector<Receiver*>& receivers) : m_Receivers(receivers) {}
-    ~PublishAtEnd() {
+    EndOfParse(ReceiveBuffer& ring, const std::vector<Receiver*>& receivers) : m_Ring(ring), m_Receivers(receivers) {}
+    ~EndOfParse() {
+        if (taken != 0) {
+            try {
+                m_Ring.IncreaseRead(taken);
+                m_Ring.ClearRead();
+            } catch (...) {
+                // The count is what the ring held; it cannot be refused.
+            }
+        }
         for (Receiver* receiver : m_Receivers) {
             try {
                 receiver->Publish();
@@ -39,10 +48,13 @@ public:
             }
         }
     }
-    PublishAtEnd(const PublishAtEnd&) = delete;
-    PublishAtEnd& operator=(const PublishAtEnd&) = delete;
+    EndOfParse(const EndOfParse&) = delete;
+    EndOfParse& operator=(const EndOfParse&) = delete;
+
+    std::int32_t taken = 0;  // bytes of the frames finished in this parse
 
 private:
+    ReceiveBuffer& m_Ring;
     const std::vector<Receiver*>& m_Receivers;
 };
 
@@ -51,12 +63,15 @@ private:
 // The header is read whole, straight from the ring's storage (through a copy only when it wraps at
 // the end of the array); the state machine still waits for 4, 14 and 14 + length bytes in turn.
 void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
-    const PublishAtEnd publish(receivers);
+    EndOfParse end(m_Ring, receivers);
     const std::uint8_t* const storage = m_Ring.InnerBuffer().data();
     const std::int32_t capacity = m_Ring.Capacity();
+    const std::int32_t start = m_Ring.WrittenPosition();
+    const std::int32_t available = m_Ring.WrittenCount();
     for (;;) {
-        const std::int32_t held = m_Ring.WrittenCount();
-        const std::int32_t at = m_Ring.WrittenPosition();
+        // From the start of the current frame.
+        const std::int32_t held = available - end.taken;
+        const std::int32_t at = start + end.taken >= capacity ? start + end.taken - capacity : start + end.taken;
         std::uint8_t wrapped[kHeaderLength];
         const auto header = [&](std::int32_t n) -> const std::uint8_t* {
             if (capacity - at >= n) {
@@ -111,8 +126,7 @@ void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
                         break;
                     }
                 }
-                m_Ring.IncreaseRead(m_MsgBodyLength + kHeaderLength);
-                m_Ring.ClearRead();
+                end.taken += m_MsgBodyLength + kHeaderLength;
                 m_ReceiveReadState = ReceiveReadState::Id;
                 break;
         }

@@ -15,7 +15,9 @@ enum class ReceiveReadState { Id = 0, BodyLength = 1, Body = 2, Receiver = 3 };
 
 // Cuts frames out of the receive ring. The state survives between receive completions, so a
 // header or body may arrive in any number of pieces; each whole frame is offered to the
-// receivers in order and released at once, so the held bytes always start at the current frame.
+// receivers in order, and the frames a parse finished are released when it ends, so the held
+// bytes always start at the frame in progress. The parse runs between receives: nothing fills the
+// ring meanwhile.
 class FrameParser {
 public:
     static constexpr std::int32_t kHeaderLength = 14;
@@ -31,7 +33,7 @@ public:
 
 private:
     ReceiveBuffer& m_Ring;
-    Buffer::IBufferReadOperator& m_Reader;
+    Buffer::LoopBuffer::LoopBufferReadOperator& m_Reader;
     std::atomic<std::uint8_t>& m_LastMsgReceiveID;
     ReceiveReadState m_ReceiveReadState = ReceiveReadState::Id;
     std::int32_t m_MsgID = 0;
