@@ -400,6 +400,9 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
     detail::TimeSlice slice;
     HttpDownLoad downloader;
 
+    // The MD5 each download found this pass; the install needs no second look at those files.
+    std::vector<std::string> checked(sessions.size());
+
     // Later remote files are fetched while earlier ones are taken, a bounded stretch ahead.
     std::size_t ahead = 0;
     std::int64_t aheadBytes = 0;
@@ -441,6 +444,7 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
                 errors.push_back(downloader.error.empty() ? "unknown error." : downloader.error);
                 co_return;
             }
+            checked[static_cast<std::size_t>(i)] = std::move(downloader.md5);
             basedBytes += s.size;
             continue;
         }
@@ -458,10 +462,12 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
     }
 
     int installed = 0;
-    for (const FileSession& s : sessions) {
+    const std::string cacheExt = FileHelper::CacheMd5Ext();
+    for (std::size_t k = 0; k < sessions.size(); ++k) {
+        const FileSession& s = sessions[k];
         const std::string src = tempRoot + s.name, dst = localRoot + s.name;
-        std::string md5, error;
-        if (!FileHelper::TryCalcFileMd5(src, true, false, md5, error)) {
+        std::string md5 = std::move(checked[k]), error;
+        if (md5.empty() && !FileHelper::TryCalcFileMd5(src, true, false, md5, error)) {
             errors.push_back(error);
             co_return;
         }
@@ -484,7 +490,9 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
             errors.push_back("Can't move " + src + " to " + dst + ": " + ec.message());
             co_return;
         }
-        FileHelper::RawWriteFileMd5Cache(dst, s.md5);
+        // The checked file's cache holds the same MD5 and goes with it; a missing one is written.
+        fs::rename(src + cacheExt, dst + cacheExt, ec);
+        if (ec) FileHelper::RawWriteFileMd5Cache(dst, s.md5);
         ++installed;
         if (slice.Used()) {
             progress("moving", s.name, static_cast<float>(installed) / static_cast<float>(count), 0.0f, count,

@@ -56,10 +56,10 @@ void HttpDownLoad::DropPrefetches() {
         a.transfer->Stop();
         if (a.transfer->outcome() == detail::FileTransfer::Outcome::Complete && a.transfer->Md5() == a.md5) {
             FileHelper::RawWriteFileMd5Cache(a.filePath, a.md5);
-        } else {
-            FileHelper::RawDeleteFileMd5Cache(a.filePath);
-            RemoveFile(a.filePath);
+            continue;
         }
+        FileHelper::RawDeleteFileMd5Cache(a.filePath);
+        RemoveFile(a.filePath);
     }
     m_ahead.clear();
 }
@@ -70,6 +70,7 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
                             UpdateProgressCallback progressCallback) {
     done = false;
     error.clear();
+    md5.clear();
     totalLength = fileSize;
     fileLength = 0;
     std::string querySuffix;
@@ -183,16 +184,20 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
         if (fileLength < totalLength) continue;  // ended short: ask for the rest
 
         done = true;
-        std::string md5 = streamedMd5, md5Error;
-        if (!md5.empty()) {
-            FileHelper::RawWriteFileMd5Cache(filePath, md5);
-        } else if (!FileHelper::TryCalcFileMd5(filePath, true, true, md5, md5Error)) {
+        // The MD5 came with the bytes; a transfer without one (never expected) reads the file.
+        std::string found = streamedMd5, md5Error;
+        if (!found.empty()) {
+            FileHelper::RawWriteFileMd5Cache(filePath, found);
+        } else if (!FileHelper::TryCalcFileMd5(filePath, true, true, found, md5Error)) {
             fail("Step2", md5Error);
             done = false;
             RemoveFile(filePath);
             co_return;
         }
-        if (md5 == targetMd5) continue;
+        if (found == targetMd5) {
+            md5 = std::move(found);
+            continue;
+        }
         FileHelper::RawDeleteFileMd5Cache(filePath);
         if (querySuffix.empty()) {
             CLogger::Log("TRY CDN AGAIN: " + fileName);

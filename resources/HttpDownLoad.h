@@ -32,6 +32,10 @@ public:
     std::int64_t fileLength = 0;   // bytes received so far
     bool done = false;
     std::string error;  // why the last run ended without done
+    // The MD5 the last run found for the file it left done at the target, equal to the target
+    // MD5; empty when it checked none (a complete copy kept from an earlier attempt, a local
+    // web path).
+    std::string md5;
 
     HttpDownLoad();
     // Stops the fetches no Start took (see DropPrefetches).

@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/HttpFetcher.h"
 #include "platform/Md5.h"
@@ -56,6 +59,88 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Where large bodies are hashed while the transfer worker goes on receiving. It lives until the
+// process ends (its work keeps what it needs alive), so no transfer outlives it.
+class DigestThread {
+public:
+    static DigestThread& Get() {
+        static DigestThread* const thread = new DigestThread;
+        return *thread;
+    }
+    void Post(std::function<void()> work) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(work));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    DigestThread() {
+        std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                m_wake.wait(lock, [this] { return !m_queue.empty(); });
+                std::function<void()> work = std::move(m_queue.front());
+                m_queue.pop_front();
+                lock.unlock();
+                work();
+                lock.lock();
+            }
+        }).detach();
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_queue;
+};
+
+// The MD5 of one body in arrival order; a large one is hashed on the digest thread.
+class StreamDigest {
+public:
+    static constexpr std::int64_t kPipedFrom = std::int64_t{4} << 20;
+    static constexpr std::size_t kMaxPending = std::size_t{16} << 20;
+
+    void Pipe() { m_pipe = std::make_shared<Piped>(); }
+
+    void Add(const char* data, std::size_t size) {
+        if (!m_pipe) {
+            m_hasher.Update(data, size);
+            return;
+        }
+        auto block = std::make_shared<std::string>(data, size);
+        {
+            std::unique_lock lock(m_pipe->mutex);
+            m_pipe->drained.wait(lock, [&] { return m_pipe->pending < kMaxPending; });
+            m_pipe->pending += size;
+        }
+        DigestThread::Get().Post([pipe = m_pipe, block] {
+            pipe->hasher.Update(block->data(), block->size());
+            {
+                std::lock_guard lock(pipe->mutex);
+                pipe->pending -= block->size();
+            }
+            pipe->drained.notify_all();
+        });
+    }
+
+    std::string Finish() {
+        if (!m_pipe) return Orvane::Platform::Md5::ToHex(m_hasher.Final(), true);
+        std::unique_lock lock(m_pipe->mutex);
+        m_pipe->drained.wait(lock, [&] { return m_pipe->pending == 0; });
+        return Orvane::Platform::Md5::ToHex(m_pipe->hasher.Final(), true);
+    }
+
+private:
+    struct Piped {
+        std::mutex mutex;
+        std::condition_variable drained;
+        std::size_t pending = 0;  // bytes posted, not yet hashed
+        Orvane::Platform::Md5 hasher;
+    };
+    Orvane::Platform::Md5 m_hasher;
+    std::shared_ptr<Piped> m_pipe;
+};
+
 }  // namespace
 
 struct FileTransfer::State {
@@ -78,7 +163,7 @@ struct FileTransfer::State {
     bool prepared = false;
     std::int64_t held = 0;
     std::optional<std::string> fileFailure;
-    Orvane::Platform::Md5 hasher;
+    StreamDigest hasher;
 
     std::optional<HttpException> OnHead(const Orvane::Platform::HttpResponseHead& head);
     std::optional<HttpException> OnBody(const char* data, std::size_t size);
@@ -124,7 +209,7 @@ bool FileTransfer::State::Prepare(std::int64_t keep) {
                     "Cannot read " + file + ": " + (n < 0 ? ErrnoText() : "it is shorter than expected");
                 return false;
             }
-            hasher.Update(block, static_cast<std::size_t>(n));
+            hasher.Add(block, static_cast<std::size_t>(n));
             left -= n;
         }
     } else {
@@ -160,7 +245,7 @@ std::optional<HttpException> FileTransfer::State::OnBody(const char* data, std::
     if (static_cast<std::int64_t>(size) > limit - held)
         return FailFile("More bytes than the listed size " + std::to_string(limit));
     if (!WriteAll(fd, data, size)) return FailFile("Cannot write " + file + ": " + ErrnoText());
-    hasher.Update(data, size);
+    hasher.Add(data, size);
     held += static_cast<std::int64_t>(size);
     length.store(held, std::memory_order_release);
     return std::nullopt;
@@ -178,7 +263,7 @@ void FileTransfer::State::OnEnd(std::optional<HttpException> failure) {
     } else if (!prepared) {
         End(Outcome::NetworkError, "The request ended without a response: " + url);
     } else {
-        End(Outcome::Complete, {}, Orvane::Platform::Md5::ToHex(hasher.Final(), true));
+        End(Outcome::Complete, {}, hasher.Finish());
     }
 }
 
@@ -190,6 +275,7 @@ FileTransfer::FileTransfer(std::string url, std::string file, std::int64_t offse
     s.offset = offset;
     s.limit = limit;
     s.length = offset;
+    if (limit - offset >= StreamDigest::kPipedFrom) s.hasher.Pipe();
     HttpOptions options = HttpOptions::Get(s.url);
     // An empty file has no byte 0 to ask for; a server answers "bytes=0-" of it with 416.
     if (limit > 0) options.rangeFrom = offset;

@@ -66,7 +66,27 @@ std::string HttpDate(std::filesystem::file_time_type t) {
     return buf;
 }
 
+thread_local bool t_serverThread = false;
+
+// The library's pool, its threads marked as the server's.
+class MarkedPool : public httplib::TaskQueue {
+public:
+    explicit MarkedPool(std::size_t threads) : m_pool(threads) {}
+    void enqueue(std::function<void()> fn) override {
+        m_pool.enqueue([fn = std::move(fn)] {
+            t_serverThread = true;
+            fn();
+        });
+    }
+    void shutdown() override { m_pool.shutdown(); }
+
+private:
+    httplib::ThreadPool m_pool;
+};
+
 }  // namespace
+
+bool TestHttpServer::OnServerThread() { return t_serverThread; }
 
 std::optional<std::string> RecordedRequest::Header(std::string_view name) const {
     for (const auto& [k, v] : headers)
@@ -102,16 +122,21 @@ struct TestHttpServer::Impl {
     HttpFaultSpec TakeFault(const std::string& path);
 };
 
-TestHttpServer::TestHttpServer() : m_impl(std::make_unique<Impl>()) {
+TestHttpServer::TestHttpServer(TestServerOptions options) : m_impl(std::make_unique<Impl>()) {
     Impl& impl = *m_impl;
-    // One request per connection: nothing lingers in keep-alive when the server stops.
-    impl.server.set_keep_alive_max_count(1);
+    impl.server.set_keep_alive_max_count(options.keepAlive ? 1000000 : 1);
+    // A head and a body sent apart must not wait for the client's delayed acknowledgement.
+    impl.server.set_tcp_nodelay(true);
+    impl.server.new_task_queue = [] { return new MarkedPool(CPPHTTPLIB_THREAD_POOL_COUNT); };
     auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.Handle(req, res); };
     impl.server.Get(".*", handler);
     impl.server.Post(".*", handler);
     impl.port = impl.server.bind_to_any_port("127.0.0.1");
     if (impl.port <= 0) throw std::runtime_error("TestHttpServer: cannot bind a loopback port");
-    impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+    impl.thread = std::thread([&impl] {
+        t_serverThread = true;
+        impl.server.listen_after_bind();
+    });
     // stop() is a no-op until the accept loop runs, so wait for it before anyone may stop us.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!impl.server.is_running() && std::chrono::steady_clock::now() < deadline)

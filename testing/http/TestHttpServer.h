@@ -60,10 +60,15 @@ struct TestFileOptions {
     std::string lastModified = "Wed, 21 Oct 2015 07:28:00 GMT";
 };
 
+struct TestServerOptions {
+    // Off: one request per connection, so nothing lingers in keep-alive when the server stops.
+    bool keepAlive = false;
+};
+
 class TestHttpServer {
 public:
     // Listening when the constructor returns.
-    TestHttpServer();
+    explicit TestHttpServer(TestServerOptions options = {});
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
@@ -96,6 +101,9 @@ public:
 
     // A loopback port nobody listens on (connections are refused).
     static int RefusedPort();
+    // True on the threads that serve requests (of any server), so that a measurement of the
+    // client can leave the server's own work out.
+    static bool OnServerThread();
 
 private:
     struct Impl;
