@@ -3,10 +3,11 @@
 //
 // - BM_Curl: the anchor. One easy handle reused for every file (connection reuse), each body
 //   written to its own file as it arrives.
-// - BM_DownloadUnpaced / BM_DownloadPaced: the update's download stage from an empty data folder: DoUpdate from its start
-//   to the analytics event that follows the download pass (every file fetched, hashed, checked
-//   and installed, plus the one frame the routine yields after the pass). PreUpdate runs before,
-//   untimed. Paced: the main thread runs 60 frames a second, the worker in real time.
+// - BM_DownloadUnpaced / BM_DownloadPaced: the update's download stage from an empty data
+//   folder: DoUpdate from its start to the analytics event that follows the download pass
+//   (every file fetched, hashed, checked and installed, plus the one frame the routine yields
+//   after the pass). PreUpdate runs before, untimed. Paced: the main thread runs 60 frames a
+//   second, the worker in real time.
 // - BM_WholeUpdate: PreUpdate and DoUpdate end to end (build number, list, gathering,
 //   download, install, maps, write-back), unpaced.
 //
@@ -53,16 +54,18 @@ void CountAlloc() {
 
 }  // namespace
 
-// The replaced pair allocates with malloc and frees with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
+// The shared counter of bench/support counts every thread; this one leaves the in-process
+// server out. All out of line, so the compiler does not pair an inlined malloc() or free().
+[[gnu::noinline]] void* operator new(std::size_t size) {
     CountAlloc();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -136,20 +139,13 @@ struct Rig {
             c.bytes += static_cast<std::int64_t>(size);
             c.files.emplace_back(name, std::move(bytes));
         }
-        // The files the start-up reads must be listed; they are small and empty.
-        std::vector<std::string_view> startup{FileSystem::IN_BUNDLE_ASSETS_MAP};
-        startup.insert(startup.end(), FileSystem::RELEASE_BUNDLE_LIST.begin(), FileSystem::RELEASE_BUNDLE_LIST.end());
-        for (std::string_view name : startup) {
-            server.AddFile("/" + tag + "/" + std::string(name), "");
-            list += std::string(name) + "|D41D8CD98F00B204E9800998ECF8427E|0|\n";
-            c.files.emplace_back(std::string(name), std::string());
-        }
         // A list without the files the start-up reads is refused; they are small and empty.
         std::vector<std::string_view> startup{FileSystem::IN_BUNDLE_ASSETS_MAP};
         startup.insert(startup.end(), FileSystem::RELEASE_BUNDLE_LIST.begin(), FileSystem::RELEASE_BUNDLE_LIST.end());
         for (std::string_view name : startup) {
             server.AddFile("/" + tag + "/" + std::string(name), "");
             list += std::string(name) + "|D41D8CD98F00B204E9800998ECF8427E|0|\n";
+            c.files.emplace_back(std::string(name), std::string());
         }
         server.AddFile("/" + tag + "/FilesMD5.txt", list);
         server.AddFile("/" + tag + "/BuildNo.txt", "2");
