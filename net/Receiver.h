@@ -21,11 +21,29 @@ public:
     // Same thread as OnReceive.
     virtual void Publish() {}
 
+    // A frame offered by a caller other than the session's parser (the scripts can), on any thread:
+    // what OnReceive takes is queued at once rather than staged in a parse's batch.
     bool Receive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader, bool bCompress) {
-        const bool taken = OnReceive(msgID, msgBodyLength, reader, bCompress);
-        Publish();
-        return taken;
+        const DirectScope direct(this);
+        return OnReceive(msgID, msgBodyLength, reader, bCompress);
     }
+
+protected:
+    bool InDirectReceive() const noexcept { return t_DirectReceiver == this; }
+
+private:
+    class DirectScope {
+    public:
+        explicit DirectScope(const Receiver* r) : m_Previous(t_DirectReceiver) { t_DirectReceiver = r; }
+        ~DirectScope() { t_DirectReceiver = m_Previous; }
+        DirectScope(const DirectScope&) = delete;
+        DirectScope& operator=(const DirectScope&) = delete;
+
+    private:
+        const Receiver* m_Previous;
+    };
+
+    static inline thread_local const Receiver* t_DirectReceiver = nullptr;
 };
 
 }  // namespace Orvane::Network

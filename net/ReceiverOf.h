@@ -91,12 +91,19 @@ public:
     }
 
 protected:
-    // Network thread, inside a parse.
-    void Stage(V... values) { m_Staged.emplace_back(std::move(values)...); }
-    // Network thread: a body whose storage a delivered entry left behind, when there is one (its old
-    // bytes are still there: fill it by assigning).
+    // Inside OnReceive. In a parse the entry waits in the parse's batch; offered through Receive it
+    // is queued at once.
+    void Stage(V... values) {
+        if (InDirectReceive()) [[unlikely]] {
+            Enqueue(std::move(values)...);
+        } else {
+            m_Staged.emplace_back(std::move(values)...);
+        }
+    }
+    // Inside OnReceive: a body whose storage a delivered entry left behind, when there is one (its
+    // old bytes are still there: fill it by assigning).
     Body RecycledBody() {
-        if (m_ProducerFree.empty()) {
+        if (m_ProducerFree.empty() || InDirectReceive()) {
             return {};
         }
         Body body = std::move(m_ProducerFree.back());

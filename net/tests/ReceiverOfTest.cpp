@@ -127,7 +127,8 @@ public:
     int recycled = 0;
 };
 
-// A parse's entries wait for Publish; delivered bodies come back to later frames, refilled exactly.
+// A parse's entries wait for Publish; delivered bodies come back to later frames, refilled exactly;
+// a frame offered through Receive is queued at once.
 TEST(ReceiverOfTest, StagedEntriesWaitForPublishAndDeliveredBodiesAreReused) {
     Orvane::Network::ReceiveBuffer ring(16);
     auto& reader = ring.BufferReadOperator();
@@ -160,6 +161,12 @@ TEST(ReceiverOfTest, StagedEntriesWaitForPublishAndDeliveredBodiesAreReused) {
     expected.push_back("0:0:ok");
     EXPECT_EQ(heard, expected);
     EXPECT_GT(queue.recycled, 0);
+
+    // Offered by another caller than the parser, a frame is queued at once, outside any batch.
+    queue.Receive(5, 0, reader, false);
+    EXPECT_EQ(queue.QueueCount(), 1u);
+    queue.Update();
+    EXPECT_EQ(heard.back(), "5:5:ok");
 }
 
 }  // namespace
