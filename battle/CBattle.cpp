@@ -19,7 +19,7 @@ namespace {
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // floor of a double product, back to 32 bits (saturating; the products here are small).
-int32_t Floor32(double v) { return RoundHalfEvenToInt32(std::floor(v)); }
+int32_t Floor32(double v) { return FloorToInt32(v); }
 
 } // namespace
 
@@ -173,7 +173,7 @@ int32_t CBattle::ExecuteLogic(int32_t deltaTimeMS, int32_t LogicInput_RodAngle, 
 
     // Whole units, rounded down.
     const FInt3 pos = fish.GetLogic_Pos(false);
-    const int64_t zm = RoundHalfEvenToInt64(std::floor(static_cast<double>(pos.z) / 1000.0));
+    const int64_t zm = FloorDivAsDouble(pos.z, 1000);
     if (!isNBGBattle) {
         if (Self_FailedTimeMS < 0) return 1;
         if (zm > ctx.fishEscapeDistance) return 2;
@@ -211,7 +211,7 @@ void CBattle::TickBattleQTE(int32_t LogicInput_RodAngle, int32_t deltaTimeMS) {
         QTE_NeedTimeMS = left;
         // Single precision, as the budget regain has always been computed.
         const float regain = m_context->tensionModifier_QTE * static_cast<float>(deltaTimeMS);
-        Self_FailedTimeMS = Add32(Self_FailedTimeMS, RoundHalfEvenToInt32(std::floor(regain)));
+        Self_FailedTimeMS = Add32(Self_FailedTimeMS, FloorToInt32(regain));
         if (left < 0) {
             // Success wins over a time-out in the same step.
             m_context->ULT_Current = Add32(m_context->ULT_Current, QTE_UtlAddValue);

@@ -1,14 +1,23 @@
-// The fight model: battle steps per second of an auto-fished fight over many seeds, and the
-// wall time of a whole 3000-step replay from the data tables to the report.
+// The fight model: battle steps per second of an auto-fished fight over many seeds (with its
+// allocations per step), the wall time of a whole 3000-step replay from the data tables to the
+// report, and the anchors: the physics step beside its float twin, and the square root beside
+// the digit-by-digit root that defines it (the former run-time path).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "battle/CBattle.h"
+#include "AllocationCounter.h"
+#include "battle/CFishPhysicFixedMath.h"
+#include "battle/CFishPhysicFloatMath.h"
 #include "battle/CFishingMatch.h"
+#include "fixedmath/FixedMath.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "script/DataPoolBattleTables.h"
@@ -24,6 +33,7 @@ using BattleCore::CBattleContext;
 void BM_AutoFishSteps(benchmark::State& state) {
     uint32_t seed = 1;
     int64_t steps = 0;
+    const long long before = bench::Allocations();
     for (auto _ : state) {
         CBattleContext context;
         context.IsAutoFish = true;
@@ -41,8 +51,70 @@ void BM_AutoFishSteps(benchmark::State& state) {
         benchmark::DoNotOptimize(battle.GetSummary()->LastFishPos);
     }
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    // Each fight builds its fish, states and summary; the steps themselves allocate nothing.
+    state.counters["allocs_per_step"] =
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(std::max<int64_t>(steps, 1));
 }
 BENCHMARK(BM_AutoFishSteps)->Unit(benchmark::kMillisecond);
+
+// One 40 ms physics step of the fixed-point fish and of its float twin under the same pulls.
+template <class Physics, class Vec, class Scalar, class Step>
+void PhysicsSteps(benchmark::State& state, Vec fish, Vec rod, Scalar fishForce, Scalar rodForce, Step dt) {
+    Physics p;
+    p.mass = Scalar(5);
+    p.drag = Scalar(5);
+    int64_t steps = 0;
+    for (auto _ : state) {
+        p.SetFishForce(fish, fishForce);
+        p.SetRodForce(rod, rodForce);
+        p.TickLogic(dt);
+        benchmark::DoNotOptimize(p.position);
+        if (++steps % 500 == 0) p.ResetValue(Vec());
+    }
+    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+}
+void BM_PhysicsStep_Fixed(benchmark::State& state) {
+    using FIXEDMATH::FInt;
+    using FIXEDMATH::FInt3;
+    PhysicsSteps<BattleCore::CFishPhysicFixedMath>(state, FInt3(707, 0, 707), FInt3(0, 0, -1000), FInt(20), FInt(3), 40);
+}
+BENCHMARK(BM_PhysicsStep_Fixed);
+void BM_PhysicsStep_Float(benchmark::State& state) {
+    using V = OrlaxEngine::Vector3;
+    PhysicsSteps<BattleCore::CFishPhysicFloatMath>(state, V(0.707f, 0, 0.707f), V(0, 0, -1), 20.0f, 3.0f, 0.04f);
+}
+BENCHMARK(BM_PhysicsStep_Float);
+
+// Square roots of the sizes the fight takes (squared lengths of thousandths, times 10^4).
+const std::vector<uint64_t>& RootArguments() {
+    static const std::vector<uint64_t> args = [] {
+        std::mt19937_64 rng(7);
+        std::vector<uint64_t> v(4096);
+        for (auto& x : v) x = rng() >> (20 + rng() % 24);
+        return v;
+    }();
+    return args;
+}
+void BM_Sqrt_Hardware(benchmark::State& state) {
+    const auto& args = RootArguments();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FIXEDMATH::FixedMath::Sqrt64(args[i]));
+        i = (i + 1) & 4095;
+    }
+}
+BENCHMARK(BM_Sqrt_Hardware);
+void BM_Sqrt_DigitByDigit(benchmark::State& state) {
+    const auto& args = RootArguments();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const uint64_t v = args[i];
+        benchmark::DoNotOptimize(v < (uint64_t{1} << 32) ? FIXEDMATH::FixedMath::detail_sqrt::Root(v, 16)
+                                                         : FIXEDMATH::FixedMath::detail_sqrt::Root(v, 32));
+        i = (i + 1) & 4095;
+    }
+}
+BENCHMARK(BM_Sqrt_DigitByDigit);
 
 // A main table set with one spot and one fish, opened by the data pool proxy.
 struct Tables {

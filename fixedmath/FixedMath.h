@@ -4,6 +4,7 @@
 // The vector forms (divisions, geometry, transforms) are in FMathGeometry.h.
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FInt.h"
@@ -13,7 +14,8 @@
 namespace FIXEDMATH::FixedMath {
 
 namespace detail_sqrt {
-// Digit-by-digit root, two argument bits per step, `steps` steps over the top of `v`.
+// Digit-by-digit root, two argument bits per step, `steps` steps over the top of `v`: the
+// definition of the result, used in constant expressions.
 constexpr uint64_t Root(uint64_t v, int steps) noexcept {
     uint64_t r = 0;
     uint64_t q = 0;
@@ -27,6 +29,22 @@ constexpr uint64_t Root(uint64_t v, int steps) noexcept {
         q += 2 & take;
     }
     return q >> 1;
+}
+
+// The same floors at run time from the hardware root, which IEEE 754 rounds correctly on every
+// processor. Below 2^32 the rounded root never reaches the next integer (the gap to it is above
+// 2^-17, far wider than half a unit in the last place), so truncation is already exact.
+inline uint32_t Floor32(uint32_t v) noexcept { return static_cast<uint32_t>(__builtin_sqrt(static_cast<double>(v))); }
+
+// Above 2^52 neither the argument nor its root is exact in a double: the estimate is within one
+// of the floor, and one step each way makes it exact. r <= 2^32 - 1, so r * r cannot wrap.
+inline uint64_t Floor64(uint64_t v) noexcept {
+    if (v < (uint64_t{1} << 32)) return Floor32(static_cast<uint32_t>(v));
+    uint64_t r = static_cast<uint64_t>(__builtin_sqrt(static_cast<double>(v)));
+    if (r > 0xFFFFFFFFu) r = 0xFFFFFFFFu;
+    if (r * r > v) --r;
+    else if (r < 0xFFFFFFFFu && (r + 1) * (r + 1) <= v) ++r;
+    return r;
 }
 } // namespace detail_sqrt
 
@@ -66,8 +84,14 @@ constexpr int32_t CeilPowerOfTwo(int32_t x) noexcept {
 constexpr bool IsPowerOfTwo(int32_t x) noexcept { return (x & detail::Sub32(x, 1)) == 0; }
 
 // Floor of the square root. Sqrt is exact below 2^62; above, the low 32 bits of the root.
-constexpr uint32_t Sqrt32(uint32_t v) noexcept { return static_cast<uint32_t>(detail_sqrt::Root(v, 16)); }
-constexpr uint64_t Sqrt64(uint64_t v) noexcept { return detail_sqrt::Root(v, 32); }
+constexpr uint32_t Sqrt32(uint32_t v) noexcept {
+    if (std::is_constant_evaluated()) return static_cast<uint32_t>(detail_sqrt::Root(v, 16));
+    return detail_sqrt::Floor32(v);
+}
+constexpr uint64_t Sqrt64(uint64_t v) noexcept {
+    if (std::is_constant_evaluated()) return detail_sqrt::Root(v, 32);
+    return detail_sqrt::Floor64(v);
+}
 constexpr int32_t Sqrt(int64_t v) noexcept {
     if (v <= 0) return 0;
     if (v < (int64_t{1} << 32)) return static_cast<int32_t>(Sqrt32(static_cast<uint32_t>(v)));

@@ -1,6 +1,7 @@
 #pragma once
 // Wrapping integer arithmetic and the library's rounding division. Signed overflow is
 // undefined in C++, so every operation that may wrap goes through the unsigned type.
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <type_traits>
@@ -49,5 +50,34 @@ constexpr int32_t RoundDiv32(int32_t a, int32_t b) noexcept { return RoundDivide
 // that the library's floating-point flags apply to them.
 int64_t RoundHalfEvenToInt64(double v) noexcept;
 int32_t RoundHalfEvenToInt32(double v) noexcept;
+
+// RoundHalfEvenToInt32/64 of std::floor(v), bit for bit, with the in-range case inline: the
+// fight floors a few double products every step.
+inline int32_t FloorToInt32(double v) noexcept {
+    if (v > -2147483648.0 && v < 2147483647.0) {
+        const auto t = static_cast<int32_t>(v); // toward zero
+        return static_cast<double>(t) > v ? t - 1 : t;
+    }
+    return RoundHalfEvenToInt32(std::floor(v));
+}
+inline int64_t FloorToInt64(double v) noexcept {
+    if (v > -9223372036854775808.0 && v < 9223372036854775808.0) {
+        const auto t = static_cast<int64_t>(v);
+        return static_cast<double>(t) > v ? t - 1 : t;
+    }
+    return RoundHalfEvenToInt64(std::floor(v));
+}
+
+// FloorToInt64(double(a) / double(b)) for b > 0, in integers where that is exact: below 2^50
+// both operands are exact doubles and the rounded quotient never crosses an integer (its
+// distance to the next one, at least 1/b, exceeds half a unit in the last place).
+inline int64_t FloorDivAsDouble(int64_t a, int64_t b) noexcept {
+    constexpr int64_t kExact = int64_t{1} << 50;
+    if (b > 0 && b < kExact && a > -kExact && a < kExact) {
+        const int64_t q = a / b;
+        return a % b < 0 ? q - 1 : q;
+    }
+    return FloorToInt64(static_cast<double>(a) / static_cast<double>(b));
+}
 
 } // namespace FIXEDMATH::detail

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "FixedMathTestSupport.h"
 #include "fixedmath/FixedMath.h"
@@ -83,6 +87,96 @@ TEST(FixedMathTest, SquareRootIsTheFloorEverywhere) {
         ASSERT_EQ(FM::Sqrt64(r * r), r);
         ASSERT_EQ(FM::Sqrt64(r * r - 1), r - 1);
     }
+}
+
+// The run-time roots come from the hardware; the digit-by-digit root defines the result. Every
+// 32-bit argument is compared with the floor (in unoptimised builds every 61st, on four threads),
+// every square boundary and a random sample with the bitwise root itself.
+TEST(FixedMathTest, HardwareRootEqualsTheBitwiseRoot) {
+    namespace S = FM::detail_sqrt;
+#ifdef __OPTIMIZE__
+    constexpr uint64_t kStride = 1;
+#else
+    constexpr uint64_t kStride = 61;
+#endif
+    constexpr int kThreads = 4;
+    std::atomic<uint64_t> wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([t, &wrong] {
+            uint64_t w = 0;
+            for (uint64_t r = static_cast<uint64_t>(t); r < 65536; r += kThreads) {
+                const uint64_t next = std::min<uint64_t>((r + 1) * (r + 1), uint64_t{1} << 32);
+                for (uint64_t v = r * r; v < next; v += kStride) w += FM::Sqrt32(static_cast<uint32_t>(v)) != r;
+            }
+            wrong += w;
+        });
+    }
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(wrong.load(), 0u);
+    for (uint64_t r = 0; r < 65536; ++r) {
+        for (uint64_t v : {r * r, r * r + 1, (r + 1) * (r + 1) - 1}) {
+            if (v > 0xFFFFFFFFu) continue;
+            ASSERT_EQ(FM::Sqrt32(static_cast<uint32_t>(v)), S::Root(v, 16)) << v;
+            ASSERT_EQ(FM::Sqrt64(v), S::Root(v, 32)) << v;
+        }
+    }
+
+    std::mt19937_64 rng(2718);
+    const auto same64 = [](uint64_t v) { return FM::Sqrt64(v) == S::Root(v, 32); };
+    for (int k = 0; k < 200000; ++k) {
+        const uint64_t v = rng() >> (k % 64);
+        ASSERT_TRUE(same64(v)) << v;
+        const uint64_t r = v >> 32; // squares of every size and their neighbours
+        ASSERT_TRUE(same64(r * r) && same64(r * r - 1) && same64(r * r + 1)) << r;
+        const auto u = static_cast<uint32_t>(v);
+        ASSERT_EQ(FM::Sqrt32(u), S::Root(u, 16)) << u;
+    }
+    for (int b = 0; b < 64; ++b) {
+        const uint64_t p = uint64_t{1} << b;
+        for (uint64_t v : {p - 1, p, p + 1, ~uint64_t{0} - p}) ASSERT_TRUE(same64(v)) << v;
+    }
+    for (uint64_t r = 0xFFFFFFFFu; r > 0xFFFFFFFFu - 4096; --r)
+        ASSERT_TRUE(same64(r * r) && same64(r * r - 1) && same64(r * r + 2 * r)) << r;
+    ASSERT_TRUE(same64(~uint64_t{0}));
+    const int64_t signedCases[] = {0, -1, 1, INT64_MAX, (int64_t{1} << 62) - 1, int64_t{1} << 62, (int64_t{1} << 32) - 1};
+    for (int64_t v : signedCases) {
+        const uint64_t root = v <= 0 ? 0 : S::Root(static_cast<uint64_t>(v), 32);
+        EXPECT_EQ(FM::Sqrt(v), static_cast<int32_t>(static_cast<uint32_t>(root))) << v;
+        EXPECT_EQ(FM::SqrtLong(v), static_cast<int64_t>(root)) << v;
+    }
+}
+
+// The inline floors give what the out-of-line rounding of std::floor gives, edges included.
+TEST(FixedMathTest, InlineFloorsEqualTheRoundingOfTheFloor) {
+    namespace D = FIXEDMATH::detail;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 2.5, -2.5, 79.99999999999999,
+                                  2147483646.5, 2147483647.0, 2147483647.5, 2147483648.0, -2147483648.0,
+                                  -2147483648.5, -2147483649.0, 9.2233720368547748e18, 9223372036854775808.0,
+                                  -9223372036854775808.0, -9.2233720368547758e18, 1e300, -1e300, nan, inf, -inf,
+                                  std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min()};
+    std::mt19937_64 rng(99);
+    for (int k = 0; k < 200000; ++k) {
+        const double mag = std::ldexp(static_cast<double>(rng() >> 11) / 9007199254740992.0, static_cast<int>(rng() % 70));
+        values.push_back(rng() & 1 ? -mag : mag);
+    }
+    for (double v : values) {
+        ASSERT_EQ(D::FloorToInt32(v), D::RoundHalfEvenToInt32(std::floor(v))) << v;
+        ASSERT_EQ(D::FloorToInt64(v), D::RoundHalfEvenToInt64(std::floor(v))) << v;
+    }
+
+    const auto asDouble = [](int64_t a, int64_t b) {
+        return D::RoundHalfEvenToInt64(std::floor(static_cast<double>(a) / static_cast<double>(b)));
+    };
+    std::vector<int64_t> numerators = {0, 1, -1, 999, -999, 1000, -1000, 1001, -1001, INT64_MAX, INT64_MIN,
+                                       (int64_t{1} << 50) - 1, -(int64_t{1} << 50) + 1, int64_t{1} << 50,
+                                       -(int64_t{1} << 50), (int64_t{1} << 53) + 1};
+    for (int k = 0; k < 200000; ++k) numerators.push_back(static_cast<int64_t>(rng()) >> (k % 64));
+    for (int64_t a : numerators)
+        for (int64_t b : {int64_t{1}, int64_t{3}, int64_t{1000}, int64_t{1} << 20, int64_t{999983}})
+            ASSERT_EQ(D::FloorDivAsDouble(a, b), asDouble(a, b)) << a << " / " << b;
 }
 
 TEST(FixedMathTest, SineAndCosineReadTheTable) {
