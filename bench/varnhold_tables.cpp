@@ -1,13 +1,17 @@
 // Data tables: opening a ~10 MB ".dpc" file, keyed lookups and member reads, beside a
-// std::unordered_map holding the same rows.
+// std::unordered_map holding the same rows (the anchor: find + read of the field). Each lookup
+// benchmark runs over 256 keys (in cache), 4096 and all 65,000 (not), and reports allocations
+// per lookup.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <unordered_map>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "script/DataPool.h"
@@ -116,12 +120,33 @@ struct Open {
     }
 };
 
+std::vector<int32_t> Keys(const benchmark::State& state) {
+    const auto& all = Data().keys;
+    return std::vector<int32_t>(all.begin(), all.begin() + state.range(0));
+}
+
+// Allocations per lookup, and the lookups' rate.
+class PerLookup {
+public:
+    explicit PerLookup(benchmark::State& state) : m_state(state), m_before(bench::Allocations()) {}
+    ~PerLookup() {
+        const long long allocations = bench::Allocations() - m_before;
+        if (!bench::AllocationsCounted()) m_state.SkipWithError("operator new is not counted");
+        m_state.counters["allocs_per_op"] =
+            static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(m_state.iterations(), 1));
+    }
+
+private:
+    benchmark::State& m_state;
+    long long m_before;
+};
+
 // The dictionary probe alone: key -> row index.
 void BM_FindByKey_Dict(benchmark::State& state) {
     Open o;
-    const auto& all = Data().keys;
-    const std::vector<int32_t> keys(all.begin(), all.begin() + state.range(0));
+    const auto keys = Keys(state);
     std::size_t i = 0;
+    PerLookup count(state);
     for (auto _ : state) {
         const char* name;
         int32_t len;
@@ -149,29 +174,92 @@ void BM_MemberRead(benchmark::State& state) {
 }
 BENCHMARK(BM_MemberRead);
 
-// The data-pool layer as the game calls it: FindByKey (probe, query by table name, index) and
-// one member read.
-void BM_FindByKeyAndRead_DataPool(benchmark::State& state) {
-    const auto& all = Data().keys;
-    const std::vector<int32_t> keys(all.begin(), all.begin() + state.range(0));
-    DataPool pool;
-    pool.Load("elementdata.dpc", DataPool::DataPoolLoad::ReadOnly);
-    pool.SetKeyOfArray("item_main_language", "item_main_language", "tpId");
+// The C interface through handles: probe, query by the table's name, index, member by name, read,
+// three releases.
+void BM_FindByKeyAndRead_CHandles(benchmark::State& state) {
+    Open o;
+    const auto keys = Keys(state);
     std::size_t i = 0;
+    PerLookup count(state);
     for (auto _ : state) {
-        auto row = pool.FindByKey("item_main_language", keys[i]);
+        const char* name;
+        int32_t len;
+        const int32_t row = DataPoolDict_FindByKey(o.dict, "item_main_language", keys[i], &name, &len);
+        const VarnholdHandle table = DataPool_QueryByExpression(o.pool, std::string(name, len).c_str());
+        const VarnholdHandle record = DataPoolVariable_IndexOf(table, row);
+        const VarnholdHandle price = DataPoolVariable_MemberOf(record, "price");
+        benchmark::DoNotOptimize(DataPoolVariable_ToInteger(price));
+        DataPoolVariable_Release(price);
+        DataPoolVariable_Release(record);
+        DataPoolVariable_Release(table);
+        if (++i == keys.size()) i = 0;
+    }
+}
+BENCHMARK(BM_FindByKeyAndRead_CHandles)->Arg(256)->Arg(4096)->Arg(kRows);
+
+// The C interface without handles: a kept key handle, the row as a plain value, the member by index.
+void BM_FindByKeyAndRead_C(benchmark::State& state) {
+    Open o;
+    const auto keys = Keys(state);
+    const VarnholdHandle key = DataPoolDict_GetKey(o.dict, "item_main_language");
+    DataPoolValue row;
+    DataPoolKey_Find(key, keys[0], &row);
+    const int32_t price = DataPoolValue_FindMember(&row, "price", 5);
+    std::size_t i = 0;
+    {
+        PerLookup count(state);
+        for (auto _ : state) {
+            DataPoolKey_Find(key, keys[i], &row);
+            benchmark::DoNotOptimize(DataPoolValue_ToIntegerAt(&row, price));
+            if (++i == keys.size()) i = 0;
+        }
+    }
+    DataPoolKey_Release(key);
+}
+BENCHMARK(BM_FindByKeyAndRead_C)->Arg(256)->Arg(4096)->Arg(kRows);
+
+struct WrapperPool {
+    DataPool pool;
+    WrapperPool() {
+        Data();
+        pool.Load("elementdata.dpc", DataPool::DataPoolLoad::ReadOnly);
+        pool.SetKeyOfArray("item_main_language", "item_main_language", "tpId");
+    }
+    ~WrapperPool() { pool.Release(); }
+};
+
+// The data-pool layer as the game calls it: FindByKey by the table's name and a member read by name.
+void BM_FindByKeyAndRead_DataPool(benchmark::State& state) {
+    const auto keys = Keys(state);
+    WrapperPool w;
+    std::size_t i = 0;
+    PerLookup count(state);
+    for (auto _ : state) {
+        auto row = w.pool.FindByKey("item_main_language", keys[i]);
         benchmark::DoNotOptimize(row->MemberOf("price").ToInterger());
         if (++i == keys.size()) i = 0;
     }
-    pool.Release();
 }
-// 256 keys stay in cache; all of them do not.
-BENCHMARK(BM_FindByKeyAndRead_DataPool)->Arg(256)->Arg(kRows);
+BENCHMARK(BM_FindByKeyAndRead_DataPool)->Arg(256)->Arg(4096)->Arg(kRows);
 
-// The same rows in a std::unordered_map: find + read of the field.
+// The same with the member's index looked up once, as a loop over many records does.
+void BM_FindByKeyAndRead_DataPoolIndex(benchmark::State& state) {
+    const auto keys = Keys(state);
+    WrapperPool w;
+    const int32_t price = w.pool.FindByKey("item_main_language", keys[0])->MemberIndex("price");
+    std::size_t i = 0;
+    PerLookup count(state);
+    for (auto _ : state) {
+        auto row = w.pool.FindByKey("item_main_language", keys[i]);
+        benchmark::DoNotOptimize(row->ToIntergerAt(price));
+        if (++i == keys.size()) i = 0;
+    }
+}
+BENCHMARK(BM_FindByKeyAndRead_DataPoolIndex)->Arg(256)->Arg(4096)->Arg(kRows);
+
+// The anchor: the same rows in a std::unordered_map, find + read of the field.
 void BM_FindAndRead_UnorderedMap(benchmark::State& state) {
-    const auto& all = Data().keys;
-    const std::vector<int32_t> keys(all.begin(), all.begin() + state.range(0));
+    const auto keys = Keys(state);
     struct Row {
         int32_t tpId;
         std::string name;
@@ -183,13 +271,14 @@ void BM_FindAndRead_UnorderedMap(benchmark::State& state) {
         map.emplace(id, Row{id, "Item name " + std::to_string(id), r % 1000});
     }
     std::size_t i = 0;
+    PerLookup count(state);
     for (auto _ : state) {
         auto it = map.find(keys[i]);
         benchmark::DoNotOptimize(it->second.price);
         if (++i == keys.size()) i = 0;
     }
 }
-BENCHMARK(BM_FindAndRead_UnorderedMap)->Arg(256)->Arg(kRows);
+BENCHMARK(BM_FindAndRead_UnorderedMap)->Arg(256)->Arg(4096)->Arg(kRows);
 
 }  // namespace
 

@@ -20,7 +20,8 @@ namespace {
 
 using VarPtr = std::shared_ptr<DataPoolVariable>;
 
-VarPtr Share(DataPoolVariable v) { return std::make_shared<DataPoolVariable>(std::move(v)); }
+// A script may keep a variable past a language change: it gets a handle of its own.
+VarPtr Share(DataPoolVariable v) { return std::make_shared<DataPoolVariable>(std::move(v.Own())); }
 VarPtr Share(std::optional<DataPoolVariable> v) { return v ? Share(std::move(*v)) : nullptr; }
 template <class It>
 std::shared_ptr<It> ShareIt(It it) {

@@ -1,5 +1,6 @@
 #include "script/DataPool.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/CLogger.h"
@@ -27,6 +28,7 @@ bool DataPool::Load(std::string_view filename, DataPoolLoad flags) {
 }
 
 void DataPool::Release() {
+    m_keys.clear();
     m_cobjDict.reset();
     m_cobj.reset();
 }
@@ -36,11 +38,38 @@ DataPoolVariable DataPool::Query(std::string_view expression) const {
 }
 
 int32_t DataPool::SetKeyOfArray(std::string_view space, std::string_view table, std::string_view key) {
-    return DataPoolDict_SetKeyOfArray(m_cobjDict.get(), CString(space).c_str(), CString(table).c_str(),
-                                      CString(key).c_str());
+    const CString spaceText(space);
+    const int32_t result =
+        DataPoolDict_SetKeyOfArray(m_cobjDict.get(), spaceText.c_str(), CString(table).c_str(), CString(key).c_str());
+    // The key handle is what the space holds now.
+    script::detail::OwnedHandle<DataPoolKey_Release> handle(DataPoolDict_GetKey(m_cobjDict.get(), spaceText.c_str()));
+    auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const SpaceKey& k) { return k.space == space; });
+    if (found != m_keys.end()) {
+        found->key = std::move(handle);
+    } else if (handle.get() != 0) {
+        m_keys.push_back(SpaceKey{std::string(space), std::move(handle)});
+    }
+    return result;
+}
+
+const DataPool::SpaceKey* DataPool::KeyOf(std::string_view space) const {
+    if (m_lastKey < m_keys.size() && m_keys[m_lastKey].space == space) return &m_keys[m_lastKey];
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        if (m_keys[i].space == space) {
+            m_lastKey = i;
+            return &m_keys[i];
+        }
+    }
+    return nullptr;
 }
 
 std::optional<DataPoolVariable> DataPool::FindByKey(std::string_view space, int32_t key) const {
+    if (const SpaceKey* k = KeyOf(space)) {
+        std::optional<DataPoolVariable> found(std::in_place);
+        if (DataPoolKey_Find(k->key.get(), key, &found->m_value) < 0) found.reset();
+        return found;
+    }
+    // A space keyed past this wrapper: the library's own lookup by name.
     const char* name = nullptr;
     int32_t length = 0;
     const int32_t row = DataPoolDict_FindByKey(m_cobjDict.get(), CString(space).c_str(), key, &name, &length);
@@ -49,5 +78,7 @@ std::optional<DataPoolVariable> DataPool::FindByKey(std::string_view space, int3
     CString expression(name && length > 0 ? std::string_view(name, static_cast<std::size_t>(length)) : std::string_view());
     expression.MaskNonAscii();
     const DataPoolVariable table(DataPool_QueryByExpression(m_cobj.get(), expression.c_str()));
-    return table.IndexOf(row);
+    DataPoolVariable record = table.IndexOf(row);
+    record.Own();  // its table goes now
+    return record;
 }

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/DataPoolIterator.h"
 #include "script/DataPoolTypeCategory.h"
@@ -22,8 +24,9 @@ public:
 
     // Opens persistent data folder + "/" + filename; true when the library gave a pool.
     bool Load(std::string_view filename, DataPoolLoad flags);
-    // Releases the dictionary, then the pool. Variables and iterators already handed out stay
-    // usable and are released by their own wrappers. Also done on destruction.
+    // Releases the key handles, the dictionary, then the pool. Owned variables and iterators
+    // already handed out stay usable and are released by their own wrappers; borrowed variables
+    // are not read afterwards. Also done on destruction.
     void Release();
 
     // Invalid when nothing matches; the program's expressions are plain table names.
@@ -35,15 +38,26 @@ public:
 
     // Makes the integer column `key` the lookup key of FindByKey for `table`; the library's result.
     int32_t SetKeyOfArray(std::string_view space, std::string_view table, std::string_view key);
-    // The record whose key column holds `key`; none when the key is absent.
+    // The record whose key column holds `key`; none when the key is absent. Borrowed: readable
+    // while this pool is loaded.
     std::optional<DataPoolVariable> FindByKey(std::string_view space, int32_t key) const;
 
     VarnholdHandle cobj() const noexcept { return m_cobj.get(); }
     VarnholdHandle cobj_dict() const noexcept { return m_cobjDict.get(); }
 
 private:
+    // The key handle of each space keyed through this wrapper: a lookup compares the space's
+    // name with the last one used instead of hashing and parsing it.
+    struct SpaceKey {
+        std::string space;
+        script::detail::OwnedHandle<DataPoolKey_Release> key;
+    };
+    const SpaceKey* KeyOf(std::string_view space) const;
+
     script::detail::OwnedHandle<DataPool_Release> m_cobj;
     script::detail::OwnedHandle<DataPoolDict_Release> m_cobjDict;
+    std::vector<SpaceKey> m_keys;
+    mutable std::size_t m_lastKey = 0;
     std::shared_ptr<DataPoolIterator> itBegin;
     std::shared_ptr<DataPoolIterator> itEnd;
 };

@@ -9,7 +9,8 @@ namespace {
 
 class Value final : public BattleCore::IBattleTableValue {
 public:
-    explicit Value(DataPoolVariable v) : m_v(std::move(v)) {}
+    // Kept by the match for its whole run: independent of the pool's life.
+    explicit Value(DataPoolVariable v) : m_v(std::move(v.Own())) {}
     std::unique_ptr<BattleCore::IBattleTableValue> Member(std::string_view name) const override {
         return std::make_unique<Value>(m_v.MemberOf(name));
     }

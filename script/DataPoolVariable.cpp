@@ -3,54 +3,65 @@
 #include <cstring>
 #include "script/DataPoolElementIterator.h"
 #include "script/DataPoolIterator.h"
-#include "script/detail/CString.h"
 #include "script/detail/Utf.h"
 
+VarnholdHandle DataPoolVariable::cobj() const {
+    if (m_cobj.get() == 0 && m_value.image) m_cobj = script::detail::OwnedHandle<DataPoolVariable_Release>(DataPoolValue_ToVariable(&m_value));
+    return m_cobj.get();
+}
+
+// Each navigation writes straight into the variable it returns.
 DataPoolVariable DataPoolVariable::MemberOf(std::string_view name) const {
-    return DataPoolVariable(DataPoolVariable_MemberOf(m_cobj.get(), script::detail::CString(name).c_str()));
+    DataPoolVariable v;
+    DataPoolValue_MemberOf(&m_value, name.data(), static_cast<int32_t>(name.size()), &v.m_value);
+    return v;
 }
 
 DataPoolVariable DataPoolVariable::IndexOf(int32_t index) const {
-    return DataPoolVariable(DataPoolVariable_IndexOf(m_cobj.get(), index));
+    DataPoolVariable v;
+    DataPoolValue_IndexOf(&m_value, index, &v.m_value);
+    return v;
 }
 
-int32_t DataPoolVariable::ToInterger() const { return DataPoolVariable_ToInteger(m_cobj.get()); }
+int32_t DataPoolVariable::MemberIndex(std::string_view name) const {
+    return DataPoolValue_FindMember(&m_value, name.data(), static_cast<int32_t>(name.size()));
+}
 
-float DataPoolVariable::ToFloat() const { return DataPoolVariable_ToFloat(m_cobj.get()); }
+DataPoolVariable DataPoolVariable::MemberAt(int32_t member) const {
+    DataPoolVariable v;
+    DataPoolValue_MemberAt(&m_value, member, &v.m_value);
+    return v;
+}
 
 std::string DataPoolVariable::ToString() const {
     const uint16_t* text = nullptr;
     int32_t length = 0;
-    const VarnholdHandle str = DataPoolVariable_ToStringW(m_cobj.get(), &text, &length);
+    const VarnholdHandle str = DataPoolValue_ToStringW(&m_value, &text, &length);
     std::string result = length > 0 ? IntPtrToStringW(text, length * 2) : std::string();
     qarnu_String_Free(str);
     return result;
 }
 
-std::string DataPoolVariable::VariableName() const {
-    int32_t length = 0;
-    const char* name = DataPoolVariable_Name(m_cobj.get(), &length);
-    return IntPtrToStringASCII(name, length);
-}
+std::string DataPoolVariable::VariableName() const { return IntPtrToStringASCII(m_value.name, m_value.nameLength); }
 
 DataPoolTypeCategory DataPoolVariable::GetTypeCategory() const {
-    return static_cast<DataPoolTypeCategory>(DataPoolVariable_Category(m_cobj.get()));
+    return static_cast<DataPoolTypeCategory>(DataPoolValue_Category(&m_value));
 }
 
-int32_t DataPoolVariable::GetLength() const { return DataPoolVariable_Length(m_cobj.get()); }
+int32_t DataPoolVariable::GetLength() const { return DataPoolValue_Length(&m_value); }
 
-bool DataPoolVariable::IsDynamicArray() const { return DataPoolVariable_IsDynamicArray(m_cobj.get()) != 0; }
+bool DataPoolVariable::IsDynamicArray() const { return DataPoolValue_IsDynamicArray(&m_value) != 0; }
 
-DataPoolIterator DataPoolVariable::begin() const { return DataPoolIterator(DataPoolVariable_Begin(m_cobj.get())); }
+DataPoolIterator DataPoolVariable::begin() const { return DataPoolIterator(DataPoolVariable_Begin(cobj())); }
 
-DataPoolIterator DataPoolVariable::end() const { return DataPoolIterator(DataPoolVariable_End(m_cobj.get())); }
+DataPoolIterator DataPoolVariable::end() const { return DataPoolIterator(DataPoolVariable_End(cobj())); }
 
 DataPoolElementIterator DataPoolVariable::array_begin() const {
-    return DataPoolElementIterator(DataPoolVariable_ArrayBegin(m_cobj.get()));
+    return DataPoolElementIterator(DataPoolVariable_ArrayBegin(cobj()));
 }
 
 DataPoolElementIterator DataPoolVariable::array_end() const {
-    return DataPoolElementIterator(DataPoolVariable_ArrayEnd(m_cobj.get()));
+    return DataPoolElementIterator(DataPoolVariable_ArrayEnd(cobj()));
 }
 
 std::string DataPoolVariable::IntPtrToStringW(const void* pointer, int32_t byteCount) {

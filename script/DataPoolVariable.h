@@ -1,11 +1,17 @@
 #pragma once
 // One value inside a loaded data table: a table, a record, a field, an array element or a
-// scalar. Owns its library handle and releases it once, when destroyed; move-only, so no two
-// wrappers ever own one handle. Every read goes to the library; nothing is cached here. An
-// invalid variable (handle 0) is the "not found" value and reads as 0, 0.0, "" and false.
+// scalar. Every read goes to the library; nothing is cached here. An invalid variable is the
+// "not found" value and reads as 0, 0.0, "" and false. Move-only.
+//
+// A variable either owns a library handle (released once, when the variable goes), which keeps
+// the file's data alive on its own, or borrows its value from its pool: no handle, no heap, no
+// reference count, readable while the pool is loaded. Keyed lookups and MemberOf / IndexOf give
+// borrowed variables. Whatever keeps a variable beyond its pool's life (the script bindings)
+// calls Own() first.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "script/DataPoolTypeCategory.h"
 #include "script/detail/OwnedHandle.h"
@@ -18,20 +24,46 @@ class DataPoolVariable {
 public:
     DataPoolVariable() noexcept = default;
     // Takes ownership of `handle`.
-    explicit DataPoolVariable(VarnholdHandle handle) noexcept : m_cobj(handle) {}
-    DataPoolVariable(DataPoolVariable&&) noexcept = default;
-    DataPoolVariable& operator=(DataPoolVariable&&) noexcept = default;
+    explicit DataPoolVariable(VarnholdHandle handle) noexcept : m_cobj(handle) { DataPoolVariable_ToValue(handle, &m_value); }
+    // Borrows `value` (readable while its pool is loaded).
+    static DataPoolVariable Borrow(const DataPoolValue& value) noexcept {
+        DataPoolVariable v;
+        v.m_value = value;
+        return v;
+    }
+    DataPoolVariable(DataPoolVariable&& other) noexcept
+        : m_cobj(std::move(other.m_cobj)), m_value(std::exchange(other.m_value, DataPoolValue{})) {}
+    DataPoolVariable& operator=(DataPoolVariable&& other) noexcept {
+        if (this != &other) {
+            m_cobj = std::move(other.m_cobj);
+            m_value = std::exchange(other.m_value, DataPoolValue{});
+        }
+        return *this;
+    }
 
-    VarnholdHandle cobj() const noexcept { return m_cobj.get(); }
-    bool IsValid() const noexcept { return m_cobj.get() != 0; }
+    // The library handle; a borrowed variable gets one of its own here (0 only when invalid).
+    VarnholdHandle cobj() const;
+    bool IsValid() const noexcept { return m_value.image != nullptr; }
+    // Makes the variable independent of its pool's life.
+    DataPoolVariable& Own() {
+        cobj();
+        return *this;
+    }
+    const DataPoolValue& value() const noexcept { return m_value; }
 
     DataPoolVariable operator[](std::string_view name) const { return MemberOf(name); }
     DataPoolVariable operator[](int32_t index) const { return IndexOf(index); }
     DataPoolVariable MemberOf(std::string_view name) const;
     DataPoolVariable IndexOf(int32_t index) const;
+    // Members by index, for reads of many records of one table: the index of a member name
+    // (-1 when absent), the same for every record of the table.
+    int32_t MemberIndex(std::string_view name) const;
+    DataPoolVariable MemberAt(int32_t member) const;
+    int32_t ToIntergerAt(int32_t member) const { return DataPoolValue_ToIntegerAt(&m_value, member); }
+    float ToFloatAt(int32_t member) const { return DataPoolValue_ToFloatAt(&m_value, member); }
 
-    int32_t ToInterger() const;
-    float ToFloat() const;
+    int32_t ToInterger() const { return DataPoolValue_ToInteger(&m_value); }
+    float ToFloat() const { return DataPoolValue_ToFloat(&m_value); }
     // The text as UTF-8.
     std::string ToString() const;
     std::string VariableName() const;
@@ -53,5 +85,7 @@ public:
     static std::string IntPtrToStringASCII(const void* pointer, int32_t byteCount);
 
 private:
-    script::detail::OwnedHandle<DataPoolVariable_Release> m_cobj;
+    friend class DataPool;  // fills m_value in place: no copy of a value the library just wrote
+    mutable script::detail::OwnedHandle<DataPoolVariable_Release> m_cobj;
+    DataPoolValue m_value{};
 };

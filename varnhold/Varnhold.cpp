@@ -38,6 +38,7 @@ enum class Tag : uint32_t {
     Iter = 0x56495452u,
     ElementIter = 0x56454954u,
     Str = 0x56535452u,
+    Key = 0x564B4559u,
 };
 
 struct Object {
@@ -93,6 +94,8 @@ struct Str : Object {
 
 struct Registration {
     std::string table;
+    std::string_view rowName;  // the table's own name, which its rows go by
+    uint32_t element = 0;      // row record type
     ArraySpan rows;
     uint32_t rowSize = 0;
     uint32_t keyType = 0;
@@ -111,8 +114,46 @@ struct StringHash {
 struct Dict : Object {
     Dict() : Object(Tag::Dict) {}
     ImagePtr image;
-    std::unordered_map<std::string, std::vector<Registration>, StringHash, std::equal_to<>> spaces;
+    // Shared with the key handles made from a space, which keep what they were made with.
+    std::unordered_map<std::string, std::vector<std::shared_ptr<const Registration>>, StringHash, std::equal_to<>>
+        spaces;
 };
+
+// What a keyed lookup reads of one registration, flat, so that a probe touches one cache line
+// besides the slot and the row.
+struct KeyedTable {
+    const uint8_t* slots;
+    uint32_t mask;
+    uint32_t rowCount;
+    uint32_t rowsData;
+    uint32_t rowSize;
+    uint32_t element;
+    int32_t rowNameLength;
+    const char* rowName;
+};
+
+struct Key : Object {
+    Key() : Object(Tag::Key) {}
+    ImagePtr image;
+    std::vector<std::shared_ptr<const Registration>> regs;  // keep the slots a table built
+    std::vector<KeyedTable> tables;
+};
+
+// Row of `key` in a keyed table (slots, mask, row count), -1 when absent.
+inline int32_t Probe(const uint8_t* slots, uint32_t mask, uint32_t rowCount, int32_t key) {
+    uint32_t s = format::KeyHash(key) & mask;
+    for (uint32_t i = 0; i <= mask; ++i, s = (s + 1) & mask) {
+        const uint8_t* slot = slots + s * format::kSlotSize;
+        const uint32_t rowPlusOne = format::ReadU32(slot + 4);
+        if (rowPlusOne == 0) return -1;
+        // A damaged index may name a wrong row, never one outside the table.
+        if (static_cast<int32_t>(format::ReadU32(slot)) == key && rowPlusOne - 1 < rowCount)
+            return static_cast<int32_t>(std::min<uint32_t>(rowPlusOne - 1, INT32_MAX));
+    }
+    return -1;
+}
+
+int32_t Probe(const Registration& r, int32_t key) { return Probe(r.Slots(), r.mask, r.rows.count, key); }
 
 template <class T>
 T* As(VarnholdHandle h, Tag tag) {
@@ -487,6 +528,76 @@ void SetOut(Out* p, Out value) {
     if (p) *p = value;
 }
 
+int32_t LengthOf(const ValueRef& v) {
+    const Kind k = v.Type().kind;
+    if (k != Kind::FixedArray && k != Kind::DynamicArray) return 1;
+    return static_cast<int32_t>(std::min<uint32_t>(v.image->Array(v.type, v.offset).count, INT32_MAX));
+}
+
+// The text of a value as a new string handle.
+VarnholdHandle WideText(const ImagePtr& image, const ValueRef& ref, const uint16_t** text, int32_t* length) {
+    static const uint16_t kEmpty[1] = {0};
+    if (IsScalar(ref) && ref.Type().category == Category::STRING) {
+        const StoredText t = ReadStored(ref);
+        if (reinterpret_cast<uintptr_t>(t.data) % 2 == 0) {
+            // Aligned text is lent straight out of the file, which the string handle keeps.
+            auto* s = new Str();
+            s->keep = image;
+            SetOut(text, t.units ? reinterpret_cast<const uint16_t*>(t.data) : kEmpty);
+            SetOut(length, static_cast<int32_t>(std::min<uint32_t>(t.units, INT32_MAX)));
+            return ToHandle(s);
+        }
+    }
+    std::u16string wide;
+    AppendText(wide, ref);
+    auto* s = As<Str>(NewString(std::move(wide)), Tag::Str);
+    SetOut(text, reinterpret_cast<const uint16_t*>(s->wide.c_str()));
+    SetOut(length, static_cast<int32_t>(std::min<std::size_t>(s->wide.size(), INT32_MAX)));
+    return ToHandle(s);
+}
+
+DataPoolValue ToValue(const ValueRef& v) {
+    return DataPoolValue{v.image, v.type, v.offset, v.name.data(), static_cast<int32_t>(v.name.size())};
+}
+
+bool FromValue(const DataPoolValue* value, ValueRef& out) {
+    if (!value || !value->image) return false;
+    out = ValueRef{static_cast<const Image*>(value->image), value->type, value->offset,
+                   std::string_view(value->name, value->name ? static_cast<std::size_t>(value->nameLength) : 0)};
+    return true;
+}
+
+ImagePtr Keep(const ValueRef& v) { return v.image->shared_from_this(); }
+
+// Member `member` (counted within the record) of a record value.
+bool MemberAt(const ValueRef& v, int32_t member, ValueRef& out) {
+    const TypeInfo& t = v.Type();
+    if (t.kind != Kind::Record || member < 0 || static_cast<uint32_t>(member) >= t.memberCount) return false;
+    const auto& info = v.image->Member(t.firstMember + static_cast<uint32_t>(member));
+    out = ValueRef{v.image, info.type, v.offset + info.offset, info.name};
+    return true;
+}
+
+// ToInteger with the usual 32-bit columns read inline.
+int32_t Int32Of(const Image& img, uint32_t type, uint32_t offset) {
+    const TypeInfo& t = img.Type(type);
+    if (t.kind == Kind::Scalar) {
+        switch (t.category) {
+            case Category::DWORD:
+            case Category::SDWORD:
+            case Category::ENUM:
+            case Category::FLAG: return static_cast<int32_t>(format::ReadU32(img.Bytes() + offset));
+            default: break;
+        }
+    }
+    return ToInteger(ValueRef{&img, type, offset, {}});
+}
+
+int32_t Navigated(bool found, const ValueRef& v, DataPoolValue* out) {
+    if (out) *out = found ? ToValue(v) : DataPoolValue{};
+    return found ? 1 : 0;
+}
+
 }  // namespace
 
 std::size_t LiveHandles() { return g_liveHandles.load(); }
@@ -575,6 +686,8 @@ int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const
 
     Registration reg;
     reg.table = table;
+    reg.rowName = tableRef.name;
+    reg.element = tt.element;
     reg.rows = img.Array(tableRef.type, tableRef.offset);
     reg.rowSize = img.Type(tt.element).size;
     reg.keyType = key.type;
@@ -619,13 +732,14 @@ int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const
     }
 
     auto& regs = d->spaces[space];
+    auto shared = std::make_shared<const Registration>(std::move(reg));
     for (auto& r : regs) {
-        if (r.table == reg.table) {
-            r = std::move(reg);
+        if (r->table == shared->table) {
+            r = std::move(shared);
             return keys;
         }
     }
-    regs.push_back(std::move(reg));
+    regs.push_back(std::move(shared));
     return keys;
 }
 
@@ -637,20 +751,12 @@ int32_t DataPoolDict_FindByKey(VarnholdHandle dict, const char* space, int32_t k
     if (!d || !space) return -1;
     auto found = d->spaces.find(std::string_view(space));
     if (found == d->spaces.end()) return -1;
-    for (const Registration& r : found->second) {
-        const uint32_t start = format::KeyHash(key) & r.mask;
-        for (uint32_t i = 0; i <= r.mask; ++i) {
-            const uint8_t* slot = r.Slots() + ((start + i) & r.mask) * format::kSlotSize;
-            const uint32_t rowPlusOne = format::ReadU32(slot + 4);
-            if (rowPlusOne == 0) break;
-            if (static_cast<int32_t>(format::ReadU32(slot)) != key) continue;
-            const uint32_t row = rowPlusOne - 1;
-            // A damaged index may name a wrong row, never one outside the table.
-            if (row >= r.rows.count) continue;
-            SetOut(name, r.table.c_str());
-            SetOut(nameLength, static_cast<int32_t>(r.table.size()));
-            return static_cast<int32_t>(std::min<uint32_t>(row, INT32_MAX));
-        }
+    for (const auto& r : found->second) {
+        const int32_t row = Probe(*r, key);
+        if (row < 0) continue;
+        SetOut(name, r->table.c_str());
+        SetOut(nameLength, static_cast<int32_t>(r->table.size()));
+        return row;
     }
     return -1;
 }
@@ -683,25 +789,7 @@ VarnholdHandle DataPoolVariable_ToStringW(VarnholdHandle var, const uint16_t** t
     SetOut<const uint16_t*>(text, nullptr);
     SetOut<int32_t>(length, 0);
     auto* v = As<Var>(var, Tag::Var);
-    if (!v) return 0;
-    static const uint16_t kEmpty[1] = {0};
-    if (IsScalar(v->ref) && v->ref.Type().category == Category::STRING) {
-        const StoredText t = ReadStored(v->ref);
-        if (reinterpret_cast<uintptr_t>(t.data) % 2 == 0) {
-            // Aligned text is lent straight out of the file, which the string handle keeps.
-            auto* s = new Str();
-            s->keep = v->image;
-            SetOut(text, t.units ? reinterpret_cast<const uint16_t*>(t.data) : kEmpty);
-            SetOut(length, static_cast<int32_t>(std::min<uint32_t>(t.units, INT32_MAX)));
-            return ToHandle(s);
-        }
-    }
-    std::u16string wide;
-    AppendText(wide, v->ref);
-    auto* s = As<Str>(NewString(std::move(wide)), Tag::Str);
-    SetOut(text, reinterpret_cast<const uint16_t*>(s->wide.c_str()));
-    SetOut(length, static_cast<int32_t>(std::min<std::size_t>(s->wide.size(), INT32_MAX)));
-    return ToHandle(s);
+    return v ? WideText(v->image, v->ref, text, length) : 0;
 }
 
 VarnholdHandle DataPoolVariable_ToStringA(VarnholdHandle var, const char** text, int32_t* length) {
@@ -729,10 +817,7 @@ void qarnu_String_Free(VarnholdHandle str) { delete As<Str>(str, Tag::Str); }
 
 int32_t DataPoolVariable_Length(VarnholdHandle var) {
     auto* v = As<Var>(var, Tag::Var);
-    if (!v) return 0;
-    const Kind k = v->ref.Type().kind;
-    if (k != Kind::FixedArray && k != Kind::DynamicArray) return 1;
-    return static_cast<int32_t>(std::min<uint32_t>(v->image->Array(v->ref.type, v->ref.offset).count, INT32_MAX));
+    return v ? LengthOf(v->ref) : 0;
 }
 
 int32_t DataPoolVariable_Category(VarnholdHandle var) {
@@ -813,5 +898,120 @@ int32_t DataPoolElementIterator_sub(VarnholdHandle a, VarnholdHandle b) {
 int32_t DataPoolElementIterator_Compare(VarnholdHandle a, VarnholdHandle b) { return DataPoolIterator_Compare(a, b); }
 
 int32_t DataPoolElementIterator_inc(VarnholdHandle it) { return DataPoolIterator_inc(it); }
+
+VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space) {
+    auto* d = As<Dict>(dict, Tag::Dict);
+    if (!d || !space) return 0;
+    auto found = d->spaces.find(std::string_view(space));
+    if (found == d->spaces.end() || found->second.empty()) return 0;
+    auto* k = new Key();
+    k->image = d->image;
+    k->regs = found->second;
+    for (const auto& r : k->regs) {
+        k->tables.push_back(KeyedTable{r->Slots(), r->mask, r->rows.count, r->rows.data, r->rowSize, r->element,
+                                       static_cast<int32_t>(r->rowName.size()), r->rowName.data()});
+    }
+    return ToHandle(k);
+}
+
+void DataPoolKey_Release(VarnholdHandle key) { delete As<Key>(key, Tag::Key); }
+
+int32_t DataPoolKey_Find(VarnholdHandle key, int32_t value, DataPoolValue* row) {
+    if (row) *row = DataPoolValue{};
+    auto* k = As<Key>(key, Tag::Key);
+    if (!k) return -1;
+    for (const KeyedTable& t : k->tables) {
+        const int32_t at = Probe(t.slots, t.mask, t.rowCount, value);
+        if (at < 0) continue;
+        if (row) {
+            *row = DataPoolValue{k->image.get(), t.element, t.rowsData + static_cast<uint32_t>(at) * t.rowSize,
+                                 t.rowName, t.rowNameLength};
+        }
+        return at;
+    }
+    return -1;
+}
+
+void DataPoolVariable_ToValue(VarnholdHandle var, DataPoolValue* out) {
+    if (!out) return;
+    auto* v = As<Var>(var, Tag::Var);
+    *out = v ? ToValue(v->ref) : DataPoolValue{};
+}
+
+VarnholdHandle DataPoolValue_ToVariable(const DataPoolValue* value) {
+    ValueRef v;
+    return FromValue(value, v) ? NewVar(Keep(v), v) : 0;
+}
+
+int32_t DataPoolValue_FindMember(const DataPoolValue* record, const char* name, int32_t length) {
+    ValueRef v;
+    uint32_t m;
+    if (!FromValue(record, v) || !name || length < 0 ||
+        !v.image->FindMember(v.type, std::string_view(name, static_cast<std::size_t>(length)), m))
+        return -1;
+    return static_cast<int32_t>(m - v.Type().firstMember);
+}
+
+int32_t DataPoolValue_MemberAt(const DataPoolValue* record, int32_t member, DataPoolValue* out) {
+    ValueRef v, m;
+    return Navigated(FromValue(record, v) && MemberAt(v, member, m), m, out);
+}
+
+int32_t DataPoolValue_MemberOf(const DataPoolValue* record, const char* name, int32_t length, DataPoolValue* out) {
+    ValueRef v, m;
+    const bool found = FromValue(record, v) && name && length >= 0 &&
+                       MemberOf(v, std::string_view(name, static_cast<std::size_t>(length)), m);
+    return Navigated(found, m, out);
+}
+
+int32_t DataPoolValue_IndexOf(const DataPoolValue* array, int32_t index, DataPoolValue* out) {
+    ValueRef v, e;
+    return Navigated(FromValue(array, v) && IndexOf(v, index, e), e, out);
+}
+
+int32_t DataPoolValue_ToInteger(const DataPoolValue* value) {
+    return value && value->image ? Int32Of(*static_cast<const Image*>(value->image), value->type, value->offset) : 0;
+}
+
+float DataPoolValue_ToFloat(const DataPoolValue* value) {
+    ValueRef v;
+    return FromValue(value, v) ? ToFloat(v) : 0.0f;
+}
+
+int32_t DataPoolValue_ToIntegerAt(const DataPoolValue* record, int32_t member) {
+    if (!record || !record->image) return 0;
+    const Image& img = *static_cast<const Image*>(record->image);
+    const TypeInfo& rt = img.Type(record->type);
+    if (rt.kind != Kind::Record || member < 0 || static_cast<uint32_t>(member) >= rt.memberCount) return 0;
+    const auto& info = img.Member(rt.firstMember + static_cast<uint32_t>(member));
+    return Int32Of(img, info.type, record->offset + info.offset);
+}
+
+float DataPoolValue_ToFloatAt(const DataPoolValue* record, int32_t member) {
+    ValueRef v, m;
+    return FromValue(record, v) && MemberAt(v, member, m) ? ToFloat(m) : 0.0f;
+}
+
+VarnholdHandle DataPoolValue_ToStringW(const DataPoolValue* value, const uint16_t** text, int32_t* length) {
+    SetOut<const uint16_t*>(text, nullptr);
+    SetOut<int32_t>(length, 0);
+    ValueRef v;
+    return FromValue(value, v) ? WideText(Keep(v), v, text, length) : 0;
+}
+
+int32_t DataPoolValue_Length(const DataPoolValue* value) {
+    ValueRef v;
+    return FromValue(value, v) ? LengthOf(v) : 0;
+}
+
+int32_t DataPoolValue_Category(const DataPoolValue* value) {
+    ValueRef v;
+    return FromValue(value, v) ? static_cast<int32_t>(v.Type().category) : 0;
+}
+
+int32_t DataPoolValue_IsDynamicArray(const DataPoolValue* value) {
+    ValueRef v;
+    return FromValue(value, v) && v.Type().kind == Kind::DynamicArray ? 1 : 0;
+}
 
 }  // extern "C"

@@ -5,8 +5,9 @@
  *
  * Every handle is an opaque pointer-sized value, 0 meaning none. Every handle a call returns is
  * new and is released exactly once by the caller: pools with DataPool_Release, dictionaries with
- * DataPoolDict_Release, variables with DataPoolVariable_Release, both kinds of iterator with
- * DataPoolIterator_Release, texts with qarnu_String_Free. A zero handle is accepted everywhere and
+ * DataPoolDict_Release, key handles with DataPoolKey_Release, variables with
+ * DataPoolVariable_Release, both kinds of iterator with DataPoolIterator_Release, texts with
+ * qarnu_String_Free. A zero handle is accepted everywhere and
  * yields 0, 0.0f, an empty text or false. Variables, iterators and texts keep the file's data
  * alive on their own, so they may be released after their pool, on any thread.
  *
@@ -79,6 +80,49 @@ VarnholdHandle DataPoolElementIterator_Clone(VarnholdHandle it);
 int32_t DataPoolElementIterator_sub(VarnholdHandle a, VarnholdHandle b);
 int32_t DataPoolElementIterator_Compare(VarnholdHandle a, VarnholdHandle b);
 int32_t DataPoolElementIterator_inc(VarnholdHandle it);
+
+/* Reads without handles, for hot lookups. A DataPoolValue names one value inside a pool's data
+ * and is a plain value: the caller keeps it anywhere, copies it freely and releases nothing. It
+ * stays readable while some handle of the same file lives (its pool, a key handle, a variable);
+ * a zeroed value is none and reads as 0, 0.0f, an empty text or false, as a zero handle does.
+ * Names (pointer and length) stay readable as long as the value does. */
+typedef struct DataPoolValue {
+    const void* image; /* NULL: none */
+    uint32_t type;
+    uint32_t offset;
+    const char* name;
+    int32_t nameLength;
+} DataPoolValue;
+
+/* A key handle: the keyed tables of one space (DataPoolDict_SetKeyOfArray) as they are now, kept
+ * by the caller so that a lookup hashes no name; released with DataPoolKey_Release. 0 when the
+ * space has no keyed table. It keeps the file's data alive, as a variable does. */
+VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space);
+void DataPoolKey_Release(VarnholdHandle key);
+/* Row index of the record whose key column holds `key`, negative when absent; *row (optional) is
+ * that record, or none. */
+int32_t DataPoolKey_Find(VarnholdHandle key, int32_t value, DataPoolValue* row);
+
+/* The value a variable stands for; none for a zero handle. Readable while the variable lives. */
+void DataPoolVariable_ToValue(VarnholdHandle var, DataPoolValue* out);
+/* A new variable handle of a value (0 for none), which keeps the data alive on its own. */
+VarnholdHandle DataPoolValue_ToVariable(const DataPoolValue* value);
+/* Members by index: the index of a member of a record (names of `length` bytes, no terminator
+ * needed), -1 when absent; the index is the same for every record of one table. */
+int32_t DataPoolValue_FindMember(const DataPoolValue* record, const char* name, int32_t length);
+/* Navigation into *out (none when absent); 1 when found, else 0. */
+int32_t DataPoolValue_MemberAt(const DataPoolValue* record, int32_t member, DataPoolValue* out);
+int32_t DataPoolValue_MemberOf(const DataPoolValue* record, const char* name, int32_t length, DataPoolValue* out);
+int32_t DataPoolValue_IndexOf(const DataPoolValue* array, int32_t index, DataPoolValue* out);
+/* The reads of the DataPoolVariable_ functions of the same names. */
+int32_t DataPoolValue_ToInteger(const DataPoolValue* value);
+float DataPoolValue_ToFloat(const DataPoolValue* value);
+int32_t DataPoolValue_ToIntegerAt(const DataPoolValue* record, int32_t member);
+float DataPoolValue_ToFloatAt(const DataPoolValue* record, int32_t member);
+VarnholdHandle DataPoolValue_ToStringW(const DataPoolValue* value, const uint16_t** text, int32_t* length);
+int32_t DataPoolValue_Length(const DataPoolValue* value);
+int32_t DataPoolValue_Category(const DataPoolValue* value);
+int32_t DataPoolValue_IsDynamicArray(const DataPoolValue* value);
 
 #ifdef __cplusplus
 }

@@ -68,6 +68,35 @@ TEST_F(DataPoolTest, QueryMembersAndKeys) {
     pool.Release();
 }
 
+// A keyed record is borrowed from its pool (no handle until one is asked for); Own() makes it
+// outlive the pool. Members read by index as by name.
+TEST_F(DataPoolTest, KeyedRecordsAreBorrowedUntilOwned) {
+    DataPool pool;
+    ASSERT_TRUE(pool.Load("elementdata.dpc", DataPool::DataPoolLoad::ReadOnly));
+    pool.SetKeyOfArray("common_language", "common_language", "templateID");
+    pool.SetKeyOfArray("dlc_nodes", "dlc_nodes", "weight");
+    const std::size_t before = varnhold::LiveHandles();
+    auto record = pool.FindByKey("common_language", 147);
+    auto dlc = pool.FindByKey("dlc_nodes", 20);
+    ASSERT_TRUE(record && dlc);
+    EXPECT_EQ(varnhold::LiveHandles(), before) << "a keyed lookup makes no handle";
+    const int32_t id = record->MemberIndex("templateID");
+    EXPECT_EQ(record->ToIntergerAt(id), 147);
+    EXPECT_EQ(record->MemberAt(record->MemberIndex("t_panellanguage")).ToString(), "Catch up");
+    EXPECT_EQ(record->MemberIndex("nope"), -1);
+    EXPECT_EQ(record->ToIntergerAt(-1), 0);
+    EXPECT_EQ((*dlc)["group"].ToString(), "b");
+    EXPECT_FALSE(pool.FindByKey("dlc_nodes", 21).has_value());
+
+    DataPoolVariable name = (*record)["t_panellanguage"];
+    name.Own();
+    EXPECT_EQ(varnhold::LiveHandles(), before + 1);
+    DataPoolVariable moved = std::move(name);
+    EXPECT_FALSE(name.IsValid());
+    pool.Release();
+    EXPECT_EQ(moved.ToString(), "Catch up") << "an owned variable keeps the data";
+}
+
 TEST_F(DataPoolTest, WalksMembersAndElements) {
     DataPool pool;
     ASSERT_TRUE(pool.Load("elementdata.dpc", DataPool::DataPoolLoad::ReadOnly));

@@ -218,9 +218,11 @@ bool Image::Validate(std::string& error) {
 bool Image::FindMember(uint32_t recordType, std::string_view name, uint32_t& member) const {
     const TypeInfo& t = m_types[recordType];
     if (t.kind != Kind::Record) return false;
+    if (name.empty()) return false;
     for (uint32_t m = t.firstMember, end = t.firstMember + t.memberCount; m < end; ++m) {
         const std::string_view n = m_members[m].name;
-        if (n.size() == name.size() && std::memcmp(n.data(), name.data(), n.size()) == 0) {
+        // Length and first letter tell most names apart without a call.
+        if (n.size() == name.size() && n[0] == name[0] && std::memcmp(n.data(), name.data(), n.size()) == 0) {
             member = m;
             return true;
         }

@@ -43,7 +43,7 @@ struct ArraySpan {
     uint32_t element = 0;
 };
 
-class Image {
+class Image : public std::enable_shared_from_this<Image> {
 public:
     // Opens and validates a file; nullptr with the reason in `error` when it cannot be used.
     static std::shared_ptr<const Image> Open(const char* path, std::string& error);

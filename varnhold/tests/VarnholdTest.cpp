@@ -217,6 +217,77 @@ TEST_F(Varnhold, FindByKeyAbsentAndPresent) {
     EXPECT_EQ(Name(name, len), "item_main_language[0].rewards");
 }
 
+// Key handles and plain values read what the handles read, keep the data alive as handles do,
+// and keep the tables the space had when they were made.
+TEST_F(Varnhold, KeyHandlesGivePlainRowsThatReadAsVariables) {
+    Owned dict(DataPool_BuildDict(pool), DataPoolDict_Release);
+    EXPECT_EQ(DataPoolDict_GetKey(dict, "item_main_language"), 0);  // nothing keyed yet
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "item_main_language", "item_main_language", "tpId"), 3);
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "nested", "item_main_language[0].rewards", "type"), 2);
+    VarnholdHandle key = DataPoolDict_GetKey(dict, "item_main_language");
+    Owned nested(DataPoolDict_GetKey(dict, "nested"), DataPoolKey_Release);
+    ASSERT_NE(key, 0);
+
+    DataPoolValue row;
+    for (const auto& [k, expected] : {std::pair{100, 0}, {200, 1}, {300, 2}, {400, -1}, {0, -1}}) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(DataPoolKey_Find(key, k, &row), expected);
+        EXPECT_EQ(row.image != nullptr, expected >= 0);
+        if (expected < 0) continue;
+        Owned byHandle(Query(("item_main_language[" + std::to_string(expected) + "]").c_str()), DataPoolVariable_Release);
+        DataPoolValue same;
+        DataPoolVariable_ToValue(byHandle, &same);
+        EXPECT_EQ(row.type, same.type);
+        EXPECT_EQ(row.offset, same.offset);
+        EXPECT_EQ(Name(row.name, row.nameLength), "item_main_language");
+    }
+    ASSERT_EQ(DataPoolKey_Find(key, 100, &row), 0);
+    const int32_t tpId = DataPoolValue_FindMember(&row, "tpId", 4);
+    const int32_t f = DataPoolValue_FindMember(&row, "f", 1);
+    const int32_t dw = DataPoolValue_FindMember(&row, "dw", 2);
+    EXPECT_EQ(tpId, 0);
+    EXPECT_EQ(DataPoolValue_FindMember(&row, "nope", 4), -1);
+    EXPECT_EQ(DataPoolValue_FindMember(&row, "tpIdx", 4), 0) << "only the given length counts";
+    EXPECT_EQ(DataPoolValue_ToIntegerAt(&row, tpId), 100);
+    EXPECT_EQ(DataPoolValue_ToIntegerAt(&row, dw), -1);
+    EXPECT_EQ(DataPoolValue_ToIntegerAt(&row, f), 1);
+    EXPECT_FLOAT_EQ(DataPoolValue_ToFloatAt(&row, f), 1.5f);
+    EXPECT_EQ(DataPoolValue_ToIntegerAt(&row, 999), 0);
+    EXPECT_EQ(DataPoolValue_ToIntegerAt(&row, -1), 0);
+
+    DataPoolValue member, element;
+    EXPECT_EQ(DataPoolValue_MemberOf(&row, "rewards", 7, &member), 1);
+    EXPECT_EQ(DataPoolValue_Length(&member), 2);
+    EXPECT_EQ(DataPoolValue_IsDynamicArray(&member), 1);
+    EXPECT_EQ(DataPoolValue_IndexOf(&member, 1, &element), 1);
+    EXPECT_EQ(DataPoolValue_Category(&element), 14);
+    EXPECT_EQ(DataPoolValue_MemberOf(&element, "count", 5, &member), 1);
+    EXPECT_EQ(DataPoolValue_ToInteger(&member), -20);
+    EXPECT_EQ(DataPoolValue_IndexOf(&row, 0, &element), 0);
+    EXPECT_EQ(element.image, nullptr);
+    EXPECT_EQ(DataPoolKey_Find(nested, 2, &row), 1);
+    EXPECT_EQ(DataPoolValue_ToIntegerAt(&row, 1), -20);
+
+    // A later key of the space does not change a key handle made before it.
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "item_main_language", "item_main_language", "sb"), 2);
+    EXPECT_EQ(DataPoolKey_Find(key, 300, nullptr), 2);
+    Owned newer(DataPoolDict_GetKey(dict, "item_main_language"), DataPoolKey_Release);
+    EXPECT_LT(DataPoolKey_Find(newer, 300, nullptr), 0);
+    EXPECT_EQ(DataPoolKey_Find(newer, -128, nullptr), 0);
+
+    // The key handle keeps the data readable after the pool and its dictionary are gone, and a
+    // value becomes a variable handle of its own.
+    ASSERT_EQ(DataPoolKey_Find(key, 300, &row), 2);
+    DataPool_Release(pool);
+    pool = 0;
+    VarnholdHandle var = DataPoolValue_ToVariable(&row);
+    DataPoolKey_Release(key);
+    EXPECT_EQ(varnhold::LiveImages(), 1u);
+    Owned name(DataPoolVariable_MemberOf(var, "name"), DataPoolVariable_Release);
+    EXPECT_EQ(Wide(name), u"Pike");
+    DataPoolVariable_Release(var);
+}
+
 TEST(VarnholdKeys, StoredAndBuiltIndexesAgree) {
     const auto stored = Build(true), built = Build(false);
     ASSERT_LT(built.size(), stored.size());
@@ -280,6 +351,29 @@ TEST_F(Varnhold, ZeroHandlesAreHarmlessEverywhere) {
     EXPECT_EQ(DataPoolElementIterator_sub(0, 0), 0);
     EXPECT_EQ(DataPoolElementIterator_Compare(0, 0), 1);
     EXPECT_EQ(DataPoolElementIterator_inc(0), 0);
+    DataPoolValue none{}, out{};
+    out.image = &n;
+    EXPECT_EQ(DataPoolDict_GetKey(0, "a"), 0);
+    EXPECT_LT(DataPoolKey_Find(0, 1, &out), 0);
+    EXPECT_EQ(out.image, nullptr);
+    DataPoolVariable_ToValue(0, &out);
+    EXPECT_EQ(out.image, nullptr);
+    EXPECT_EQ(DataPoolValue_ToVariable(&none), 0);
+    EXPECT_EQ(DataPoolValue_ToVariable(nullptr), 0);
+    EXPECT_EQ(DataPoolValue_FindMember(&none, "a", 1), -1);
+    EXPECT_EQ(DataPoolValue_MemberAt(nullptr, 0, &out), 0);
+    EXPECT_EQ(DataPoolValue_MemberOf(&none, "a", 1, &out), 0);
+    EXPECT_EQ(DataPoolValue_IndexOf(&none, 0, &out), 0);
+    EXPECT_EQ(DataPoolValue_ToInteger(&none), 0);
+    EXPECT_EQ(DataPoolValue_ToFloat(nullptr), 0.0f);
+    EXPECT_EQ(DataPoolValue_ToIntegerAt(&none, 0), 0);
+    EXPECT_EQ(DataPoolValue_ToFloatAt(&none, 0), 0.0f);
+    EXPECT_EQ(DataPoolValue_ToStringW(&none, &wtext, &n), 0);
+    EXPECT_EQ(wtext, nullptr);
+    EXPECT_EQ(DataPoolValue_Length(&none), 0);
+    EXPECT_EQ(DataPoolValue_Category(&none), 0);
+    EXPECT_EQ(DataPoolValue_IsDynamicArray(&none), 0);
+    DataPoolKey_Release(0);
     DataPool_Release(0);
     DataPoolDict_Release(0);
     DataPoolVariable_Release(0);
@@ -289,6 +383,9 @@ TEST_F(Varnhold, ZeroHandlesAreHarmlessEverywhere) {
     Owned table(Query("dlc_nodes"), DataPoolVariable_Release);
     EXPECT_EQ(DataPoolIterator_ToVariable(table), 0);
     EXPECT_EQ(DataPool_QueryByExpression(table, "dlc_nodes"), 0);
+    EXPECT_LT(DataPoolKey_Find(table, 1, nullptr), 0);
+    DataPoolKey_Release(table);  // refused: the variable stays
+    EXPECT_EQ(DataPoolVariable_Length(table), 3);
 }
 
 TEST_F(Varnhold, HandlesOutliveTheirPoolOnAnyThread) {
