@@ -73,7 +73,7 @@ void GP_Prefs::SetActorAutoCastUlt(int actorTpID, bool isOn, std::string_view ba
 
 std::string GP_Prefs::CustomKey(std::string_view key, bool charDomain) const {
     std::string k(key);
-    if (charDomain) k += "_" + CharId();
+    if (charDomain) k.append("_").append(CharId());
     return k;
 }
 

@@ -120,7 +120,7 @@ std::string DLCDownloader::Download(const std::function<void(std::int64_t)>& pro
             });
             return installed ? "" : "DLC download interrupted";
         }
-        if (randomParam.empty()) randomParam = "?" + std::to_string(m_remoteBuildNo);
+        if (randomParam.empty()) randomParam = std::string("?").append(std::to_string(m_remoteBuildNo));
         // A whole copy with the wrong digest would only be asked to continue past its end.
         if (m_head >= size) {
             std::error_code ec;

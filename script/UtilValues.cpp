@@ -124,7 +124,7 @@ std::string Fixed(double value, int decimals) {
     const std::size_t intLen = all.size() - static_cast<std::size_t>(decimals);
     std::string out = std::signbit(value) ? "-" : "";
     out += all.substr(0, intLen);
-    if (decimals > 0) out += "." + all.substr(intLen);
+    if (decimals > 0) out.append(".").append(all, intLen);
     return out;
 }
 

@@ -28,7 +28,7 @@ struct Handler {
     GameEventHandler Make() { return MakeHandler<&Handler::On>(this); }
     void On(const ValueArray& args) {
         std::string line = id;
-        for (const Value& v : args) line += " " + v.ToString();
+        for (const Value& v : args) line.append(" ").append(v.ToString());
         calls->push_back(line);
         if (also) also(args);
     }

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -167,16 +168,16 @@ private:
 // One frame as the server sends it.
 inline Bytes Frame(std::int32_t id, const Bytes& body, std::uint8_t compress = 0, std::uint8_t last = 0,
                    std::optional<std::int32_t> length = std::nullopt) {
-    const auto put32 = [](Bytes& out, std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            out.push_back(static_cast<std::uint8_t>(v >> shift));
-        }
+    // The header is written in place into storage of the frame's final size.
+    Bytes out(14 + body.size());
+    const auto put32 = [&out](std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) out[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
     };
-    Bytes out;
-    put32(out, static_cast<std::uint32_t>(id));
-    out.insert(out.end(), {0, compress, 0, last, 0, 0});
-    put32(out, static_cast<std::uint32_t>(length.value_or(static_cast<std::int32_t>(body.size()))));
-    out.insert(out.end(), body.begin(), body.end());
+    put32(0, static_cast<std::uint32_t>(id));
+    out[5] = compress;
+    out[7] = last;
+    put32(10, static_cast<std::uint32_t>(length.value_or(static_cast<std::int32_t>(body.size()))));
+    std::copy(body.begin(), body.end(), out.begin() + 14);
     return out;
 }
 

@@ -71,10 +71,10 @@ TEST(ReceiverOfTest, ListenersChangedDuringDelivery) {
     bool added = false;
     // Adds a listener on the first entry (which hears that entry too), then removes itself.
     self = queue.AddOnReceived([&](const int& id, const std::string&) {
-        heard.push_back("S" + std::to_string(id));
+        heard.push_back(std::string("S").append(std::to_string(id)));
         if (!added) {
             added = true;
-            queue.AddOnReceived([&](const int& i, const std::string&) { heard.push_back("N" + std::to_string(i)); });
+            queue.AddOnReceived([&](const int& i, const std::string&) { heard.push_back(std::string("N").append(std::to_string(i))); });
         } else {
             queue.RemoveOnReceived(self);
         }

@@ -167,7 +167,7 @@ TEST_F(MapsTest, ReleasedScriptBundleAndProgressSlices) {
     std::string map;
     for (int i = 0; i < 100; ++i) map += "Assets/lua/m" + std::to_string(i) + ".lua|bundles/b_lua.bundle\n";
     Installed("bundles/InBundleAssetsMap.txt", map);
-    for (int i = 0; i < 100; ++i) Listed("f" + std::to_string(i), "M", 1);
+    for (int i = 0; i < 100; ++i) Listed(std::string("f").append(std::to_string(i)), "M", 1);
     clock->step = 0.005;
     Build();
     EXPECT_TRUE(fsys.HasBundleReleased(0));

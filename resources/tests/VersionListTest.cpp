@@ -176,7 +176,7 @@ TEST_F(ResourcesTest, ParseKeepsOrderAndRejectsRepeats) {
 // and the parse of 200 entries spreads over about 10 frames.
 TEST_F(ResourcesTest, ParseYieldsEvery20msOfRealTime) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 200; ++i) lines.push_back("f" + std::to_string(i) + "|" + kMd5 + "|1");
+    for (int i = 0; i < 200; ++i) lines.push_back(std::string("f").append(std::to_string(i)) + "|" + kMd5 + "|1");
     VersionMap m;
     clock->step = 0.001;
     const int frames = RunToEnd(FileSystem::ParseFileVerInfo(lines, m));

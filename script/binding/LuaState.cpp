@@ -309,7 +309,7 @@ void LuaState::DoFile(std::string_view fileName) {
     if (!bytes) throw LuaException("cannot open " + std::string(fileName));
     detail::StackGuard guard(s);
     detail::LoadChunk(s, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                      "@" + std::string(fileName));
+                      std::string("@").append(fileName));
     detail::CallWithTraceback(s, 0, 0);
 }
 
