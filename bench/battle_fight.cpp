@@ -13,7 +13,8 @@
 #include <string>
 
 #include "battle/CBattle.h"
-#include "AllocationCounter.h"
+#include "support/CountingNew.h"
+#include "support/RatioReporter.h"
 #include "battle/CFishPhysicFixedMath.h"
 #include "battle/CFishPhysicFloatMath.h"
 #include "battle/CFishingMatch.h"
@@ -33,7 +34,7 @@ using BattleCore::CBattleContext;
 void BM_AutoFishSteps(benchmark::State& state) {
     uint32_t seed = 1;
     int64_t steps = 0;
-    const long long before = bench::Allocations();
+    const long long before = BenchSupport::Allocations();
     for (auto _ : state) {
         CBattleContext context;
         context.IsAutoFish = true;
@@ -53,7 +54,7 @@ void BM_AutoFishSteps(benchmark::State& state) {
     state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
     // Each fight builds its fish, states and summary; the steps themselves allocate nothing.
     state.counters["allocs_per_step"] =
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(std::max<int64_t>(steps, 1));
+        static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(std::max<int64_t>(steps, 1));
 }
 BENCHMARK(BM_AutoFishSteps)->Unit(benchmark::kMillisecond);
 
@@ -102,6 +103,7 @@ void BM_Sqrt_Hardware(benchmark::State& state) {
         benchmark::DoNotOptimize(FIXEDMATH::FixedMath::Sqrt64(args[i]));
         i = (i + 1) & 4095;
     }
+    state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Sqrt_Hardware);
 void BM_Sqrt_DigitByDigit(benchmark::State& state) {
@@ -113,6 +115,7 @@ void BM_Sqrt_DigitByDigit(benchmark::State& state) {
                                                          : FIXEDMATH::FixedMath::detail_sqrt::Root(v, 32));
         i = (i + 1) & 4095;
     }
+    state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Sqrt_DigitByDigit);
 
@@ -179,4 +182,8 @@ BENCHMARK(BM_Replay3000Steps)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchSupport::RunWithRatios(argc, argv,
+                                       {{"BM_PhysicsStep_Fixed", "BM_PhysicsStep_Float", "steps_per_s"},
+                                        {"BM_Sqrt_Hardware", "BM_Sqrt_DigitByDigit", "items_per_second"}});
+}

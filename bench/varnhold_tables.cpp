@@ -11,7 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "support/CountingNew.h"
+#include "support/RatioReporter.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "script/DataPool.h"
@@ -128,10 +129,10 @@ std::vector<int32_t> Keys(const benchmark::State& state) {
 // Allocations per lookup, and the lookups' rate.
 class PerLookup {
 public:
-    explicit PerLookup(benchmark::State& state) : m_state(state), m_before(bench::Allocations()) {}
+    explicit PerLookup(benchmark::State& state) : m_state(state), m_before(BenchSupport::Allocations()) {}
     ~PerLookup() {
-        const long long allocations = bench::Allocations() - m_before;
-        if (!bench::AllocationsCounted()) m_state.SkipWithError("operator new is not counted");
+        const long long allocations = BenchSupport::Allocations() - m_before;
+        m_state.SetItemsProcessed(m_state.iterations());
         m_state.counters["allocs_per_op"] =
             static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(m_state.iterations(), 1));
     }
@@ -282,4 +283,12 @@ BENCHMARK(BM_FindAndRead_UnorderedMap)->Arg(256)->Arg(4096)->Arg(kRows);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Ratios of lookup rates: below 1 the subject is slower than the map by the inverse.
+int main(int argc, char** argv) {
+    return BenchSupport::RunWithRatios(
+        argc, argv,
+        {{"BM_FindByKeyAndRead_CHandles/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
+         {"BM_FindByKeyAndRead_C/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
+         {"BM_FindByKeyAndRead_DataPool/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
+         {"BM_FindByKeyAndRead_DataPoolIndex/", "BM_FindAndRead_UnorderedMap/", "items_per_second"}});
+}

@@ -60,7 +60,7 @@ TEST(Debug, EchoFiltersLevelsCollapsesRepeatedErrorsAndShowsProgress) {
     int run = 0;
     for (const Case& c : cases) {
         // Every case logs texts of its own: what the echo has seen stays for the process.
-        const std::string tag = "#" + std::to_string(run++);
+        const std::string tag = std::string("#").append(std::to_string(run++));
         Debug::SetEcho(true);
         Debug::SetEchoLevel(c.level);
         Debug::SetEchoTerminal(c.terminal);
