@@ -142,18 +142,26 @@ private:
     long long m_before;
 };
 
-// The dictionary probe alone: key -> row index.
-void BM_FindByKey_Dict(benchmark::State& state) {
-    Open o;
+// Runs lookup(key) over the benchmark's keys in turn, counting allocations per lookup.
+template <class Lookup>
+void OverKeys(benchmark::State& state, const Lookup& lookup) {
     const auto keys = Keys(state);
     std::size_t i = 0;
     PerLookup count(state);
     for (auto _ : state) {
-        const char* name;
-        int32_t len;
-        benchmark::DoNotOptimize(DataPoolDict_FindByKey(o.dict, "item_main_language", keys[i], &name, &len));
+        lookup(keys[i]);
         if (++i == keys.size()) i = 0;
     }
+}
+
+// The dictionary probe alone: key -> row index.
+void BM_FindByKey_Dict(benchmark::State& state) {
+    Open o;
+    OverKeys(state, [&](int32_t key) {
+        const char* name;
+        int32_t len;
+        benchmark::DoNotOptimize(DataPoolDict_FindByKey(o.dict, "item_main_language", key, &name, &len));
+    });
 }
 BENCHMARK(BM_FindByKey_Dict)->Arg(256)->Arg(kRows);
 
@@ -179,13 +187,10 @@ BENCHMARK(BM_MemberRead);
 // three releases.
 void BM_FindByKeyAndRead_CHandles(benchmark::State& state) {
     Open o;
-    const auto keys = Keys(state);
-    std::size_t i = 0;
-    PerLookup count(state);
-    for (auto _ : state) {
+    OverKeys(state, [&](int32_t key) {
         const char* name;
         int32_t len;
-        const int32_t row = DataPoolDict_FindByKey(o.dict, "item_main_language", keys[i], &name, &len);
+        const int32_t row = DataPoolDict_FindByKey(o.dict, "item_main_language", key, &name, &len);
         const VarnholdHandle table = DataPool_QueryByExpression(o.pool, std::string(name, len).c_str());
         const VarnholdHandle record = DataPoolVariable_IndexOf(table, row);
         const VarnholdHandle price = DataPoolVariable_MemberOf(record, "price");
@@ -193,28 +198,21 @@ void BM_FindByKeyAndRead_CHandles(benchmark::State& state) {
         DataPoolVariable_Release(price);
         DataPoolVariable_Release(record);
         DataPoolVariable_Release(table);
-        if (++i == keys.size()) i = 0;
-    }
+    });
 }
 BENCHMARK(BM_FindByKeyAndRead_CHandles)->Arg(256)->Arg(4096)->Arg(kRows);
 
 // The C interface without handles: a kept key handle, the row as a plain value, the member by index.
 void BM_FindByKeyAndRead_C(benchmark::State& state) {
     Open o;
-    const auto keys = Keys(state);
     const VarnholdHandle key = DataPoolDict_GetKey(o.dict, "item_main_language");
     DataPoolValue row;
-    DataPoolKey_Find(key, keys[0], &row);
+    DataPoolKey_Find(key, Data().keys[0], &row);
     const int32_t price = DataPoolValue_FindMember(&row, "price", 5);
-    std::size_t i = 0;
-    {
-        PerLookup count(state);
-        for (auto _ : state) {
-            DataPoolKey_Find(key, keys[i], &row);
-            benchmark::DoNotOptimize(DataPoolValue_ToIntegerAt(&row, price));
-            if (++i == keys.size()) i = 0;
-        }
-    }
+    OverKeys(state, [&](int32_t k) {
+        DataPoolKey_Find(key, k, &row);
+        benchmark::DoNotOptimize(DataPoolValue_ToIntegerAt(&row, price));
+    });
     DataPoolKey_Release(key);
 }
 BENCHMARK(BM_FindByKeyAndRead_C)->Arg(256)->Arg(4096)->Arg(kRows);
@@ -231,36 +229,27 @@ struct WrapperPool {
 
 // The data-pool layer as the game calls it: FindByKey by the table's name and a member read by name.
 void BM_FindByKeyAndRead_DataPool(benchmark::State& state) {
-    const auto keys = Keys(state);
     WrapperPool w;
-    std::size_t i = 0;
-    PerLookup count(state);
-    for (auto _ : state) {
-        auto row = w.pool.FindByKey("item_main_language", keys[i]);
+    OverKeys(state, [&](int32_t key) {
+        auto row = w.pool.FindByKey("item_main_language", key);
         benchmark::DoNotOptimize(row->MemberOf("price").ToInterger());
-        if (++i == keys.size()) i = 0;
-    }
+    });
 }
 BENCHMARK(BM_FindByKeyAndRead_DataPool)->Arg(256)->Arg(4096)->Arg(kRows);
 
 // The same with the member's index looked up once, as a loop over many records does.
 void BM_FindByKeyAndRead_DataPoolIndex(benchmark::State& state) {
-    const auto keys = Keys(state);
     WrapperPool w;
-    const int32_t price = w.pool.FindByKey("item_main_language", keys[0])->MemberIndex("price");
-    std::size_t i = 0;
-    PerLookup count(state);
-    for (auto _ : state) {
-        auto row = w.pool.FindByKey("item_main_language", keys[i]);
+    const int32_t price = w.pool.FindByKey("item_main_language", Data().keys[0])->MemberIndex("price");
+    OverKeys(state, [&](int32_t key) {
+        auto row = w.pool.FindByKey("item_main_language", key);
         benchmark::DoNotOptimize(row->ToIntergerAt(price));
-        if (++i == keys.size()) i = 0;
-    }
+    });
 }
 BENCHMARK(BM_FindByKeyAndRead_DataPoolIndex)->Arg(256)->Arg(4096)->Arg(kRows);
 
 // The anchor: the same rows in a std::unordered_map, find + read of the field.
 void BM_FindAndRead_UnorderedMap(benchmark::State& state) {
-    const auto keys = Keys(state);
     struct Row {
         int32_t tpId;
         std::string name;
@@ -271,13 +260,7 @@ void BM_FindAndRead_UnorderedMap(benchmark::State& state) {
         const int32_t id = 100000 + r * 7;
         map.emplace(id, Row{id, "Item name " + std::to_string(id), r % 1000});
     }
-    std::size_t i = 0;
-    PerLookup count(state);
-    for (auto _ : state) {
-        auto it = map.find(keys[i]);
-        benchmark::DoNotOptimize(it->second.price);
-        if (++i == keys.size()) i = 0;
-    }
+    OverKeys(state, [&](int32_t key) { benchmark::DoNotOptimize(map.find(key)->second.price); });
 }
 BENCHMARK(BM_FindAndRead_UnorderedMap)->Arg(256)->Arg(4096)->Arg(kRows);
 
