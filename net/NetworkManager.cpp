@@ -16,6 +16,7 @@
 #include "net/ISessionRegistry.h"
 #include "net/Session.h"
 #include "net/detail/Asio.h"
+#include "net/detail/LocalAddress.h"
 #include "protocol/RegisterAllMsg.h"
 
 namespace Orvane::Network {
@@ -66,19 +67,6 @@ bool SupportsIPv6() {
     }
     ::close(fd);
     return true;
-}
-
-std::string AddressText(const sockaddr* address) {
-    if (address->sa_family == AF_INET) {
-        const auto* in = reinterpret_cast<const sockaddr_in*>(address);
-        asio::ip::address_v4::bytes_type bytes;
-        std::copy_n(reinterpret_cast<const unsigned char*>(&in->sin_addr), bytes.size(), bytes.begin());
-        return asio::ip::address_v4(bytes).to_string();
-    }
-    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address);
-    asio::ip::address_v6::bytes_type bytes;
-    std::copy_n(reinterpret_cast<const unsigned char*>(&in6->sin6_addr), bytes.size(), bytes.begin());
-    return asio::ip::address_v6(bytes, in6->sin6_scope_id).to_string();
 }
 
 }  // namespace
@@ -153,14 +141,7 @@ std::string NetworkManager::GetLocalIP(ADDRESSFAM family) {
         throw std::system_error(errno, std::generic_category(), "getifaddrs");
     }
     const std::unique_ptr<ifaddrs, void (*)(ifaddrs*)> interfaces(first, ::freeifaddrs);
-    const int wanted = family == ADDRESSFAM::IPv6 ? AF_INET6 : AF_INET;
-    std::string last;
-    for (const ifaddrs* entry = interfaces.get(); entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == wanted) {
-            last = AddressText(entry->ifa_addr);
-        }
-    }
-    return last;
+    return detail::LastAddressOf(interfaces.get(), family == ADDRESSFAM::IPv6 ? AF_INET6 : AF_INET);
 }
 
 }  // namespace Orvane::Network

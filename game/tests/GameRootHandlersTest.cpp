@@ -133,14 +133,18 @@ TEST_F(GameRootHandlersTest, DlcMarksFlagMarksTheFirstRow) {
 }
 
 TEST_F(GameRootHandlersTest, RepairWritesTheMarkerOnceAndQuits) {
+    using OrlaxEngine::Application;
     Root()->OnRepairResConfirmed({});
     EXPECT_EQ(ReadText(data / "forceclear"), "true");
-    EXPECT_TRUE(OrlaxEngine::Application::quitRequested());
+    EXPECT_TRUE(Application::quitRequested());
+    EXPECT_EQ(Application::exitCode(), 0);
 
+    // The quit flag stays set, so the second quit shows in the exit code that this sets aside.
+    Application::Quit(7);
     WriteText(data / "forceclear", "kept");
     Root()->OnRepairResConfirmed({Value("ignored")});
     EXPECT_EQ(ReadText(data / "forceclear"), "kept");
-    EXPECT_TRUE(OrlaxEngine::Application::quitRequested());
+    EXPECT_EQ(Application::exitCode(), 0) << "the second confirmation quits too";
 }
 
 TEST_F(GameRootHandlersTest, PauseFocusAndQuitBecomeImmediateEventsBeforeTheStartUpEnds) {

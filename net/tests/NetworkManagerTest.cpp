@@ -2,13 +2,18 @@
 // over every registered session, quitting, and the address helpers.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <asio/ip/address.hpp>
+#include <deque>
 #include <system_error>
 
 #include "GlueSupport.h"
 #include "engine/Debug.h"
 #include "net/LuaThriftSession.h"
 #include "net/NetworkManager.h"
+#include "net/detail/LocalAddress.h"
 #include "protocol/ThriftMapping.h"
 #include "protocol/msg/shared.h"
 #include "protocol/msg/system.h"
@@ -116,6 +121,48 @@ TEST(NetworkManagerTest, AddressHelpers) {
     const auto address = asio::ip::make_address(local, error);
     EXPECT_FALSE(error) << local;
     EXPECT_TRUE(address.is_v4()) << local;
+}
+
+// GetIP's walk: interfaces and their addresses in list order, the last one of the family wins;
+// entries without an address or of another family are passed over.
+TEST(NetworkManagerTest, TheLastAddressOfTheFamilyInTheInterfaceListWins) {
+    struct Entry {
+        const char* name;
+        int family;  // 0: no address
+        const char* address;
+    };
+    const auto walk = [](std::initializer_list<Entry> entries, int family) {
+        std::deque<sockaddr_storage> storage;
+        std::vector<ifaddrs> list(entries.size());
+        std::size_t i = 0;
+        for (const Entry& e : entries) {
+            ifaddrs& node = list[i];
+            node = ifaddrs{};
+            node.ifa_name = const_cast<char*>(e.name);
+            if (e.family != 0) {
+                sockaddr_storage& a = storage.emplace_back();
+                a = sockaddr_storage{};
+                a.ss_family = static_cast<sa_family_t>(e.family);
+                if (e.family == AF_INET)
+                    inet_pton(AF_INET, e.address, &reinterpret_cast<sockaddr_in&>(a).sin_addr);
+                else if (e.family == AF_INET6)
+                    inet_pton(AF_INET6, e.address, &reinterpret_cast<sockaddr_in6&>(a).sin6_addr);
+                node.ifa_addr = reinterpret_cast<sockaddr*>(&a);
+            }
+            node.ifa_next = ++i < list.size() ? &list[i] : nullptr;
+        }
+        return Orvane::Network::detail::LastAddressOf(list.empty() ? nullptr : list.data(), family);
+    };
+    const std::initializer_list<Entry> device = {
+        {"lo", AF_INET, "127.0.0.1"},       {"eth0", AF_INET, "10.1.2.3"},  {"eth0", AF_INET6, "fd00::5"},
+        {"eth0", AF_INET, "10.1.2.4"},      {"tun0", 0, nullptr},           {"wlan0", AF_INET, "192.168.4.9"},
+        {"wlan0", AF_INET6, "fd00::9"},     {"wlan0", AF_PACKET, nullptr},
+    };
+    EXPECT_EQ(walk(device, AF_INET), "192.168.4.9");
+    EXPECT_EQ(walk(device, AF_INET6), "fd00::9");
+    EXPECT_EQ(walk({{"lo", AF_INET, "127.0.0.1"}, {"eth0", AF_INET6, "fd00::1"}}, AF_INET), "127.0.0.1");
+    EXPECT_EQ(walk({{"eth0", AF_INET6, "fd00::1"}, {"tun0", 0, nullptr}}, AF_INET), "");
+    EXPECT_EQ(walk({}, AF_INET), "");
 }
 
 }  // namespace

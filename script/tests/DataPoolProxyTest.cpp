@@ -6,7 +6,12 @@
 #include "DataFolder.h"
 #include "core/CGameSetting.h"
 #include "core/GameEventManager.h"
+#include "varnhold/DpcWriter.h"
 #include "varnhold/VarnholdDebug.h"
+
+#include <fstream>
+#include <set>
+#include <vector>
 
 using OrlaxEngine::LogCapture;
 using OrlaxEngine::LogType;
@@ -27,6 +32,107 @@ protected:
         return v ? v->MemberOf(member).ToString() : std::string("<none>");
     }
 };
+
+// Every (set, table, key column) pair the proxy keys. Each fixture table carries every key column
+// name of the list, each with values of its own, and names the file it came from: a lookup finds
+// its row only through exactly the listed column of exactly that set's file.
+TEST_F(DataPoolProxyTest, EveryTableIsKeyedByItsOwnColumnInEverySet) {
+    struct Pair {
+        E_DATA_POOL set;
+        const char* table;
+        const char* column;
+    };
+    using enum E_DATA_POOL;
+    const std::vector<Pair> pairs = {
+        {MAIN, "common_language", "templateID"}, {MAIN, "activity_rules_language", "tpId"},
+        {MAIN, "panel_static_language", "templateID"}, {MAIN, "fishing_rod_language", "tpId"},
+        {MAIN, "bait_language", "tpId"}, {MAIN, "effect_language", "tpId"},
+        {MAIN, "shop_goods_language", "templateID"}, {MAIN, "result_code_language", "templateID"},
+        {MAIN, "item_main_language", "tpId"}, {MAIN, "bait_shards_language", "tpId"},
+        {MAIN, "fishing_rod_shards_language", "tpId"}, {MAIN, "effect_group_language", "tpId"},
+        {MAIN, "nbg_text_language", "templateID"}, {MAIN, "mission_language", "mission_language"},
+        {MAIN, "achievement_group_rewards_language", "achievementGroupId"}, {MAIN, "tips_language", "TPID"},
+        {MAIN, "aquarium_language", "aquariumLID"}, {MAIN, "payment_gift_language", "tpID"},
+        {MAIN, "repeatable_challenge_language", "autoId"}, {MAIN, "duel_series_language", "seriesNameId"},
+        {MAIN, "division_language", "divisionNameId"}, {MAIN, "fish_state_language", "tpId"},
+        {MAIN, "skill_language", "tpId"},
+        {MAIN_SPLIT, "mail_main", "mailID"}, {MAIN_SPLIT, "mail_language", "templateID"},
+        {MAIN_SPLIT, "announcement", "announcementID"}, {MAIN_SPLIT, "announcement_language", "announcementID"},
+        {AQUA_MAPINFO, "aquamapinfo", "mapId"},
+        {LANGUAGE, "common_language", "templateID"}, {LANGUAGE, "activity_rules_language", "tpId"},
+        {LANGUAGE, "fish_language", "tpId"}, {LANGUAGE, "fisheries_language", "tpId"},
+        {LANGUAGE, "panel_static_language", "templateID"}, {LANGUAGE, "fishing_rod_language", "tpId"},
+        {LANGUAGE, "bait_language", "tpId"}, {LANGUAGE, "effect_language", "tpId"},
+        {LANGUAGE, "shop_goods_language", "templateID"}, {LANGUAGE, "result_code_language", "templateID"},
+        {LANGUAGE, "item_main_language", "tpId"}, {LANGUAGE, "bait_shards_language", "tpId"},
+        {LANGUAGE, "fishing_rod_shards_language", "tpId"}, {LANGUAGE, "effect_group_language", "tpId"},
+        {LANGUAGE, "nbg_text_language", "templateID"}, {LANGUAGE, "mission_language", "mission_language"},
+        {LANGUAGE, "resource_language", "templateID"},
+        {LANGUAGE, "achievement_group_rewards_language", "achievementGroupId"},
+        {LANGUAGE, "tips_language", "TPID"}, {LANGUAGE, "aquarium_language", "aquariumLID"},
+        {LANGUAGE, "payment_gift_language", "tpID"}, {LANGUAGE, "repeatable_challenge_language", "autoId"},
+        {LANGUAGE, "duel_series_language", "seriesNameId"}, {LANGUAGE, "division_language", "divisionNameId"},
+        {LANGUAGE, "fish_state_language", "tpId"}, {LANGUAGE, "store_show_language", "templateID"},
+        {LANGUAGE, "skill_language", "tpId"},
+        {LANGUAGE_SPLIT, "announcement_language", "announcementID"}, {LANGUAGE_SPLIT, "mail_language", "templateID"},
+    };
+    ASSERT_EQ(pairs.size(), 57u);
+
+    std::vector<std::string> columns;  // every key column name, each with its own values
+    for (const Pair& p : pairs)
+        if (std::find(columns.begin(), columns.end(), p.column) == columns.end()) columns.emplace_back(p.column);
+    const auto value = [&](const char* column, int row) {
+        const auto at = std::find(columns.begin(), columns.end(), column) - columns.begin();
+        return static_cast<int32_t>(1000 * (at + 1) + row);
+    };
+    const std::pair<E_DATA_POOL, const char*> files[] = {{MAIN, "elementdata.dpc"},
+                                                         {MAIN_SPLIT, "elementdata_split.dpc"},
+                                                         {AQUA_MAPINFO, "aquamapinfo.dpc"},
+                                                         {LANGUAGE, "LanguageDPC/language_xx.dpc"},
+                                                         {LANGUAGE_SPLIT, "LanguageDPC/language_split_xx.dpc"}};
+    DataFolder folder(std::initializer_list<const char*>{});
+    for (const auto& [set, file] : files) {
+        varnhold::DpcWriter w;
+        std::vector<std::pair<std::string, varnhold::DpcWriter::TypeId>> members = {
+            {"from", w.Scalar(varnhold::Category::STRING)}};
+        for (const std::string& c : columns) members.emplace_back(c, w.Scalar(varnhold::Category::SDWORD));
+        const auto row = w.Record(members);
+        for (const Pair& p : pairs) {
+            if (p.set != set) continue;
+            std::vector<varnhold::DpcValue> rows;
+            for (int r = 0; r < 3; ++r) {
+                std::vector<varnhold::DpcValue> cells = {varnhold::DpcValue::Text(file)};
+                for (const std::string& c : columns) cells.push_back(varnhold::DpcValue::Int(value(c.c_str(), r)));
+                rows.push_back(varnhold::DpcValue::List(std::move(cells)));
+            }
+            w.AddTable(p.table, row, std::move(rows));  // no stored index: the proxy's keys build them
+        }
+        const auto bytes = w.Build();
+        std::ofstream(folder.Path() / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    const auto check = [&](const Pair& p) {
+        SCOPED_TRACE(std::string(p.table) + " by " + p.column + " in set " + std::to_string(static_cast<int>(p.set)));
+        const auto record = Proxy().FindByKey(p.set, p.table, value(p.column, 1));
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->MemberOf(p.column).ToInterger(), value(p.column, 1));
+        EXPECT_EQ(record->MemberOf("from").ToString(), std::find_if(std::begin(files), std::end(files), [&](const auto& f) {
+                                                           return f.first == p.set;
+                                                       })->second);
+        for (const std::string& other : columns) {
+            if (other == p.column) continue;
+            EXPECT_FALSE(Proxy().FindByKey(p.set, p.table, value(other.c_str(), 1))) << other;
+        }
+    };
+    // Without a language the main sets answer for themselves; then the language sets do.
+    Proxy().Init();
+    for (const Pair& p : pairs)
+        if (p.set != LANGUAGE && p.set != LANGUAGE_SPLIT) check(p);
+    ASSERT_TRUE(Proxy().RefreshLanguageDpc("xx"));
+    for (const Pair& p : pairs)
+        if (p.set == LANGUAGE || p.set == LANGUAGE_SPLIT) check(p);
+}
 
 TEST_F(DataPoolProxyTest, LanguageFallbacks) {
     DataFolder folder(DataFolder::kAll);
