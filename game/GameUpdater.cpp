@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "core/CGameSetting.h"
 #include "core/FrameworkNotis.h"
@@ -47,11 +48,17 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// The first element named tag, the root included, in document order.
-Orvane::Platform::XmlElement FindElement(const Orvane::Platform::XmlElement& e, std::string_view tag) {
-    if (e.Name() == tag) return e;
-    for (const auto& child : e.Children())
-        if (auto found = FindElement(child, tag)) return found;
+// The first element named tag, the root included, in document order. The override file may nest
+// without bound, so the walk keeps its own stack rather than recursing.
+Orvane::Platform::XmlElement FindElement(const Orvane::Platform::XmlElement& root, std::string_view tag) {
+    std::vector<Orvane::Platform::XmlElement> pending{root};
+    while (!pending.empty()) {
+        Orvane::Platform::XmlElement e = std::move(pending.back());
+        pending.pop_back();
+        if (e.Name() == tag) return e;
+        auto children = e.Children();
+        pending.insert(pending.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
+    }
     return {};
 }
 

@@ -240,15 +240,21 @@ TEST_F(GameUpdaterTest, AnUnreadableOrNonNumericServerNumberShowsTheNetworkDialo
     }
 }
 
-// The override text file is read instead of the packaged one; a broken override (malformed, or
-// a key given twice) falls back to the packaged texts.
+// The override text file is read instead of the packaged one, however deep its texts sit; a
+// broken override (malformed, or a key given twice) falls back to the packaged texts.
 TEST_F(GameUpdaterTest, TheOverrideTextFileAndItsFallback) {
     struct Case {
         std::string xml;
         const char* text;
     };
+    std::string deep = "<t>";
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    deep += "<en_us><check_ver>deep</check_ver></en_us>";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    deep += "<en_us><check_ver>later</check_ver></en_us></t>";
     const std::vector<Case> cases = {
         {"<t><en_us><check_ver>override</check_ver></en_us></t>", "override"},
+        {deep, "deep"},
         {"<t><en_us><check_ver>unclosed</en_us></t>", "[en] check_ver"},
         {"<t><en_us><check_ver>a</check_ver><check_ver>b</check_ver></en_us></t>", "[en] check_ver"},
     };
