@@ -12,78 +12,18 @@ TextAsset::TextAsset(std::string name, std::string bytes) : Object(std::move(nam
     if (m_bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) m_textStart = 3;
 }
 
-Material::Material(const Material& source)
-    : Object(source.name()),
-      shader(source.shader),
-      renderQueue(source.renderQueue),
-      m_floats(source.m_floats),
-      m_colors(source.m_colors),
-      m_textures(source.m_textures),
-      m_keywords(source.m_keywords) {}
-
-bool Material::HasProperty(std::string_view name) const {
-    return m_floats.count(name) || m_colors.count(name) || m_textures.count(name);
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                       float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>(texture ? texture->name() : std::string());
+    s->texture = std::move(texture);
+    s->rect = rect;
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+    return s;
 }
 
-float Material::GetFloat(std::string_view name) const {
-    auto it = m_floats.find(name);
-    return it == m_floats.end() ? 0.0f : it->second;
-}
-
-void Material::SetFloat(std::string_view name, float value) { m_floats.insert_or_assign(std::string(name), value); }
-
-Color Material::GetColor(std::string_view name) const {
-    auto it = m_colors.find(name);
-    return it == m_colors.end() ? Color::clear() : it->second;
-}
-
-void Material::SetColor(std::string_view name, Color value) { m_colors.insert_or_assign(std::string(name), value); }
-
-std::string Material::GetTexture(std::string_view name) const {
-    auto it = m_textures.find(name);
-    return it == m_textures.end() ? std::string() : it->second;
-}
-
-void Material::SetTexture(std::string_view name, std::string assetPath) {
-    m_textures.insert_or_assign(std::string(name), std::move(assetPath));
-}
-
-bool Material::IsKeywordEnabled(std::string_view keyword) const {
-    return std::find(m_keywords.begin(), m_keywords.end(), keyword) != m_keywords.end();
-}
-
-void Material::EnableKeyword(std::string_view keyword) {
-    if (!IsKeywordEnabled(keyword)) m_keywords.emplace_back(keyword);
-}
-
-void Material::DisableKeyword(std::string_view keyword) {
-    auto it = std::find(m_keywords.begin(), m_keywords.end(), keyword);
-    if (it != m_keywords.end()) m_keywords.erase(it);
-}
-
-std::vector<std::string> AudioMixer::FindMatchingGroups(std::string_view subPath) const {
-    std::vector<std::string> out;
-    for (const std::string& g : groups)
-        if (g.find(subPath) != std::string::npos) out.push_back(g);
-    return out;
-}
-
-bool AudioMixer::HasSnapshot(std::string_view name) const {
-    return std::find(snapshots.begin(), snapshots.end(), name) != snapshots.end();
-}
-
-bool AudioMixer::SetFloat(std::string_view name, float value) {
-    auto it = parameters.find(name);
-    if (it == parameters.end()) return false;
-    it->second = value;
-    return true;
-}
-
-bool AudioMixer::GetFloat(std::string_view name, float& value) const {
-    auto it = parameters.find(name);
-    if (it == parameters.end()) return false;
-    value = it->second;
-    return true;
+bool RuntimeAnimatorController::HasState(std::string_view name) const {
+    return std::find(states.begin(), states.end(), name) != states.end();
 }
 
 namespace detail {
@@ -139,7 +79,7 @@ bool DecodeMaterial(const std::string& name, const std::vector<RecordNode>& f, O
         }
     }
     if (const RecordNode* n = r.Find("textures"))
-        for (const RecordNode& p : n->children) mat->SetTexture(p.key, p.value);
+        for (const RecordNode& p : n->children) mat->SetTexturePath(p.key, p.value);
     out = {mat};
     return true;
 }
@@ -168,7 +108,8 @@ bool DecodeAnimationClip(const std::string& name, const std::vector<RecordNode>&
 bool DecodeController(const std::string& name, const std::vector<RecordNode>& f, Objects& out, std::string& error) {
     RecordReader r(f, error);
     auto c = std::make_shared<RuntimeAnimatorController>(name);
-    if (!r.List("clips", c->animationClips) || !r.List("states", c->states)) return false;
+    if (!r.List("clips", c->animationClips) || !r.List("states", c->states) || !r.List("layers", c->layers))
+        return false;
     out = {c};
     return true;
 }
@@ -183,6 +124,14 @@ bool DecodeMixer(const std::string& name, const std::vector<RecordNode>& f, Obje
             if (!v) return r.Fail(p, "expected a number");
             m->parameters.insert_or_assign(p.key, *v);
         }
+    if (const RecordNode* n = r.Find("snapshotValues"))
+        for (const RecordNode& snap : n->children)
+            for (const RecordNode& p : snap.children) {
+                auto v = ReadFloat(p.value);
+                if (!v) return r.Fail(p, "expected a number");
+                m->snapshotValues[snap.key].insert_or_assign(p.key, *v);
+            }
+    m->Build();
     out = {m};
     return true;
 }
@@ -208,8 +157,21 @@ std::vector<std::shared_ptr<Object>> DecodeAsset(std::string_view entryName, std
         return m ? Objects{m} : Objects{};
     }
     bool (*decode)(const std::string&, const std::vector<RecordNode>&, Objects&, std::string&) = nullptr;
-    if (IsOneOf(ext, {".png", ".jpg", ".jpeg", ".tga", ".psd", ".exr"}))
+    if (IsOneOf(ext, {".png", ".jpg", ".jpeg", ".tga", ".psd", ".exr"})) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        if (IsPng(data, bytes.size())) {
+            auto tex = std::make_shared<Texture2D>(name);
+            if (!tex->LoadImage(data, bytes.size())) {
+                error = "not a readable PNG image";
+                return {};
+            }
+            auto sprite = Sprite::Create(tex, Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)),
+                                         Vector2{0.5f, 0.5f});
+            sprite->SetName(name);
+            return {tex, sprite};
+        }
         decode = &DecodeImage;
+    }
     else if (ext == ".mat")
         decode = &DecodeMaterial;
     else if (IsOneOf(ext, {".wav", ".ogg", ".mp3", ".aif", ".aiff"}))

@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AnimationClip.h"
+#include "engine/AudioMixer.h"
 #include "engine/Color.h"
+#include "engine/Material.h"
+#include "engine/Texture.h"
 #include "engine/Object.h"
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
@@ -31,18 +35,6 @@ private:
     std::size_t m_textStart = 0;
 };
 
-class Texture : public Object {
-public:
-    using Object::Object;
-    int width = 0;
-    int height = 0;
-};
-
-class Texture2D : public Texture {
-public:
-    using Texture::Texture;
-};
-
 class Sprite : public Object {
 public:
     using Object::Object;
@@ -50,40 +42,13 @@ public:
     Rect rect;                      // in texture pixels
     Vector2 pivot{0.5f, 0.5f};      // relative to rect
     float pixelsPerUnit = 100.0f;
-};
 
-class Material : public Object {
-public:
-    using Object::Object;
-    // A copy under the same name, for per-object changes.
-    Material(const Material& source);
-
-    std::string shader;
-    int renderQueue = -1;  // -1: the shader's own
-
-    bool HasProperty(std::string_view name) const;
-    float GetFloat(std::string_view name) const;  // 0 when absent
-    void SetFloat(std::string_view name, float value);
-    Color GetColor(std::string_view name) const;  // clear when absent
-    void SetColor(std::string_view name, Color value);
-    // Texture properties hold asset paths; "" when absent.
-    std::string GetTexture(std::string_view name) const;
-    void SetTexture(std::string_view name, std::string assetPath);
-
-    bool IsKeywordEnabled(std::string_view keyword) const;
-    void EnableKeyword(std::string_view keyword);
-    void DisableKeyword(std::string_view keyword);
-    const std::vector<std::string>& shaderKeywords() const { return m_keywords; }
-
-    const std::map<std::string, float, std::less<>>& floats() const { return m_floats; }
-    const std::map<std::string, Color, std::less<>>& colors() const { return m_colors; }
-    const std::map<std::string, std::string, std::less<>>& textures() const { return m_textures; }
-
-private:
-    std::map<std::string, float, std::less<>> m_floats;
-    std::map<std::string, Color, std::less<>> m_colors;
-    std::map<std::string, std::string, std::less<>> m_textures;
-    std::vector<std::string> m_keywords;
+    // A sprite over rect of texture (pixels), pivot relative to the rect.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                          float pixelsPerUnit = 100.0f);
+    Vector2 textureRectSize() const { return {rect.width, rect.height}; }
+    // Size in world units.
+    Vector2 boundsSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
 };
 
 class AudioClip : public Object {
@@ -95,33 +60,13 @@ public:
     std::int64_t samples() const { return static_cast<std::int64_t>(static_cast<double>(length) * frequency); }
 };
 
-class AnimationClip : public Object {
-public:
-    using Object::Object;
-    float length = 0;  // seconds
-    float frameRate = 30;
-    bool isLooping = false;
-};
-
 class RuntimeAnimatorController : public Object {
 public:
     using Object::Object;
     std::vector<std::string> animationClips;  // clip names
     std::vector<std::string> states;
-};
-
-class AudioMixer : public Object {
-public:
-    using Object::Object;
-    std::vector<std::string> groups;     // paths from the root: "Master", "Master/BGM"
-    std::vector<std::string> snapshots;  // names
-    // The groups whose path contains subPath, in stored order.
-    std::vector<std::string> FindMatchingGroups(std::string_view subPath) const;
-    bool HasSnapshot(std::string_view name) const;
-    // Exposed parameters; false when the mixer exposes no such name.
-    bool SetFloat(std::string_view name, float value);
-    bool GetFloat(std::string_view name, float& value) const;
-    std::map<std::string, float, std::less<>> parameters;
+    std::vector<std::string> layers{"Base Layer"};
+    bool HasState(std::string_view name) const;
 };
 
 class ShaderVariantCollection : public Object {

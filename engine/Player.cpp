@@ -1,4 +1,5 @@
 #include "engine/Player.h"
+#include "engine/detail/FrameServices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,7 +142,8 @@ void Player::Frame(double unscaledDelta, double scaledDelta) {
     d.input.Latch();
 
     for (Phase phase : {Phase::SceneEvents, Phase::MainThreadQueue, Phase::Start, Phase::FixedUpdate, Phase::Start,
-                        Phase::Update, Phase::Routines, Phase::LateUpdate, Phase::OnGUI, Phase::EndOfFrame})
+                        Phase::Update, Phase::Routines, Phase::Animation, Phase::LateUpdate, Phase::Presentation,
+                        Phase::OnGUI, Phase::EndOfFrame})
         RunPhase(phase);
 }
 
@@ -167,7 +169,9 @@ void Player::RunPhase(Phase phase) {
             break;
         case Phase::Update: d.world->Update(); break;
         case Phase::Routines: d.routines.Tick(); break;
+        case Phase::Animation: detail::RunFrameServices(detail::FramePhase::Animation); break;
         case Phase::LateUpdate: d.world->LateUpdate(); break;
+        case Phase::Presentation: detail::RunFrameServices(detail::FramePhase::Presentation); break;
         case Phase::OnGUI: d.world->OnGUI(); break;
         case Phase::EndOfFrame:
             d.endOfFrame.Invoke();

@@ -2,7 +2,8 @@
 // The player loop. One frame:
 //   scene events and polled operations -> main-thread queue -> Start pass ->
 //   fixed steps (accumulated game time, 0.02 s each by default) -> Start pass -> Update ->
-//   routines -> LateUpdate -> OnGUI -> end of frame (its event, then destruction).
+//   routines -> animation (animators, playable graphs) -> LateUpdate -> presentation (audio,
+//   particles, the render pipeline) -> OnGUI -> end of frame (its event, then destruction).
 // Input is latched at the frame's start.
 // The process has one current player (created on first use if nobody made one); the engine's
 // static facades (Time, Application, SceneManager, PlayerPrefs, ...) act on it. Tests make their
@@ -51,7 +52,10 @@ public:
 
     // The phases of a frame one at a time, for tests that need to stop between them. Time does
     // not move; RunPhase(Update) is what a frame's Update pass does.
-    enum class Phase { SceneEvents, MainThreadQueue, Start, FixedUpdate, Update, Routines, LateUpdate, OnGUI, EndOfFrame };
+    enum class Phase {
+        SceneEvents, MainThreadQueue, Start, FixedUpdate, Update, Routines, Animation, LateUpdate, Presentation, OnGUI,
+        EndOfFrame
+    };
     void RunPhase(Phase phase);
     // Raised at the end of every frame, after OnGUI and before the frame's destruction.
     Event<>& endOfFrame();

@@ -3,16 +3,19 @@
 
 #include "engine/Assets.h"
 #include "engine/Color.h"
-#include "engine/Component.h"
+#include "engine/Renderer.h"
 
 namespace OrlaxEngine {
 
 // Draws a sprite in the scene (a record in the headless player).
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Renderer {
 public:
     std::shared_ptr<Sprite> sprite;
     Color color = Color::white();
-    int sortingOrder = 0;
+    bool flipX = false, flipY = false;
+    Bounds localBounds() const override {
+        return sprite ? Bounds(Vector3::zero(), {sprite->boundsSize().x, sprite->boundsSize().y, 0}) : Bounds();
+    }
 };
 
 }  // namespace OrlaxEngine

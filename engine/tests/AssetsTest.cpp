@@ -83,7 +83,7 @@ TEST_F(AssetsTest, EntriesDecodeIntoTheirKindsByExtension) {
     EXPECT_EQ(mat->renderQueue, 2450);
     EXPECT_EQ(mat->GetFloat("_Gloss"), 0.25f);
     EXPECT_EQ(mat->GetColor("_Tint"), Color(1, 0.5f, 0, 1));
-    EXPECT_EQ(mat->GetTexture("_MainTex"), "Assets/InBundle/fish.png");
+    EXPECT_EQ(mat->GetTexturePath("_MainTex"), "Assets/InBundle/fish.png");
     EXPECT_EQ(mat->shaderKeywords(), (std::vector<std::string>{"_WET", "_RIM"}));
     Material copy(*mat);
     copy.SetFloat("_Gloss", 1);
@@ -98,7 +98,10 @@ TEST_F(AssetsTest, EntriesDecodeIntoTheirKindsByExtension) {
     EXPECT_EQ(b->LoadAsset<RuntimeAnimatorController>("a/fish.controller")->states,
               (std::vector<std::string>{"Idle", "Swim"}));
     auto mixer = b->LoadAsset<AudioMixer>("a/main.mixer");
-    EXPECT_EQ(mixer->FindMatchingGroups("BGM"), std::vector<std::string>{"Master/BGM"});
+    ASSERT_EQ(mixer->FindMatchingGroups("BGM").size(), 1u);
+    EXPECT_EQ(mixer->FindMatchingGroups("BGM")[0]->path, "Master/BGM");
+    EXPECT_EQ(mixer->FindMatchingGroups("BGM")[0]->name(), "BGM");
+    EXPECT_EQ(mixer->FindMatchingGroups("").size(), mixer->groups.size());
     EXPECT_TRUE(mixer->HasSnapshot("Battle"));
     EXPECT_TRUE(mixer->SetFloat("BGMVolume", 0));
     EXPECT_FALSE(mixer->SetFloat("Nope", 0));
