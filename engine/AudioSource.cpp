@@ -86,7 +86,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
 }
 
 void AudioSource::Advance(float dt) {
-    if (!isPlaying() || !clip) return;
+    if (!isPlaying() || !clip || m_drivenFrame == Time::frameCount()) return;
     m_time += dt * pitch;
     if (clip->length <= 0) return;
     if (m_time >= clip->length) {
@@ -99,6 +99,7 @@ void AudioSource::Advance(float dt) {
 
 void AudioSource::DriveFromGraph(std::shared_ptr<AudioClip> c, double localTime, bool playing) {
     clip = std::move(c);
+    m_drivenFrame = Time::frameCount();
     m_time = static_cast<float>(localTime);
     m_playing = playing;
     m_paused = false;

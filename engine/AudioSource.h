@@ -51,6 +51,7 @@ private:
     bool m_playing = false;
     bool m_paused = false;
     float m_time = 0;
+    int m_drivenFrame = -1;  // a graph set the position this frame
     std::string m_lastState;
     friend void AudioFrame();
 };
