@@ -218,8 +218,8 @@ void BindEngine(LuaState& state) {
         .Field("pivot", &Sprite::pivot);
     ClassBuilder<Material, Object>(state, "OrlaxEngine.Material")
         .Field("shader", &Material::shader)
-        .Method("GetFloat", &Material::GetFloat)
-        .Method("SetFloat", &Material::SetFloat);
+        .Method("GetFloat", [](Material& m, std::string name) { return m.GetFloat(name); })
+        .Method("SetFloat", [](Material& m, std::string name, float v) { m.SetFloat(name, v); });
     ClassBuilder<AudioClip, Object>(state, "OrlaxEngine.AudioClip").Field("length", &AudioClip::length);
     ClassBuilder<RuntimeAnimatorController, Object>(state, "OrlaxEngine.RuntimeAnimatorController");
     ClassBuilder<AnimationCurveObj, Object>(state, "AnimationCurveObj");

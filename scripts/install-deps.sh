@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config python3 clang curl
   # clang's libFuzzer and sanitizer runtimes, for `make fuzz` (clang only recommends them)
   libclang-rt-dev
-  zlib1g-dev libdeflate-dev
+  zlib1g-dev libdeflate-dev libpng-dev
   libthrift-dev libboost-dev thrift-compiler
   libluajit-5.1-dev luajit lua-cjson lua-lpeg lua-socket
   libasio-dev
