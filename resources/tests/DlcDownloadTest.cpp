@@ -300,3 +300,15 @@ TEST_F(DlcTest, ScriptOperationsNeedTheManagedFileSystem) {
     EXPECT_THROW(FileHelper::DLC_IsDLCReady("sea"), std::logic_error);
     fs::current_path(previous);
 }
+
+// A listed DLC file name reaches the server percent-encoded and is installed under that name.
+TEST_F(DlcTest, FileNamesAreEscapedInAddresses) {
+    const std::string name = "dlc/sea 1?#.bytes";
+    Serve(name, PatternBytes(3000), "sea");
+    Build(fsys);
+    fsys.DownloadDLC("sea");
+    ASSERT_TRUE(FramesUntil([&] { return Has(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, "sea"); }));
+    ExpectInstalled(name);
+    ASSERT_EQ(server.RequestCount("/res/" + name), 1u);
+    EXPECT_THAT(server.LastRequest("/res/" + name)->target, ::testing::StartsWith("/res/dlc/sea%201%3F%23.bytes"));
+}

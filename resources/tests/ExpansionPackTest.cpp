@@ -217,3 +217,11 @@ TEST_F(ExpansionPackTest, ATaskNoLongerListedEndsWithoutInstallOrReport) {
     EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(fs::exists(Data("a.pak")));
 }
+
+// A listed pack name becomes its address percent-encoded, so a space or "#" names the pack.
+TEST_F(ExpansionPackTest, PackNamesAreEscapedInAddresses) {
+    List({{"packs/a b#1.pak", "aaa"}});
+    ASSERT_TRUE(ExpansionPackUtil::SetPackInfo());
+    ASSERT_EQ(ExpansionPackUtil::System()->PackInfoDict().size(), 1u);
+    EXPECT_EQ(ExpansionPackUtil::System()->PackInfoDict()[0].url, server.Url("/res/packs/a%20b%231.pak"));
+}
