@@ -47,11 +47,18 @@ struct HttpFetcher::Impl {
         }
         curl_multi_wakeup(multi);
         thread.join();
+        for (CURL* easy : idle) curl_easy_cleanup(easy);
         curl_multi_cleanup(multi);
     }
 
     void Run();
     void Start(Job& job);
+    CURL* TakeIdle() {
+        if (idle.empty()) return nullptr;
+        CURL* easy = idle.back();
+        idle.pop_back();
+        return easy;
+    }
     // Ends the job: its transfer released (the connection goes back to the cache), then onEnd.
     void End(Job& job, std::optional<HttpException> failure);
     std::optional<HttpException> SendHead(Job& job);
@@ -67,6 +74,7 @@ struct HttpFetcher::Impl {
     std::shared_ptr<std::atomic<bool>> abortQueued = std::make_shared<std::atomic<bool>>(false);
 
     std::vector<std::unique_ptr<Job>> running;  // worker only
+    std::vector<CURL*> idle;                    // worker only: easy handles kept for reuse
 };
 
 void HttpFetcher::Ticket::Abort() {
@@ -127,7 +135,7 @@ void HttpFetcher::Impl::Start(Job& job) {
                     return HttpException(HttpError::UnknownError, e.what());
                 }
             },
-            multi);
+            multi, TakeIdle());
     } catch (const HttpException& e) {
         End(job, e);
     }
@@ -135,7 +143,14 @@ void HttpFetcher::Impl::Start(Job& job) {
 
 void HttpFetcher::Impl::End(Job& job, std::optional<HttpException> failure) {
     if (job.transfer && !failure && !job.headSent && job.transfer->HeadReady()) failure = SendHead(job);
-    job.transfer.reset();
+    if (job.transfer) {
+        CURL* easy = job.transfer->ReleaseEasy();
+        job.transfer.reset();
+        if (easy && idle.size() < maxInFlight)
+            idle.push_back(easy);
+        else if (easy)
+            curl_easy_cleanup(easy);
+    }
     job.token->Attach(nullptr);
     if (!job.callbacks.onEnd) return;
     try {

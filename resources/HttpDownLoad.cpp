@@ -52,6 +52,8 @@ std::unique_ptr<detail::FileTransfer> HttpDownLoad::TakePrefetch(const std::stri
 }
 
 void HttpDownLoad::DropPrefetches() {
+    // All at once, so that the waits below overlap.
+    for (Ahead& a : m_ahead) a.transfer->Abort();
     for (Ahead& a : m_ahead) {
         a.transfer->Stop();
         if (a.transfer->outcome() == detail::FileTransfer::Outcome::Complete && a.transfer->Md5() == a.md5) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <utility>
 
 #include "platform/detail/HttpText.h"
 
@@ -39,8 +41,9 @@ std::optional<HttpException> OverBodyLimit(std::size_t held, std::size_t more, s
 }
 
 CurlTransfer::CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToken> token, Sink sink,
-                           CURLM* sharedMulti)
+                           CURLM* sharedMulti, CURL* reuse)
     : m_options(options), m_token(std::move(token)), m_sink(std::move(sink)) {
+    std::unique_ptr<CURL, void (*)(CURL*)> reused(reuse, curl_easy_cleanup);
     CurlGlobal::Init();
     if (!m_token) m_token = std::make_shared<AbortToken>();
     if (options.url.empty() || HasLineBreak(options.url))
@@ -60,7 +63,8 @@ CurlTransfer::CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToke
     }
 
     m_ownsMulti = sharedMulti == nullptr;
-    m_easy = curl_easy_init();
+    if (reused) curl_easy_reset(reused.get());
+    m_easy = reused ? reused.release() : curl_easy_init();
     m_multi = m_ownsMulti ? curl_multi_init() : sharedMulti;
     if (!m_easy || !m_multi) {
         if (m_easy) curl_easy_cleanup(m_easy);
@@ -127,10 +131,17 @@ CurlTransfer::CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToke
 
 CurlTransfer::~CurlTransfer() {
     m_token->Attach(nullptr);
-    curl_multi_remove_handle(m_multi, m_easy);
-    curl_easy_cleanup(m_easy);
+    if (m_easy) {
+        curl_multi_remove_handle(m_multi, m_easy);
+        curl_easy_cleanup(m_easy);
+    }
     if (m_ownsMulti) curl_multi_cleanup(m_multi);
     curl_slist_free_all(m_headers);
+}
+
+CURL* CurlTransfer::ReleaseEasy() {
+    if (m_easy) curl_multi_remove_handle(m_multi, m_easy);
+    return std::exchange(m_easy, nullptr);
 }
 
 void CurlTransfer::ResetIdleClock() {

@@ -28,9 +28,10 @@ public:
 
     // Throws HttpException (InvalidUrl, InvalidRequest) for a request that cannot be sent.
     // With a shared multi handle the transfer joins it (and its connection cache) instead of
-    // owning one: whoever drives that handle calls OnDone and CheckLimits, never Pump.
+    // owning one: whoever drives that handle calls OnDone and CheckLimits, never Pump. A reused
+    // easy handle (one given up by ReleaseEasy) is taken over in any case: freed on a failure.
     CurlTransfer(const HttpOptions& options, std::shared_ptr<AbortToken> token, Sink sink,
-                 CURLM* sharedMulti = nullptr);
+                 CURLM* sharedMulti = nullptr, CURL* reuse = nullptr);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -49,7 +50,8 @@ public:
     // The read time-out counts from now: the consumer has been busy, not the network.
     void ResetIdleClock();
 
-    CURL* Easy() const { return m_easy; }
+    // Gives the easy handle up for another transfer; this one is finished with it.
+    CURL* ReleaseEasy();
     // The shared handle reported this transfer's end.
     void OnDone(CURLcode code);
     // Ends the transfer when it was aborted or a time-out has passed.
