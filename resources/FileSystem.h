@@ -102,6 +102,10 @@ public:
     static void SetLoopbackIsRemote(bool remote);
     // True for such a development address, unless the switch above is on.
     static bool IsDevelopmentAddress(const std::string& address);
+    // The host whose name the start of the update looks up in advance: only a named host of an
+    // http or https address; "" for file and other addresses, the loopback host and numeric
+    // addresses, which need no name service.
+    static std::string NameLookupHost(const std::string& address);
 
     // The updater screen's overall bar (begin, end, duration); the gathering sets it at each
     // yield. Main thread.

@@ -34,22 +34,10 @@ FileSystem::FakeProgressHandler& FakeProgress() {
 }
 
 
-// Warms the resolver for the remote host; nobody waits for it and failures do not matter. Only
-// a named host of an http or https address is looked up: a file address, the loopback host and
-// numeric addresses need no name service.
+// Warms the resolver for the remote host; nobody waits for it and failures do not matter.
 void StartNameLookup(const std::string& address) {
-    std::string_view rest(address);
-    if (rest.starts_with("http://"))
-        rest.remove_prefix(7);
-    else if (rest.starts_with("https://"))
-        rest.remove_prefix(8);
-    else
-        return;
-    std::string host(rest.substr(0, rest.find_first_of("/:?#")));
-    if (host.empty() || host.find_first_of("[@") != std::string::npos) return;
-    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool numeric = host.find_first_not_of("0123456789.") == std::string::npos;
-    if (numeric || host == "localhost" || host.ends_with(".localhost")) return;
+    std::string host = FileSystem::NameLookupHost(address);
+    if (host.empty()) return;
     try {
         std::thread([host = std::move(host)] {
             addrinfo* result = nullptr;
@@ -141,6 +129,22 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 void FileSystem::SetLoopbackIsRemote(bool remote) { g_loopbackIsRemote = remote; }
+
+std::string FileSystem::NameLookupHost(const std::string& address) {
+    std::string_view rest(address);
+    if (rest.starts_with("http://"))
+        rest.remove_prefix(7);
+    else if (rest.starts_with("https://"))
+        rest.remove_prefix(8);
+    else
+        return {};
+    std::string host(rest.substr(0, rest.find_first_of("/:?#")));
+    if (host.find_first_of("[@") != std::string::npos) return {};
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool numeric = host.find_first_not_of("0123456789.") == std::string::npos;
+    if (numeric || host == "localhost" || host.ends_with(".localhost")) return {};
+    return host;
+}
 
 bool FileSystem::IsDevelopmentAddress(const std::string& address) {
     if (g_loopbackIsRemote) return false;

@@ -517,3 +517,25 @@ TEST_F(ResourceUpdateTest, AQuitIsAnsweredWhileAWebReadIsPending) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a named host of a web address is looked up ahead of the update: nothing for file
+// addresses, the loopback host or numeric addresses.
+TEST(NameLookupTest, OnlyNamedHostsOfWebAddresses) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://res.example.org:8090/orvane_res/", "res.example.org"},
+        {"https://CDN.Example.org/", "cdn.example.org"},
+        {"file:///opt/content/server/", ""},
+        {"http://127.0.0.1:8090/", ""},
+        {"http://localhost/", ""},
+        {"https://10.1.2.3/", ""},
+        {"http://[::1]:80/", ""},
+        {"ftp://files.example.org/", ""},
+        {"", ""},
+        {"http://", ""},
+    };
+    for (const auto& [address, host] : cases) EXPECT_EQ(FileSystem::NameLookupHost(address), host) << address;
+}
+
+}  // namespace
