@@ -312,18 +312,8 @@ VersionMap FileSystem::BuildNewestList(VersionMap&& local, const VersionMap& pac
                                        std::int64_t localBuildNo, std::int64_t packageBuildNo,
                                        std::int64_t remoteBuildNo) {
     VersionMap newest = std::move(local);
-    newest.Reserve(newest.Count() + (packageBuildNo > localBuildNo ? package.Count() : 0) +
-                   (remoteBuildNo > localBuildNo ? remote.Count() : 0));
-    if (packageBuildNo > localBuildNo)
-        for (const FileVersion& p : package) {
-            if (remoteBuildNo > packageBuildNo && remote.Contains(p.name)) continue;
-            newest.Set(p);
-        }
-    if (remoteBuildNo > localBuildNo)
-        for (const FileVersion& r : remote) {
-            if (packageBuildNo > remoteBuildNo && package.Contains(r.name)) continue;
-            newest.Set(r);
-        }
+    if (packageBuildNo > localBuildNo) newest.OverlayWith(package, remoteBuildNo > packageBuildNo ? &remote : nullptr);
+    if (remoteBuildNo > localBuildNo) newest.OverlayWith(remote, packageBuildNo > remoteBuildNo ? &package : nullptr);
     return newest;
 }
 

@@ -2,9 +2,9 @@
 // A version list by name that keeps its entries in insertion order: a name written over keeps
 // its place, a new name goes to the end.
 //
-// Entries sit in one vector; the index is an open-addressing table of entry numbers with the
-// names' hashes kept beside the entries, so a lookup costs one probe sequence and no node, and
-// copying or moving the map needs no re-indexing.
+// Entries sit in one vector; the index is an open-addressing table of entry numbers and name
+// hashes, so a lookup costs one probe sequence and no node, and copying or moving the map needs
+// no re-indexing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +33,8 @@ public:
     bool Add(FileVersion entry);
     const FileVersion* Find(std::string_view name) const;
     bool Contains(std::string_view name) const { return Find(name) != nullptr; }
+    // Sets every entry of other, in its order, except those whose name unless (if given) holds.
+    void OverlayWith(const VersionMap& other, const VersionMap* unless = nullptr);
 
     const_iterator begin() const { return m_entries.begin(); }
     const_iterator end() const { return m_entries.end(); }
@@ -42,15 +44,21 @@ public:
     std::string ToText() const;
 
 private:
+    struct Slot {
+        std::uint32_t entry = 0;  // entry number + 1; 0 is free
+        std::uint32_t hash = 0;
+    };
+
     static std::uint32_t Hash(std::string_view name);
     // The slot holding name, or the empty slot where it would go.
     std::size_t Probe(std::string_view name, std::uint32_t hash) const;
+    const FileVersion* Find(std::string_view name, std::uint32_t hash) const;
+    void Overlay(const FileVersion& entry, std::uint32_t hash);
     void Rehash(std::size_t slotCount);
     void Append(FileVersion&& entry, std::uint32_t hash, std::size_t slot);
 
     std::vector<FileVersion> m_entries;
-    std::vector<std::uint32_t> m_hashes;  // parallel to m_entries
-    std::vector<std::uint32_t> m_slots;   // entry number + 1; 0 is free; size is a power of two
+    std::vector<Slot> m_slots;  // a power of two of them, or none
 };
 
 }  // namespace Framework::FileSys
