@@ -194,6 +194,19 @@ TEST(GenericProtocol, OtherProtocolsGiveTheSameMessage) {
     viaStock.Read(&stock);
     EXPECT_EQ(EncodeHex(viaStock), fast);
 
+    // A message many times the writer's room at a time: the same bytes either way.
+    TTypeIdAndCountList big;
+    std::vector<TTypeIdAndCount> entries;
+    for (int i = 0; i < 3000; ++i) {
+        entries.emplace_back(i % 5, i, int64_t{i} << 20);
+    }
+    big.Tiacs(std::move(entries));
+    auto bigBuffer = std::make_shared<TMemoryBuffer>();
+    apache::thrift::protocol::TBinaryProtocol bigStock(bigBuffer);
+    big.Write(&bigStock);
+    const std::string bigWritten = bigBuffer->getBufferAsString();
+    EXPECT_EQ(Hex(std::vector<uint8_t>(bigWritten.begin(), bigWritten.end())), EncodeHex(big));
+
     // The compact protocol round-trips it too.
     auto compactBuffer = std::make_shared<TMemoryBuffer>();
     apache::thrift::protocol::TCompactProtocol compact(compactBuffer);
