@@ -82,11 +82,13 @@ public:
         }
         const Delivery delivery(*this);
         while (!m_ListAction.empty() && m_DrainPos < m_Drain.size()) {
-            const std::tuple<V...>& entry = m_Drain[m_DrainPos++];
+            std::tuple<V...>& entry = m_Drain[m_DrainPos++];
             m_DrainLeft.store(m_Drain.size() - m_DrainPos, std::memory_order_relaxed);
             for (std::size_t i = 0; i < m_ListAction.size(); ++i) {
-                std::apply(*m_ListAction[i].second, entry);
+                std::apply(*m_ListAction[i].second, std::as_const(entry));
             }
+            // Heard by every listener: its body can serve a later frame.
+            std::apply([this](auto&... values) { (Recycle(values), ...); }, entry);
         }
     }
 
@@ -142,9 +144,6 @@ private:
     }
 
     void TakeQueue() {
-        for (auto& entry : m_Drain) {
-            std::apply([this](auto&... values) { (Recycle(values), ...); }, entry);
-        }
         m_Drain.clear();
         m_DrainPos = 0;
         {
