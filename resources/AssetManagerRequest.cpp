@@ -8,6 +8,7 @@
 #include "engine/Resources.h"
 #include "resources/AssetManagerFactory.h"
 #include "resources/CFileSystem.h"
+#include "resources/FileHelper.h"
 
 namespace Framework::Asset {
 
@@ -129,7 +130,12 @@ void BundleRequest::LoadFile() {
 
 void BundleRequest::FileOpened(std::shared_ptr<OrlaxEngine::AssetBundle> bundle) {
     m_asset = bundle;
-    if (!bundle) m_error = "Fail load assetBundle at " + m_realPath + " !!!";
+    if (!bundle) {
+        m_error = "Fail load assetBundle at " + m_realPath + " !!!";
+        // The next update computes its MD5 afresh instead of trusting the cache, so a damaged
+        // installed bundle is fetched again.
+        Framework::FileSys::FileHelper::RawDeleteFileMd5Cache(m_realPath);
+    }
     Complete();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "resources/FileHelper.h"
 #include "script/GameLuaConfig.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
@@ -41,7 +42,11 @@ std::shared_ptr<OrlaxEngine::AssetBundle> OpenBundle(std::string_view name) {
     const std::string path =
         LuaScriptMgr::LOCAL_ROOT() + std::string(name) + std::string(LuaScriptMgr::BUNDLE_EXTENSION);
     auto bundle = OrlaxEngine::AssetBundle::LoadFromFile(path, 0, LuaScriptMgr::BUNDLE_OFFSET);
-    if (!bundle) throw LuaException("cannot open the script bundle " + path);
+    if (!bundle) {
+        // The next update computes its MD5 afresh, so a damaged script bundle is fetched again.
+        Framework::FileSys::FileHelper::RawDeleteFileMd5Cache(path);
+        throw LuaException("cannot open the script bundle " + path);
+    }
     return bundle;
 }
 

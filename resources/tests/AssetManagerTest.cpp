@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "AssetTestFixture.h"
 #include "engine/Assets.h"
@@ -6,6 +8,7 @@
 #include "engine/Moldel.h"
 #include "engine/Resources.h"
 #include "engine/Zorvid.h"
+#include "resources/FileHelper.h"
 
 using namespace assettest;
 using namespace OrlaxEngine;
@@ -186,6 +189,9 @@ TEST_F(AssetManagerTest, BundleWaitsForADependencyLoadingAsynchronously) {
 
 TEST_F(AssetManagerTest, BundleThatDoesNotOpenFailsAndALaterLoadStartsAnew) {
     AddBundle("bundles/late.bundle", {{"Assets/InBundle/late.txt", "late"}}, {}, /*writeFile=*/false);
+    // Damaged in place, its MD5 cache still matching: the failed open drops the cache.
+    std::ofstream(RealPath("bundles/late.bundle"), std::ios::binary) << "not a bundle";
+    Framework::FileSys::FileHelper::RawWriteFileMd5Cache(RealPath("bundles/late.bundle"), "CACHED");
     std::vector<bool> errors;
     AssetRequestCallback cb([&](const AssetRequestPtr& r) { errors.push_back(r->hasError()); });
     LogCapture log;
@@ -196,6 +202,7 @@ TEST_F(AssetManagerTest, BundleThatDoesNotOpenFailsAndALaterLoadStartsAnew) {
     EXPECT_EQ(first->error(), text);
     EXPECT_EQ(errors, std::vector<bool>{true});
     EXPECT_TRUE(mgr().factory().bundleRequestPool().loadedDict().empty());
+    EXPECT_FALSE(std::filesystem::exists(RealPath("bundles/late.bundle") + ".mdc"));
 
     // An asset of that bundle fails with the bundle's text, synchronously too.
     auto asset = mgr().LoadAsset<TextAsset>("Assets/InBundle/late.txt");
