@@ -2,12 +2,14 @@
 // "entry:<name>\n" is the content of one entry of that name in a well-formed bundle, so the
 // decoders see it directly; any other input is a bundle file, opened at offset 0 or, failing
 // that, at the 32 bytes the host's bundles start at. Every listed entry must be found by its
-// listed name, and its bytes read twice must be the same.
-#include "FuzzSupport.h"
+// listed name, and its bytes read twice must be the same; an object template that loads is
+// instantiated once.
+#include "EngineLoop.h"
 #include "engine/AssetBundle.h"
 #include "engine/AssetBundleBuilder.h"
 #include "engine/Assets.h"
 #include "engine/Moldel.h"
+#include "engine/Zorvid.h"
 
 using namespace OrlaxEngine;
 
@@ -34,6 +36,8 @@ void Exercise(const std::shared_ptr<AssetBundle>& bundle) {
             auto asset = bundle->LoadAsset(name, type);
             fuzz::Check(!asset || type.Matches(asset.get()), "a load answered an asset of another type");
             fuzz::Check(bundle->LoadAsset(name, type) == asset, "a second load answered another object");
+            if (auto* moldel = dynamic_cast<Moldel*>(asset.get()))
+                if (Zorvid* clone = moldel->Instantiate()) Object::DestroyImmediate(clone);
         }
     }
     bundle->Unload(true);
@@ -43,6 +47,7 @@ void Exercise(const std::shared_ptr<AssetBundle>& bundle) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
+    (void)fuzz::ThePlayer();
     return 0;
 }
 

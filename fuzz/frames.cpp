@@ -1,7 +1,8 @@
 // The frame parser through the session's receive path: a session whose socket is scripted here
-// takes the input as the bytes a server sends, cut into pieces the input also chooses. Frames
-// of registered ids are decoded by the session's ThriftReceiver (all ids listed), the others
-// reach a receiver that keeps their bodies. The same bytes must give the same messages, the
+// takes the input as the bytes a server sends, cut into pieces the input also chooses, into the
+// default receive ring or into a small one that the frames wrap around. Frames of registered ids
+// are decoded by a ThriftReceiver (all ids listed), the others reach a receiver that keeps their
+// bodies. The same bytes must give the same messages, the
 // same bodies and the same failure whether they arrive at once or in pieces.
 #include <deque>
 #include <mutex>
@@ -11,7 +12,7 @@
 #include "MessageIds.h"
 #include "net/Receiver.h"
 #include "net/ThriftReceiver.h"
-#include "net/ThriftSession.h"
+#include "net/TCPSession.h"
 #include "net/detail/SessionSocket.h"
 #include "protocol/TBase.h"
 
@@ -87,7 +88,7 @@ public:
     }
 };
 
-class FuzzSession final : public ThriftSession {
+class FuzzSession final : public TCPSession {
 public:
     Wire wire;
     // Decoded messages (handed over in Update) and the other frames (taken while parsing), apart:
@@ -95,8 +96,8 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> frames;
 
-    FuzzSession() {
-        auto& thrift = GetReceiver<Thrift::ThriftReceiver>();
+    explicit FuzzSession(std::int32_t ring) : TCPSession(ring, ring) {
+        auto& thrift = RegisterReceiver<Thrift::ThriftReceiver>();
         for (std::int32_t id : fuzz::MessageIds()) thrift.msgIDWhiteList.Add(id);
         thrift.msgIDWhiteList.Add(0);  // listed, but no class is registered for it
         thrift.AddOnReceived([this](const std::shared_ptr<orvane::msg::TBase>& msg) {
@@ -110,7 +111,9 @@ protected:
     std::unique_ptr<detail::SessionSocket> CreateSocket(bool) override { return std::make_unique<ScriptedSocket>(wire); }
 };
 
-FuzzSession* g_session = nullptr;
+FuzzSession* g_session = nullptr;  // the one in use
+FuzzSession* g_default = nullptr;
+FuzzSession* g_small = nullptr;
 
 bool Update(FuzzSession& s, std::string& failure) {
     try {
@@ -162,13 +165,18 @@ std::vector<std::string> Run(std::string_view stream, const std::vector<std::siz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
-    g_session = new FuzzSession();  // one for the process: the network threads stay up
+    // For the process, so the network threads stay up. The small ring's size is odd, so frames
+    // wrap around its end at every offset.
+    g_default = new FuzzSession(Session::DEFAULT_RECVBUFFER_SIZE);
+    g_small = new FuzzSession(1021);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    // The first byte picks the piece sizes: 1..16 bytes, changing with each piece.
+    // The first byte picks the ring (its high bit) and the piece sizes: 1..16 bytes, changing
+    // with each piece.
+    g_session = data[0] & 0x80 ? g_small : g_default;
     std::vector<std::size_t> pieces;
     for (int i = 0; i < 64; ++i) pieces.push_back(1 + ((data[0] * (i + 7) + i * i) % 16));
     const std::string_view stream = fuzz::AsText(data + 1, size - 1);

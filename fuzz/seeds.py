@@ -56,6 +56,7 @@ def main():
         put("frames", f"frame_{msg_id}", bytes([i]) + frame(msg_id, body, last=i))
     stream = b"".join(frame(m, b) for m, b in bodies[:6])
     put("frames", "stream", b"\x03" + stream)
+    put("frames", "stream_small_ring", b"\x83" + stream * 24)  # wraps around the small ring
     put("frames", "compressed", b"\x07" + b"".join(frame(m, deflate(b), compress=True) for m, b in bodies[:4]))
     put("frames", "unknown_id", b"\x01" + frame(60001, b"\x01\x02\x03") + frame(0, b""))
 
