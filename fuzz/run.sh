@@ -2,6 +2,7 @@
 # Runs every harness of a fuzz build on its seeds and its growing corpus.
 #   fuzz/run.sh <build dir> <seconds per harness> [harness names...]
 # Findings land in <build>/fuzz/artifacts/; a crash, leak, hang or broken property fails the run.
+# FUZZ_ARGS adds libFuzzer options (for example -max_len=65536 -jobs=4).
 set -uo pipefail
 build=${1:?usage: fuzz/run.sh <build dir> <seconds per harness> [harness...]}
 seconds=${2:?usage: fuzz/run.sh <build dir> <seconds per harness> [harness...]}
@@ -21,7 +22,7 @@ for name in "${names[@]}"; do
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     "$bin/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-      -artifact_prefix="$build/fuzz/artifacts/$name-" -print_final_stats=1 "$corpus" "$seeds" >"$log" 2>&1
+      -artifact_prefix="$build/fuzz/artifacts/$name-" -print_final_stats=1 ${FUZZ_ARGS:-} "$corpus" "$seeds" >"$log" 2>&1
   rc=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
   if [ $rc -ne 0 ]; then
