@@ -15,7 +15,7 @@ PACKAGES=(
   nlohmann-json3-dev
   libpugixml-dev
   libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
 )
 
 missing=()
