@@ -135,19 +135,20 @@ bool PumpUntil(Session& session, Condition condition, std::chrono::milliseconds 
     return true;
 }
 
-// Pumps until Update raises; returns the raised error (null when the deadline passes first).
+// Pumps until Update raises; returns the raised error (null when the deadline passes first). Every
+// Update is inside the catch: one that raises between two looks is still the one returned.
 template <class Session>
-std::exception_ptr PumpUntilRaised(Session& session) {
-    std::exception_ptr raised;
-    PumpUntil(session, [&] {
+std::exception_ptr PumpUntilRaised(Session& session, std::chrono::milliseconds timeout = kDeadline) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() <= deadline) {
         try {
             session.Update();
         } catch (...) {
-            raised = std::current_exception();
+            return std::current_exception();
         }
-        return raised != nullptr;
-    });
-    return raised;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return nullptr;
 }
 
 inline std::string MessageOf(const std::exception_ptr& error) {
