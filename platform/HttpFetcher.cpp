@@ -101,9 +101,15 @@ std::shared_ptr<HttpFetcher::Ticket> HttpFetcher::Fetch(HttpOptions options, Cal
     auto ticket = std::make_shared<Ticket>(job->token, m_impl->abortQueued);
     {
         std::lock_guard lock(m_impl->mutex);
-        m_impl->queue.push_back(std::move(job));
+        if (!m_impl->stop) {
+            m_impl->queue.push_back(std::move(job));
+            curl_multi_wakeup(m_impl->multi);
+            return ticket;
+        }
     }
-    curl_multi_wakeup(m_impl->multi);
+    // The worker has stopped taking work (the process is ending).
+    job->token->Attach(nullptr);
+    if (job->callbacks.onEnd) job->callbacks.onEnd(Canceled());
     return ticket;
 }
 
