@@ -107,11 +107,39 @@ public:
             m_hasher.Update(data, size);
             return;
         }
-        auto block = std::make_shared<std::string>(data, size);
+        // Gathered into large blocks: one hand-over per megabyte, not per receive.
+        if (!m_block) {
+            m_block = std::make_shared<std::string>();
+            m_block->reserve(kBlockBytes);
+        }
+        m_block->append(data, size);
+        if (m_block->size() >= kBlockBytes) Post();
+    }
+
+    std::string Finish() {
+        if (!m_pipe) return Orvane::Platform::Md5::ToHex(m_hasher.Final(), true);
+        if (m_block) Post();
+        std::unique_lock lock(m_pipe->mutex);
+        m_pipe->drained.wait(lock, [&] { return m_pipe->pending == 0; });
+        return Orvane::Platform::Md5::ToHex(m_pipe->hasher.Final(), true);
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+    struct Piped {
+        std::mutex mutex;
+        std::condition_variable drained;
+        std::size_t pending = 0;  // bytes posted, not yet hashed
+        Orvane::Platform::Md5 hasher;
+    };
+
+    void Post() {
+        std::shared_ptr<std::string> block = std::move(m_block);
         {
             std::unique_lock lock(m_pipe->mutex);
             m_pipe->drained.wait(lock, [&] { return m_pipe->pending < kMaxPending; });
-            m_pipe->pending += size;
+            m_pipe->pending += block->size();
         }
         DigestThread::Get().Post([pipe = m_pipe, block] {
             pipe->hasher.Update(block->data(), block->size());
@@ -123,22 +151,9 @@ public:
         });
     }
 
-    std::string Finish() {
-        if (!m_pipe) return Orvane::Platform::Md5::ToHex(m_hasher.Final(), true);
-        std::unique_lock lock(m_pipe->mutex);
-        m_pipe->drained.wait(lock, [&] { return m_pipe->pending == 0; });
-        return Orvane::Platform::Md5::ToHex(m_pipe->hasher.Final(), true);
-    }
-
-private:
-    struct Piped {
-        std::mutex mutex;
-        std::condition_variable drained;
-        std::size_t pending = 0;  // bytes posted, not yet hashed
-        Orvane::Platform::Md5 hasher;
-    };
     Orvane::Platform::Md5 m_hasher;
     std::shared_ptr<Piped> m_pipe;
+    std::shared_ptr<std::string> m_block;  // gathered, not yet posted
 };
 
 }  // namespace

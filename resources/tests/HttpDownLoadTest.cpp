@@ -95,6 +95,24 @@ TEST_F(DownloadTest, StallResumesWithRange) {
     }
 }
 
+// A body from 4 MB on is hashed beside the transfer; after a stall the bytes already held are
+// hashed first, so the resumed file still checks out.
+TEST_F(DownloadTest, LargeBodyIsHashedWhileItStreams) {
+    const std::string bytes = PatternBytes(std::size_t{9} << 20);
+    const std::int64_t size = static_cast<std::int64_t>(bytes.size()), cut = std::int64_t{3} << 20;
+    server.AddFile("/res/f", bytes);
+    server.SetFault("/res/f", HttpFaultSpec{HttpFault::Stall, cut, 1});
+    OrlaxEngine::Coroutine c = host->StartCoroutine(Start(server.Url("/res/f"), Md5Of(bytes), size));
+    ASSERT_TRUE(StepWhile([&] { return dl.fileLength < cut || server.ActiveStalls() == 0; }));
+    for (int i = 0; i < 5; ++i) player.Step(1.0f);
+    ASSERT_TRUE(StepWhile([&] { return c.IsRunning(); }));
+    server.ReleaseStalls();
+    EXPECT_TRUE(dl.done) << dl.error;
+    EXPECT_THAT(Ranges("/res/f"), ElementsAre("bytes=0-", "bytes=" + std::to_string(cut) + "-"));
+    EXPECT_EQ(dl.md5, Md5Of(bytes));
+    EXPECT_EQ(Read(target), bytes);
+}
+
 // A wrong MD5 is fetched again with "?" + build number, then from each backup keeping that
 // query; after the last the run fails and leaves no file.
 TEST_F(DownloadTest, WrongMd5RetriesWithBuildNumberThenBackups) {
