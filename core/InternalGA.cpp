@@ -62,4 +62,9 @@ void InternalGA::SetBackend(Backend backend) {
     CurrentBackend() = std::move(backend);
 }
 
+bool InternalGA::HasBackend() {
+    std::lock_guard lock(BackendMutex());
+    return static_cast<bool>(CurrentBackend());
+}
+
 }  // namespace QVSDK

@@ -17,6 +17,7 @@ public:
     static void GATrack(std::string_view logEventKey, std::string_view message) noexcept;
 
     static void SetBackend(Backend backend);
+    static bool HasBackend();
 };
 
 }  // namespace QVSDK

@@ -38,6 +38,7 @@
 #include "script/LuaScriptMgr.h"
 #include "script/ScriptApi.h"
 #include "script/UtilServices.h"
+#include "sdk/SdkHost.h"
 
 using Framework::FileSys::FileSystem;
 using Framework::Utils::OrlaxEx::ResolutionFitter;
@@ -133,6 +134,7 @@ void GameRoot::Awake() {
     if (useTavrin) ThirdSDK::TavrinUtil::Init();
     InstallScriptServices();
     InstallCoreSources();
+    SDKFramework::SdkHost::Start();
     // The download manager cannot see the network layer; it asks through this hook.
     Orvane::NetworkDownloader::DownloadManager::SetCarrierDataNetworkSource(
         [] { return Orvane::Network::NetworkManager::IsCarrierDataNetwork.load(); });
@@ -345,4 +347,5 @@ void GameRoot::OnDestroy() {
     Framework::SceneMgr::SceneEx::Release();
     if (useTavrin) ThirdSDK::TavrinUtil::Release();
     RemoveCoreSources();
+    SDKFramework::SdkHost::Stop();
 }

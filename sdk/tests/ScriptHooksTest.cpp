@@ -1,0 +1,78 @@
+// The scripts' Util and the host's internal analytics reaching the device through the facade.
+#include "ScriptApiFixture.h"
+#include "core/InternalGA.h"
+#include "script/Util.h"
+#include "script/UtilServices.h"
+#include "sdk/SdkHost.h"
+#include "sdk/bridge/DeviceStandIn.h"
+#include "sdk/bridge/OutsidePackages.h"
+#include "sdk/bridge/SDKInterface.h"
+
+namespace {
+
+using SDKFramework::Device::StandInBridge;
+
+class ScriptHooksTest : public scriptapi::ScriptApiTest {
+protected:
+    ScriptHooksTest() {
+        SDKFramework::SDKInterface::Reset();
+        device->On("GetDeviceId", [](const StandInBridge::CallRecord& c) { StandInBridge::Answer(c.Proxy(), true, "dev-1"); });
+        device->On("GetPresetProperties",
+                   [](const StandInBridge::CallRecord& c) { StandInBridge::Answer(c.Proxy(), true, R"({"os":"x"})"); });
+        SDKFramework::Device::InstallBridge(device);
+        SDKFramework::SdkHost::Start();
+    }
+    ~ScriptHooksTest() override {
+        SDKFramework::SdkHost::Stop();
+        SDKFramework::SDKInterface::Reset();
+        SDKFramework::Device::InstallBridge(nullptr);
+        Orvane::Lua::Util::_deviceID.clear();
+        Orvane::Lua::UtilServices::Instance() = Orvane::Lua::UtilServices{};
+    }
+    std::string ArgOf(const std::string& method) {
+        for (const auto& c : device->Calls())
+            if (c.method == method) return c.ArgText(0);
+        return "<not called>";
+    }
+    std::shared_ptr<StandInBridge> device = std::make_shared<StandInBridge>();
+};
+
+TEST_F(ScriptHooksTest, UtilMembersReachTheDevice) {
+    EXPECT_EQ(Text("Orvane.Lua.Util.GetDeviceId()"), "");  // asked; the answer comes with a frame
+    Frame();
+    EXPECT_EQ(Text("Orvane.Lua.Util.GetDeviceId()"), "dev-1");
+
+    Run(R"(
+        Orvane.Lua.Util.GASetUserId('42')
+        Orvane.Lua.Util.GASetUserId('')
+        Orvane.Lua.Util.SetGameId('g7')
+        Orvane.Lua.Util.GATrack('TRACK', 'login', '{"a":1}')
+        Orvane.Lua.Util.GAProfileTrack('set', '{"lv":3}')
+        Orvane.Lua.Util.GASetCommonProperties('{"c":2}')
+        Orvane.Lua.Util.GetPresetProperties(function(t) preset = t end)
+        Orvane.Lua.Util.SendFaceBookLogEvent('fish', 2.5, {kind = 'carp'})
+        Orvane.Lua.Util.SetBoardText('copied')
+    )");
+    Frame();
+    EXPECT_EQ(ArgOf("SetUserId"), "42");
+    EXPECT_EQ(ArgOf("SetGameId"), "g7");
+    EXPECT_EQ(ArgOf("GATrack"), R"({"eventType":"TRACK","logEventKey":"login","jsonInfo":"{\"a\":1}"})");
+    EXPECT_EQ(ArgOf("GAProfileTrack"), R"({"profileType":"set","jsonInfo":"{\"lv\":3}"})");
+    EXPECT_EQ(ArgOf("SetCommonProperties"), R"({"c":2})");
+    EXPECT_EQ(ArgOf("logAppEvent"), "fish");
+    EXPECT_EQ(ArgOf("CopyToClipboard"), "copied");
+    EXPECT_EQ(Text("preset"), R"({"os":"x"})");
+    int userIds = 0;
+    for (const auto& c : device->Calls()) userIds += c.method == "SetUserId";
+    EXPECT_EQ(userIds, 1);
+}
+
+TEST_F(ScriptHooksTest, InternalAnalyticsEventsTravelAsGATrackRecords) {
+    QVSDK::InternalGA::GATrack("Internal_AfterUpdate", "3.5");
+    EXPECT_EQ(ArgOf("GATrack"), "<not called>");  // handed to the main thread's next frame
+    Frame();
+    EXPECT_EQ(ArgOf("GATrack"),
+              R"({"eventType":"TRACK","logEventKey":"Internal_AfterUpdate","jsonInfo":"{\"param\":\"3.5\"}"})");
+}
+
+}  // namespace
