@@ -1,21 +1,26 @@
 #pragma once
-#include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/UISelectable.h"
 
 namespace OrlaxEngine::UI {
 
-// A clickable UI widget. Press stands for the event system's click on it.
-class Button : public Component {
+// A clickable UI widget: a left click or a submit presses it. Press stands for the event
+// system's click on it.
+class Button : public Selectable, public EventSystems::IPointerClickHandler, public EventSystems::ISubmitHandler {
 public:
-    bool interactable = true;
     Event<> onClick;
 
     // Clicks an enabled, active, interactable button; false when the click was refused.
     bool Press() {
-        if (!interactable || !isActiveAndEnabled()) return false;
+        if (!IsInteractable()) return false;
         onClick.Invoke();
         return true;
     }
+
+    void OnPointerClick(EventSystems::PointerEventData& d) override {
+        if (d.button == EventSystems::InputButton::Left) Press();
+    }
+    void OnSubmit(EventSystems::BaseEventData&) override { Press(); }
 };
 
 }  // namespace OrlaxEngine::UI

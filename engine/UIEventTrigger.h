@@ -1,17 +1,14 @@
 #pragma once
-// Pointer events of the UI event system as a list of (event type, callback) entries on an
-// object. Raise stands for the event system delivering an event to the object.
+// Pointer and navigation events of the UI event system as a list of (event type, callback)
+// entries on an object. The event system delivers to it like to any handler; Raise stands for
+// delivering an event directly.
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Vector2.h"
-
-namespace OrlaxEngine {
-class Zorvid;
-}
+#include "engine/EventData.h"
+#include "engine/EventHandlers.h"
 
 namespace OrlaxEngine::EventSystems {
 
@@ -35,17 +32,24 @@ enum class EventTriggerType {
     Cancel = 16,
 };
 
-class PointerEventData {
-public:
-    int pointerId = 0;
-    Vector2 position;
-    Vector2 delta;
-    Vector2 pressPosition;
-    int clickCount = 0;
-    Ref<Zorvid> pointerPress;
-};
-
-class EventTrigger : public Component {
+class EventTrigger : public Component,
+                     public IPointerEnterHandler,
+                     public IPointerExitHandler,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler,
+                     public IInitializePotentialDragHandler,
+                     public IBeginDragHandler,
+                     public IDragHandler,
+                     public IEndDragHandler,
+                     public IDropHandler,
+                     public IScrollHandler,
+                     public IUpdateSelectedHandler,
+                     public ISelectHandler,
+                     public IDeselectHandler,
+                     public IMoveHandler,
+                     public ISubmitHandler,
+                     public ICancelHandler {
 public:
     struct Entry {
         EventTriggerType eventID = EventTriggerType::PointerClick;
@@ -63,6 +67,34 @@ public:
             auto callback = triggers[i].callback;  // the entry may be removed while it runs
             callback(data);
         }
+    }
+
+    void OnPointerEnter(PointerEventData& d) override { Raise(EventTriggerType::PointerEnter, d); }
+    void OnPointerExit(PointerEventData& d) override { Raise(EventTriggerType::PointerExit, d); }
+    void OnPointerDown(PointerEventData& d) override { Raise(EventTriggerType::PointerDown, d); }
+    void OnPointerUp(PointerEventData& d) override { Raise(EventTriggerType::PointerUp, d); }
+    void OnPointerClick(PointerEventData& d) override { Raise(EventTriggerType::PointerClick, d); }
+    void OnInitializePotentialDrag(PointerEventData& d) override { Raise(EventTriggerType::InitializePotentialDrag, d); }
+    void OnBeginDrag(PointerEventData& d) override { Raise(EventTriggerType::BeginDrag, d); }
+    void OnDrag(PointerEventData& d) override { Raise(EventTriggerType::Drag, d); }
+    void OnEndDrag(PointerEventData& d) override { Raise(EventTriggerType::EndDrag, d); }
+    void OnDrop(PointerEventData& d) override { Raise(EventTriggerType::Drop, d); }
+    void OnScroll(PointerEventData& d) override { Raise(EventTriggerType::Scroll, d); }
+    void OnUpdateSelected(BaseEventData& d) override { RaiseBase(EventTriggerType::UpdateSelected, d); }
+    void OnSelect(BaseEventData& d) override { RaiseBase(EventTriggerType::Select, d); }
+    void OnDeselect(BaseEventData& d) override { RaiseBase(EventTriggerType::Deselect, d); }
+    void OnMove(AxisEventData& d) override { RaiseBase(EventTriggerType::Move, d); }
+    void OnSubmit(BaseEventData& d) override { RaiseBase(EventTriggerType::Submit, d); }
+    void OnCancel(BaseEventData& d) override { RaiseBase(EventTriggerType::Cancel, d); }
+
+private:
+    // Entries take pointer data; other events pass theirs as pointer data without a pointer.
+    void RaiseBase(EventTriggerType type, BaseEventData& d) {
+        if (auto* p = dynamic_cast<PointerEventData*>(&d)) return Raise(type, *p);
+        PointerEventData data;
+        data.selectedObject = d.selectedObject;
+        Raise(type, data);
+        if (data.used()) d.Use();
     }
 };
 

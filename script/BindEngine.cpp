@@ -4,14 +4,17 @@
 #include "engine/Moldel.h"
 #include "engine/OrvaneSpriteRendererShield.h"
 #include "engine/UIButton.h"
+#include "engine/UICanvasGroup.h"
 #include "engine/UIEventTrigger.h"
 #include "engine/UIGradient.h"
 #include "engine/UIInputField.h"
 #include "engine/UIOrvaneImage.h"
 #include "engine/UIPolygon.h"
 #include "engine/UIRectTransform.h"
+#include "engine/UISlider.h"
 #include "engine/UIText.h"
 #include "engine/UITextMeshPro.h"
+#include "engine/UIToggle.h"
 #include "engine/Zorvid.h"
 #include "script/AnimationCurveObj.h"
 #include "script/binding/ClassBuilder.h"
@@ -81,13 +84,14 @@ void BindRectTransform(LuaState& state) {
     ClassBuilder<R, Component>(state, "OrlaxEngine.RectTransform")
         .Constant("__typename", std::string("OrlaxEngine.RectTransform"))
         .Property("rect", &R::rect)
-        .Property("sizeDelta", &R::sizeDelta)
+        .Property("sizeDelta", &R::sizeDelta, &R::SetSizeDelta)
         .Property("pivot", &R::pivot, &R::SetPivot)
         .Property("anchorMin", &R::anchorMin, &R::SetAnchorMin)
         .Property("anchorMax", &R::anchorMax, &R::SetAnchorMax)
         .Property("offsetMin", &R::offsetMin, &R::SetOffsetMin)
         .Property("offsetMax", &R::offsetMax, &R::SetOffsetMax)
         .Property("localPosition", &R::localPosition, &R::SetLocalPosition)
+        .Property("anchoredPosition", &R::anchoredPosition, &R::SetAnchoredPosition)
         // The layout extensions, as operations of UI rectangles.
         .Method("GetSize", [](R& r) { return X::GetSize(&r); })
         .Method("GetWidth", [](R& r) { return X::GetWidth(&r); })
@@ -109,15 +113,21 @@ void BindRectTransform(LuaState& state) {
 }
 
 void BindUI(LuaState& state) {
-    ClassBuilder<UI::Graphic, Component>(state, "OrlaxEngine.UI.Graphic").Field("color", &UI::Graphic::color);
+    ClassBuilder<UI::Graphic, Component>(state, "OrlaxEngine.UI.Graphic")
+        .Field("color", &UI::Graphic::color)
+        .Field("raycastTarget", &UI::Graphic::raycastTarget);
     ClassBuilder<UI::Image, UI::Graphic>(state, "OrlaxEngine.UI.Image")
         .Constant("__typename", std::string("OrlaxEngine.UI.Image"))
-        .Field("sprite", &UI::Image::sprite);
+        .Field("sprite", &UI::Image::sprite)
+        .Property("fillAmount", &UI::Image::fillAmount, &UI::Image::SetFillAmount)
+        .Method("SetNativeSize", &UI::Image::SetNativeSize);
     RegisterComponentType<UI::Image>("OrlaxEngine.UI.Image");
     BindComponent<UI::OrvaneImage, UI::Image>(state, "OrlaxEngine.UI.OrvaneImage");
     ClassBuilder<UI::Text, UI::Graphic>(state, "OrlaxEngine.UI.Text")
         .Constant("__typename", std::string("OrlaxEngine.UI.Text"))
-        .Field("text", &UI::Text::text);
+        .Field("text", &UI::Text::text)
+        .Field("fontSize", &UI::Text::fontSize)
+        .Property("preferredHeight", &UI::Text::preferredHeight);
     RegisterComponentType<UI::Text>("OrlaxEngine.UI.Text");
     ClassBuilder<UI::TextMeshProText, UI::Graphic>(state, "OrlaxEngine.UI.TextMeshProText")
         .Constant("__typename", std::string("OrlaxEngine.UI.TextMeshProText"))
@@ -125,12 +135,33 @@ void BindUI(LuaState& state) {
     RegisterComponentType<UI::TextMeshProText>("OrlaxEngine.UI.TextMeshProText");
     BindComponent<UI::UIPolygon, UI::Graphic>(state, "OrlaxEngine.UI.UIPolygon");
     BindComponent<UI::UIGradient, Component>(state, "OrlaxEngine.UI.UIGradient");
-    ClassBuilder<UI::Button, Component>(state, "OrlaxEngine.UI.Button")
+    ClassBuilder<UI::Selectable, Component>(state, "OrlaxEngine.UI.Selectable")
+        .Property("interactable", [](UI::Selectable& s) { return s.interactable; },
+                  [](UI::Selectable& s, bool v) { s.interactable = v; })
+        .Method("IsInteractable", &UI::Selectable::IsInteractable);
+    ClassBuilder<UI::Button, UI::Selectable>(state, "OrlaxEngine.UI.Button")
         .Constant("__typename", std::string("OrlaxEngine.UI.Button"))
-        .Field("interactable", &UI::Button::interactable)
         .Method("Press", &UI::Button::Press);
     RegisterComponentType<UI::Button>("OrlaxEngine.UI.Button");
-    ClassBuilder<UI::InputField, Component>(state, "OrlaxEngine.UI.InputField")
+    ClassBuilder<UI::Toggle, UI::Selectable>(state, "OrlaxEngine.UI.Toggle")
+        .Constant("__typename", std::string("OrlaxEngine.UI.Toggle"))
+        .Property("isOn", &UI::Toggle::isOn, &UI::Toggle::SetIsOn)
+        .Method("SetIsOnWithoutNotify", &UI::Toggle::SetIsOnWithoutNotify);
+    RegisterComponentType<UI::Toggle>("OrlaxEngine.UI.Toggle");
+    ClassBuilder<UI::Slider, UI::Selectable>(state, "OrlaxEngine.UI.Slider")
+        .Constant("__typename", std::string("OrlaxEngine.UI.Slider"))
+        .Property("value", &UI::Slider::value, &UI::Slider::SetValue)
+        .Property("minValue", &UI::Slider::minValue, &UI::Slider::SetMinValue)
+        .Property("maxValue", &UI::Slider::maxValue, &UI::Slider::SetMaxValue)
+        .Property("normalizedValue", &UI::Slider::normalizedValue, &UI::Slider::SetNormalizedValue);
+    RegisterComponentType<UI::Slider>("OrlaxEngine.UI.Slider");
+    ClassBuilder<UI::CanvasGroup, Component>(state, "OrlaxEngine.UI.CanvasGroup")
+        .Constant("__typename", std::string("OrlaxEngine.UI.CanvasGroup"))
+        .Field("alpha", &UI::CanvasGroup::alpha)
+        .Field("interactable", &UI::CanvasGroup::interactable)
+        .Field("blocksRaycasts", &UI::CanvasGroup::blocksRaycasts);
+    RegisterComponentType<UI::CanvasGroup>("OrlaxEngine.UI.CanvasGroup");
+    ClassBuilder<UI::InputField, UI::Selectable>(state, "OrlaxEngine.UI.InputField")
         .Constant("__typename", std::string("OrlaxEngine.UI.InputField"))
         .Property("text", &UI::InputField::text, &UI::InputField::SetText)
         .Method("EndEdit", &UI::InputField::EndEdit);

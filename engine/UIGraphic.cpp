@@ -1,0 +1,47 @@
+#include "engine/UIGraphic.h"
+
+#include "engine/Color32.h"
+#include "engine/RectTransformUtility.h"
+#include "engine/Transform.h"
+#include "engine/UICanvas.h"
+#include "engine/UIMask.h"
+#include "engine/UIRectTransform.h"
+#include "engine/UIVertexHelper.h"
+
+namespace OrlaxEngine::UI {
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+Canvas* Graphic::canvas() const {
+    for (Transform* t = transform(); t; t = t->parent())
+        if (auto* c = t->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void Graphic::PopulateMesh(VertexHelper& vh) const {
+    vh.Clear();
+    const RectTransform* rt = rectTransform();
+    if (!rt) return;
+    const Rect r = rt->rect();
+    const Color32 c(color);
+    vh.AddUIVertexQuad({UIVertex{{r.xMin(), r.yMin(), 0}, {0, 0, -1}, c, {0, 0}},
+                        UIVertex{{r.xMin(), r.yMax(), 0}, {0, 0, -1}, c, {0, 1}},
+                        UIVertex{{r.xMax(), r.yMax(), 0}, {0, 0, -1}, c, {1, 1}},
+                        UIVertex{{r.xMax(), r.yMin(), 0}, {0, 0, -1}, c, {1, 0}}});
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+    const RectTransform* rt = rectTransform();
+    if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera)) return false;
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        for (Mask* m : t->GetComponents<Mask>())
+            if (m->isActiveAndEnabled() && !m->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+    return true;
+}
+
+bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
+    const auto* rt = GetComponent<RectTransform>();
+    return !rt || RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint, eventCamera);
+}
+
+}  // namespace OrlaxEngine::UI
