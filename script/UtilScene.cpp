@@ -10,7 +10,9 @@
 #include "engine/Time.h"
 #include "engine/UIGradient.h"
 #include "engine/UIGraphic.h"
+#include "engine/UILayout.h"
 #include "engine/UIPolygon.h"
+#include "engine/UIRectTransform.h"
 #include "engine/UIText.h"
 #include "engine/UITextMeshPro.h"
 #include "script/Util.h"
@@ -159,8 +161,8 @@ void Util::SetPolygon(Transform* transform, std::span<const double> objects) {
     polygon->DrawPolygon(static_cast<int>(objects.size()), std::move(values), polygon->rotation);
 }
 
-void Util::ForceRebuildLayoutImmediate(Transform*) {
-    // The headless UI keeps no layout to rebuild: rectangles are computed when read.
+void Util::ForceRebuildLayoutImmediate(Transform* transform) {
+    if (transform) OrlaxEngine::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(transform->GetComponent<OrlaxEngine::RectTransform>());
 }
 
 void Util::DoTextValue(Transform* transform, int32_t endValue, float duration) {
