@@ -1,5 +1,7 @@
 // The updater screen's routine against a content server folder of the test.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "GameFixture.h"
 #include "core/FrameworkNotis.h"
@@ -8,6 +10,8 @@
 #include "engine/Vector2.h"
 #include "game/EntryScene.h"
 #include "game/GameUpdater.h"
+#include "resources/FileSystem.h"
+#include "testing/http/TestHttpServer.h"
 
 namespace gametest {
 namespace {
@@ -266,6 +270,37 @@ TEST_F(GameUpdaterTest, TheOverrideTextFileAndItsFallback) {
         ASSERT_TRUE(RunUntil([&] { return u->GetText("check_ver") != "missing text"; }, 100));
         EXPECT_EQ(u->GetText("check_ver"), c.text);
     }
+}
+
+// The version check waits for the server's number on the pool: while the server holds its
+// answer the frames go on, a quit asked for meanwhile ends the player's loop in that frame, and
+// shutting down drops the pending read.
+TEST_F(GameUpdaterTest, AQuitIsAnsweredWhileTheServersNumberIsPending) {
+    using Orvane::Testing::HttpFault;
+    Orvane::Testing::TestHttpServer http;
+    http.AddFile("/res/AppNo.txt", "5");
+    http.SetFault("/res/AppNo.txt", Orvane::Testing::HttpFaultSpec{HttpFault::StallBeforeHead});
+    ConfigureServer(http.Url("/res/"));
+    Framework::FileSys::FileSystem::SetLoopbackIsRemote(true);
+    Driver* d = Start();
+    // The request has to reach the server, which takes real time on the pool's thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (http.ActiveStalls() == 0 && std::chrono::steady_clock::now() < deadline) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(http.ActiveStalls(), 1u);
+    const int frame = OrlaxEngine::Time::frameCount();
+    for (int i = 0; i < 20; ++i) Frame();  // a second of frames while the read waits
+    EXPECT_EQ(OrlaxEngine::Time::frameCount(), frame + 20);
+    EXPECT_FALSE(d->done);
+    Application::Quit(0);
+    player->RunFrames(1000);  // ends at once
+    EXPECT_EQ(OrlaxEngine::Time::frameCount(), frame + 20);
+    player->Shutdown();
+    EXPECT_EQ(http.ActiveStalls(), 1u);  // never answered, and nobody waited for it
+    Framework::FileSys::FileSystem::SetLoopbackIsRemote(false);
+    http.ReleaseStalls();
 }
 
 TEST_F(GameUpdaterTest, FakeProgressSetsOrAnimatesTheOverallBar) {
