@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -145,6 +146,89 @@ TEST(PathFinderGrid2D, OptionsChangeTheCostsNotTheValidity) {
         EXPECT_EQ(path.front().X, 13);
         EXPECT_EQ(path.back().G, 0);
         if (!o.HeavyDiagonals && !o.PunishChangeDirection) ExpectValidPath(path, *grid, {1, 2}, {13, 9});
+    }
+}
+
+// Cells of a path, end first, with their G.
+std::vector<std::array<int32_t, 3>> Steps(const std::vector<PathFinderNode>& path) {
+    std::vector<std::array<int32_t, 3>> out;
+    for (const PathFinderNode& n : path) out.push_back({n.X, n.Y, n.G});
+    return out;
+}
+
+// Only the listed cells of a 4 x 4 grid are open, with the given costs.
+std::shared_ptr<ByteGrid> Corridor(std::initializer_list<std::array<int32_t, 3>> cells) {
+    auto g = std::make_shared<ByteGrid>(4, 4);
+    for (const auto& [x, y, cost] : cells) (*g)(x, y) = static_cast<uint8_t>(cost);
+    return g;
+}
+
+TEST(PathFinderGrid2D, HeavyDiagonalsCostTheTruncatedCostTimesTwoPointFourOne) {
+    // Forced onto the diagonal: entering a cost-7 cell diagonally costs trunc(16.87) = 16.
+    auto diagonal = Corridor({{0, 0, 1}, {1, 1, 7}});
+    EXPECT_EQ(Steps(*PathFinderGrid2D(diagonal, PathFinderOptions{.HeavyDiagonals = true}).FindPath({0, 0}, {1, 1})),
+              (std::vector<std::array<int32_t, 3>>{{1, 1, 16}, {0, 0, 0}}));
+    EXPECT_EQ(Steps(*PathFinderGrid2D(diagonal).FindPath({0, 0}, {1, 1})),
+              (std::vector<std::array<int32_t, 3>>{{1, 1, 7}, {0, 0, 0}}));
+    // On open ground of cost 3 a diagonal (7) is dearer than two straight steps (6): none is taken.
+    auto open = Grid(8, 8, 3);
+    const auto path = PathFinderGrid2D(open, PathFinderOptions{.HeavyDiagonals = true}).FindPath({0, 0}, {2, 2});
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(path->size(), 5u);
+    EXPECT_EQ(path->front().G, 12);
+    ExpectValidPath(*path, *open, {0, 0}, {2, 2});
+    EXPECT_EQ(PathFinderGrid2D(open).FindPath({0, 0}, {2, 2})->front().G, 6);
+}
+
+TEST(PathFinderGrid2D, ChangingDirectionCostsTheDistanceLeftToTheEnd) {
+    const PathFinderOptions punish{.Diagonals = false, .PunishChangeDirection = true};
+    struct Case {
+        std::shared_ptr<ByteGrid> grid;
+        Point end;
+        std::vector<std::array<int32_t, 3>> steps;
+    };
+    const Case cases[] = {
+        // A first x step (reached from nowhere: no x step before) pays the 1 left; the second
+        // continues an x step and pays nothing.
+        {Grid(4, 4), {2, 0}, {{2, 0, 3}, {1, 0, 2}, {0, 0, 0}}},
+        // Up, then across: the turn onto x pays the 1 left; going on across pays nothing.
+        {Corridor({{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {2, 1, 1}}), {2, 1}, {{2, 1, 4}, {1, 1, 3}, {0, 1, 1}, {0, 0, 0}}},
+        // Across, then up: the first x step pays 2, the turn onto y after it 1, the next y step
+        // (after a step of no x) nothing.
+        {Corridor({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {1, 2, 1}}), {1, 2}, {{1, 2, 6}, {1, 1, 5}, {1, 0, 3}, {0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end.X * 10 + c.end.Y);
+        const auto path = PathFinderGrid2D(c.grid, punish).FindPath({0, 0}, c.end);
+        ASSERT_TRUE(path.has_value());
+        EXPECT_EQ(Steps(*path), c.steps);
+    }
+}
+
+TEST(PathFinderGrid2D, TieBreakerAddsThousandthsOfTheExpandedCellsCrossProduct) {
+    // A wall across the straight line from (0, 0) to (63, 0) sends the path up to y = 20, where
+    // the cross product 63 * y reaches a whole unit.
+    auto grid = Grid(64, 64);
+    for (int32_t y = 0; y < 20; ++y) (*grid)(32, y) = 0;
+    const Point start{0, 0}, end{63, 0};
+    for (const bool tie : {false, true}) {
+        SCOPED_TRACE(tie);
+        PathFinderGrid2D finder(grid, PathFinderOptions{.TieBreaker = tie});
+        const auto path = finder.FindPath(start, end);
+        ASSERT_TRUE(path.has_value());
+        ExpectValidPath(*path, *grid, start, end);
+        bool raised = false;
+        for (std::size_t i = 0; i + 1 < path->size(); ++i) {
+            const PathFinderNode& n = (*path)[i];
+            const PathFinderNode& parent = (*path)[i + 1];
+            const int32_t h = 2 * (std::abs(end.X - n.X) + std::abs(end.Y - n.Y));
+            const double cross = std::abs(static_cast<double>(parent.X - end.X) * (start.Y - end.Y) -
+                                          static_cast<double>(start.X - end.X) * (parent.Y - end.Y)) * 0.001;
+            const int32_t expected = n.G + (tie ? static_cast<int32_t>(h + cross) : h);
+            EXPECT_EQ(n.F, expected) << n.X << "," << n.Y;
+            raised |= n.F > n.G + h;
+        }
+        EXPECT_EQ(raised, tie);
     }
 }
 
