@@ -2,6 +2,8 @@
 // DLC-marks and repair handlers.
 #include "GameFixture.h"
 #include "core/NativeUtil.h"
+#include "core/SceneEx.h"
+#include "engine/Screen.h"
 #include "engine/Zorvid.h"
 #include "game/GameRoot.h"
 #include "resources/CFileSystem.h"
@@ -38,6 +40,32 @@ private:
     GameRoot* m_root = nullptr;
     static inline char s_tag = 0;
 };
+
+TEST_F(GameRootHandlersTest, CreationPreparesTheProcessAndDestructionUndoesIt) {
+    using OrlaxEngine::Application;
+    OrlaxEngine::Screen::SetSleepTimeout(OrlaxEngine::SleepTimeout::SystemSetting);
+    ASSERT_NE(Application::targetFrameRate(), 60);
+    Framework::Utils::NonOrlax::LazySingleton<Gameplay::CGame>::CreateInstance();
+    GameRoot* root = Root();
+    EXPECT_EQ(Application::targetFrameRate(), 60);
+    EXPECT_EQ(OrlaxEngine::Screen::sleepTimeout(), OrlaxEngine::SleepTimeout::NeverSleep);
+    EXPECT_EQ(root->zorvid()->scene().name(), "DontDestroyOnLoad");
+    EXPECT_TRUE(Framework::SceneMgr::SceneEx::IsInitialized());
+    EXPECT_TRUE(Logged(data.string()));  // the persistent data folder
+    Application::lowMemory().Invoke();
+    EXPECT_TRUE(Logged("GameRoot OnLowMemory"));
+
+    // Destruction disposes the game object, releases the scene helper and lets go of the
+    // process-wide callbacks.
+    OrlaxEngine::Object::DestroyImmediate(root->zorvid());
+    EXPECT_EQ(Gameplay::CGame::Instance(), nullptr);
+    EXPECT_FALSE(Framework::SceneMgr::SceneEx::IsInitialized());
+    console.clear();
+    Application::lowMemory().Invoke();
+    OrlaxEngine::Debug::LogError("after the root");
+    EXPECT_FALSE(Logged("GameRoot OnLowMemory"));
+    EXPECT_TRUE(AnalyticsMessages("Internal_LogError").empty());
+}
 
 TEST_F(GameRootHandlersTest, VersionBranchTextGivesVersionAndSubVersion) {
     struct Case {

@@ -5,6 +5,13 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "GameFixture.h"
 #include "core/AudioManager.h"
 #include "core/CDataHelper.h"
@@ -14,6 +21,10 @@
 #include "core/Notification.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Screen.h"
+#include "net/LuaThriftSession.h"
+#include "engine/Zorvid.h"
+#include "script/binding/LuaState.h"
+#include "script/binding/LuaTable.h"
 #include "game/EntryScene.h"
 #include "game/GameRoot.h"
 #include "game/GameUpdater.h"
@@ -121,6 +132,116 @@ TEST_F(GameRootStartupTest, InitializeLoadsThenGameEntersTheScriptsWithThePrevio
     // The installed files: the server's version list and build number.
     EXPECT_EQ(ReadText(data / "BuildNo.txt"), "2");
     EXPECT_TRUE(fs::is_regular_file(data / "bundles" / "b_lua.bundle"));
+}
+
+// Counts the engine's late phases and physics steps beside the root's.
+class PhaseProbe : public OrlaxEngine::Component {
+public:
+    int late = 0;
+    int fixed = 0;
+
+protected:
+    void LateUpdate() override { ++late; }
+    void FixedUpdate() override { ++fixed; }
+};
+
+TEST_F(GameRootStartupTest, InitializeBarNeverFallsAnnouncesItsPanelsAndGameGetsEveryPhase) {
+    std::vector<std::string> panels;  // "state: arguments" of every LOAD_STATE_PANELS
+    static char tag = 0;
+    GameEventManager::Instance().RegisterEvent(
+        "LOAD_STATE_PANELS",
+        GameEventHandler(Framework::DelegateKey{&panels, &tag}, [&](const Framework::ValueArray& args) {
+            std::string line = StateName() + ":";
+            for (const Framework::Value& v : args) line.append(" ").append(v.ToString());
+            panels.push_back(line);
+        }));
+    float last = -1;
+    int initializeFrames = 0;
+    bool wrapped = false;
+    ASSERT_TRUE(RunUntil([&] {
+        if (StateName() != "INITIALIZE") return StateName() == "GAME";
+        ++initializeFrames;
+        if (!wrapped) {
+            // Before GAME takes the scripts' functions: keep the fixed step each call is given.
+            Orvane::Lua::LuaScriptMgr::Instance().luaState()->DoString(
+                "local f = GameRoot.CSCALL_FixedTick\n"
+                "GameRoot.CSCALL_FixedTick = function(self, dt) _fixedStep = dt; return f(self, dt) end");
+            wrapped = true;
+        }
+        // The first frame still shows the end of the Lua start's bar; INITIALIZE's own begins after.
+        if (initializeFrames == 1) return false;
+        const float bar = GameUpdater::instance()->loading_progress_bar->localScale().x;
+        EXPECT_GE(bar, last) << "frame " << initializeFrames;
+        last = bar;
+        return false;
+    }));
+    EXPECT_GT(initializeFrames, 3);
+    EXPECT_THAT(panels, testing::ElementsAre("INITIALIZE: INITIALIZE False"));
+
+    auto* probe = OrlaxEngine::Zorvid::Create("PhaseProbe")->AddComponent<PhaseProbe>();
+    auto script = Orvane::Lua::LuaScriptMgr::Instance().luaState()->GetTable("GameRoot");
+    ASSERT_NE(script, nullptr);
+    Frame();  // the probe's first frame
+    const auto count = [&](const char* field) { return script->GetValue(field).AsInt(); };
+    const int64_t late0 = count("lateTicks"), fixed0 = count("fixedTicks");
+    const int probeLate0 = probe->late, probeFixed0 = probe->fixed;
+    for (int i = 0; i < 10; ++i) Frame(0.05);
+    EXPECT_EQ(count("lateTicks") - late0, probe->late - probeLate0);
+    EXPECT_EQ(count("fixedTicks") - fixed0, probe->fixed - probeFixed0);
+    EXPECT_GE(probe->fixed - probeFixed0, 20) << "0.5 s in steps of 0.02 s";
+    auto globals = Orvane::Lua::LuaScriptMgr::Instance().luaState()->GetTable("_G");
+    EXPECT_FLOAT_EQ(static_cast<float>(globals->GetValue("_fixedStep").AsDouble()), OrlaxEngine::Time::fixedDeltaTime());
+}
+
+// A loopback port that nothing listens on.
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+// A failure the network tick raises ends that frame's update before the game tick and the event
+// tick; the next frame runs both again. Confirming the catch-up message quits.
+TEST_F(GameRootStartupTest, ANetworkFailureSkipsTheRestOfItsFrameOnly) {
+    ASSERT_TRUE(RunUntil([&] { return StateName() == "GAME"; }));
+    auto script = Orvane::Lua::LuaScriptMgr::Instance().luaState()->GetTable("GameRoot");
+    ASSERT_NE(script, nullptr);
+    std::vector<int> probes;  // frame of every dispatch of "PROBE"
+    static char tag = 0;
+    GameEventManager::Instance().RegisterEvent(
+        "PROBE", GameEventHandler(Framework::DelegateKey{&probes, &tag},
+                                  [&](const Framework::ValueArray&) { probes.push_back(OrlaxEngine::Time::frameCount()); }));
+
+    Orvane::Network::LuaThriftSession session;
+    session.Connect("127.0.0.1", ClosedPort(), nullptr);
+    std::vector<int64_t> ticks;  // the scripts' tick count after each frame
+    int failed = -1;
+    for (int i = 0; i < 400 && (failed < 0 || ticks.size() < static_cast<std::size_t>(failed) + 2); ++i) {
+        GameEventManager::Instance().SendEvent("PROBE");
+        Frame();
+        ticks.push_back(script->GetValue("ticks").AsInt());
+        if (failed < 0 && AnalyticsFrame("Internal_LogError") >= 0) failed = static_cast<int>(ticks.size()) - 1;
+    }
+    ASSERT_GE(failed, 1) << "the refused connection was never raised";
+    ASSERT_EQ(ticks.size(), static_cast<std::size_t>(failed) + 2);
+    EXPECT_THAT(AnalyticsMessages("Internal_LogError").front(), testing::HasSubstr("ConnectionRefused"));
+    EXPECT_EQ(ticks[failed], ticks[failed - 1]) << "no game tick in the failing frame";
+    EXPECT_EQ(ticks[failed + 1], ticks[failed] + 1) << "the next frame ticks again";
+    const int failedFrame = AnalyticsFrame("Internal_LogError");
+    EXPECT_EQ(std::count(probes.begin(), probes.end(), failedFrame), 0) << "no event dispatch in the failing frame";
+    EXPECT_EQ(std::count(probes.begin(), probes.end(), failedFrame + 1), 2) << "both queued events go next frame";
+    EXPECT_EQ(std::count(probes.begin(), probes.end(), failedFrame - 1), 1);
+    session.Disconnect();
+
+    EXPECT_FALSE(OrlaxEngine::Application::quitRequested());
+    GameEventManager::Instance().SendEventImmediately("OnCatchUpDLCConfirmed");
+    EXPECT_TRUE(OrlaxEngine::Application::quitRequested());
 }
 
 TEST_F(GameRootStartupTest, ResolutionScaleIsWidthBasedBelowSixteenToNine) {
