@@ -11,11 +11,14 @@ class OwnedHandle {
 public:
     OwnedHandle() noexcept = default;
     explicit OwnedHandle(VarnholdHandle h) noexcept : m_h(h) {}
-    ~OwnedHandle() { Release(m_h); }
+    // A borrowed variable holds none: no call for it.
+    ~OwnedHandle() {
+        if (m_h != 0) Release(m_h);
+    }
     OwnedHandle(OwnedHandle&& other) noexcept : m_h(std::exchange(other.m_h, 0)) {}
     OwnedHandle& operator=(OwnedHandle&& other) noexcept {
         if (this != &other) {
-            Release(m_h);
+            if (m_h != 0) Release(m_h);
             m_h = std::exchange(other.m_h, 0);
         }
         return *this;
