@@ -46,6 +46,7 @@ public:
     } trails;
     struct CollisionModule {
         bool enabled = false;
+        enum class Type { Planes = 0, World = 1 } type = Type::Planes;
         std::vector<Ref<Transform>> planes;
         void SetPlane(int index, Transform* t);
         Transform* GetPlane(int index) const;
@@ -54,6 +55,7 @@ public:
     struct ForceOverLifetimeModule {
         bool enabled = false;
         float x = 0, y = 0, z = 0;
+        float xMultiplier = 0, yMultiplier = 0, zMultiplier = 0;
         ParticleSystemSimulationSpace space = ParticleSystemSimulationSpace::Local;
     } forceOverLifetime;
 

@@ -43,8 +43,17 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m) {
 }
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { m_block = block; }
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int) { m_block = block; }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex) {
+    if (materialIndex < 0) return;
+    if (static_cast<std::size_t>(materialIndex) >= m_slotBlocks.size()) m_slotBlocks.resize(static_cast<std::size_t>(materialIndex) + 1);
+    m_slotBlocks[static_cast<std::size_t>(materialIndex)] = block;
+}
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const { out = m_block; }
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& out, int materialIndex) const {
+    out = materialIndex >= 0 && static_cast<std::size_t>(materialIndex) < m_slotBlocks.size()
+              ? m_slotBlocks[static_cast<std::size_t>(materialIndex)]
+              : MaterialPropertyBlock{};
+}
 
 Bounds Renderer::bounds() const {
     const Bounds local = localBounds();

@@ -32,6 +32,7 @@ public:
     void SetPropertyBlock(const MaterialPropertyBlock& block);
     void SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex);
     void GetPropertyBlock(MaterialPropertyBlock& out) const;
+    void GetPropertyBlock(MaterialPropertyBlock& out, int materialIndex) const;
     bool HasPropertyBlock() const { return !m_block.isEmpty(); }
 
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
@@ -48,6 +49,7 @@ public:
 private:
     std::vector<bool> m_owned;  // which materials are this renderer's own copies
     MaterialPropertyBlock m_block;
+    std::vector<MaterialPropertyBlock> m_slotBlocks;  // per material slot
 };
 
 class MeshFilter : public Component {

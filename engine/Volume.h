@@ -62,6 +62,14 @@ public:
     float min, max;
 };
 
+class MinFloatParameter : public VolumeParameter<float> {
+public:
+    MinFloatParameter(float v, float min_, bool overridden = false)
+        : VolumeParameter<float>(std::max(v, min_), overridden), min(min_) {}
+    void SetValue(float v) override { m_value = std::max(v, min); }
+    float min;
+};
+
 class VolumeComponent {
 public:
     virtual ~VolumeComponent() = default;
@@ -76,6 +84,20 @@ protected:
 
 private:
     std::vector<VolumeParameterBase*> m_params;
+};
+
+// The bloom override of the post-processing stack.
+class Bloom : public VolumeComponent {
+public:
+    Bloom() {
+        Register(threshold);
+        Register(intensity);
+        Register(scatter);
+    }
+    MinFloatParameter threshold{0.9f, 0};
+    MinFloatParameter intensity{0, 0};
+    ClampedFloatParameter scatter{0.7f, 0, 1};
+    bool IsActive() const override { return active && intensity.value() > 0; }
 };
 
 class VolumeProfile {

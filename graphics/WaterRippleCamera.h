@@ -1,0 +1,31 @@
+#pragma once
+// The water-ripple camera: an orthographic camera forced to look straight down, publishing its
+// target texture, position and size to every shader and switching the water's ripple keyword.
+#include <memory>
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Renderer.h"
+#include "engine/Transform.h"
+
+namespace Orvane::Experimental {
+
+class WaterRippleCamera : public OrlaxEngine::Component {
+public:
+    // The one that woke last; none once it is gone.
+    static WaterRippleCamera* Instance;
+    OrlaxEngine::Camera* cam = nullptr;
+    OrlaxEngine::Ref<OrlaxEngine::Transform> ripple;
+    std::shared_ptr<OrlaxEngine::Texture> rippleRT;
+    OrlaxEngine::MeshRenderer* WaterRenderer = nullptr;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+};
+
+}  // namespace Orvane::Experimental
