@@ -5,7 +5,20 @@
 
 void NativeUtil::RestartApp(int /*delay*/) { OrlaxEngine::Application::Quit(); }
 
+NativeUtil::Device& NativeUtil::CurrentDevice() {
+    static Device device;
+    return device;
+}
+
+void NativeUtil::SetDevice(Device device) { CurrentDevice() = std::move(device); }
+
+int NativeUtil::CurrentThermalStatus() {
+    const auto& status = CurrentDevice().CurrentThermalStatus;
+    return status ? status() : -1;
+}
+
 void NativeUtil::openAPPMarket() {
     s_openAppMarket.fetch_add(1);
+    if (const auto& open = CurrentDevice().OpenAppMarket) return open();
     OrlaxEngine::Debug::Log("NativeUtil.openAPPMarket");
 }

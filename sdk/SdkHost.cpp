@@ -1,6 +1,8 @@
 #include "sdk/SdkHost.h"
 
 #include "core/InternalGA.h"
+#include "core/NativeUtil.h"
+#include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
 #include "script/UtilServices.h"
 #include "sdk/bridge/SDKInterface.h"
@@ -16,6 +18,44 @@ void SendInternalEvent(const std::string& eventType, const std::string& logEvent
     OrlaxEngine::MainThreadQueue::Post([info = GATrackInfo{eventType, logEventKey, jsonInfo}] {
         SDKInterface::GATrack(info);
     });
+}
+
+// The power service's thermal level; -1 on any failure on the way.
+int ThermalStatus() {
+    try {
+        Device::IJavaBridge& bridge = Device::Bridge();
+        std::shared_ptr<Device::JavaObject> activity = bridge.CurrentActivity();
+        Device::JavaValue service = bridge.Call(*activity, "getSystemService", {"power"});
+        auto* manager = std::get_if<std::shared_ptr<Device::JavaObject>>(&service);
+        if (!manager || !*manager) return -1;
+        Device::JavaValue value = bridge.Call(**manager, "getCurrentThermalStatus", {});
+        auto* status = std::get_if<std::int64_t>(&value);
+        if (!status) return -1;
+        OrlaxEngine::Debug::Log("thermal status: " + std::to_string(*status));
+        return static_cast<int>(*status);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// The store page of the application's own package. Failures of the device reach the caller.
+void OpenAppMarket() {
+    Device::IJavaBridge& bridge = Device::Bridge();
+    if (bridge.Platform() != Device::DevicePlatform::Android) {
+        OrlaxEngine::Debug::Log("NativeUtil.openAPPMarket");
+        return;
+    }
+    OrlaxEngine::Debug::Log("openAPPMarket Google Start");
+    std::shared_ptr<Device::JavaObject> activity = bridge.CurrentActivity();
+    Device::JavaValue package = bridge.Call(*activity, "getPackageName", {});
+    if (!package.Text()) throw Device::JavaException("the activity has no package name");
+    std::shared_ptr<Device::JavaClass> uriClass = bridge.LoadClass("android.net.Uri");
+    Device::JavaValue uri = bridge.CallStatic(*uriClass, "parse", {"market://details?id=" + *package.Text()});
+    std::shared_ptr<Device::JavaObject> intent =
+        bridge.NewObject("android.content.Intent", {"android.intent.action.VIEW", uri});
+    bridge.Call(*activity, "startActivity", {intent});
+    OrlaxEngine::Debug::Log("openAPPMarket End");
+    OrlaxEngine::Debug::Log("openAPPMarket Calling");
 }
 
 void InstallScriptHooks() {
@@ -49,10 +89,12 @@ void Start() {
         s_ownsAnalytics = true;
     }
     InstallScriptHooks();
+    NativeUtil::SetDevice({&ThermalStatus, &OpenAppMarket});
 }
 
 void Stop() {
     if (s_ownsAnalytics) QVSDK::InternalGA::SetBackend(nullptr);
+    NativeUtil::SetDevice({});
     s_ownsAnalytics = false;
     auto& sdk = Orvane::Lua::UtilServices::Instance().sdk;
     auto thermal = std::move(sdk.CurrentThermalStatus);

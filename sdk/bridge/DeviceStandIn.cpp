@@ -8,7 +8,8 @@ namespace {
 const std::set<std::string>& KnownClasses() {
     static const std::set<std::string> classes = {"com.SDKAdapter.Interface",
                                                   "com.corrabel.aggregate.api.impl.FacebookAndroidWrapper",
-                                                  "java.util.HashMap"};
+                                                  "java.util.HashMap", "android.net.Uri", "android.content.Intent",
+                                                  "android.os.PowerManager"};
     return classes;
 }
 
@@ -79,6 +80,8 @@ JavaValue StandInBridge::CallStatic(const JavaClass& cls, const std::string& met
         if (m_mode != Mode::Device) throw JavaException("the Java bridge is not available on this platform");
         m_calls.push_back(call);
         if (auto f = m_failures.find(method); f != m_failures.end()) throw JavaException(f->second);
+        if (cls.name == "android.net.Uri" && method == "parse")
+            return std::shared_ptr<JavaObject>(std::make_shared<Object>("android.net.Uri"));
         auto h = m_handlers.find(method);
         handler = h != m_handlers.end() ? h->second : m_anyOther;
     }
@@ -96,11 +99,40 @@ std::shared_ptr<JavaObject> StandInBridge::NewObject(const std::string& classNam
 }
 
 JavaValue StandInBridge::Call(JavaObject& object, const std::string& method, const std::vector<JavaValue>& args) {
+    ObjectHandler handler;
+    CallRecord call{object.className(), method, args};
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_mode != Mode::Device) throw JavaException("the Java bridge is not available on this platform");
+        auto* own = dynamic_cast<Object*>(&object);
+        if (!own) throw JavaException("not an object of this bridge");
+        own->calls.push_back(call);
+        if (auto h = m_objectHandlers.find({object.className(), method}); h != m_objectHandlers.end()) handler = h->second;
+        else if (object.className() == "android.app.Activity" && method == "getSystemService" && call.ArgText(0) == "power")
+            return std::shared_ptr<JavaObject>(std::make_shared<Object>("android.os.PowerManager"));
+        else if (object.className() == "android.os.PowerManager" && method == "getCurrentThermalStatus")
+            return static_cast<std::int64_t>(m_thermalStatus);
+        else if (object.className() == "android.app.Activity" && method == "getPackageName")
+            return "com.orvane.client";
+    }
+    return handler ? handler(call) : JavaValue();
+}
+
+std::shared_ptr<JavaObject> StandInBridge::CurrentActivity() {
     std::lock_guard lock(m_mutex);
-    auto* own = dynamic_cast<Object*>(&object);
-    if (!own) throw JavaException("not an object of this bridge");
-    own->calls.push_back({object.className(), method, args});
-    return {};
+    if (m_mode != Mode::Device) throw JavaException("the Java bridge is not available on this platform");
+    if (!m_activity) m_activity = std::make_shared<Object>("android.app.Activity");
+    return m_activity;
+}
+
+void StandInBridge::OnObject(const std::string& className, const std::string& method, ObjectHandler handler) {
+    std::lock_guard lock(m_mutex);
+    m_objectHandlers[{className, method}] = std::move(handler);
+}
+
+void StandInBridge::SetThermalStatus(int status) {
+    std::lock_guard lock(m_mutex);
+    m_thermalStatus = status;
 }
 
 void StandInBridge::SetMode(Mode mode) {

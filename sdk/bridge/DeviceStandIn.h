@@ -46,6 +46,7 @@ public:
     JavaValue CallStatic(const JavaClass& cls, const std::string& method, const std::vector<JavaValue>& args) override;
     std::shared_ptr<JavaObject> NewObject(const std::string& className, const std::vector<JavaValue>& args) override;
     JavaValue Call(JavaObject& object, const std::string& method, const std::vector<JavaValue>& args) override;
+    std::shared_ptr<JavaObject> CurrentActivity() override;
 
     void SetMode(Mode mode);
     void On(const std::string& method, Handler handler);
@@ -53,6 +54,12 @@ public:
     void Fail(const std::string& method, std::string failureText);
     // A handler for every method that has none of its own.
     void OnAnyOther(Handler handler);
+    // What a method of a device object (by class name) answers; unset methods answer null.
+    using ObjectHandler = std::function<JavaValue(const CallRecord&)>;
+    void OnObject(const std::string& className, const std::string& method, ObjectHandler handler);
+    // The activity answers getSystemService("power") with a power manager whose thermal
+    // status is this value, and getPackageName with "com.orvane.client".
+    void SetThermalStatus(int status);
 
     std::vector<CallRecord> Calls() const;
     std::vector<std::string> Methods() const;  // static calls, in order
@@ -74,6 +81,9 @@ private:
     mutable std::mutex m_mutex;
     Mode m_mode;
     std::map<std::string, Handler> m_handlers;
+    std::map<std::pair<std::string, std::string>, ObjectHandler> m_objectHandlers;
+    std::shared_ptr<Object> m_activity;
+    int m_thermalStatus = 0;
     std::map<std::string, std::string> m_failures;
     Handler m_anyOther;
     std::vector<CallRecord> m_calls;

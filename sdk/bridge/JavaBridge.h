@@ -76,6 +76,8 @@ public:
     virtual JavaValue CallStatic(const JavaClass& cls, const std::string& method, const std::vector<JavaValue>& args) = 0;
     virtual std::shared_ptr<JavaObject> NewObject(const std::string& className, const std::vector<JavaValue>& args) = 0;
     virtual JavaValue Call(JavaObject& object, const std::string& method, const std::vector<JavaValue>& args) = 0;
+    // The application's current activity.
+    virtual std::shared_ptr<JavaObject> CurrentActivity() = 0;
 };
 
 // The bridge of the process (the in-process stand-in unless one was installed). Main thread.
