@@ -12,7 +12,9 @@ Matrix4x4 Matrix4x4::zero() {
 }
 
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
-    Quaternion q = Quaternion::Normalize(r);
+    // Transforms keep their rotations normalised: skip the square root when it changes nothing.
+    const float len2 = Quaternion::Dot(r, r);
+    Quaternion q = std::fabs(len2 - 1.0f) < 1e-6f ? r : Quaternion::Normalize(r);
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;

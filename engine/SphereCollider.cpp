@@ -21,8 +21,11 @@ Bounds SphereCollider::bounds() const {
 }
 
 std::optional<RaycastHit> SphereCollider::Intersect(const Ray& ray) const {
-    const Vector3 c = worldCenter();
-    const float r = worldRadius();
+    // One walk up the parents for both centre and scale.
+    const Matrix4x4 m = transform()->localToWorldMatrix();
+    const Vector3 c = m.MultiplyPoint3x4(center);
+    const Vector3 s = m.lossyScale();
+    const float r = std::fabs(radius) * std::max({s.x, s.y, s.z});
     auto t = detail::RaySphere(ray, c, r);
     if (!t) return std::nullopt;
     RaycastHit hit;
