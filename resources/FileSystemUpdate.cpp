@@ -209,7 +209,7 @@ Routine FileSystem::PreUpdate(UpdateErrorCallback errorCallback) {
         // and the gathering checks every installed file against the lists anyway.
         std::string text;
         ParseResult seen;
-        if (ReadLocalListText(LOCAL_FILES_MD5(), text))
+        if (FileHelper::IsPlainFileInside(LOCAL_ROOT(), FILES_MD5) && ReadLocalListText(LOCAL_FILES_MD5(), text))
             co_await ParseFileVerText(std::move(text), true, m_localVerMap, &seen);
         if (seen.entries == 0 || seen.skipped > 0 || seen.tooManyLines) {
             if (localBuildNo > 0)

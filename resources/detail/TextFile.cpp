@@ -71,8 +71,10 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
 
 bool WriteWholeFileAtomic(const std::string& path, std::string_view text, std::string& error) {
     const std::string temp = path + ".writing";
-    if (!WriteWholeFile(temp, text, error)) return false;
     std::error_code ec;
+    // A leftover, or a link planted there, goes first: the write never follows it.
+    std::filesystem::remove(temp, ec);
+    if (!WriteWholeFile(temp, text, error)) return false;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         error = "Can't write " + path + ": " + ec.message();

@@ -323,6 +323,8 @@ protected:
     }
 
     ::testing::AssertionResult Converged(FileSystem& fsys) {
+        if (fs::is_symlink(Data("FilesMD5.txt")) || !fs::is_regular_file(Data("FilesMD5.txt")))
+            return ::testing::AssertionFailure() << "the installed list is not a plain file";
         const std::string list = Read(Data("FilesMD5.txt"));
         for (const auto& [name, bytes] : remoteBytes) {
             if (fs::is_symlink(Data(name)) || !fs::is_regular_file(Data(name)))
@@ -385,6 +387,14 @@ TEST_F(ConvergeTest, DamagedDataFolderConvergesInOneRun) {
              Write((outside / "a.txt").string(), "alpha");
              fs::remove(Data("a.txt"));
              fs::create_symlink(outside / "a.txt", Data("a.txt"));
+         }},
+        {"the installed list linked outside",
+         [&] {
+             fs::copy_file(Data("FilesMD5.txt"), outside / "FilesMD5.txt", fs::copy_options::overwrite_existing);
+             fs::remove(Data("FilesMD5.txt"));
+             fs::create_symlink(outside / "FilesMD5.txt", Data("FilesMD5.txt"));
+             Write((outside / "FilesMD5.txt.writing").string(), "");
+             fs::create_symlink(outside / "FilesMD5.txt.writing", Data("FilesMD5.txt.writing"));
          }},
         {"bundles/ linked outside",
          [&] {
