@@ -41,6 +41,7 @@ public:
     bool allowMSAA = true;
     bool useOcclusionCulling = true;
     Rect rect{0, 0, 1, 1};  // normalised viewport in the target
+    int rendererIndex = -1;  // the pipeline renderer this camera uses; -1: the default one
 
     // The camera tagged "MainCamera" that is enabled on an active object, first made first.
     static Camera* main();

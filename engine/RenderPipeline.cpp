@@ -130,8 +130,32 @@ void RenderPipeline::SetCurrent(RenderPipeline* pipeline) {
 
 void RenderPipeline::AddFeature(std::shared_ptr<ScriptableRendererFeature> feature) {
     if (!feature) return;
-    m_features.push_back(std::move(feature));
-    m_created.push_back(false);
+    if (m_RendererDataList.empty()) {
+        m_RendererDataList.push_back(std::make_shared<ScriptableRendererData>());
+        m_RendererDataList.back()->name = "Default";
+        m_DefaultRendererIndex = 0;
+    }
+    const int index = m_DefaultRendererIndex >= 0 && m_DefaultRendererIndex < static_cast<int>(m_RendererDataList.size())
+                          ? m_DefaultRendererIndex
+                          : 0;
+    m_RendererDataList[static_cast<std::size_t>(index)]->m_RendererFeatures.push_back(std::move(feature));
+}
+
+const std::vector<std::shared_ptr<ScriptableRendererFeature>>& RenderPipeline::rendererFeatures() const {
+    static const std::vector<std::shared_ptr<ScriptableRendererFeature>> none;
+    const int i = m_DefaultRendererIndex;
+    return i >= 0 && i < static_cast<int>(m_RendererDataList.size()) && m_RendererDataList[static_cast<std::size_t>(i)]
+               ? m_RendererDataList[static_cast<std::size_t>(i)]->m_RendererFeatures
+               : none;
+}
+
+ScriptableRendererData* RenderPipeline::RendererFor(const Camera& camera) const {
+    auto at = [this](int i) -> ScriptableRendererData* {
+        return i >= 0 && i < static_cast<int>(m_RendererDataList.size()) ? m_RendererDataList[static_cast<std::size_t>(i)].get()
+                                                                          : nullptr;
+    };
+    if (ScriptableRendererData* r = at(camera.rendererIndex)) return r;
+    return at(m_DefaultRendererIndex);
 }
 
 void RenderPipeline::Render() {
@@ -141,11 +165,13 @@ void RenderPipeline::Render() {
 }
 
 void RenderPipeline::Render(const std::vector<Camera*>& cameras) {
-    for (std::size_t i = 0; i < m_features.size(); ++i)
-        if (!m_created[i]) {
-            m_features[i]->Create();
-            m_created[i] = true;
-        }
+    for (const auto& data : m_RendererDataList)
+        if (data)
+            for (const auto& f : data->m_RendererFeatures)
+                if (f && std::find(m_created.begin(), m_created.end(), f.get()) == m_created.end()) {
+                    f->Create();
+                    m_created.push_back(f.get());
+                }
     for (Camera* c : cameras)
         if (c) RenderCamera(*c);
 }
@@ -178,8 +204,9 @@ void RenderPipeline::RenderCamera(Camera& camera) {
                       std::to_string(data.cameraData.cameraTargetDescriptor.height));
 
     m_renderer.ClearPasses();
-    for (auto& f : m_features)
-        if (f->isActive) f->AddRenderPasses(m_renderer, data);
+    if (ScriptableRendererData* rd = RendererFor(camera))
+        for (auto& f : rd->m_RendererFeatures)
+            if (f && f->isActive) f->AddRenderPasses(m_renderer, data);
     std::vector<ScriptableRenderPass*> passes = m_renderer.activePasses();
     std::stable_sort(passes.begin(), passes.end(), [](auto* a, auto* b) {
         return static_cast<int>(a->renderPassEvent) < static_cast<int>(b->renderPassEvent);

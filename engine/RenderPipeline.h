@@ -93,15 +93,28 @@ public:
     void SetActive(bool active) { isActive = active; }
 };
 
+// A renderer of the pipeline asset: its features, and whether transparent objects receive
+// shadows.
+struct ScriptableRendererData {
+    std::string name;
+    std::vector<std::shared_ptr<ScriptableRendererFeature>> m_RendererFeatures;
+    bool shadowTransparentReceive = true;
+};
+
 class RenderPipeline {
 public:
+    // The asset's renderers; cameras render with the default one unless they name another.
+    std::vector<std::shared_ptr<ScriptableRendererData>> m_RendererDataList;
+    int m_DefaultRendererIndex = 0;
+
     // The pipeline the player renders with; none renders nothing.
     static RenderPipeline* current();
     static void SetCurrent(RenderPipeline* pipeline);
 
-    // Features are created (Create) the first time the pipeline renders after they were added.
+    // Adds to the default renderer (made, named "Default", when the asset has none). Features
+    // are created (Create) the first time the pipeline renders after they were added.
     void AddFeature(std::shared_ptr<ScriptableRendererFeature> feature);
-    const std::vector<std::shared_ptr<ScriptableRendererFeature>>& rendererFeatures() const { return m_features; }
+    const std::vector<std::shared_ptr<ScriptableRendererFeature>>& rendererFeatures() const;
 
     // One frame: every enabled camera on an active object, by depth (then creation order).
     void Render();
@@ -109,8 +122,8 @@ public:
 
 private:
     void RenderCamera(Camera& camera);
-    std::vector<std::shared_ptr<ScriptableRendererFeature>> m_features;
-    std::vector<bool> m_created;
+    ScriptableRendererData* RendererFor(const Camera& camera) const;
+    std::vector<const ScriptableRendererFeature*> m_created;
     std::map<int, std::shared_ptr<RenderTexture>> m_cameraTargets;  // by camera instance id
     ScriptableRenderer m_renderer;
 };

@@ -15,6 +15,7 @@
 #include "engine/Zorvid.h"
 #include "graphics/LookAnimation.h"
 #include "graphics/PostProcessFeatures.h"
+#include "graphics/UIGrabPass.h"
 #include "graphics/WaterRippleCamera.h"
 #include "graphics/Weather.h"
 #include "graphics/Wind.h"
@@ -360,4 +361,77 @@ TEST_F(EffectsTest, BloomFlashEndsOnTheFrameItPassesItsLengthAndFogResets) {
     EXPECT_EQ(RenderSettings::current().fogColor, (Color{1, 1, 1, 1}));
     EXPECT_EQ(RenderSettings::current().fogStartDistance, 10.0f);
     EXPECT_EQ(RenderSettings::current().fogEndDistance, 100.0f);
+}
+
+TEST_F(EffectsTest, GrabPassPanelsClaimTheFeatureAndCopyTheSnapshotOnce) {
+    Screen::SetResolution(1920, 1080);
+    MakeCamera("Main Camera", "MainCamera");
+    MakeCamera("UICamera_Front");
+    auto grab = std::make_shared<UIGrabPassFeature>();
+    grab->settings.uiCameraName = "UICamera_Front";
+    grab->settings.blurredMaterial = std::make_shared<Material>("UIBlur");
+    pipeline.AddFeature(grab);
+    RenderPipeline::SetCurrent(&pipeline);
+    Frame();
+    ASSERT_EQ(UIGrabPassFeature::Instance(), grab.get());
+    ASSERT_NE(grab->UICamera, nullptr);
+    EXPECT_EQ(grab->UICamera->name(), "UICamera_Front");
+    EXPECT_EQ(Commands("UI Grab Pass", "Blit").size(), 3u);  // the UI camera only
+
+    grab->SetActive(false);
+    UIGrabPass::s_GrabPassObjectCount = 0;
+    Zorvid* a = Zorvid::Create("PanelA");
+    a->SetActive(false);
+    auto* imageA = a->AddComponent<UI::RawImage>();
+    auto* panelA = a->AddComponent<UIGrabPass>();
+    Zorvid* b = Zorvid::Create("PanelB");
+    b->SetActive(false);
+    auto* panelB = b->AddComponent<UIGrabPass>();
+    a->SetActive(true);
+    b->SetActive(true);
+    EXPECT_EQ(UIGrabPass::s_GrabPassObjectCount, 2);
+    EXPECT_TRUE(grab->isActive);
+    EXPECT_FALSE(imageA->enabled());
+    EXPECT_EQ(panelA->grabPassRenderTexture->width, 576);
+    EXPECT_EQ(panelA->grabPassRenderTexture->height, 324);
+    b->SetActive(false);  // closes at once, never shows
+    EXPECT_EQ(UIGrabPass::s_GrabPassObjectCount, 1);
+    EXPECT_TRUE(grab->isActive);
+    EXPECT_EQ(panelB->grabPassRenderTexture, nullptr);
+    Frame();  // panel A's first frame
+    Frame();  // second: copies and shows the snapshot
+    EXPECT_TRUE(imageA->enabled());
+    EXPECT_EQ(imageA->texture, panelA->grabPassRenderTexture);
+    Frame();  // third: lets the feature go
+    EXPECT_EQ(UIGrabPass::s_GrabPassObjectCount, 0);
+    EXPECT_FALSE(grab->isActive);
+    a->SetActive(false);
+    EXPECT_EQ(UIGrabPass::s_GrabPassObjectCount, 0);  // never below 0
+}
+
+TEST_F(EffectsTest, PipelineUtilitiesListRenderersAndToggleFeatures) {
+    OrlaxEngine::LogCapture log;
+    OrvaneOcean::PipelineUtilities::RefreshRendererList();
+    EXPECT_TRUE(log.Has(LogType::Error, "No pipeline is active, do not display UI that uses this function if it isn't!"));
+    auto lut = std::make_shared<SimpleLutRendererFeature>();
+    pipeline.AddFeature(lut);
+    RenderPipeline::SetCurrent(&pipeline);
+    auto second = std::make_shared<ScriptableRendererData>();
+    second->name = "Reflection";
+    OrvaneOcean::PipelineUtilities::AddRendererToPipeline(second);
+    EXPECT_EQ(OrvaneOcean::PipelineUtilities::rendererDisplayList(),
+              (std::vector<std::string>{"Default (Default)", "0: Default", "1: Reflection"}));
+    EXPECT_FALSE(OrvaneOcean::PipelineUtilities::ValidateRenderer(5));
+    EXPECT_TRUE(log.Has(LogType::Warning, "Renderer at <b>5</b> is missing, falling back to Default Renderer. <b>Default</b>"));
+    Camera* cam = MakeCamera("Main Camera", "MainCamera");
+    OrvaneOcean::PipelineUtilities::AssignRendererToCamera(*cam, second);
+    EXPECT_EQ(cam->rendererIndex, 1);
+    EXPECT_TRUE(OrvaneOcean::PipelineUtilities::RenderFeatureAdded<SimpleLutRendererFeature>());
+    OrvaneOcean::PipelineUtilities::ToggleRenderFeature<SimpleLutRendererFeature>();
+    EXPECT_FALSE(OrvaneOcean::PipelineUtilities::IsRenderFeatureEnabled<SimpleLutRendererFeature>());
+    OrvaneOcean::PipelineUtilities::AddRenderFeature<RainDrop>("RainDrop");
+    EXPECT_TRUE(log.Has("<b>RainDrop</b> was added to the Default renderer"));
+    // The camera now renders with the second renderer, which has no features.
+    pipeline.Render();
+    EXPECT_TRUE(Commands("RainDrop").empty());
 }
