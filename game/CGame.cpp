@@ -1,6 +1,6 @@
 #include "game/CGame.h"
 
-#include "core/AudioManager.h"
+#include "presentation/AudioManager.h"
 #include "core/CGameSetting.h"
 #include "core/E_Game_State.h"
 #include "core/FrameworkNotis.h"

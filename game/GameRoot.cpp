@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AudioPlayer.h"
+#include "presentation/AudioPlayer.h"
+#include "presentation/AudioScriptServices.h"
 #include "core/CDataHelper.h"
 #include "core/GP_Prefs.h"
 #include "core/GameEventManager.h"
@@ -92,6 +93,7 @@ void InstallScriptServices() {
             if (auto* manager = go->GetComponent<TavrinManager>()) manager->msgQuene.push_back(text);
     };
     services.sdk.CurrentThermalStatus = [] { return NativeUtil::CurrentThermalStatus(); };
+    Framework::Audio::InstallAudioScriptServices();
 }
 
 // The core's readers of upper layers: the XML data files come through the text loader, the

@@ -1,6 +1,7 @@
 // The game object apart from the start-up: time scale, disposal, scene names.
 #include "GameFixture.h"
-#include "core/AudioManager.h"
+#include "presentation/AudioManager.h"
+#include "testing/audio/FakeAudioAssets.h"
 #include "core/FrameworkNotis.h"
 #include "core/NotiCenter.h"
 #include "core/SfxManager.h"
@@ -16,12 +17,17 @@ public:
         Framework::Utils::NonOrlax::LazySingleton<CGame>::CreateInstance();
         return CGame::Instance();
     }
+    // The game's mixer, for the audio manager the game object makes.
+    audiotest::FakeAudioAssets audio;
 };
 
 TEST_F(CGameTest, ScaleLevelSetsTheEffectsTimeScaleAndPauseStopsOnlyTheEffects) {
     CGame* game = Create();
     game->SfxMgr = &Framework::Sfx::SfxManager::Instance();
     game->AudioMgr = &Framework::Audio::AudioManager::Instance();
+
+    // A cool-down shows the audio manager's ticks: 0.05 s run out after the two late ticks.
+    ASSERT_NE(game->AudioMgr->PlaySound("Assets/Sound/tick.wav", "Effect", "", false, 1, 1, 0, 0.05f, 0), nullptr);
 
     game->scaleLevel(1500);
     EXPECT_FLOAT_EQ(game->deltaTimeScale, 1.5f);
@@ -35,8 +41,7 @@ TEST_F(CGameTest, ScaleLevelSetsTheEffectsTimeScaleAndPauseStopsOnlyTheEffects) 
     game->LateTick(0.03f);
     EXPECT_FLOAT_EQ(game->SfxMgr->lastTimeScale(), 0.0f);
     EXPECT_FLOAT_EQ(game->SfxMgr->lastDeltaTime(), 0.03f);
-    EXPECT_FLOAT_EQ(game->AudioMgr->lastDeltaTime(), 0.03f);
-    EXPECT_EQ(game->AudioMgr->tickCount(), 2);
+    EXPECT_NEAR(game->AudioMgr->cooldown("Assets/Sound/tick.wav").value_or(1), 0.0f, 1e-6f);
 }
 
 TEST_F(CGameTest, DisposeBeforeInitAndAfterItLeavesNoInstanceAndNoListener) {

@@ -13,8 +13,8 @@
 #include <algorithm>
 
 #include "GameFixture.h"
-#include "core/AudioManager.h"
 #include "core/CDataHelper.h"
+#include "core/CGameSetting.h"
 #include "core/CoroutineProxy.h"
 #include "core/GP_Prefs.h"
 #include "core/GP_Notis.h"
@@ -29,6 +29,7 @@
 #include "game/GameRoot.h"
 #include "game/GameUpdater.h"
 #include "platform/Md5.h"
+#include "presentation/AudioManager.h"
 #include "resources/FileVersion.h"
 #include "resources/VersionMap.h"
 #include "script/binding/LuaTable.h"
@@ -76,7 +77,7 @@ TEST_F(GameRootStartupTest, StepsRunFrameByFrameAndTicksWaitForTheInitialisedFla
     ASSERT_TRUE(RunUntil([&] {
         if (OrlaxEngine::Time::frameCount() == first + 5) GameEventManager::Instance().SendEvent("PROBE");
         if (!root->inited()) {
-            EXPECT_EQ(Framework::Audio::AudioManager::Instance().tickCount(), 0);
+            EXPECT_EQ(Framework::Audio::AudioManager::Current(), nullptr);
             return false;
         }
         initedFrame = OrlaxEngine::Time::frameCount();
@@ -89,7 +90,12 @@ TEST_F(GameRootStartupTest, StepsRunFrameByFrameAndTicksWaitForTheInitialisedFla
 
     // The late phase of the initialised frame ran; the first update of the next frame dispatches
     // both queued events.
-    EXPECT_EQ(Framework::Audio::AudioManager::Instance().tickCount(), 1);
+    // The manager loaded the embedded mixer and took the settings' volumes.
+    Framework::Audio::AudioManager* audio = Framework::Audio::AudioManager::Current();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_NE(audio->GetMixer(), nullptr);
+    EXPECT_TRUE(audio->GetMixer()->HasSnapshot("Battle_Ult"));
+    EXPECT_FLOAT_EQ(audio->GetVolumeScale("BGM"), Gameplay::CGameSetting::Volume_BGM_Fix * Gameplay::CGameSetting::Volume_BGM);
     Frame();
     EXPECT_EQ(probeFrames, (std::vector<int>{initedFrame + 1, initedFrame + 1}));
 }
