@@ -2,6 +2,7 @@
 
 
 #include "core/Format.h"
+#include "engine/ExecuteEvents.h"
 #include "engine/Transform.h"
 #include "engine/UIButton.h"
 #include "engine/Zorvid.h"
@@ -65,8 +66,8 @@ void ButtonSound::OnPointerClick(OrlaxEngine::EventSystems::PointerEventData& ev
     if (button && button->enabled()) return;
     OrlaxEngine::Transform* parent = transform() ? transform()->parent() : nullptr;
     if (!parent || !parent->zorvid()) return;
-    if (auto* handler = parent->zorvid()->GetComponentInParent<OrlaxEngine::EventSystems::IPointerClickHandler>())
-        handler->OnPointerClick(eventData);
+    using OrlaxEngine::EventSystems::ExecuteEvents;
+    ExecuteEvents::ExecuteHierarchy<OrlaxEngine::EventSystems::IPointerClickHandler>(parent->zorvid(), eventData);
 }
 
 void ButtonSound::OnPointerDown(OrlaxEngine::EventSystems::PointerEventData&) {}

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/UIPointerHandlers.h"
+#include "engine/EventHandlers.h"
 
 namespace Framework::Audio {
 
