@@ -5,8 +5,8 @@
 
 #include "core/Format.h"
 #include "engine/Debug.h"
-#include "presentation/AudioAssets.h"
 #include "presentation/AudioManager.h"
+#include "presentation/detail/ClipRequests.h"
 
 namespace Framework::Audio {
 
@@ -31,26 +31,21 @@ void AudioPlayer::StartRequest(const std::string& audioPath, bool looping, float
     m_ctrlQuest = {true, volume, looping, speed, startTime, 0.0f};
     m_ended = false;
     ++m_questSerial;
-    if (AudioManager* manager = AudioManager::Current()) manager->AddResRef(audioPath);
 }
 
 void AudioPlayer::PushAnimQuestAsync(const std::string& audioPath, bool looping, float volume, float speed,
                                      double startTime) {
     StartRequest(audioPath, looping, volume, speed, startTime);
-    auto request = IAudioAssets::Current().LoadAssetAsync(
-        audioPath, OrlaxEngine::AssetType::Of<AudioClip>(),
-        [this, life = std::weak_ptr<char>(m_life), serial = m_questSerial](const Framework::Asset::AssetRequestPtr& r) {
-            if (life.expired() || serial != m_questSerial) return;
-            OnClipRequestCallback(r);
-        });
-    if (!request) OnClipRequestCallback(audioPath, nullptr);
+    detail::RequestClipAsync(audioPath, m_life, &m_questSerial,
+                             [this](const std::string& path, std::shared_ptr<AudioClip> clip) {
+                                 OnClipRequestCallback(path, std::move(clip));
+                             });
 }
 
 void AudioPlayer::PushAudioQuest(const std::string& audioPath, bool looping, float volume, float speed,
                                  double startTime) {
     StartRequest(audioPath, looping, volume, speed, startTime);
-    auto request = IAudioAssets::Current().LoadAsset(audioPath, OrlaxEngine::AssetType::Of<AudioClip>());
-    OnClipRequestCallback(audioPath, request ? request->GetAsset<AudioClip>() : nullptr);
+    OnClipRequestCallback(audioPath, detail::LoadClip(audioPath));
 }
 
 void AudioPlayer::OnClipRequestCallback(const Framework::Asset::AssetRequestPtr& request) {
@@ -61,9 +56,7 @@ void AudioPlayer::OnClipRequestCallback(const Framework::Asset::AssetRequestPtr&
 void AudioPlayer::OnClipRequestCallback(const std::string& audioPath, std::shared_ptr<AudioClip> clip) {
     if (!m_ctrlQuest.isValid || audioPath != m_currAudioPath) return;
     m_ctrlQuest.isValid = false;
-    if (!clip) {
-        if (AudioManager* manager = AudioManager::Current()) manager->ReduceResRef(audioPath);
-        OrlaxEngine::Debug::LogError("Load Audio Failed : " + audioPath);
+    if (!detail::ClipArrived(audioPath, clip)) {
         m_ended = true;
         return;
     }

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "engine/Debug.h"
-#include "presentation/AudioAssets.h"
 #include "presentation/AudioManager.h"
+#include "presentation/detail/ClipRequests.h"
 
 namespace Framework::Audio {
 
@@ -38,27 +38,22 @@ void DoubleAudioPlayer::StartRequest(const std::string& audioPath, float transit
     m_currAudioPath = audioPath;
     m_ctrlQuest = {true, volume, looping, speed, startTime, transitionTime, 0.0f};
     ++m_questSerial;
-    if (AudioManager* manager = AudioManager::Current()) manager->AddResRef(audioPath);
 }
 
 void DoubleAudioPlayer::PushAudioQuestAsync(const std::string& audioPath, float transitionTime, bool looping,
                                             float volume, float speed, double startTime) {
     StartRequest(audioPath, transitionTime, looping, volume, speed, startTime);
-    auto request = IAudioAssets::Current().LoadAssetAsync(
-        audioPath, OrlaxEngine::AssetType::Of<AudioClip>(),
-        [this, life = std::weak_ptr<char>(m_life), serial = m_questSerial](const Framework::Asset::AssetRequestPtr& r) {
-            if (life.expired() || serial != m_questSerial) return;
-            OnClipRequestCallback(r);
-        });
-    if (!request) OnClipRequestCallback(audioPath, nullptr);
+    detail::RequestClipAsync(audioPath, m_life, &m_questSerial,
+                             [this](const std::string& path, std::shared_ptr<AudioClip> clip) {
+                                 OnClipRequestCallback(path, std::move(clip));
+                             });
 }
 
 std::shared_ptr<AudioClip> DoubleAudioPlayer::PushAudioQuest(const std::string& audioPath, float transitionTime,
                                                              bool looping, float volume, float speed,
                                                              double startTime) {
     StartRequest(audioPath, transitionTime, looping, volume, speed, startTime);
-    auto request = IAudioAssets::Current().LoadAsset(audioPath, OrlaxEngine::AssetType::Of<AudioClip>());
-    std::shared_ptr<AudioClip> clip = request ? request->GetAsset<AudioClip>() : nullptr;
+    std::shared_ptr<AudioClip> clip = detail::LoadClip(audioPath);
     OnClipRequestCallback(audioPath, clip);
     return clip;
 }
@@ -71,11 +66,7 @@ void DoubleAudioPlayer::OnClipRequestCallback(const Framework::Asset::AssetReque
 void DoubleAudioPlayer::OnClipRequestCallback(const std::string& audioPath, std::shared_ptr<AudioClip> clip) {
     if (!m_ctrlQuest.isValid || audioPath != m_currAudioPath) return;
     m_ctrlQuest.isValid = false;
-    if (!clip) {
-        if (AudioManager* manager = AudioManager::Current()) manager->ReduceResRef(audioPath);
-        OrlaxEngine::Debug::LogError("Load Audio Failed : " + audioPath);
-        return;
-    }
+    if (!detail::ClipArrived(audioPath, clip)) return;
     const AudioCtrlQuest& q = m_ctrlQuest;
     const double start = q.time + static_cast<double>(q.speed) * q.loadingTimer;
     if (q.transitionTime > 0) {
