@@ -225,10 +225,14 @@ TEST_F(GameRootStartupTest, ANetworkFailureSkipsTheRestOfItsFrameOnly) {
                                   [&](const Framework::ValueArray&) { probes.push_back(OrlaxEngine::Time::frameCount()); }));
 
     Orvane::Network::LuaThriftSession session;
-    session.Connect("127.0.0.1", ClosedPort(), nullptr);
     std::vector<int64_t> ticks;  // the scripts' tick count after each frame
     int failed = -1;
-    for (int i = 0; i < 400 && (failed < 0 || ticks.size() < static_cast<std::size_t>(failed) + 2); ++i) {
+    // The refusal arrives from a network thread: frames go on (with a short real pause each while
+    // it is awaited, so a loaded machine gets seconds, not a fixed number of frames).
+    for (int i = 0; i < 5000 && (failed < 0 || ticks.size() < static_cast<std::size_t>(failed) + 2); ++i) {
+        // Frame 0 runs before the connection exists, so a failing frame always has one before it.
+        if (i == 1) session.Connect("127.0.0.1", ClosedPort(), nullptr);
+        if (failed < 0 && i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         GameEventManager::Instance().SendEvent("PROBE");
         Frame();
         ticks.push_back(script->GetValue("ticks").AsInt());
