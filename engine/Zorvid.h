@@ -74,9 +74,11 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    // This object first, then its ancestors.
+    // This object first, then its ancestors; inactive objects only with includeInactive.
     template <class T>
-    T* GetComponentInParent() const;
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
@@ -137,10 +139,20 @@ std::vector<T*> Zorvid::GetComponentsInChildren(bool includeInactive) const {
 }
 
 template <class T>
-T* Zorvid::GetComponentInParent() const {
+T* Zorvid::GetComponentInParent(bool includeInactive) const {
     for (const Zorvid* z = this; z; z = z->ParentZorvid())
-        if (T* c = z->GetComponent<T>()) return c;
+        if (includeInactive || z->m_activeInHierarchy)
+            if (T* c = z->GetComponent<T>()) return c;
     return nullptr;
+}
+
+template <class T>
+std::vector<T*> Zorvid::GetComponentsInParent(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const Zorvid* z = this; z; z = z->ParentZorvid())
+        if (includeInactive || z->m_activeInHierarchy)
+            for (T* c : z->GetComponents<T>()) out.push_back(c);
+    return out;
 }
 
 }  // namespace OrlaxEngine

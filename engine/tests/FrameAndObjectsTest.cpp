@@ -98,8 +98,11 @@ TEST_F(EngineTest, GetComponentInChildrenIsDepthFirstInChildOrder) {
     a->SetActive(false);
     EXPECT_EQ(root->GetComponentInChildren<Marker>()->label, "b");
     EXPECT_EQ(root->GetComponentInChildren<Marker>(true)->label, "a1");
-    EXPECT_EQ(a2->GetComponentInParent<Marker>()->label, "a2");
-    EXPECT_EQ(a->GetComponentInParent<Marker>(), nullptr);
+    EXPECT_EQ(a2->GetComponentInParent<Marker>(), nullptr);  // under the inactive a
+    EXPECT_EQ(a2->GetComponentInParent<Marker>(true)->label, "a2");
+    root->AddComponent<Marker>("root");
+    EXPECT_EQ(b->GetComponentsInParent<Marker>().size(), 2u);  // b's own, then the root's
+    EXPECT_EQ(a1->GetComponentsInParent<Marker>(true).back()->label, "root");
 }
 
 TEST_F(EngineTest, FindObjectsByTypeInstanceIdAndClassInstance) {
