@@ -1,0 +1,287 @@
+#include "graphics/DynamicBones.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "graphics/detail/BoneChainMath.h"
+
+namespace Orvane::DynamicBones {
+
+using OrlaxEngine::Allocator;
+using OrlaxEngine::JobHandle;
+using OrlaxEngine::Matrix4x4;
+using OrlaxEngine::NativeArray;
+using OrlaxEngine::Quaternion;
+using OrlaxEngine::Transform;
+using OrlaxEngine::Vector3;
+
+// --- colliders ---------------------------------------------------------------------------
+
+void DynamicBoneSphereColliderJob::Collide(Vector3& p, float r, const Matrix4x4& m) const {
+    detail::CollideWithMatrix(p, r, m, static_cast<int>(m_Direction), m_Center, m_Bound == Bound::Inside, m_Radius, m_Height);
+}
+void DynamicBoneSphereColliderJob::OutsideSphere(Vector3& p, float r, Vector3 c, float R) { detail::OutsideSphere(p, r, c, R); }
+void DynamicBoneSphereColliderJob::InsideSphere(Vector3& p, float r, Vector3 c, float R) { detail::InsideSphere(p, r, c, R); }
+void DynamicBoneSphereColliderJob::OutsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) {
+    detail::OutsideCapsule(p, r, c0, c1, R);
+}
+void DynamicBoneSphereColliderJob::InsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) {
+    detail::InsideCapsule(p, r, c0, c1, R);
+}
+
+// --- the job -----------------------------------------------------------------------------
+
+namespace {
+using View = detail::ChainView<ParticleData, ParticleUpdate, ParticleWrite>;
+View ViewOf(const UpdateDynamicBonesJob& j) {
+    return {j.particleData.AsSpan(), j.particleUpdate.AsSpan(), j.particleWrite.AsSpan(), false};
+}
+}  // namespace
+
+void UpdateDynamicBonesJob::Execute() {
+    if (particleWrite.Length() == 0) return;
+    float& acc = accumulateTime[0];
+    const int n = detail::StepCount(acc, deltaTime, rootData.updateRate);
+    if (n == 0) {
+        SkipUpdateParticles();
+    } else {
+        for (int k = 0; k < n; ++k) {
+            UpdateParticles1();
+            UpdateParticles2();
+            rootData.objectMove = Vector3::zero();
+        }
+    }
+    finalTransforms();
+}
+
+void UpdateDynamicBonesJob::UpdateParticles1() { ViewOf(*this).UpdateParticles1(rootData); }
+
+void UpdateDynamicBonesJob::UpdateParticles2() {
+    ViewOf(*this).UpdateParticles2(rootData, [this](Vector3& pos, float r) {
+        for (const DynamicBoneSphereColliderJob& c : sphereCollider.AsSpan()) {
+            if (c.m_colliderMatIndex < 0) {
+                const ParticleUpdate& u = particleUpdate[c.m_parentIndex];
+                mat_Transform = Matrix4x4::TRS(u.oriPosition, u.oriRotation, u.oriScale);
+            } else {
+                mat_Transform = colliderMat[c.m_colliderMatIndex];
+            }
+            c.Collide(pos, r, mat_Transform);
+        }
+    });
+}
+
+void UpdateDynamicBonesJob::SkipUpdateParticles() { ViewOf(*this).SkipUpdateParticles(rootData); }
+void UpdateDynamicBonesJob::finalTransforms() { ViewOf(*this).FinalTransforms(); }
+
+// --- the chain ---------------------------------------------------------------------------
+
+void DynamicBoneSettings::Start() {
+    SetupParticles();
+    // A chain without a root has nothing to simulate; keeping it out of the manager's list
+    // also keeps a destroyed one from being left there.
+    if (!hasJobState()) return;
+    DynamicBoneManager* manager = DynamicBoneManager::GetInstance();
+    manager->Add2DynamicBoneList(this);
+    m_manager = manager;
+}
+
+void DynamicBoneSettings::SetupParticles() {
+    if (!BuildParticles()) return;
+    const int n = static_cast<int>(m_Particles.size());
+    m_accumulateTime = NativeArray<float>(1, Allocator::Persistent);
+    m_particleData = NativeArray<ParticleData>(n);
+    m_particleUpdate = NativeArray<ParticleUpdate>(n);
+    m_particleWrite = NativeArray<ParticleWrite>(n);
+    // Empty entries cannot be read; they are left out.
+    m_usedColliders.clear();
+    for (DynamicBoneCollider* c : m_Colliders)
+        if (c) m_usedColliders.push_back(c);
+    m_sphereCollider = NativeArray<DynamicBoneSphereColliderJob>(static_cast<int>(m_usedColliders.size()));
+    UpdateParameters();
+    m_rootData.objectScale = m_ObjectScale;
+    m_rootData.updateRate = m_UpdateRate;
+    m_rootData.gravity = m_Gravity;
+    m_rootData.localGravity = m_LocalGravity;
+    m_rootData.force = m_Force;
+    m_rootData.weight = m_Weight;
+    m_job.accumulateTime = m_accumulateTime;
+    m_job.particleWrite = m_particleWrite;
+    m_job.particleData = m_particleData;
+    m_job.particleUpdate = m_particleUpdate;
+    m_job.sphereCollider = m_sphereCollider;
+    m_job.colliderMat = m_colliderMat;
+}
+
+void DynamicBoneSettings::UpdateParameters() {
+    if (!m_Root) return;
+    ComputeParameters();
+    InitJobStruct();
+}
+
+void DynamicBoneSettings::InitJobStruct() {
+    if (!m_particleData.IsCreated()) return;
+    auto record = [](const DynamicBoneCollider* c, int parent, int matIndex) {
+        return DynamicBoneSphereColliderJob{c->m_Direction, c->m_Center, c->m_Bound, c->m_Radius, c->m_Height, parent, matIndex};
+    };
+    const int colliders = static_cast<int>(m_usedColliders.size());
+    for (int i = 0; i < static_cast<int>(m_Particles.size()); ++i) {
+        const Particle& p = m_Particles[static_cast<std::size_t>(i)];
+        m_particleData[i] = {p.m_ParentIndex, p.m_Inert, p.m_Damping, p.m_Stiffness, p.m_Elasticity, p.m_EndOffset,
+                             p.m_Transform ? p.m_Transform->childCount() : 0, p.m_Radius};
+        m_particleWrite[i] = {p.m_Position, p.m_PrevPosition,
+                              p.m_Transform ? p.m_Transform->rotation() : Quaternion{0, 0, 0, 0}};
+        for (int j = 0; j < colliders; ++j)
+            if (p.m_Transform && m_usedColliders[static_cast<std::size_t>(j)]->transform() == p.m_Transform)
+                m_sphereCollider[j] = record(m_usedColliders[static_cast<std::size_t>(j)], i, -1);
+    }
+    colliderUpdateTransform.clear();
+    for (int j = 0; j < colliders; ++j) {
+        if (m_sphereCollider[j].m_Radius != 0) continue;
+        const int matIndex = static_cast<int>(colliderUpdateTransform.size());
+        colliderUpdateTransform.push_back(m_usedColliders[static_cast<std::size_t>(j)]->transform());
+        m_sphereCollider[j] = record(m_usedColliders[static_cast<std::size_t>(j)], 0, matIndex);
+    }
+    m_colliderMat = NativeArray<Matrix4x4>(static_cast<int>(colliderUpdateTransform.size()));
+    m_job.colliderMat = m_colliderMat;
+}
+
+void DynamicBoneSettings::Update() {
+    if (m_UpdateMode != UpdateMode::AnimatePhysics && Simulating()) InitTransforms();
+}
+
+void DynamicBoneSettings::FixedUpdate() {
+    if (m_UpdateMode == UpdateMode::AnimatePhysics && Simulating()) InitTransforms();
+}
+
+float DynamicBoneSettings::NeedUpdate() {
+    if (m_DistantDisable) CheckDistance();
+    if (m_Weight <= 0 || (m_DistantDisable && m_DistantDisabled)) return -1;
+    return m_UpdateMode == UpdateMode::UnscaledTime ? OrlaxEngine::Time::unscaledDeltaTime() : OrlaxEngine::Time::deltaTime();
+}
+
+void DynamicBoneSettings::SetupFrameStruct() {
+    const Vector3 pos = transform()->position();
+    m_rootData.objectMove = pos - m_ObjectPrevPosition;
+    m_ObjectPrevPosition = pos;
+    for (int i = 0; i < static_cast<int>(m_Particles.size()); ++i) {
+        Transform* t = m_Particles[static_cast<std::size_t>(i)].m_Transform;
+        if (t) m_particleUpdate[i] = {t->position(), t->rotation(), t->lossyScale()};
+    }
+    for (int k = 0; k < static_cast<int>(colliderUpdateTransform.size()); ++k)
+        m_colliderMat[k] = colliderUpdateTransform[static_cast<std::size_t>(k)]->localToWorldMatrix();
+}
+
+void DynamicBoneSettings::ApplyParticlesToTransforms() {
+    const int n = static_cast<int>(m_Particles.size());
+    // A single particle has no direction to turn its bone by; it keeps its animated pose.
+    if (n < 2) return;
+    m_Particles[0].m_Transform->SetRotation(m_particleWrite[0].rotation);
+    for (int i = 1; i < n - 1; ++i) {
+        Transform* t = m_Particles[static_cast<std::size_t>(i)].m_Transform;
+        if (t) t->SetPositionAndRotation(m_particleWrite[i].position, m_particleWrite[i].rotation);
+    }
+    if (Transform* last = m_Particles[static_cast<std::size_t>(n - 1)].m_Transform) last->SetPosition(m_particleWrite[n - 1].position);
+}
+
+void DynamicBoneSettings::OnDestroy() {
+    if (DynamicBoneManager* manager = m_manager.Get()) manager->RemoveDynamicBone(this);
+    if (!hasJobState()) return;
+    m_accumulateTime.Dispose();
+    m_particleData.Dispose();
+    m_particleUpdate.Dispose();
+    m_particleWrite.Dispose();
+    m_sphereCollider.Dispose();
+    m_colliderMat.Dispose();
+    m_job = {};
+}
+
+// --- scheduling --------------------------------------------------------------------------
+
+OrlaxEngine::JobSystem& DynamicBoneJobScheduler::jobs() { return m_jobs ? *m_jobs : OrlaxEngine::JobSystem::Default(); }
+
+JobHandle DynamicBoneJobScheduler::Schedule(UpdateDynamicBonesJob* job, int) {
+    return jobs().Schedule([job] { job->Execute(); });
+}
+void DynamicBoneJobScheduler::ScheduleBatchedJobs() { jobs().ScheduleBatchedJobs(); }
+void DynamicBoneJobScheduler::Complete(const JobHandle& handle, int) { handle.Complete(); }
+
+// --- the manager -------------------------------------------------------------------------
+
+DynamicBoneManager::DynamicBoneManager() {
+    for (auto* handles : {&jobHandlesA, &jobHandlesB}) handles->reserve(kBatchLimit + 1);
+    for (auto* indices : {&changedNodeIndexA, &changedNodeIndexB}) indices->reserve(kBatchLimit + 1);
+}
+
+void DynamicBoneManager::SetScheduler(DynamicBoneJobScheduler* scheduler) {
+    m_scheduler = scheduler ? scheduler : &m_defaultScheduler;
+}
+
+void DynamicBoneManager::Add2DynamicBoneList(DynamicBoneSettings* chain) {
+    if (std::find(_dynamicBones.begin(), _dynamicBones.end(), chain) == _dynamicBones.end()) _dynamicBones.push_back(chain);
+}
+
+void DynamicBoneManager::RemoveDynamicBone(DynamicBoneSettings* chain) {
+    auto it = std::find(_dynamicBones.begin(), _dynamicBones.end(), chain);
+    if (it != _dynamicBones.end()) _dynamicBones.erase(it);
+}
+
+bool DynamicBoneManager::ScheduleChain(int i, std::vector<JobHandle>& handles, std::vector<int>& indices) {
+    DynamicBoneSettings* chain = _dynamicBones[static_cast<std::size_t>(i)];
+    // A disabled chain has returned its bones to the rest pose; it is not simulated.
+    if (!chain->isActiveAndEnabled() || !chain->hasJobState()) return false;
+    const float dt = chain->NeedUpdate();
+    if (dt < 0) return false;
+    chain->SetupFrameStruct();
+    UpdateDynamicBonesJob& job = chain->frameJob();
+    job.deltaTime = dt;
+    job.rootData = chain->rootData();
+    indices.push_back(i);
+    handles.push_back(m_scheduler->Schedule(&job, i));
+    return true;
+}
+
+void DynamicBoneManager::CompleteAndWrite(std::vector<JobHandle>& handles, std::vector<int>& indices) {
+    for (std::size_t k = 0; k < handles.size(); ++k) {
+        m_scheduler->Complete(handles[k], indices[k]);
+        _dynamicBones[static_cast<std::size_t>(indices[k])]->ApplyParticlesToTransforms();
+    }
+    handles.clear();
+    indices.clear();
+}
+
+void DynamicBoneManager::BatchPartially() {
+    for (int i = 0; i < static_cast<int>(_dynamicBones.size()); ++i) {
+        ScheduleChain(i, jobHandlesA, changedNodeIndexA);
+        if (static_cast<int>(jobHandlesA.size()) > kBatchLimit) {
+            CompleteAndWrite(jobHandlesB, changedNodeIndexB);
+            m_scheduler->ScheduleBatchedJobs();
+            jobHandlesA.swap(jobHandlesB);
+            changedNodeIndexA.swap(changedNodeIndexB);
+        }
+    }
+    m_scheduler->ScheduleBatchedJobs();
+    CompleteAndWrite(jobHandlesA, changedNodeIndexA);
+    CompleteAndWrite(jobHandlesB, changedNodeIndexB);
+}
+
+void DynamicBoneManager::ScheduleDynamicBoneJobs() {
+    for (int i = 0; i < static_cast<int>(_dynamicBones.size()); ++i) ScheduleChain(i, jobHandlesA, changedNodeIndexA);
+    m_scheduler->ScheduleBatchedJobs();
+}
+
+void DynamicBoneManager::CompleteDynamicBoneJobs() {
+    for (std::size_t k = 0; k < jobHandlesA.size(); ++k) m_scheduler->Complete(jobHandlesA[k], changedNodeIndexA[k]);
+    jobHandlesA.clear();
+    changedNodeIndexA.clear();
+    for (DynamicBoneSettings* chain : _dynamicBones)
+        if (chain->hasJobState()) chain->ApplyParticlesToTransforms();
+}
+
+void DynamicBoneManager::BatchAll() {
+    ScheduleDynamicBoneJobs();
+    CompleteDynamicBoneJobs();
+}
+
+}  // namespace Orvane::DynamicBones

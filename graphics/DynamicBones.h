@@ -1,0 +1,191 @@
+#pragma once
+// Dynamic bone chains simulated on worker jobs. Each chain captures its animated pose after the
+// frame updates, one job per chain steps the Verlet particles on a worker, and the manager writes
+// the result back to the bones on the main thread in the same frame. A job reads only what its
+// chain captured before scheduling and writes only its chain's particle records; the main thread
+// reads those after completing the job's handle.
+#include <vector>
+
+#include "core/SingletonQuillet.h"
+#include "engine/JobHandle.h"
+#include "engine/JobSystem.h"
+#include "engine/Matrix4x4.h"
+#include "engine/NativeArray.h"
+#include "engine/Quaternion.h"
+#include "engine/Ref.h"
+#include "engine/Vector3.h"
+#include "graphics/DynamicBoneChain.h"
+
+namespace Orvane::DynamicBones {
+
+enum class Direction { X = 0, Y = 1, Z = 2 };
+enum class Bound { Outside = 0, Inside = 1 };
+
+// The sphere/capsule collider the chains collide with: a sphere when the height is at most
+// twice the radius, else a capsule along its direction; placed by its transform.
+class DynamicBoneCollider : public OrlaxEngine::Component {
+public:
+    Direction m_Direction = Direction::Y;
+    OrlaxEngine::Vector3 m_Center;
+    Bound m_Bound = Bound::Outside;
+    float m_Radius = 0.5f;
+    float m_Height = 0;
+};
+
+class DrawBones : public OrlaxEngine::Component {};
+
+struct RootData {
+    OrlaxEngine::Vector3 objectMove;
+    float weight = 1, objectScale = 1, updateRate = 60;
+    OrlaxEngine::Vector3 gravity, localGravity, force;
+};
+
+struct ParticleData {
+    int parentIndex = -1;
+    float inert = 0, damping = 0, stiffness = 0, elasticity = 0;
+    OrlaxEngine::Vector3 endOffset;
+    int childCount = 0;
+    float radius = 0;
+};
+
+struct ParticleUpdate {
+    OrlaxEngine::Vector3 oriPosition;
+    OrlaxEngine::Quaternion oriRotation{0, 0, 0, 0};
+    OrlaxEngine::Vector3 oriScale;
+};
+
+struct ParticleWrite {
+    OrlaxEngine::Vector3 position, prevPosition;
+    OrlaxEngine::Quaternion rotation{0, 0, 0, 0};
+};
+
+struct DynamicBoneSphereColliderJob {
+    Direction m_Direction = Direction::X;
+    OrlaxEngine::Vector3 m_Center;
+    Bound m_Bound = Bound::Outside;
+    float m_Radius = 0, m_Height = 0;
+    int m_parentIndex = 0;
+    int m_colliderMatIndex = -1;
+
+    void Collide(OrlaxEngine::Vector3& particlePosition, float particleRadius, const OrlaxEngine::Matrix4x4& m) const;
+    static void OutsideSphere(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 sphereCenter, float sphereRadius);
+    static void InsideSphere(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 sphereCenter, float sphereRadius);
+    static void OutsideCapsule(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 capsuleP0,
+                               OrlaxEngine::Vector3 capsuleP1, float capsuleRadius);
+    static void InsideCapsule(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 capsuleP0,
+                              OrlaxEngine::Vector3 capsuleP1, float capsuleRadius);
+};
+
+struct UpdateDynamicBonesJob {
+    float deltaTime = 0;
+    RootData rootData;
+    OrlaxEngine::NativeArray<float> accumulateTime;
+    OrlaxEngine::NativeArray<ParticleWrite> particleWrite;
+    OrlaxEngine::NativeArray<ParticleData> particleData;
+    OrlaxEngine::NativeArray<ParticleUpdate> particleUpdate;
+    OrlaxEngine::NativeArray<DynamicBoneSphereColliderJob> sphereCollider;
+    OrlaxEngine::NativeArray<OrlaxEngine::Matrix4x4> colliderMat;
+    OrlaxEngine::Matrix4x4 mat_Transform;
+
+    void Execute();
+    void UpdateParticles1();
+    void UpdateParticles2();
+    void SkipUpdateParticles();
+    void finalTransforms();
+};
+
+class DynamicBoneManager;
+
+class DynamicBoneSettings : public DynamicBoneChainBase {
+public:
+    std::vector<DynamicBoneCollider*> m_Colliders;
+
+    void SetupParticles();
+    void UpdateParameters();
+    void InitJobStruct();
+
+    float NeedUpdate();
+    void SetupFrameStruct();
+    void ApplyParticlesToTransforms();
+    bool hasJobState() const { return m_accumulateTime.IsCreated(); }
+
+    // The job record scheduled for this frame; filled by the capture.
+    UpdateDynamicBonesJob& frameJob() { return m_job; }
+    const RootData& rootData() const { return m_rootData; }
+    float accumulatedTime() const { return m_accumulateTime.IsCreated() ? m_accumulateTime[0] : 0; }
+    const OrlaxEngine::NativeArray<ParticleWrite>& particleWrite() const { return m_particleWrite; }
+
+protected:
+    void Start() override;
+    void OnEnable() override { ResetParticlesPosition(); }
+    void OnDisable() override { InitTransforms(); }
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+    void OnWeightChanged(float w) override { m_rootData.weight = w; }
+
+private:
+    std::vector<OrlaxEngine::Transform*> colliderUpdateTransform;
+    OrlaxEngine::NativeArray<float> m_accumulateTime;
+    RootData m_rootData;
+    OrlaxEngine::NativeArray<ParticleData> m_particleData;
+    OrlaxEngine::NativeArray<ParticleUpdate> m_particleUpdate;
+    OrlaxEngine::NativeArray<ParticleWrite> m_particleWrite;
+    OrlaxEngine::NativeArray<DynamicBoneSphereColliderJob> m_sphereCollider;
+    OrlaxEngine::NativeArray<OrlaxEngine::Matrix4x4> m_colliderMat;
+    std::vector<DynamicBoneCollider*> m_usedColliders;  // the present entries, in list order
+    UpdateDynamicBonesJob m_job;
+    OrlaxEngine::Ref<DynamicBoneManager> m_manager;
+};
+
+// How the manager hands jobs to workers; tests and benchmarks put their own in.
+class DynamicBoneJobScheduler {
+public:
+    explicit DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs = nullptr) : m_jobs(jobs) {}
+    virtual ~DynamicBoneJobScheduler() = default;
+    // The job record stays with its chain until the handle is completed.
+    virtual OrlaxEngine::JobHandle Schedule(UpdateDynamicBonesJob* job, int chainIndex);
+    virtual void ScheduleBatchedJobs();
+    virtual void Complete(const OrlaxEngine::JobHandle& handle, int chainIndex);
+
+private:
+    OrlaxEngine::JobSystem& jobs();
+    OrlaxEngine::JobSystem* m_jobs;
+};
+
+class DynamicBoneManager : public Framework::SingletonQuillet<DynamicBoneManager> {
+public:
+    // A batch is started once more than this many handles wait in A (at the 501st).
+    static constexpr int kBatchLimit = 500;
+
+    DynamicBoneManager();
+    void Init() override {}
+    void Final() override {}
+
+    void Add2DynamicBoneList(DynamicBoneSettings* chain);
+    void RemoveDynamicBone(DynamicBoneSettings* chain);
+    void BatchPartially();
+    void BatchAll();
+    void ScheduleDynamicBoneJobs();
+    void CompleteDynamicBoneJobs();
+
+    const std::vector<DynamicBoneSettings*>& dynamicBones() const { return _dynamicBones; }
+    // Null puts the default pool back.
+    void SetScheduler(DynamicBoneJobScheduler* scheduler);
+
+protected:
+    void LateUpdate() override { BatchPartially(); }
+
+private:
+    // Captures and schedules chain i when it needs an update this frame.
+    bool ScheduleChain(int i, std::vector<OrlaxEngine::JobHandle>& handles, std::vector<int>& indices);
+    void CompleteAndWrite(std::vector<OrlaxEngine::JobHandle>& handles, std::vector<int>& indices);
+
+    std::vector<DynamicBoneSettings*> _dynamicBones;
+    std::vector<OrlaxEngine::JobHandle> jobHandlesA, jobHandlesB;
+    std::vector<int> changedNodeIndexA, changedNodeIndexB;
+    DynamicBoneJobScheduler m_defaultScheduler;
+    DynamicBoneJobScheduler* m_scheduler = &m_defaultScheduler;
+};
+
+}  // namespace Orvane::DynamicBones
