@@ -42,34 +42,25 @@ View ViewOf(const UpdateDynamicBonesJob& j) {
 
 void UpdateDynamicBonesJob::Execute() {
     if (particleWrite.Length() == 0) return;
-    float& acc = accumulateTime[0];
-    const int n = detail::StepCount(acc, deltaTime, rootData.updateRate);
-    if (n == 0) {
-        SkipUpdateParticles();
-    } else {
-        for (int k = 0; k < n; ++k) {
-            UpdateParticles1();
-            UpdateParticles2();
-            rootData.objectMove = Vector3::zero();
+    ViewOf(*this).Run(rootData, accumulateTime[0], deltaTime, [this](Vector3& pos, float r) { CollideAll(pos, r); });
+}
+
+void UpdateDynamicBonesJob::CollideAll(Vector3& pos, float r) {
+    for (const DynamicBoneSphereColliderJob& c : sphereCollider.AsSpan()) {
+        if (c.m_colliderMatIndex < 0) {
+            const ParticleUpdate& u = particleUpdate[c.m_parentIndex];
+            mat_Transform = Matrix4x4::TRS(u.oriPosition, u.oriRotation, u.oriScale);
+        } else {
+            mat_Transform = colliderMat[c.m_colliderMatIndex];
         }
+        c.Collide(pos, r, mat_Transform);
     }
-    finalTransforms();
 }
 
 void UpdateDynamicBonesJob::UpdateParticles1() { ViewOf(*this).UpdateParticles1(rootData); }
 
 void UpdateDynamicBonesJob::UpdateParticles2() {
-    ViewOf(*this).UpdateParticles2(rootData, [this](Vector3& pos, float r) {
-        for (const DynamicBoneSphereColliderJob& c : sphereCollider.AsSpan()) {
-            if (c.m_colliderMatIndex < 0) {
-                const ParticleUpdate& u = particleUpdate[c.m_parentIndex];
-                mat_Transform = Matrix4x4::TRS(u.oriPosition, u.oriRotation, u.oriScale);
-            } else {
-                mat_Transform = colliderMat[c.m_colliderMatIndex];
-            }
-            c.Collide(pos, r, mat_Transform);
-        }
-    });
+    ViewOf(*this).UpdateParticles2(rootData, [this](Vector3& pos, float r) { CollideAll(pos, r); });
 }
 
 void UpdateDynamicBonesJob::SkipUpdateParticles() { ViewOf(*this).SkipUpdateParticles(rootData); }

@@ -92,6 +92,9 @@ struct UpdateDynamicBonesJob {
     void UpdateParticles2();
     void SkipUpdateParticles();
     void finalTransforms();
+
+private:
+    void CollideAll(OrlaxEngine::Vector3& pos, float r);
 };
 
 class DynamicBoneManager;

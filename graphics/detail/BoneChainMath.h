@@ -107,6 +107,43 @@ inline void CollideWithMatrix(Vector3& p, float r, const Matrix4x4& m, int direc
                  [&m](Vector3 v) { return m.MultiplyPoint3x4(v); });
 }
 
+// Share of the stiffness bound the weight lets through.
+inline float Stiffness(float stiffness, float weight) { return std::clamp(1 + (stiffness - 1) * weight, 0.0f, 1.0f); }
+
+// Keeps pos within 2·L·(1 − s) of its rest position.
+inline void Bound(Vector3& pos, Vector3 rest, float length, float s) {
+    const Vector3 d = rest - pos;
+    const float len = d.magnitude();
+    const float allowed = 2 * length * (1 - s);
+    if (len > allowed) pos += d * ((len - allowed) / len);
+}
+
+inline void KeepLength(Vector3& pos, Vector3 parent, float length) {
+    const Vector3 d = parent - pos;
+    const float len = d.magnitude();
+    if (len > 0) pos += d * ((len - length) / len);
+}
+
+// Gravity beyond what the root's turned rest gravity already gives, plus the constant force.
+inline Vector3 StepForce(Vector3 gravity, Vector3 restGravity, Vector3 force, float objectScale) {
+    const Vector3 gn = gravity.normalized();
+    return (gravity - gn * std::max(Vector3::Dot(restGravity, gn), 0.0f) + force) * objectScale;
+}
+
+// The root particle follows its bone.
+inline void FollowBone(Vector3& position, Vector3& prevPosition, Vector3 bone) {
+    prevPosition = position;
+    position = bone;
+}
+
+// Inertia with damping, the force and the share of the object's movement followed rigidly.
+inline void Integrate(Vector3& position, Vector3& prevPosition, Vector3 force, Vector3 objectMove, float inert, float damping) {
+    const Vector3 v = position - prevPosition;
+    const Vector3 m = objectMove * inert;
+    prevPosition = position + m;
+    position = position + v * (1 - damping) + force + m;
+}
+
 // World offsets: the animation-job chains take the captured world offset from the parent as
 // the rest offset and do not divide by the bone's scale when turning bones.
 template <class Data, class Update, class Write>
@@ -131,39 +168,17 @@ struct ChainView {
         }
         return write[p].position + up.oriRotation * Vector3::Scale(d.endOffset, up.oriScale);
     }
-    static float Stiffness(float stiffness, float weight) {
-        return std::clamp(1 + (stiffness - 1) * weight, 0.0f, 1.0f);
-    }
-    static void Bound(Vector3& pos, Vector3 rest, float length, float s) {
-        const Vector3 d = rest - pos;
-        const float len = d.magnitude();
-        const float allowed = 2 * length * (1 - s);
-        if (len > allowed) pos += d * ((len - allowed) / len);
-    }
-    static void KeepLength(Vector3& pos, Vector3 parent, float length) {
-        const Vector3 d = parent - pos;
-        const float len = d.magnitude();
-        if (len > 0) pos += d * ((len - length) / len);
-    }
 
     template <class Root>
     void UpdateParticles1(const Root& root) const {
-        const Vector3 g = root.gravity;
-        const Vector3 gn = g.normalized();
-        const Vector3 r = update[0].oriRotation * root.localGravity;
-        const Vector3 force = (g - gn * std::max(Vector3::Dot(r, gn), 0.0f) + root.force) * root.objectScale;
+        const Vector3 force = StepForce(root.gravity, update[0].oriRotation * root.localGravity, root.force, root.objectScale);
         for (std::size_t i = 0; i < write.size(); ++i) {
             Write& w = write[i];
             const Data& d = data[i];
-            if (d.parentIndex < 0) {
-                w.prevPosition = w.position;
-                w.position = update[0].oriPosition;
-                continue;
-            }
-            const Vector3 v = w.position - w.prevPosition;
-            const Vector3 m = root.objectMove * d.inert;
-            w.prevPosition = w.position + m;
-            w.position = w.position + v * (1 - d.damping) + force + m;
+            if (d.parentIndex < 0)
+                FollowBone(w.position, w.prevPosition, update[0].oriPosition);
+            else
+                Integrate(w.position, w.prevPosition, force, root.objectMove, d.inert, d.damping);
         }
     }
 
@@ -192,8 +207,7 @@ struct ChainView {
             Write& w = write[i];
             const Data& d = data[i];
             if (d.parentIndex < 0) {
-                w.prevPosition = w.position;
-                w.position = update[0].oriPosition;
+                FollowBone(w.position, w.prevPosition, update[0].oriPosition);
                 continue;
             }
             w.position += root.objectMove;
