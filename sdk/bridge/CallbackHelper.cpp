@@ -45,6 +45,7 @@ bool CallbackHelper::resultReceived() const {
 void CallbackHelper::Update() {
     std::optional<std::pair<int, std::string>> answer;
     std::optional<std::string> failure;
+    bool timedOut = false;
     {
         std::lock_guard lock(m_slot->mutex);
         if (!m_slot->alive) return;
@@ -57,12 +58,13 @@ void CallbackHelper::Update() {
         } else if (!m_answered &&
                    OrlaxEngine::Time::realtimeSinceStartupAsDouble() - m_created >= timeLimitSeconds) {
             failure = "no answer";
-            OrlaxEngine::Debug::LogWarning(std::string(OBJECT_NAME) + ": no answer within " +
-                                           std::to_string(static_cast<long long>(timeLimitSeconds)) +
-                                           " s; released");
+            timedOut = true;
         }
     }
     if (!answer && !failure) return;
+    if (timedOut)
+        OrlaxEngine::Debug::LogWarning(std::string(OBJECT_NAME) + ": no answer within " +
+                                       std::to_string(static_cast<long long>(timeLimitSeconds)) + " s; released");
     if (answer) m_answered = true;
     const bool release = failure.has_value() || !dontDestroyOnReceived;
     try {
