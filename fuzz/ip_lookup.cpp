@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         g_exchange->posted.reset();
     }
     g_server->ClearRequests();
-    IPHelper::currentIp = "\x01unset";
+    IPHelper::currentIp.clear();
     IPHelper::requestText.clear();
     IPHelper::iSOCode.clear();
 
@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     go->AddComponent<IPHelper>();
     // The lookup is over once the player runs no routine (the helper's are the only ones).
     fuzz::Check(StepUntil([] { return fuzz::ThePlayer().routines().Count() == 0; }), "the lookup never ended");
+    fuzz::Check(g_server->RequestCount("/ip") == 1 && IPHelper::currentIp == echo, "the echo was not kept as it came");
     echo.erase(std::remove(echo.begin(), echo.end(), '\n'), echo.end());
     if (!IPHelper::currentIp.empty()) {
-        fuzz::Check(IPHelper::currentIp != "\x01unset", "the address lookup kept no answer");
         const bool posted = [] {
             std::lock_guard hold(g_exchange->lock);
             return g_exchange->posted.has_value();
