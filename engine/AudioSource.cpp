@@ -17,9 +17,11 @@ struct AudioWorld {
     std::vector<AudioMixer*> mixers;
     bool registered = false;
 };
+// Never destroyed: sources whose objects were destroyed without a frame are freed when the
+// player shuts down, which may be after this file's statics are gone.
 AudioWorld& W() {
-    static AudioWorld w;
-    return w;
+    static AudioWorld* w = new AudioWorld;
+    return *w;
 }
 void EnsureRegistered() {
     auto& w = W();
