@@ -22,14 +22,10 @@ using OrlaxEngine::Vector3;
 void DynamicBoneSphereColliderJob::Collide(Vector3& p, float r, const Matrix4x4& m) const {
     detail::CollideWithMatrix(p, r, m, static_cast<int>(m_Direction), m_Center, m_Bound == Bound::Inside, m_Radius, m_Height);
 }
-void DynamicBoneSphereColliderJob::OutsideSphere(Vector3& p, float r, Vector3 c, float R) { detail::OutsideSphere(p, r, c, R); }
-void DynamicBoneSphereColliderJob::InsideSphere(Vector3& p, float r, Vector3 c, float R) { detail::InsideSphere(p, r, c, R); }
-void DynamicBoneSphereColliderJob::OutsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) {
-    detail::OutsideCapsule(p, r, c0, c1, R);
-}
-void DynamicBoneSphereColliderJob::InsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) {
-    detail::InsideCapsule(p, r, c0, c1, R);
-}
+void ColliderPushes::OutsideSphere(Vector3& p, float r, Vector3 c, float R) { detail::OutsideSphere(p, r, c, R); }
+void ColliderPushes::InsideSphere(Vector3& p, float r, Vector3 c, float R) { detail::InsideSphere(p, r, c, R); }
+void ColliderPushes::OutsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) { detail::OutsideCapsule(p, r, c0, c1, R); }
+void ColliderPushes::InsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) { detail::InsideCapsule(p, r, c0, c1, R); }
 
 // --- the job -----------------------------------------------------------------------------
 
@@ -114,7 +110,7 @@ void DynamicBoneSettings::UpdateParameters() {
 void DynamicBoneSettings::InitJobStruct() {
     if (!m_particleData.IsCreated()) return;
     auto record = [](const DynamicBoneCollider* c, int parent, int matIndex) {
-        return DynamicBoneSphereColliderJob{c->m_Direction, c->m_Center, c->m_Bound, c->m_Radius, c->m_Height, parent, matIndex};
+        return DynamicBoneSphereColliderJob{{}, c->m_Direction, c->m_Center, c->m_Bound, c->m_Radius, c->m_Height, parent, matIndex};
     };
     const int colliders = static_cast<int>(m_usedColliders.size());
     for (int i = 0; i < static_cast<int>(m_Particles.size()); ++i) {

@@ -59,7 +59,17 @@ struct ParticleWrite {
     OrlaxEngine::Quaternion rotation{0, 0, 0, 0};
 };
 
-struct DynamicBoneSphereColliderJob {
+// The four pushes of a particle by a sphere or capsule; both collider records share them.
+struct ColliderPushes {
+    static void OutsideSphere(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 sphereCenter, float sphereRadius);
+    static void InsideSphere(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 sphereCenter, float sphereRadius);
+    static void OutsideCapsule(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 capsuleP0,
+                               OrlaxEngine::Vector3 capsuleP1, float capsuleRadius);
+    static void InsideCapsule(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 capsuleP0,
+                              OrlaxEngine::Vector3 capsuleP1, float capsuleRadius);
+};
+
+struct DynamicBoneSphereColliderJob : ColliderPushes {
     Direction m_Direction = Direction::X;
     OrlaxEngine::Vector3 m_Center;
     Bound m_Bound = Bound::Outside;
@@ -67,13 +77,8 @@ struct DynamicBoneSphereColliderJob {
     int m_parentIndex = 0;
     int m_colliderMatIndex = -1;
 
+    // The collider radius is used as stored; the matrix places and scales the shape's points.
     void Collide(OrlaxEngine::Vector3& particlePosition, float particleRadius, const OrlaxEngine::Matrix4x4& m) const;
-    static void OutsideSphere(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 sphereCenter, float sphereRadius);
-    static void InsideSphere(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 sphereCenter, float sphereRadius);
-    static void OutsideCapsule(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 capsuleP0,
-                               OrlaxEngine::Vector3 capsuleP1, float capsuleRadius);
-    static void InsideCapsule(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 capsuleP0,
-                              OrlaxEngine::Vector3 capsuleP1, float capsuleRadius);
 };
 
 struct UpdateDynamicBonesJob {

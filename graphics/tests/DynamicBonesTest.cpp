@@ -127,7 +127,7 @@ TEST(DynamicBoneColliders, PushTable) {
         {"scale moves the centre, not the radius", Direction::Y, {1, 0, 0}, Bound::Outside, 0.5f, 0, doubled, {2.2f, 0, 0}, 0, {2.5f, 0, 0}},
     };
     for (const Case& c : cases) {
-        DynamicBoneSphereColliderJob col{c.dir, c.center, c.bound, c.radius, c.height, 0, -1};
+        DynamicBoneSphereColliderJob col{{}, c.dir, c.center, c.bound, c.radius, c.height, 0, -1};
         Vector3 p = c.p;
         col.Collide(p, c.r, c.m);
         EXPECT_NEAR(p.x, c.want.x, 1e-5f) << c.what;
