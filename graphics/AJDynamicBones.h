@@ -129,8 +129,6 @@ public:
 
 protected:
     void Start() override;
-    void OnEnable() override { ResetParticlesPosition(); }
-    void OnDisable() override { InitTransforms(); }
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;

@@ -65,6 +65,8 @@ public:
     float objectScale() const { return m_ObjectScale; }
 
 protected:
+    void OnEnable() override { ResetParticlesPosition(); }
+    void OnDisable() override { InitTransforms(); }
     // Clears the list and, with a root, builds it from the current pose.
     bool BuildParticles();
     // Gravity in the root's axes and every particle's values scaled by their curves.

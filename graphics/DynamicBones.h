@@ -125,8 +125,6 @@ public:
 
 protected:
     void Start() override;
-    void OnEnable() override { ResetParticlesPosition(); }
-    void OnDisable() override { InitTransforms(); }
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
