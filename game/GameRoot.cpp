@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "presentation/AudioComponents.h"
 #include "presentation/AudioPlayer.h"
 #include "presentation/AudioScriptServices.h"
 #include "core/CDataHelper.h"
@@ -94,6 +95,7 @@ void InstallScriptServices() {
     };
     services.sdk.CurrentThermalStatus = [] { return NativeUtil::CurrentThermalStatus(); };
     Framework::Audio::InstallAudioScriptServices();
+    Framework::Audio::RegisterAudioComponents();
 }
 
 // The core's readers of upper layers: the XML data files come through the text loader, the

@@ -3,6 +3,7 @@
 
 #include "core/Format.h"
 #include "engine/ExecuteEvents.h"
+#include "engine/Moldel.h"
 #include "engine/Transform.h"
 #include "engine/UIButton.h"
 #include "engine/Zorvid.h"
@@ -23,6 +24,14 @@ void StopInterfaceSound(int id) {
         manager->StopSound(id, 0.0f);
 }
 
+void ReadText(const OrlaxEngine::ComponentRecord& r, const char* name, std::string& out) {
+    if (const std::string* v = r.Field(name)) out = *v;
+}
+
+void ReadBool(const OrlaxEngine::ComponentRecord& r, const char* name, bool& out) {
+    if (const std::string* v = r.Field(name)) out = *v == "true";
+}
+
 std::string FormatName(const std::string& pattern, const std::string& name) {
     const Framework::Value args[] = {Framework::Value(name)};
     return Framework::Format(pattern, args);
@@ -31,6 +40,31 @@ std::string FormatName(const std::string& pattern, const std::string& name) {
 }  // namespace
 
 namespace Framework::Audio {
+
+void RegisterAudioComponents() {
+    using OrlaxEngine::ComponentRecord;
+    using OrlaxEngine::Moldel;
+    using OrlaxEngine::Zorvid;
+    Moldel::RegisterComponent("AudioAutoPlayer", [](Zorvid& z, const ComponentRecord& r) {
+        auto* c = z.AddComponent<AudioAutoPlayer>();
+        ReadText(r, "audioPath", c->audioPath);
+        ReadText(r, "mixerGroup", c->mixerGroup);
+        ReadBool(r, "autoStop", c->autoStop);
+    });
+    Moldel::RegisterComponent("ActiveSound", [](Zorvid& z, const ComponentRecord& r) {
+        auto* c = z.AddComponent<Orvane::ActiveSound>();
+        ReadBool(r, "AutoStop", c->AutoStop);
+        ReadText(r, "audioName", c->audioName);
+    });
+    Moldel::RegisterComponent("ButtonSound", [](Zorvid& z, const ComponentRecord& r) {
+        ReadText(r, "audioName", z.AddComponent<Orvane::ButtonSound>()->audioName);
+    });
+}
+
+void UnregisterAudioComponents() {
+    for (const char* type : {"AudioAutoPlayer", "ActiveSound", "ButtonSound"})
+        OrlaxEngine::Moldel::UnregisterComponent(type);
+}
 
 void AudioAutoPlayer::OnEnable() {
     AudioPlayer* player = PlayInterfaceSound(audioPath, mixerGroup.empty() ? AudioGroupName::UI : mixerGroup);

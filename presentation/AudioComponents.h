@@ -8,6 +8,10 @@
 
 namespace Framework::Audio {
 
+// Lets object templates name "AudioAutoPlayer", "ActiveSound" and "ButtonSound" with their fields.
+void RegisterAudioComponents();
+void UnregisterAudioComponents();
+
 // Plays audioPath once when enabled; stops it when disabled if autoStop is set.
 class AudioAutoPlayer : public OrlaxEngine::Component {
 public:

@@ -3,6 +3,7 @@
 #include "core/CGameSetting.h"
 #include "engine/Clock.h"
 #include "engine/Player.h"
+#include "engine/Moldel.h"
 #include "engine/UIButton.h"
 #include "engine/Zorvid.h"
 #include "presentation/AudioComponents.h"
@@ -120,6 +121,38 @@ TEST_F(AudioComponentsTest, ButtonSoundPlaysOnClickAndPassesItUpWithoutAnEnabled
         EXPECT_EQ(counter->clicks, c.passedUp ? 1 : 0);
         mgr().StopAllSounds();
     }
+}
+
+TEST_F(AudioComponentsTest, TemplatesBuildTheComponentsWithTheirFields) {
+    Framework::Audio::RegisterAudioComponents();
+    std::string error;
+    auto moldel = OrlaxEngine::Moldel::Parse("Panel", R"(zorvid: Panel
+  component: AudioAutoPlayer
+    audioPath: Assets/UI/open.wav
+    mixerGroup: Effect
+    autoStop: true
+  component: ActiveSound
+    AutoStop: false
+    audioName: pop
+  component: ButtonSound
+    audioName: tap
+)", error);
+    ASSERT_NE(moldel, nullptr) << error;
+    Zorvid* z = moldel->Instantiate();
+    auto* autoPlayer = z->GetComponent<AudioAutoPlayer>();
+    ASSERT_NE(autoPlayer, nullptr);
+    EXPECT_EQ(autoPlayer->audioPath, "Assets/UI/open.wav");
+    EXPECT_EQ(autoPlayer->mixerGroup, "Effect");
+    EXPECT_TRUE(autoPlayer->autoStop);
+    ASSERT_NE(z->GetComponent<ActiveSound>(), nullptr);
+    EXPECT_FALSE(z->GetComponent<ActiveSound>()->AutoStop);
+    EXPECT_EQ(z->GetComponent<ButtonSound>()->audioName, "tap");
+    // Both sounds started when the instance was enabled.
+    ASSERT_EQ(mgr().playingSounds().size(), 2u);
+    EXPECT_EQ(PlayingPath(0), "Assets/UI/open.wav");
+    EXPECT_EQ(PlayingPath(1), "Assets/InBundle/UI/Sound/pop.wav");
+    OrlaxEngine::Object::DestroyImmediate(z);
+    Framework::Audio::UnregisterAudioComponents();
 }
 
 class ScriptAudioTest : public AudioTest {
