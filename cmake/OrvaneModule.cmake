@@ -1,9 +1,13 @@
-# orvane_module(<name> [DEPS targets...])
-# One static library per module folder: every .cpp directly in the folder and in detail/,
-# plus one GoogleTest executable from tests/*.cpp registered with CTest.
+# orvane_module(<name> [DEPS targets...] [SOURCE_DIRS folders...])
+# One static library per module folder: every .cpp directly in the folder, in detail/ and in
+# the SOURCE_DIRS subfolders, plus one GoogleTest executable from tests/*.cpp registered with CTest.
 function(orvane_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;SOURCE_DIRS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
+  foreach(d IN LISTS ARG_SOURCE_DIRS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   set(lib orvane_${name})
   if(srcs)
     add_library(${lib} STATIC ${srcs})

@@ -119,7 +119,8 @@ public:
     static void UnloadUnusedAssets();
     static std::pair<OrlaxEngine::Vector3, OrlaxEngine::Vector3> ScreenPointToRay(OrlaxEngine::Component* camera,
                                                                                   OrlaxEngine::Vector2 screenPos);
-    // (x is finite, screen point with x and y scaled by the resolution scale and z = 0).
+    // (in front of the camera with a finite x and y, screen point with x and y scaled by the
+    // resolution scale and z = 0).
     static std::pair<bool, OrlaxEngine::Vector3> WorldPosToScreenPos(OrlaxEngine::Component* Cam,
                                                                      OrlaxEngine::Vector3 worldPos);
 

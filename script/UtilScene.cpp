@@ -231,7 +231,8 @@ std::pair<bool, OrlaxEngine::Vector3> Util::WorldPosToScreenPos(OrlaxEngine::Com
     const OrlaxEngine::Vector3 p = cam->WorldToScreenPoint(worldPos);
     const float scale = S().display.ResolutionScale ? S().display.ResolutionScale() : 1.0f;
     const OrlaxEngine::Vector3 out(p.x * scale, p.y * scale, 0.0f);
-    return {std::isfinite(out.x), out};
+    // A point behind the camera projects mirrored onto the screen: it has no screen point.
+    return {p.z > 0 && std::isfinite(out.x) && std::isfinite(out.y), out};
 }
 
 OrlaxEngine::Vector2 Util::GetScreenSize(int type) {
