@@ -91,6 +91,12 @@ float Input::GetAxisRaw(std::string_view name) {
 bool Input::supportsAccelerometer() { return I().accelerometer; }
 bool Input::supportsGyroscope() { return I().gyroscope; }
 Vector3 Input::acceleration() { return I().accelerometer ? I().current.acceleration : Vector3(); }
+void Input::SetGyroEnabled(bool enabled) {
+    auto& i = I();
+    i.current.gyro.enabled = enabled;
+    if (i.fed) i.fed->gyro.enabled = enabled;
+}
+
 Gyroscope Input::gyro() { return I().gyroscope ? I().current.gyro : Gyroscope{false, Quaternion(0, 0, 0, 0), {}, {}, {}}; }
 
 }  // namespace OrlaxEngine

@@ -108,6 +108,8 @@ public:
     static bool supportsGyroscope();
     static Vector3 acceleration();  // zero without an accelerometer
     static Gyroscope gyro();        // all zero and disabled without a gyroscope
+    // The gyroscope's switch, for this frame and the fed one; a frame fed later brings its own.
+    static void SetGyroEnabled(bool enabled);
 };
 
 }  // namespace OrlaxEngine
