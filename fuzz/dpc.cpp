@@ -86,6 +86,23 @@ void Walk(VarnholdHandle var, int depth, int& budget, std::vector<std::string>& 
     }
 }
 
+// Latin-1 as the host's code pages stand-in, keeping to the converters' contract (needed size
+// on a null output, -1 when the output is too small), so the conversion paths are walked too.
+int32_t Narrow(int32_t, const void* input, int32_t length, void* output, int32_t size) {
+    if (!output) return length;
+    if (size < length) return -1;
+    const auto* in = static_cast<const uint16_t*>(input);
+    for (int32_t i = 0; i < length; ++i) static_cast<char*>(output)[i] = static_cast<char>(in[i] < 0x100 ? in[i] : '?');
+    return length;
+}
+int32_t Widen(int32_t, const void* input, int32_t length, void* output, int32_t size) {
+    if (!output) return length;
+    if (size < length) return -1;
+    const auto* in = static_cast<const uint8_t*>(input);
+    for (int32_t i = 0; i < length; ++i) static_cast<uint16_t*>(output)[i] = in[i];
+    return length;
+}
+
 void Exercise(VarnholdHandle pool) {
     int budget = 3000;
     std::vector<std::string> tables;
@@ -125,6 +142,7 @@ void Exercise(VarnholdHandle pool) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
+    exp_init_encodingConverter(&Narrow, &Widen);
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // The frame parser through the session's receive path: a session whose socket is scripted here
 // takes the input as the bytes a server sends, cut into pieces the input also chooses, into the
-// default receive ring or into a small one that the frames wrap around. Frames of registered ids
-// are decoded by a ThriftReceiver (all ids listed), the others reach a receiver that keeps their
-// bodies. The same bytes must give the same messages, the
+// default receive ring or into a small one that the frames wrap around. The receivers are the
+// game session's: a ThriftReceiver (every registered id listed) decodes, and a LuaThriftReceiver
+// takes the other frames' bodies, inflated where the frame says so. The same bytes must give the same messages, the
 // same bodies and the same failure whether they arrive at once or in pieces.
 #include <deque>
 #include <mutex>
@@ -10,7 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "MessageIds.h"
-#include "net/Receiver.h"
+#include "net/LuaThriftReceiver.h"
 #include "net/ThriftReceiver.h"
 #include "net/TCPSession.h"
 #include "net/detail/SessionSocket.h"
@@ -74,25 +74,10 @@ private:
     Wire& m_Wire;
 };
 
-// Takes every frame offered to it.
-class KeepAll final : public Receiver {
-public:
-    std::vector<std::string>* events = nullptr;
-    void Update() override {}
-    bool OnReceive(std::int32_t id, std::int32_t length, Orvane::Buffer::IBufferReadOperator& reader,
-                   bool compress) override {
-        const auto body = reader.ReadBytes(length);
-        events->push_back("frame " + std::to_string(id) + (compress ? " z " : " ") +
-                          std::string(body.begin(), body.end()));
-        return true;
-    }
-};
-
 class FuzzSession final : public TCPSession {
 public:
     Wire wire;
-    // Decoded messages (handed over in Update) and the other frames (taken while parsing), apart:
-    // the two receivers hand over at different times, so only the order within each is fixed.
+    // Decoded messages and the other frames, apart: the order within each is fixed, not across.
     std::vector<std::string> events;
     std::vector<std::string> frames;
 
@@ -103,7 +88,10 @@ public:
         thrift.AddOnReceived([this](const std::shared_ptr<orvane::msg::TBase>& msg) {
             events.push_back(std::string("msg ") + msg->ClassName() + " " + msg->ToString());
         });
-        RegisterReceiver<KeepAll>().events = &frames;
+        RegisterReceiver<LuaThrift::LuaThriftReceiver>().Listen(
+            [this](const std::int32_t& id, const std::vector<std::uint8_t>& body) {
+                frames.push_back("frame " + std::to_string(id) + " " + std::string(body.begin(), body.end()));
+            });
     }
     ~FuzzSession() override { wire.AbortAll(); }
 
