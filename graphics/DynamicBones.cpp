@@ -186,13 +186,61 @@ void DynamicBoneSettings::OnDestroy() {
 
 // --- scheduling --------------------------------------------------------------------------
 
+DynamicBoneJobScheduler::DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs, int chainsPerItem)
+    : m_jobs(jobs), m_chainsPerItem(std::max(1, chainsPerItem)) {
+    for (Batch* b : {&m_queued, &m_batches[0], &m_batches[1], &m_batches[2]})
+        b->jobs.reserve(DynamicBoneManager::kBatchLimit + 1);
+}
+
+DynamicBoneJobScheduler::~DynamicBoneJobScheduler() {
+    for (Batch& b : m_batches)
+        if (b.live) b.handle.Complete();
+}
+
 OrlaxEngine::JobSystem& DynamicBoneJobScheduler::jobs() { return m_jobs ? *m_jobs : OrlaxEngine::JobSystem::Default(); }
 
-JobHandle DynamicBoneJobScheduler::Schedule(UpdateDynamicBonesJob* job, int) {
-    return jobs().Schedule([job] { job->Execute(); });
+JobHandle DynamicBoneJobScheduler::Schedule(UpdateDynamicBonesJob* job, int chainIndex) {
+    if (m_queued.jobs.empty()) m_queued.first = chainIndex;
+    m_queued.last = chainIndex;
+    m_queued.jobs.push_back(job);
+    return {};
 }
-void DynamicBoneJobScheduler::ScheduleBatchedJobs() { jobs().ScheduleBatchedJobs(); }
-void DynamicBoneJobScheduler::Complete(const JobHandle& handle, int) { handle.Complete(); }
+
+DynamicBoneJobScheduler::Batch& DynamicBoneJobScheduler::FreeBatch() {
+    for (Batch& b : m_batches)
+        if (!b.live) return b;
+    // Not reached by the manager, which keeps at most two batches out.
+    Batch& oldest = m_batches[0];
+    oldest.handle.Complete();
+    oldest.live = false;
+    return oldest;
+}
+
+void DynamicBoneJobScheduler::ScheduleBatchedJobs() {
+    if (!m_queued.jobs.empty()) {
+        Batch& b = FreeBatch();
+        b.jobs.swap(m_queued.jobs);
+        m_queued.jobs.clear();
+        b.first = m_queued.first;
+        b.last = m_queued.last;
+        b.live = true;
+        const std::vector<UpdateDynamicBonesJob*>* list = &b.jobs;
+        b.handle = jobs().ScheduleBatches(static_cast<int>(list->size()), m_chainsPerItem, [list](int start, int count) {
+            for (int k = start; k < start + count; ++k) (*list)[static_cast<std::size_t>(k)]->Execute();
+        });
+    }
+    jobs().ScheduleBatchedJobs();
+}
+
+void DynamicBoneJobScheduler::Complete(const JobHandle& handle, int chainIndex) {
+    handle.Complete();
+    if (!m_queued.jobs.empty() && chainIndex >= m_queued.first && chainIndex <= m_queued.last) ScheduleBatchedJobs();
+    for (Batch& b : m_batches) {
+        if (!b.live || chainIndex < b.first || chainIndex > b.last) continue;
+        b.handle.Complete();
+        if (chainIndex == b.last) b.live = false;
+    }
+}
 
 // --- the manager -------------------------------------------------------------------------
 

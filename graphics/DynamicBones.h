@@ -144,19 +144,34 @@ private:
     OrlaxEngine::Ref<DynamicBoneManager> m_manager;
 };
 
-// How the manager hands jobs to workers; tests and benchmarks put their own in.
+// How the manager hands jobs to workers; tests and benchmarks put their own in. The jobs
+// scheduled between two starts go to the workers as one parallel job of a few chains per work
+// item (one work item per chain costs more in hand-over than a chain's step); completing any
+// chain of a started batch waits for that batch.
 class DynamicBoneJobScheduler {
 public:
-    explicit DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs = nullptr) : m_jobs(jobs) {}
-    virtual ~DynamicBoneJobScheduler() = default;
-    // The job record stays with its chain until the handle is completed.
+    explicit DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs = nullptr, int chainsPerItem = 8);
+    virtual ~DynamicBoneJobScheduler();
+    // The job record stays with its chain until the chain is completed; the handle returned is
+    // complete, the work is found by chain index.
     virtual OrlaxEngine::JobHandle Schedule(UpdateDynamicBonesJob* job, int chainIndex);
     virtual void ScheduleBatchedJobs();
     virtual void Complete(const OrlaxEngine::JobHandle& handle, int chainIndex);
 
 private:
+    struct Batch {
+        OrlaxEngine::JobHandle handle;
+        std::vector<UpdateDynamicBonesJob*> jobs;
+        int first = 0, last = -1;
+        bool live = false;
+    };
     OrlaxEngine::JobSystem& jobs();
+    Batch& FreeBatch();
+
     OrlaxEngine::JobSystem* m_jobs;
+    int m_chainsPerItem;
+    Batch m_queued;  // scheduled, not yet started
+    Batch m_batches[3];
 };
 
 class DynamicBoneManager : public Framework::SingletonQuillet<DynamicBoneManager> {
