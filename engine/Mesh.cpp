@@ -1,5 +1,6 @@
 #include "engine/Mesh.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -64,7 +65,7 @@ SubMeshDescriptor Mesh::GetSubMesh(int index) const {
     int start = 0;
     for (int i = 0; i < index; ++i) start += static_cast<int>(m_subMeshes[static_cast<std::size_t>(i)].indices.size());
     const auto& s = m_subMeshes[static_cast<std::size_t>(index)];
-    return {start, static_cast<int>(s.indices.size()), s.topology, 0};
+    return {start, static_cast<int>(s.indices.size()), s.topology, 0, bounds, vertexCount()};
 }
 
 void Mesh::RecalculateBounds() {
@@ -146,8 +147,42 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
 }
 
 namespace {
-int FormatSize(VertexAttributeFormat f) { return f == VertexAttributeFormat::Float32 ? 4 : 1; }
+int FormatSize(VertexAttributeFormat f) {
+    return f == VertexAttributeFormat::Float32 ? 4 : (f == VertexAttributeFormat::Float16 ? 2 : 1);
+}
 }  // namespace
+
+std::uint16_t FloatToHalf(float f) {
+    std::uint32_t x;
+    std::memcpy(&x, &f, 4);
+    const std::uint32_t sign = (x >> 16) & 0x8000u;
+    const std::uint32_t absx = x & 0x7FFFFFFFu;
+    if (absx >= 0x7F800000u) return static_cast<std::uint16_t>(sign | 0x7C00u | (absx > 0x7F800000u ? 0x200u : 0));
+    if (absx >= 0x477FF000u) return static_cast<std::uint16_t>(sign | 0x7C00u);  // rounds past the largest half
+    if (absx < 0x38800000u) {  // a subnormal half (or zero)
+        const float scaled = std::fabs(f) * 16777216.0f;  // 2^24: units of the smallest subnormal
+        return static_cast<std::uint16_t>(sign | static_cast<std::uint32_t>(std::nearbyint(scaled)));
+    }
+    const std::uint32_t mant = absx & 0x7FFFFFu;
+    std::uint32_t h = ((absx >> 23) - 112u) << 10 | (mant >> 13);
+    const std::uint32_t rest = mant & 0x1FFFu;
+    if (rest > 0x1000u || (rest == 0x1000u && (h & 1u))) ++h;  // to nearest, ties to even
+    return static_cast<std::uint16_t>(sign | h);
+}
+
+float HalfToFloat(std::uint16_t h) {
+    const std::uint32_t sign = (h & 0x8000u) << 16;
+    const std::uint32_t exp = (h >> 10) & 0x1Fu, mant = h & 0x3FFu;
+    float f;
+    if (exp == 0) {
+        f = std::ldexp(static_cast<float>(mant), -24);
+        if (sign) f = -f;
+        return f;
+    }
+    const std::uint32_t bits = exp == 31 ? (sign | 0x7F800000u | (mant << 13)) : (sign | ((exp + 112u) << 23) | (mant << 13));
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
 
 void Mesh::MeshData::SetVertexBufferParams(int vertexCount, std::vector<VertexAttributeDescriptor> layout) {
     if (vertexCount < 0 || vertexCount > (1 << 24)) throw std::invalid_argument("vertex count out of range");
@@ -186,7 +221,8 @@ std::vector<std::uint8_t>& Mesh::MeshData::GetVertexData(int stream) {
     return m_streams[static_cast<std::size_t>(stream)];
 }
 
-void Mesh::MeshData::SetSubMesh(int index, SubMeshDescriptor desc) {
+void Mesh::MeshData::SetSubMesh(int index, SubMeshDescriptor desc, unsigned flags) {
+    m_flags |= flags;
     if (index < 0 || index >= subMeshCount) throw std::invalid_argument("sub-mesh index out of range");
     if (m_subMeshes.size() < static_cast<std::size_t>(subMeshCount)) m_subMeshes.resize(static_cast<std::size_t>(subMeshCount));
     m_subMeshes[static_cast<std::size_t>(index)] = desc;
@@ -194,7 +230,7 @@ void Mesh::MeshData::SetSubMesh(int index, SubMeshDescriptor desc) {
 
 std::unique_ptr<Mesh::MeshData> Mesh::AllocateWritableMeshData() { return std::make_unique<MeshData>(); }
 
-void Mesh::ApplyAndDisposeWritableMeshData(std::unique_ptr<MeshData> data, Mesh& mesh) {
+void Mesh::ApplyAndDisposeWritableMeshData(std::unique_ptr<MeshData> data, Mesh& mesh, unsigned flags) {
     if (!data) throw std::invalid_argument("no mesh data");
     const auto n = static_cast<std::size_t>(data->m_vertexCount);
     std::vector<Vector3> pos, nor;
@@ -216,6 +252,11 @@ void Mesh::ApplyAndDisposeWritableMeshData(std::unique_ptr<MeshData> data, Mesh&
             const std::size_t at = v * stride + static_cast<std::size_t>(offsets[i]) +
                                    static_cast<std::size_t>(c * FormatSize(a.format));
             if (a.format == VertexAttributeFormat::UNorm8) return bytes[at] / 255.0f;
+            if (a.format == VertexAttributeFormat::Float16) {
+                std::uint16_t h;
+                std::memcpy(&h, &bytes[at], 2);
+                return HalfToFloat(h);
+            }
             float f;
             std::memcpy(&f, &bytes[at], 4);
             return f;
@@ -258,7 +299,11 @@ void Mesh::ApplyAndDisposeWritableMeshData(std::unique_ptr<MeshData> data, Mesh&
     mesh.m_uv[0] = std::move(uv0);
     mesh.m_uv[1] = std::move(uv1);
     mesh.m_subMeshes = std::move(subMeshes);
-    mesh.RecalculateBounds();
+    if ((flags | data->m_flags) & MeshUpdateFlags::DontRecalculateBounds) {
+        if (!data->m_subMeshes.empty()) mesh.bounds = data->m_subMeshes[0].bounds;
+    } else {
+        mesh.RecalculateBounds();
+    }
 }
 
 }  // namespace OrlaxEngine

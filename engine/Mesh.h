@@ -20,7 +20,14 @@ enum class IndexFormat { UInt16 = 0, UInt32 = 1 };
 enum class MeshTopology { Triangles = 0, Lines = 3, Points = 5 };
 
 enum class VertexAttribute { Position = 0, Normal, Tangent, Color, TexCoord0, TexCoord1 };
-enum class VertexAttributeFormat { Float32 = 0, UNorm8 = 2 };
+enum class VertexAttributeFormat { Float32 = 0, Float16 = 1, UNorm8 = 2 };
+
+// What applying mesh data skips.
+enum MeshUpdateFlags : unsigned { Default = 0, DontValidateIndices = 1, DontRecalculateBounds = 8 };
+
+// IEEE half precision, round to nearest even (and back).
+std::uint16_t FloatToHalf(float f);
+float HalfToFloat(std::uint16_t h);
 
 struct VertexAttributeDescriptor {
     VertexAttribute attribute = VertexAttribute::Position;
@@ -34,6 +41,8 @@ struct SubMeshDescriptor {
     int indexCount = 0;
     MeshTopology topology = MeshTopology::Triangles;
     int baseVertex = 0;
+    Bounds bounds;        // used when bounds are not recalculated
+    int vertexCount = 0;
 };
 
 class Mesh : public Object {
@@ -97,7 +106,7 @@ public:
         std::vector<std::uint32_t>& GetIndexData() { return m_indices; }
         IndexFormat indexFormat() const { return m_indexFormat; }
         int subMeshCount = 1;
-        void SetSubMesh(int index, SubMeshDescriptor desc);
+        void SetSubMesh(int index, SubMeshDescriptor desc, unsigned flags = MeshUpdateFlags::Default);
         const std::vector<VertexAttributeDescriptor>& layout() const { return m_layout; }
 
     private:
@@ -108,11 +117,13 @@ public:
         std::vector<std::uint32_t> m_indices;
         IndexFormat m_indexFormat = IndexFormat::UInt16;
         std::vector<SubMeshDescriptor> m_subMeshes;
+        unsigned m_flags = MeshUpdateFlags::Default;
     };
     static std::unique_ptr<MeshData> AllocateWritableMeshData();
     // Decodes the streams into this mesh's arrays; throws std::invalid_argument for a layout
     // the engine cannot read or sub-meshes outside the indices.
-    static void ApplyAndDisposeWritableMeshData(std::unique_ptr<MeshData> data, Mesh& mesh);
+    static void ApplyAndDisposeWritableMeshData(std::unique_ptr<MeshData> data, Mesh& mesh,
+                                                unsigned flags = MeshUpdateFlags::Default);
 
 private:
     void CheckIndices(const std::vector<int>& indices) const;

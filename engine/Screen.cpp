@@ -10,6 +10,17 @@ detail::AppState& A() { return Player::Current().app(); }
 
 int Screen::width() { return A().screenWidth; }
 int Screen::height() { return A().screenHeight; }
+namespace {
+bool g_fullScreen = true;
+}  // namespace
+
+bool Screen::fullScreen() { return g_fullScreen; }
+
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+    g_fullScreen = fullScreen;
+    SetResolution(width, height);
+}
+
 void Screen::SetResolution(int width, int height) {
     A().screenWidth = width;
     A().screenHeight = height;

@@ -15,6 +15,8 @@ public:
     static int width();
     static int height();
     static void SetResolution(int width, int height);
+    static void SetResolution(int width, int height, bool fullScreen);
+    static bool fullScreen();
     // The part of the screen free of notches and rounded corners, in pixels.
     static Rect safeArea();
     static void SetSafeArea(Rect area);

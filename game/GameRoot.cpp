@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/PostProcessFeatures.h"
+#include "graphics/ScreenUtility.h"
 #include "presentation/AudioComponents.h"
 #include "presentation/AudioPlayer.h"
 #include "presentation/AudioScriptServices.h"
@@ -85,6 +87,25 @@ void InstallScriptServices() {
     Orvane::Lua::UtilServices& services = Orvane::Lua::UtilServices::Instance();
     services.display.ResolutionFitType = [] { return ResolutionFitter::GetCurrentResolutionTypeInt(); };
     services.display.ResolutionScale = [] { return CGame::resolutionScale; };
+    services.display.GetResolutionSize = [](int type) {
+        using Orvane::Graphics::Resolution::CameraResolution;
+        const CameraResolution r = type == 0   ? CameraResolution::SD
+                                   : type == 1 ? CameraResolution::HD
+                                   : type == 2 ? CameraResolution::FULLHD
+                                               : CameraResolution::None;
+        const auto [w, h] = Orvane::Graphics::Resolution::ScreenUtility::GetResolutionSize(r);
+        return OrlaxEngine::Vector2(static_cast<float>(w), static_cast<float>(h));
+    };
+    services.display.FitScreenAspect = [](int width, int height, int maxWidth, int maxHeight) {
+        const auto [w, h] = Orvane::Graphics::Resolution::ScreenUtility::FitScreenAspect(width, height, maxWidth, maxHeight);
+        return OrlaxEngine::Vector2(static_cast<float>(w), static_cast<float>(h));
+    };
+    services.display.ShowSplash = [] {
+        if (auto* m = Orvane::Experimental::SimpleScreenWaterManager::Instance) m->ShowSplash();
+    };
+    services.display.ShowSplashDecay = [](float decay) {
+        if (auto* m = Orvane::Experimental::SimpleScreenWaterManager::Instance) m->ShowSplashDecay(decay);
+    };
     services.game.NotiCenter = []() -> Framework::Noti::NotiCenter* {
         CGame* game = CGame::Instance();
         return game ? &game->notiCenter : nullptr;

@@ -251,7 +251,7 @@ OrlaxEngine::Vector2 Util::GetScreenSize(int type) {
 
 void Util::SetScreenSize(int type) {
     const OrlaxEngine::Vector2 size = GetScreenSize(type);
-    OrlaxEngine::Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y));
+    OrlaxEngine::Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y), ResolutionFullScreen);
 }
 
 int Util::GetResolutionFitValue() { return S().display.ResolutionFitType ? S().display.ResolutionFitType() : 0; }

@@ -23,6 +23,7 @@
 #include "engine/Screen.h"
 #include "net/LuaThriftSession.h"
 #include "engine/Zorvid.h"
+#include "script/Util.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
 #include "game/EntryScene.h"
@@ -393,6 +394,37 @@ TEST_F(GameRootStartupTest, DlcNotificationsReachTheScriptTableLuaDLC) {
     Frame();
     EXPECT_TRUE(called("interrupted 0"));
     EXPECT_EQ(global("#dlcCalls"), Framework::Value(3));
+}
+
+// The scripts' screen size goes through the graphics layer's presets and aspect fit, and the
+// full-screen flag reaches the screen.
+TEST_F(GameRootStartupTest, ScriptScreenSizeUsesThePresetsAndTheFullScreenFlag) {
+    ASSERT_TRUE(RunUntil([&] { return root->inited(); }));
+    auto* lua = Orvane::Lua::LuaScriptMgr::Instance().luaState();
+    ASSERT_NE(lua, nullptr);
+    OrlaxEngine::Screen::SetResolution(2400, 1080);
+    Orvane::Lua::Util::ScreenRawSizeInit = false;
+    lua->DoString(R"(
+        local Util = Orvane.Lua.Util
+        _screen = {}
+        local w, h = Util.GetScreenSize(1)
+        _screen.hd = tostring(w) .. "x" .. tostring(h)
+        w, h = Util.GetScreenSize(0)
+        _screen.sd = tostring(w) .. "x" .. tostring(h)
+        w, h = Util.GetScreenSize(7)
+        _screen.raw = tostring(w) .. "x" .. tostring(h)
+        Util.ResolutionFullScreen = false
+        Util.SetScreenSize(1)
+    )");
+    auto screen = lua->GetTable("_screen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetValue("hd").AsString(), "1280x576");
+    EXPECT_EQ(screen->GetValue("sd").AsString(), "960x432");
+    EXPECT_EQ(screen->GetValue("raw").AsString(), "2400x1080");
+    EXPECT_EQ(OrlaxEngine::Screen::width(), 1280);
+    EXPECT_EQ(OrlaxEngine::Screen::height(), 576);
+    EXPECT_FALSE(OrlaxEngine::Screen::fullScreen());
+    Orvane::Lua::Util::ResolutionFullScreen = true;
 }
 
 }  // namespace
