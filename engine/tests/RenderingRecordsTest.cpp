@@ -96,8 +96,8 @@ TEST_F(RenderTest, MeshRefusesBadIndicesAndReadsWritableData) {
     const std::uint32_t idx[] = {0, 1, 2, 0, 2, 3};
     std::copy(std::begin(idx), std::end(idx), data->GetIndexData().begin());
     data->subMeshCount = 2;
-    data->SetSubMesh(0, {0, 3});
-    data->SetSubMesh(1, {3, 3});
+    data->SetSubMesh(0, {0, 3, MeshTopology::Triangles, 0, {}, 0});
+    data->SetSubMesh(1, {3, 3, MeshTopology::Triangles, 0, {}, 0});
     Mesh out;
     Mesh::ApplyAndDisposeWritableMeshData(std::move(data), out);
     ASSERT_EQ(out.vertexCount(), 4);
@@ -114,7 +114,7 @@ TEST_F(RenderTest, MeshRefusesBadIndicesAndReadsWritableData) {
     bad->SetVertexBufferParams(2, {{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0}});
     bad->SetIndexBufferParams(3, IndexFormat::UInt16);
     bad->GetIndexData() = {0, 1, 7};
-    bad->SetSubMesh(0, {0, 3});
+    bad->SetSubMesh(0, {0, 3, MeshTopology::Triangles, 0, {}, 0});
     EXPECT_THROW(Mesh::ApplyAndDisposeWritableMeshData(std::move(bad), out), std::invalid_argument);
 }
 
