@@ -174,24 +174,31 @@ TEST_F(ExpansionPackTest, AWrongDigestIsReportedAtOnceWithoutARestart) {
 }
 
 TEST_F(ExpansionPackTest, OtherFailuresAreRetriedAndOnlyALoudPackIsReported) {
-    List({{"a.pak", PatternBytes(20000)}});
+    List({{"a.pak", PatternBytes(20000)}, {"after-loud.pak", "loud"}, {"after-quiet.pak", "quiet"}});
     server.SetFault("/res/a.pak", {HttpFault::NotFound, -1, -1});
     ASSERT_TRUE(ExpansionPackUtil::SetPackInfo());
     struct Case {
         bool quiet;
         std::size_t transfers, reports;
+        std::string next;
     };
-    for (const Case& c : {Case{false, 4, 1}, Case{true, 6, 0}}) {
+    for (const Case& c : {Case{false, 4, 1, "after-loud.pak"}, Case{true, 6, 0, "after-quiet.pak"}}) {
         SCOPED_TRACE(c.quiet);
         reports.clear();
         server.ClearRequests();
         ExpansionPackUtil::StartDownload("a.pak", c.quiet, false, false);
         ASSERT_TRUE(FramesUntil([&] { return server.RequestCount("/res/a.pak") >= c.transfers; }));
         Settle("a.pak");
+        // The task shows Failed before the worker has handled its end. The worker ends one task
+        // before it takes the next, so once a pack started now is reported, a's end was handled.
+        ExpansionPackUtil::StartDownload(c.next, false, false, false);
+        ASSERT_TRUE(FramesUntil([&] { return !reports.empty() && reports.back().name == c.next; }));
         EXPECT_EQ(server.RequestCount("/res/a.pak"), c.transfers);  // the size request fails each time
         EXPECT_EQ(ExpansionPackUtil::GetDownloadingInfo("a.pak"), DownloadTaskStatus::Failed);
-        ASSERT_EQ(reports.size(), c.reports);
+        ASSERT_EQ(reports.size(), c.reports + 1);
+        EXPECT_TRUE(reports.back().succeeded);
         if (c.reports) {
+            EXPECT_EQ(reports[0].name, "a.pak");
             EXPECT_FALSE(reports[0].succeeded);
             EXPECT_EQ(reports[0].code, static_cast<int>(DownloadTaskErrorCode::NetworkError));
         }
@@ -210,9 +217,13 @@ TEST_F(ExpansionPackTest, ATaskNoLongerListedEndsWithoutInstallOrReport) {
     server.AddFile("/res/ExtFilesMD5.txt", "a.pak|" + Md5Of("new", false) + "|3\n");
     ASSERT_TRUE(ExpansionPackUtil::SetPackInfo());
     server.ClearFaults();
-    server.ReleaseStalls();
     const std::string old = Data("Temp/" + Md5Of(bytes, false));
-    ASSERT_TRUE(FramesUntil([&] { return fs::exists(old) && !fs::exists(old + ".fp"); }));
+    // The size request's stall may still be held when the body request arrives, so the body may
+    // reach its stall only after a release: release until the transfer ends.
+    ASSERT_TRUE(FramesUntil([&] {
+        server.ReleaseStalls();
+        return fs::exists(old) && !fs::exists(old + ".fp");
+    }));
     Frames(10);
     EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(fs::exists(Data("a.pak")));

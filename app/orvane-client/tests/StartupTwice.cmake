@@ -33,12 +33,10 @@ file(STRINGS "${SERVER}/FilesMD5.txt" entries)
 list(LENGTH entries listed)
 
 run_client(first)
-# Not a terminal: the updater's progress comes as plain lines.
 expect_in_order("${first}"
   "CurrentVersion:Global" "SubVersion:embedded"
   "Internal_BeforeUpdate" "\nChecking the version...\n" "Internal_before_res_check" "App Version Local:1,Remote:1"
   "App Version is Latest" "Internal_after_res_check" ">>>>>>>>>>>> totalMB:0"
-  "\nDownloading " "\nDownloading 100% [${listed}/${listed}]\n"
   "Internal_before_res_unzip" "Internal_after_res_unzip" "\nInitializing...\n" "\nUpdated bundles/b_lua.bundle\n"
   "\nUpdated ${listed} files\n" "Internal_AfterUpdate" "Internal_UpdateSpeed" "ResolutionFitType: Approach_16_9"
   "Internal_before_lua_init"
@@ -48,6 +46,31 @@ expect_in_order("${first}"
   "GameRoot.CSCALL_Tick 1 " "GameRoot.CSCALL_Tick 100 "
   "Game Root OnApplicationQuit" "GameRoot.CSCALL_Exit ''" "Exit Game"
   "orvane-client: ok: reached the game; state GAME; 0 errors logged; ${FRAMES} game frames")
+
+# The download's progress lines, plain ones as this is not a terminal. A file's request is looked
+# at once a frame while it runs, so one that ends before its first look shows none: which lines
+# come depends on timing, their form and order do not.
+string(FIND "${first}" ">>>>>>>>>>>> totalMB:0" from)
+string(FIND "${first}" "Internal_before_res_unzip" to)
+math(EXPR span "${to} - ${from}")
+string(SUBSTRING "${first}" ${from} ${span} download)
+string(ASCII 27 escape)
+if(download MATCHES "[\r${escape}]")
+  message(FATAL_ERROR "terminal control characters in the download's progress lines\n${first}")
+endif()
+string(REGEX MATCHALL "[^\n]*Downloading[^\n]*" progress "${download}")
+set(previous 1)
+foreach(line IN LISTS progress)
+  if(NOT line MATCHES "^Downloading ([0-9]+)% \\[([0-9]+)/${listed}\\]$")
+    message(FATAL_ERROR "not a progress line of ${listed} files: '${line}'\n${first}")
+  endif()
+  set(percent ${CMAKE_MATCH_1})
+  set(index ${CMAKE_MATCH_2})
+  if(percent GREATER 100 OR index LESS previous OR index GREATER listed)
+    message(FATAL_ERROR "progress out of range or going back: '${line}'\n${first}")
+  endif()
+  set(previous ${index})
+endforeach()
 
 # Every listed file is installed with its listed digest.
 foreach(line IN LISTS entries)
