@@ -81,6 +81,9 @@ void DynamicBoneSettings::SetupParticles() {
     m_particleData = NativeArray<ParticleData>(n);
     m_particleUpdate = NativeArray<ParticleUpdate>(n);
     m_particleWrite = NativeArray<ParticleWrite>(n);
+    m_worldMatrix.assign(static_cast<std::size_t>(n), Matrix4x4::identity());
+    m_worldRotation.assign(static_cast<std::size_t>(n), Quaternion::identity());
+    m_worldScale.assign(static_cast<std::size_t>(n), Vector3::one());
     // Empty entries cannot be read; they are left out.
     m_usedColliders.clear();
     for (DynamicBoneCollider* c : m_Colliders)
@@ -148,13 +151,42 @@ float DynamicBoneSettings::NeedUpdate() {
     return m_UpdateMode == UpdateMode::UnscaledTime ? OrlaxEngine::Time::unscaledDeltaTime() : OrlaxEngine::Time::deltaTime();
 }
 
+// World poses down the chain from the parent's, computed as the transforms compute them (the
+// parent's matrix times the local one), so a chain costs one pass instead of a walk to the top
+// per bone.
+bool DynamicBoneSettings::ChainedToParent(int i) const {
+    const Particle& p = m_Particles[static_cast<std::size_t>(i)];
+    return p.m_ParentIndex >= 0 && p.m_Transform->parent() == m_Particles[static_cast<std::size_t>(p.m_ParentIndex)].m_Transform;
+}
+
+void DynamicBoneSettings::StoreWorldPose(int i) {
+    Transform* t = m_Particles[static_cast<std::size_t>(i)].m_Transform;
+    const auto k = static_cast<std::size_t>(i);
+    if (ChainedToParent(i)) {
+        const auto pk = static_cast<std::size_t>(m_Particles[k].m_ParentIndex);
+        m_worldMatrix[k] = m_worldMatrix[pk] * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+        m_worldRotation[k] = Quaternion::Normalize(m_worldRotation[pk] * t->localRotation());
+        m_worldScale[k] = Vector3::Scale(m_worldScale[pk], t->localScale());
+    } else {
+        m_worldMatrix[k] = t->localToWorldMatrix();
+        m_worldRotation[k] = t->rotation();
+        m_worldScale[k] = t->lossyScale();
+    }
+}
+
 void DynamicBoneSettings::SetupFrameStruct() {
     const Vector3 pos = transform()->position();
     m_rootData.objectMove = pos - m_ObjectPrevPosition;
     m_ObjectPrevPosition = pos;
     for (int i = 0; i < static_cast<int>(m_Particles.size()); ++i) {
-        Transform* t = m_Particles[static_cast<std::size_t>(i)].m_Transform;
-        if (t) m_particleUpdate[i] = {t->position(), t->rotation(), t->lossyScale()};
+        const Particle& p = m_Particles[static_cast<std::size_t>(i)];
+        if (!p.m_Transform) continue;
+        StoreWorldPose(i);
+        const auto k = static_cast<std::size_t>(i);
+        const Vector3 world = ChainedToParent(i)
+                                  ? m_worldMatrix[static_cast<std::size_t>(p.m_ParentIndex)].MultiplyPoint3x4(p.m_Transform->localPosition())
+                                  : p.m_Transform->position();
+        m_particleUpdate[i] = {world, m_worldRotation[k], m_worldScale[k]};
     }
     for (int k = 0; k < static_cast<int>(colliderUpdateTransform.size()); ++k)
         m_colliderMat[k] = colliderUpdateTransform[static_cast<std::size_t>(k)]->localToWorldMatrix();
@@ -165,11 +197,25 @@ void DynamicBoneSettings::ApplyParticlesToTransforms() {
     // A single particle has no direction to turn its bone by; it keeps its animated pose.
     if (n < 2) return;
     m_Particles[0].m_Transform->SetRotation(m_particleWrite[0].rotation);
-    for (int i = 1; i < n - 1; ++i) {
+    StoreWorldPose(0);
+    for (int i = 1; i < n; ++i) {
         Transform* t = m_Particles[static_cast<std::size_t>(i)].m_Transform;
-        if (t) t->SetPositionAndRotation(m_particleWrite[i].position, m_particleWrite[i].rotation);
+        if (!t) continue;
+        const bool last = i == n - 1;
+        if (!ChainedToParent(i)) {
+            if (last)
+                t->SetPosition(m_particleWrite[i].position);
+            else
+                t->SetPositionAndRotation(m_particleWrite[i].position, m_particleWrite[i].rotation);
+            StoreWorldPose(i);
+            continue;
+        }
+        const auto pk = static_cast<std::size_t>(m_Particles[static_cast<std::size_t>(i)].m_ParentIndex);
+        t->SetLocalPosition(m_worldMatrix[pk].inverse().MultiplyPoint3x4(m_particleWrite[i].position));
+        if (!last)
+            t->SetLocalRotation(Quaternion::Inverse(m_worldRotation[pk]) * Quaternion::Normalize(m_particleWrite[i].rotation));
+        StoreWorldPose(i);
     }
-    if (Transform* last = m_Particles[static_cast<std::size_t>(n - 1)].m_Transform) last->SetPosition(m_particleWrite[n - 1].position);
 }
 
 void DynamicBoneSettings::OnDestroy() {

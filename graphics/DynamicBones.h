@@ -131,7 +131,14 @@ protected:
     void OnWeightChanged(float w) override { m_rootData.weight = w; }
 
 private:
+    bool ChainedToParent(int i) const;
+    void StoreWorldPose(int i);
+
     std::vector<OrlaxEngine::Transform*> colliderUpdateTransform;
+    // World pose of each particle's bone this frame (capture and write-back scratch).
+    std::vector<OrlaxEngine::Matrix4x4> m_worldMatrix;
+    std::vector<OrlaxEngine::Quaternion> m_worldRotation;
+    std::vector<OrlaxEngine::Vector3> m_worldScale;
     OrlaxEngine::NativeArray<float> m_accumulateTime;
     RootData m_rootData;
     OrlaxEngine::NativeArray<ParticleData> m_particleData;
