@@ -157,7 +157,7 @@ private:
 // chain of a started batch waits for that batch.
 class DynamicBoneJobScheduler {
 public:
-    explicit DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs = nullptr, int chainsPerItem = 8);
+    explicit DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs = nullptr, int chainsPerItem = 32);
     virtual ~DynamicBoneJobScheduler();
     // The job record stays with its chain until the chain is completed; the handle returned is
     // complete, the work is found by chain index.
