@@ -100,6 +100,9 @@ TEST_F(AJDynamicBonesTest, ColliderScaleGrowsTheRadiusOnTheMainThreadOnly) {
     Vector3 p{0.3f, 0, 0};
     collider->Collide(p, 0.1f);
     EXPECT_NEAR(p.x, 1.1f, 1e-5f);  // 0.5 × 2 + the particle radius
+    collider->m_Height = -1;
+    player.Validate();  // edited values are raised to 0
+    EXPECT_EQ(collider->m_Height, 0);
 
     // The job keeps the stored radius; the scale only moves the centre.
     DynamicBoneSphereColliderForAnimationJob record{{}, Direction::Y, {0.5f, 0, 0}, Bound::Outside, 0.5f, 0};
