@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "GameplayFixture.h"
+#include "core/Value.h"
+#include "gameplay/bind/GameplayBindings.h"
+#include "gameplay/input/TouchControls.h"
+#include "gameplay/markers/SceneMarkers.h"
+#include "script/ScriptApi.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/LuaState.h"
+#include "script/binding/LuaTable.h"
+
+namespace {
+
+class BindingsTest : public gameplaytest::GameplayTest {
+protected:
+    BindingsTest() {
+        Orvane::Lua::ScriptApi::Register();
+        Gameplay::RegisterScriptBindings();
+        Orvane::Lua::LuaBinder::Bind(lua);
+    }
+    ~BindingsTest() override {
+        Gameplay::UnregisterScriptBindings();
+        Orvane::Lua::ScriptApi::Unregister();
+        Gameplay::Joystick::HorizontalValue = 0;
+    }
+    Framework::Value Eval(const std::string& expression) {
+        lua.DoString("__result = (" + expression + ")");
+        return lua.GetTable("_G")->GetValue("__result");
+    }
+
+    std::string Text(const std::string& expression) { return Eval(expression).ToString(); }
+
+    Orvane::Lua::LuaState lua;
+};
+
+}  // namespace
+
+TEST_F(BindingsTest, ScriptsReachTheComponentsTheirFieldsAndClassValues) {
+    lua.DoString(R"(
+        local go = OrlaxEngine.Zorvid.New('area')
+        rect = go:AddComponent('Gameplay.ElseBattleRect')
+        rect.FishNodePos = {x = 30, y = 0, z = 10}
+        rect:SetFishNode(90, 0)
+        clicks = 0
+        local click = go:AddComponent('Gameplay.TouchClick')
+        click.onClick = function(c) clicks = clicks + 1 end
+        Gameplay.Joystick.HorizontalValue(0.5)
+    )");
+    EXPECT_EQ(Text("Gameplay.QuatTools.ToBiPolar(180)"), "-180");
+    EXPECT_EQ(Text("Gameplay.QuatTools.GetAxis({x = 0, y = -2, z = 1}).y"), "-1");
+    EXPECT_EQ(Text("rect.FishNodePos.x"), "30");
+    EXPECT_EQ(Text("rect:GetFishDirAngle()"), "90");
+    EXPECT_EQ(Text("Gameplay.Joystick.HorizontalValue()"), "0.5");
+    EXPECT_EQ(Gameplay::Joystick::HorizontalValue, 0.5f);
+    auto* click = OrlaxEngine::Zorvid::Find("area")->GetComponent<Gameplay::TouchClick>();
+    ASSERT_TRUE(click && click->onClick);
+    click->onClick(click);
+    EXPECT_EQ(Text("clicks"), "1");
+    EXPECT_EQ(Text("select('#', Gameplay.HUDLocator.WorldPosToScreenPos({x = 0, y = 0, z = 0}))"), "2");
+}
