@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gameplay/bind/GameplayBindings.h"
 #include "graphics/PostProcessFeatures.h"
 #include "graphics/ScreenUtility.h"
 #include "presentation/AudioComponents.h"
@@ -208,6 +209,7 @@ Routine GameRoot::DoStart() {
         if (GameUpdater* u = updater.Get()) u->FakeProgress(begin, end, duration);
     });
     Orvane::Lua::ScriptApi::Register();  // the host API every state gets
+    Gameplay::RegisterScriptBindings();
     m_step = "scripts";
     co_await lua.CoInit();
 
