@@ -114,7 +114,8 @@ TEST(NetworkManagerTest, AddressHelpers) {
         const std::string ip = NetworkManager::GetIPByDomain(domain);
         EXPECT_TRUE(ip == "127.0.0.1" || ip == "::1") << domain << " -> " << ip;
     }
-    EXPECT_THROW(NetworkManager::GetIPByDomain("https://no-such-host.invalid"), std::system_error);
+    // A numeric host needs no name server (a failing name would ask one: tests stay off the network).
+    EXPECT_EQ(NetworkManager::GetIPByDomain("https://127.0.0.1"), "127.0.0.1");
 
     const std::string local = NetworkManager::GetIP();
     std::error_code error;
