@@ -19,11 +19,15 @@ for name in "${names[@]}"; do
   seeds="$build/fuzz/seeds/$name"
   mkdir -p "$corpus" "$seeds"
   log="$build/fuzz/logs/$name.log"
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+  # Scratch files of the harness, which libFuzzer's exit does not clean up.
+  tmp="$build/fuzz/tmp/$name"
+  rm -rf "$tmp" && mkdir -p "$tmp"
+  TMPDIR="$tmp" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     "$bin/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -artifact_prefix="$build/fuzz/artifacts/$name-" -print_final_stats=1 ${FUZZ_ARGS:-} "$corpus" "$seeds" >"$log" 2>&1
   rc=$?
+  rm -rf "$tmp"
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
   if [ $rc -ne 0 ]; then
     failed+=("$name")
