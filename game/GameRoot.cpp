@@ -24,6 +24,7 @@
 #include "core/SceneEx.h"
 #include "core/TavrinManager.h"
 #include "core/TavrinUtil.h"
+#include "tools/Tools.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Screen.h"
@@ -157,7 +158,10 @@ void GameRoot::Awake() {
     OrlaxEngine::Screen::SetSleepTimeout(OrlaxEngine::SleepTimeout::NeverSleep);
     m_lowMemoryListener = Application::lowMemory().Add([this] { OnLowMemory(); });
     m_logListener = Application::logMessageReceived().Add(&GameRoot::GA_LogCallback);
-    if (useTavrin) ThirdSDK::TavrinUtil::Init();
+    if (useTavrin) {
+        Tools::InstallAutomation();
+        ThirdSDK::TavrinUtil::Init();
+    }
     InstallScriptServices();
     InstallCoreSources();
     SDKFramework::SdkHost::Start();

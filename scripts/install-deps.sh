@@ -11,6 +11,7 @@ PACKAGES=(
   libluajit-5.1-dev luajit lua-cjson lua-lpeg lua-socket
   libasio-dev
   libcurl4-openssl-dev
+  libjpeg-dev
   libcpp-httplib-dev
   nlohmann-json3-dev
   libpugixml-dev

@@ -1,0 +1,18 @@
+#include "tools/Tools.h"
+
+#include "core/TavrinManager.h"
+#if defined(ORVANE_DEV_TOOLS)
+#include "tools/automation/TavrinServer.h"
+#endif
+
+namespace Tools {
+
+void InstallAutomation([[maybe_unused]] Automation::ServerSettings settings) {
+#if defined(ORVANE_DEV_TOOLS)
+    TavrinManager::InstallBackend([settings](TavrinManager& manager) -> std::unique_ptr<TavrinManager::Backend> {
+        return std::make_unique<Automation::TavrinServer>(manager, settings);
+    });
+#endif
+}
+
+}  // namespace Tools

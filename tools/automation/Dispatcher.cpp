@@ -1,0 +1,82 @@
+#include "tools/automation/Dispatcher.h"
+
+#include <exception>
+
+#include "engine/Debug.h"
+
+namespace Tools::Automation {
+
+using OrlaxEngine::Debug;
+
+namespace {
+Json Masked(const Json& value) {
+    if (value.is_string()) return "***";
+    if (value.is_array() || value.is_object()) {
+        Json out = value;
+        for (auto& v : out) v = Masked(v);
+        return out;
+    }
+    return value;
+}
+}  // namespace
+
+std::string Dispatcher::Write(const Json& value) { return value.dump(-1, ' ', true, Json::error_handler_t::replace); }
+
+std::string Dispatcher::Success(const Json& id, Json result) {
+    Json reply;
+    reply["jsonrpc"] = "2.0";
+    reply["id"] = id;
+    reply["result"] = std::move(result);
+    return Write(reply);
+}
+
+std::string Dispatcher::Failure(const Json& id, const std::string& message) {
+    Json reply;
+    reply["jsonrpc"] = "2.0";
+    reply["id"] = id;
+    reply["error"] = {{"code", 1}, {"message", message}};
+    return Write(reply);
+}
+
+std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimings* timings) const {
+    const auto start = std::chrono::steady_clock::now();
+    Json request = Json::parse(text, nullptr, false);
+    if (request.is_discarded() || !request.is_object()) {
+        Debug::LogWarning("rpc: unparsable request dropped");
+        return std::nullopt;
+    }
+    const auto params = request.find("params");
+    if (params != request.end() && !params->is_array()) {
+        Debug::LogWarning("rpc: params is not an array; request dropped");
+        return std::nullopt;
+    }
+    const auto method = request.find("method");
+    if (method == request.end()) {
+        Debug::Log("ignore message without method");
+        return std::nullopt;
+    }
+    const Json id = request.contains("id") ? request["id"] : Json();
+    const std::string name = method->is_string() ? method->get<std::string>() : method->dump();
+    const Json args = params != request.end() ? *params : Json();
+    Debug::Log("rpc " + name + " " + Write(m_masked.count(name) ? Masked(args) : args));
+
+    std::string reply;
+    auto handler = m_handlers.find(name);
+    if (handler == m_handlers.end()) {
+        Debug::LogWarning("rpc: method not found: " + name);
+        reply = Failure(id, "MethodNotFound: " + name);
+    } else {
+        try {
+            reply = Success(id, handler->second(args));
+        } catch (const std::exception& e) {
+            Debug::LogWarning("rpc: " + name + " failed: " + e.what());
+            reply = Failure(id, std::string("CommandFailed: ") + e.what() + " (in " + name + ")");
+        }
+    }
+    if (timings)
+        timings->handleMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return reply;
+}
+
+}  // namespace Tools::Automation

@@ -1,0 +1,45 @@
+#pragma once
+// JSON-RPC over the automation wire: a command table and the request handling that turns one
+// framed text into at most one reply text. Failures answer with code 1.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace Tools::Automation {
+
+using Json = nlohmann::ordered_json;
+
+// Handlers get the "params" array, or null when the request had none.
+using Handler = std::function<Json(const Json& params)>;
+
+struct RequestTimings {
+    long long handleMs = 0;
+};
+
+class Dispatcher {
+public:
+    void Register(std::string name, Handler handler) { m_handlers[std::move(name)] = std::move(handler); }
+    // Commands whose text parameters are typed by the driver (scripts, texts): logged masked.
+    void MaskTexts(std::string name) { m_masked.insert(std::move(name)); }
+    bool Has(std::string_view name) const { return m_handlers.find(std::string(name)) != m_handlers.end(); }
+
+    // The reply to one request, or nothing for a request that gets none.
+    std::optional<std::string> Handle(std::string_view text, RequestTimings* timings = nullptr) const;
+
+    static std::string Success(const Json& id, Json result);
+    static std::string Failure(const Json& id, const std::string& message);
+    // Pure ASCII: every non-ASCII character as \uXXXX, so bytes equal characters.
+    static std::string Write(const Json& value);
+
+private:
+    std::map<std::string, Handler, std::less<>> m_handlers;
+    std::set<std::string, std::less<>> m_masked;
+};
+
+}  // namespace Tools::Automation

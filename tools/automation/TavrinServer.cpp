@@ -1,0 +1,69 @@
+#include "tools/automation/TavrinServer.h"
+
+#include <chrono>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Object.h"
+#include "engine/Screen.h"
+#include "engine/Zorvid.h"
+#include "tools/automation/Framing.h"
+
+namespace Tools::Automation {
+
+using namespace OrlaxEngine;
+
+namespace {
+long long MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+TavrinServer::TavrinServer(TavrinManager& manager, ServerSettings settings) : m_manager(manager) {
+    m_screenSize = {Screen::width(), Screen::height()};
+    Application::SetRunInBackground(true);
+    Object::DontDestroyOnLoad(manager.zorvid());
+    for (const char* key : {"dump", "screenshot", "handleRpcRequest", "packRpcResponse", "sendRpcResponse"}) m_profiling[key] = 0;
+    RegisterPackageCommands();
+    RegisterGameCommands(*this, manager);
+    for (const char* masked : {"SetText", "SetTextById", "LuaConsole", "CMD"}) m_rpc.MaskTexts(masked);
+    mRunning = true;
+    auto server = std::make_unique<SocketServer>(std::move(settings));
+    if (server->Start() != 0) m_server = std::move(server);
+}
+
+TavrinServer::~TavrinServer() {
+    mRunning = false;
+    if (m_server) m_server->Stop();
+}
+
+void TavrinServer::RegisterPackageCommands() {
+    m_rpc.Register("isVRSupported", [](const Json&) -> Json { return false; });
+    m_rpc.Register("GetSDKVersion", [](const Json&) -> Json { return versionCode; });
+    m_rpc.Register("GetScreenSize", [](const Json&) -> Json { return Json::array({Screen::width(), Screen::height()}); });
+    m_rpc.Register("GetDebugProfilingData", [this](const Json&) -> Json { return m_profiling; });
+}
+
+void TavrinServer::Step(TavrinManager& manager) {
+    if (m_server) {
+        for (InboxMessage& message : m_server->TakeInbox(kFrameBudget)) {
+            RequestTimings timings;
+            std::optional<std::string> reply = m_rpc.Handle(message.text, &timings);
+            if (!reply) continue;
+            m_profiling["handleRpcRequest"] = timings.handleMs;
+            auto start = std::chrono::steady_clock::now();
+            std::string frame = EncodeFrame(*reply);
+            m_profiling["packRpcResponse"] = MsSince(start);
+            start = std::chrono::steady_clock::now();
+            m_server->Send(message.client, std::move(frame));
+            m_profiling["sendRpcResponse"] = MsSince(start);
+        }
+    }
+    while (!manager.msgQuene.empty()) {
+        std::string line = std::move(manager.msgQuene.front());
+        manager.msgQuene.pop_front();
+        if (debugMessageHook) debugMessageHook(line);
+    }
+}
+
+}  // namespace Tools::Automation

@@ -1,0 +1,50 @@
+#pragma once
+// The automation manager's backend: the socket server, the command table and the per-frame
+// step that handles framed requests on the main thread.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/TavrinManager.h"
+#include "tools/automation/Dispatcher.h"
+#include "tools/automation/SocketServer.h"
+
+namespace Tools::Automation {
+
+class TavrinServer : public TavrinManager::Backend {
+public:
+    static constexpr int versionCode = 6;
+    // Requests handled per frame; the rest wait for the next frames in arrival order.
+    static constexpr std::size_t kFrameBudget = 32;
+
+    TavrinServer(TavrinManager& manager, ServerSettings settings);
+    ~TavrinServer() override;
+
+    void Step(TavrinManager& manager) override;
+
+    Dispatcher& rpc() { return m_rpc; }
+    int Port() const { return m_server ? m_server->Port() : 0; }
+    bool Serving() const { return m_server != nullptr; }
+    const std::array<int, 2>& screenSize() const { return m_screenSize; }
+    const Json& debugProfilingData() const { return m_profiling; }
+
+    // Lines of the script log for the debug message hook; unset: the lines are dropped.
+    std::function<void(const std::string&)> debugMessageHook;
+
+private:
+    void RegisterPackageCommands();
+
+    TavrinManager& m_manager;
+    std::unique_ptr<SocketServer> m_server;
+    Dispatcher m_rpc;
+    std::array<int, 2> m_screenSize{};
+    Json m_profiling;
+    bool mRunning = false;
+};
+
+// Registers the game's commands (GameCommands.cpp) on a server.
+void RegisterGameCommands(TavrinServer& server, TavrinManager& manager);
+
+}  // namespace Tools::Automation
