@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <asio/write.hpp>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -11,6 +10,8 @@
 
 #include "engine/Debug.h"
 #include "net/detail/Asio.h"
+// after the configuration above
+#include <asio/write.hpp>
 #include "tools/automation/Framing.h"
 
 namespace Tools::Automation {
