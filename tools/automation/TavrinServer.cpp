@@ -8,6 +8,7 @@
 #include "engine/Screen.h"
 #include "engine/Zorvid.h"
 #include "tools/automation/Framing.h"
+#include "tools/automation/Screenshot.h"
 
 namespace Tools::Automation {
 
@@ -42,6 +43,10 @@ void TavrinServer::RegisterPackageCommands() {
     m_rpc.Register("GetSDKVersion", [](const Json&) -> Json { return versionCode; });
     m_rpc.Register("GetScreenSize", [](const Json&) -> Json { return Json::array({Screen::width(), Screen::height()}); });
     m_rpc.Register("GetDebugProfilingData", [this](const Json&) -> Json { return m_profiling; });
+}
+
+Json TavrinServer::Screenshot(int cx, int cy, int w, int h) const {
+    return Json::array({CaptureJpegBase64(m_screenSize, cx, cy, w, h), "jpg"});
 }
 
 void TavrinServer::Step(TavrinManager& manager) {

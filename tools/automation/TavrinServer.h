@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/TavrinManager.h"
+#include "engine/Zorvid.h"
 #include "tools/automation/Dispatcher.h"
 #include "tools/automation/SocketServer.h"
 
@@ -29,6 +30,11 @@ public:
     bool Serving() const { return m_server != nullptr; }
     const std::array<int, 2>& screenSize() const { return m_screenSize; }
     const Json& debugProfilingData() const { return m_profiling; }
+
+    // [base64 JPEG, "jpg"] of the rectangle centred on (cx, cy).
+    Json Screenshot(int cx, int cy, int w, int h) const;
+    // Adds one automated-fishing component to the manager's object; unset: "autofish" does nothing.
+    std::function<void(OrlaxEngine::Zorvid&)> addAutoFishing;
 
     // Lines of the script log for the debug message hook; unset: the lines are dropped.
     std::function<void(const std::string&)> debugMessageHook;

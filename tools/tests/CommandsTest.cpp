@@ -1,0 +1,157 @@
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "UiStandIn.h"
+#include "tools/automation/Screenshot.h"
+
+namespace {
+
+using nlohmann::json;
+using toolstest::WireClient;
+
+// Numbers compare within a small tolerance, everything else exactly.
+bool Near(const json& a, const json& b) {
+    if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) < 1e-4;
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!Near(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+class CommandsTest : public toolstest::AutomationTest {
+protected:
+    json Call(WireClient& client, const std::string& method, const json& params) {
+        json request = {{"method", method}, {"id", method}};
+        if (!params.is_null()) request["params"] = params;  // null: no "params" member
+        client.Send(request.dump());
+        auto reply = client.Reply([this] { Frame(); });
+        EXPECT_TRUE(reply) << method;
+        return reply ? json::parse(*reply) : json();
+    }
+};
+
+TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
+    BuildUi();
+    int fished = 0;
+    server->addAutoFishing = [&](OrlaxEngine::Zorvid&) { ++fished; };
+    WireClient client(server->Port());
+    const json castLoc = {{"locator", "UICanvas>Default>BattlePanel>btn_cast"}};
+    const json none = {{"locator", "UICanvas>Nothing"}};
+    const auto loc = [](const char* path) { return json{{"locator", path}}; };
+    const json ids = json::array({cast->GetInstanceID(), hiddenCast->GetInstanceID()});
+    const json panelIds = json::array({panel->GetInstanceID()});
+    const json error = "error";
+    struct Case {
+        const char* method;
+        json params;
+        json expected;  // "error": an error reply with code 1
+    };
+    const std::vector<Case> cases = {
+        {"GetOrvaneInfo", json::array(), "v1.0"},
+        {"CMD", json::array({json::array({"a", "b"})}), nullptr},
+        {"CMD", json::array(), error},
+        {"LuaConsole", json::array({json::array({"this is not lua"})}), nullptr},
+        {"GetText", json::array({castLoc}), json::array({"Cast 鱼"})},
+        {"GetText", json::array({none}), json::array()},
+        {"SetText", json::array({loc("UICanvas>Default>BattlePanel>input"), "new words"}), nullptr},
+        {"GetText", json::array({loc("UICanvas>Default>BattlePanel>input")}), json::array({"new words"})},
+        {"GetSliderValue", json::array({loc("UICanvas>Default>BattlePanel>slider")}), json::array({0.25})},
+        {"GetSliderValue", json::array({castLoc}), error},
+        {"GetImgName", json::array({castLoc}), json::array({"icon_cast"})},
+        {"GetImgName", json::array({loc("UICanvas>Default>BattlePanel>slider")}), json::array()},
+        {"GetName", json::array({loc("UICanvas>Default>BattlePanel>")}),
+         json::array({"btn_cast", "slider", "toggle", "input", "dropdown"})},
+        {"GetPosition", json::array({castLoc}), json::array({json::array({0.5, 0.5})})},
+        {"GetSize", json::array({castLoc}), json::array({json::array({0.25, 100.0 / 600})})},
+        {"SetTextById", json::array({panelIds, "btn_cast", "by id"}), nullptr},
+        {"GetTextById", json::array({panelIds, "btn_cast"}), json::array({"by id"})},
+        {"GetSliderValueById", json::array({panelIds, "slider"}), json::array({0.25})},
+        {"GetImgNameById", json::array({ids, ""}), json::array({"icon_cast"})},
+        {"GetNameById", json::array({ids, ""}), json::array({"btn_cast"})},
+        {"GetPositionById", json::array({ids, ""}), json::array({json::array({0.5, 0.5})})},
+        {"GetSizeById", json::array({ids, ""}), json::array({json::array({0.25, 100.0 / 600})})},
+        {"GetObjectId", json::array({castLoc}), json::array({cast->GetInstanceID()})},
+        {"GetOffspringIdById", json::array({panelIds, "toggle"}), json::array({toggle->GetInstanceID()})},
+        {"GetChildrenId", json::array({loc("UICanvas>Default>")}),
+         json::array({panel->GetInstanceID(), deepCast->transform()->parent()->parent()->zorvid()->GetInstanceID()})},
+        {"GetChildrenIdById", json::array({ids, ""}), json::array({cast->GetInstanceID()})},
+        {"GetParentId", json::array({castLoc}), json::array({panel->GetInstanceID()})},
+        {"GetParentIdById", json::array({panelIds, ""}), json::array({defaults->GetInstanceID()})},
+        {"GetItemCount", json::array({json::array({"x1"})}), error},
+        {"GetToggleIsOn", json::array({loc("UICanvas>Default>BattlePanel>toggle")}), json::array({true})},
+        {"GetToggleIsOn", json::array({castLoc}), error},
+        {"GetToggleIsOnById", json::array({panelIds, "toggle"}), json::array({true})},
+        {"SetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown"), 2}), nullptr},
+        {"GetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown")}), 2},
+        {"GetDropdownValue", json::array({none}), -1},
+        {"ClickButton", json::array({castLoc}), nullptr},
+        {"RayInput", json::array({castLoc, "btn_cast", "click"}), nullptr},
+        {"RayInput", json::array({none, "btn_cast", "click"}), error},
+        {"CustomCMD", json::array({json::array({"autofish", "other", "autofish"})}), nullptr},
+        {"SetBtnEnabled", json::array({loc("UICanvas>Default"), false}), nullptr},
+        {"GetText", json(), error},
+    };
+    for (const Case& c : cases) {
+        const json reply = Call(client, c.method, c.params);
+        if (c.expected == error) {
+            EXPECT_EQ(reply["error"]["code"], 1) << c.method << " " << reply;
+            EXPECT_EQ(reply["id"], c.method);
+        } else {
+            EXPECT_TRUE(Near(reply["result"], c.expected)) << c.method << " " << c.params << " -> " << reply;
+        }
+    }
+    EXPECT_EQ(clicks, 2);  // ClickButton and the raycast click
+    EXPECT_EQ(fished, 2);
+    EXPECT_FALSE(castButton->enabled());
+    EXPECT_FALSE(hiddenButton->enabled());  // inactive subtrees too
+}
+
+std::vector<std::uint8_t> FromBase64(const std::string& text) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<std::uint8_t> out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        bits = bits << 6 | static_cast<std::uint32_t>(alphabet.find(c));
+        if ((count += 6) >= 8) out.push_back(static_cast<std::uint8_t>(bits >> (count -= 8)));
+    }
+    return out;
+}
+
+TEST_F(CommandsTest, ScreenshotsDecodeBackAndSizesAreBoundToTheScreen) {
+    EXPECT_EQ(Tools::Automation::Base64({'M', 'a'}), "TWE=");
+    EXPECT_EQ(Tools::Automation::Base64({'M', 'a', 'n', 'M'}), "TWFuTQ==");
+    WireClient client(server->Port());
+    const json reply = Call(client, "Screenshot", json::array({400, 300, 120, 64}));
+    ASSERT_TRUE(reply.contains("result")) << reply;
+    EXPECT_EQ(reply["result"][1], "jpg");
+    const std::vector<std::uint8_t> jpeg = FromBase64(reply["result"][0].get<std::string>());
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr err{};
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
+    EXPECT_EQ(info.image_width, 120u);
+    EXPECT_EQ(info.image_height, 64u);
+    EXPECT_EQ(info.num_components, 3);
+    jpeg_destroy_decompress(&info);
+
+    for (const json& bad : {json::array({400, 300, 801, 10}), json::array({400, 300, 0, 10}), json::array({400, 300, 10, -5}),
+                            json::array({0, 0, 100000, 100000})})
+        EXPECT_EQ(Call(client, "Screenshot", bad)["error"]["code"], 1) << bad;
+    // A rectangle hanging over the edge is moved inside.
+    EXPECT_TRUE(Call(client, "Screenshot", json::array({0, 0, 100, 100})).contains("result"));
+}
+
+}  // namespace
