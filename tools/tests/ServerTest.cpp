@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "AutomationSupport.h"
+#include "UiStandIn.h"
 #include "core/TavrinManager.h"
 #include "core/TavrinUtil.h"
 #include "engine/Clock.h"
@@ -24,28 +24,8 @@ using OrlaxEngine::LogCapture;
 using toolstest::WaitFor;
 using toolstest::WireClient;
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public toolstest::AutomationTest {
 protected:
-    ServerTest() {
-        Debug::SetEcho(false);
-        ServerSettings settings;
-        settings.firstPort = 0;
-        settings.maxFrameBytes = 1 << 16;
-        Tools::InstallAutomation(settings);
-        ThirdSDK::TavrinUtil::Init();
-        Frame();
-        auto* manager = OrlaxEngine::Zorvid::Find(ThirdSDK::TavrinUtil::OBJECT_NAME)->GetComponent<TavrinManager>();
-        server = dynamic_cast<TavrinServer*>(manager->backend());
-    }
-    ~ServerTest() override {
-        ThirdSDK::TavrinUtil::Release();
-        Frame();
-        TavrinManager::InstallBackend({});
-    }
-    void Frame() {
-        clock->Advance(0.02);
-        player.Step();
-    }
     json Call(WireClient& client, const std::string& request) {
         client.Send(request);
         auto reply = client.Reply([this] { Frame(); });
@@ -53,10 +33,6 @@ protected:
         return reply ? json::parse(*reply) : json();
     }
     std::function<void()> step = [this] { Frame(); };
-
-    std::shared_ptr<OrlaxEngine::ManualClock> clock = std::make_shared<OrlaxEngine::ManualClock>();
-    OrlaxEngine::Player player{clock};
-    TavrinServer* server = nullptr;
 };
 
 TEST_F(ServerTest, RepliesCarryTheRequestIdOrNullAndUnknownMethodsFailWithCodeOne) {
