@@ -1,8 +1,11 @@
 # cmake -DEXE=prog -DARGS=a|b -DRC=code [-DEMPTY_LAST=1] [-DPATTERN=regex] [-DLAST=regex] [-DABSENT=regex]
-#       -P ExpectRun.cmake
-# Runs the program (with one more, empty, argument when EMPTY_LAST is set) and checks its exit
+#       [-DFRESH=folder] -P ExpectRun.cmake
+# Removes FRESH (a data folder an earlier run, maybe of older content, left), runs the program (with one more, empty, argument when EMPTY_LAST is set) and checks its exit
 # code, that its output (stdout + stderr) matches PATTERN and not ABSENT, and that the last line
 # of its standard output matches LAST.
+if(DEFINED FRESH)
+  file(REMOVE_RECURSE "${FRESH}")
+endif()
 string(REPLACE "|" ";" ARGS "${ARGS}")
 if(EMPTY_LAST)
   execute_process(COMMAND ${EXE} ${ARGS} "" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
