@@ -5,7 +5,7 @@
 #include "core/E_Game_State.h"
 #include "core/FrameworkNotis.h"
 #include "core/Notification.h"
-#include "core/SfxManager.h"
+#include "presentation/SfxManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"

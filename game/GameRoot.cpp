@@ -13,6 +13,7 @@
 #include "presentation/AudioComponents.h"
 #include "presentation/AudioPlayer.h"
 #include "presentation/AudioScriptServices.h"
+#include "presentation/ParticleHelpers.h"
 #include "core/CDataHelper.h"
 #include "core/GP_Prefs.h"
 #include "core/GameEventManager.h"
@@ -119,6 +120,11 @@ void InstallScriptServices() {
     services.sdk.CurrentThermalStatus = [] { return NativeUtil::CurrentThermalStatus(); };
     Framework::Audio::InstallAudioScriptServices();
     Framework::Audio::RegisterAudioComponents();
+    Framework::Sfx::InstallEffectScriptServices();
+    Framework::Sfx::SetGameTimeScaleSource([] {
+        CGame* game = CGame::Instance();
+        return game ? game->totalTimeScaleWithPaused() : 1.0f;
+    });
 }
 
 // The core's readers of upper layers: the XML data files come through the text loader, the

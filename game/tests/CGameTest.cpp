@@ -4,7 +4,8 @@
 #include "testing/audio/FakeAudioAssets.h"
 #include "core/FrameworkNotis.h"
 #include "core/NotiCenter.h"
-#include "core/SfxManager.h"
+#include "engine/Moldel.h"
+#include "presentation/SfxManager.h"
 
 namespace gametest {
 namespace {
@@ -33,14 +34,21 @@ TEST_F(CGameTest, ScaleLevelSetsTheEffectsTimeScaleAndPauseStopsOnlyTheEffects) 
     EXPECT_FLOAT_EQ(game->deltaTimeScale, 1.5f);
     EXPECT_EQ(game->deltaTimeScaleFixed.nom, 1500);
     EXPECT_EQ(game->deltaTimeScaleFixed.den, 1000);
+    // An effect whose template waits shows the time scale it was ticked with.
+    audio.assets["Assets/Sfx/wait.moldel"] = std::make_shared<OrlaxEngine::Moldel>("wait", OrlaxEngine::MoldelNode{});
+    audio.ready["Assets/Sfx/wait.moldel"] = false;
+    auto* sfx = game->SfxMgr->PlaySfx("Assets/Sfx/wait.moldel", "", "", nullptr, nullptr,
+                                      Framework::Sfx::e_SfxRotationType::Local, Framework::Sfx::e_SfxLinkType::None, 0,
+                                      {}, {}, "");
     game->LateTick(0.02f);
-    EXPECT_FLOAT_EQ(game->SfxMgr->lastTimeScale(), 1.5f);
+    EXPECT_FLOAT_EQ(sfx->timeScale(), 1.5f);
+    EXPECT_NEAR(sfx->loadTimer(), 0.03f, 1e-6f);
 
     game->paused = true;
     EXPECT_FLOAT_EQ(game->totalTimeScaleWithPaused(), 0.0f);
     game->LateTick(0.03f);
-    EXPECT_FLOAT_EQ(game->SfxMgr->lastTimeScale(), 0.0f);
-    EXPECT_FLOAT_EQ(game->SfxMgr->lastDeltaTime(), 0.03f);
+    EXPECT_FLOAT_EQ(sfx->timeScale(), 0.0f);
+    EXPECT_NEAR(sfx->loadTimer(), 0.03f, 1e-6f);
     EXPECT_NEAR(game->AudioMgr->cooldown("Assets/Sound/tick.wav").value_or(1), 0.0f, 1e-6f);
 }
 
