@@ -1,0 +1,129 @@
+#include "presentation/tests/SfxFixture.h"
+#include "script/UtilServices.h"
+
+namespace sfxtest {
+namespace {
+
+using Framework::Sfx::AutoDestroyParticle;
+using Framework::Sfx::ParticleHelper;
+using OrlaxEngine::ParticleSystem;
+using OrlaxEngine::Ref;
+using OrlaxEngine::Zorvid;
+
+class ParticleHelpersTest : public SfxTest {
+protected:
+    ~ParticleHelpersTest() override {
+        Framework::Sfx::SetGameTimeScaleSource(nullptr);
+        for (auto& z : m_objects)
+            if (Zorvid* o = z.Get()) OrlaxEngine::Object::DestroyImmediate(o);
+    }
+    Zorvid* Object(const char* name, Zorvid* parent = nullptr) {
+        Zorvid* z = Zorvid::Create(name);
+        if (parent)
+            z->transform()->SetParent(parent->transform());
+        else
+            m_objects.emplace_back(z);
+        return z;
+    }
+    ParticleSystem* System(Zorvid* z, int maxParticles) {
+        auto* ps = z->AddComponent<ParticleSystem>();
+        ps->main.playOnAwake = false;
+        ps->main.maxParticles = maxParticles;
+        return ps;
+    }
+
+private:
+    std::vector<Ref<Zorvid>> m_objects;
+};
+
+TEST_F(ParticleHelpersTest, ALeftoverRunsOnTheGamesClockAndIsDestroyedWhenItsTimeIsUp) {
+    struct Case {
+        float gameTimeScale;
+        int framesAlive;  // frames of 0.05 s after which it still exists; -1: survives them all
+    } cases[] = {{1.0f, 5}, {0.0f, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gameTimeScale);
+        Framework::Sfx::SetGameTimeScaleSource([&] { return c.gameTimeScale; });
+        Zorvid* z = Object("leftover");
+        auto* leftover = z->AddComponent<AutoDestroyParticle>();
+        leftover->particle = System(z, 10);
+        leftover->remainTime = 0.5f;
+        leftover->speed = 2;
+        Ref<Zorvid> alive = z;
+        int frames = 0;
+        for (; frames < 8 && alive; ++frames) player.Step(0.05f);
+        if (c.framesAlive < 0) {
+            EXPECT_TRUE(alive);
+            EXPECT_FLOAT_EQ(leftover->timer(), 0.0f);
+        } else {
+            EXPECT_EQ(frames, c.framesAlive + 1);
+        }
+    }
+    // Without a game object the time scale is 1.
+    Framework::Sfx::SetGameTimeScaleSource(nullptr);
+    EXPECT_FLOAT_EQ(Framework::Sfx::GameTimeScale(), 1.0f);
+}
+
+TEST_F(ParticleHelpersTest, SetEmitSilencesEveryRecordedSystemOrGivesBackItsLimit) {
+    Zorvid* root = Object("root");
+    ParticleSystem* own = System(root, 30);
+    Zorvid* child = Object("child", root);
+    child->SetActive(false);
+    ParticleSystem* nested = System(Object("nested", child), 7);
+    auto* helper = root->AddComponent<ParticleHelper>();
+
+    helper->SetEmit(1);
+    EXPECT_EQ(own->main.maxParticles, 30);
+    EXPECT_EQ(nested->main.maxParticles, 7);
+    EXPECT_TRUE(Logged("root") && Logged("child") && Logged("nested"));
+    const std::size_t visits = console.size();
+    for (auto [count, ownMax, nestedMax] : {std::tuple{0, 0, 0}, {5, 30, 7}, {0, 0, 0}, {1, 30, 7}}) {
+        helper->SetEmit(count);
+        EXPECT_EQ(own->main.maxParticles, ownMax) << count;
+        EXPECT_EQ(nested->main.maxParticles, nestedMax) << count;
+    }
+    EXPECT_EQ(console.size(), visits);  // recorded once
+
+    // A system added later is not included.
+    ParticleSystem* late = System(Object("late", root), 9);
+    helper->SetEmit(0);
+    EXPECT_EQ(late->main.maxParticles, 9);
+}
+
+TEST_F(ParticleHelpersTest, TheScriptMembersReachTheHelperAndTheAutoDisableTime) {
+    Framework::Sfx::InstallEffectScriptServices();
+    auto& effects = Orvane::Lua::UtilServices::Instance().effects;
+    Zorvid* z = Object("fx");
+    ParticleSystem* ps = System(z, 12);
+    effects.SetParticleEmit(*z->transform(), 0);
+    ASSERT_NE(z->GetComponent<ParticleHelper>(), nullptr);
+    EXPECT_EQ(ps->main.maxParticles, 0);
+    EXPECT_FALSE(effects.AutoDisableTime(*z->transform()).has_value());
+    z->AddComponent<Framework::Sfx::AutoDisable>()->delayTime = 1.5f;
+    EXPECT_EQ(effects.AutoDisableTime(*z->transform()), 1.5f);
+    Framework::Sfx::RemoveEffectScriptServices();
+    EXPECT_FALSE(effects.SetParticleEmit);
+}
+
+TEST_F(ParticleHelpersTest, DelayedStartPlaysInTheThirdFrameAndDelayDisableZeroInTheFirst) {
+    Zorvid* z = Object("delayed");
+    z->SetActive(false);
+    auto* delay = z->AddComponent<Framework::Sfx::ParticelDelay>();
+    ParticleSystem* ps = System(z, 10);
+    delay->particle = ps;
+    z->SetActive(true);
+    std::vector<bool> playing;
+    for (int i = 0; i < 4; ++i) {
+        player.Step(0.05f);
+        playing.push_back(ps->isEmitting());
+    }
+    EXPECT_EQ(playing, (std::vector<bool>{false, false, true, true}));
+
+    Zorvid* d = Object("disabled");
+    d->AddComponent<Framework::Sfx::DelayDisable>()->time = 0;
+    player.Step(0.05f);
+    EXPECT_FALSE(d->activeSelf());
+}
+
+}  // namespace
+}  // namespace sfxtest
