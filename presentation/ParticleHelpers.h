@@ -28,34 +28,33 @@ public:
     std::vector<OrlaxEngine::Ref<OrlaxEngine::TrailRenderer>> trails;
 };
 
-// A detached particle system running on the effect's clock for remainTime, then destroyed.
-class AutoDestroyParticle : public OrlaxEngine::Component {
+// A detached leftover's clock: remainTime seconds of the effect's clock at `speed`.
+class LeftoverTimer : public OrlaxEngine::Component {
 public:
     float remainTime = 0;
-    OrlaxEngine::Ref<OrlaxEngine::ParticleSystem> particle;
     float speed = 1;
     float timer() const { return _timer; }
 
 protected:
-    void Update() override;
-
-private:
     float _timer = 0;
 };
 
-// A detached trail kept for remainTime of the effect's clock; the trail fades by the engine's.
-class AutoDestroyTrail : public OrlaxEngine::Component {
+// A detached particle system running on the effect's clock for remainTime, then destroyed.
+class AutoDestroyParticle : public LeftoverTimer {
 public:
-    float remainTime = 0;
-    OrlaxEngine::Ref<OrlaxEngine::TrailRenderer> trail;
-    float speed = 1;
-    float timer() const { return _timer; }
+    OrlaxEngine::Ref<OrlaxEngine::ParticleSystem> particle;
 
 protected:
     void Update() override;
+};
 
-private:
-    float _timer = 0;
+// A detached trail kept for remainTime of the effect's clock; the trail fades by the engine's.
+class AutoDestroyTrail : public LeftoverTimer {
+public:
+    OrlaxEngine::Ref<OrlaxEngine::TrailRenderer> trail;
+
+protected:
+    void Update() override;
 };
 
 class ParticleHelper : public OrlaxEngine::Component {

@@ -79,18 +79,23 @@ void SfxManager::Touch(const std::string& resPath) {
     if (static_cast<int>(m_sfxLRU.size()) > LRU_CAPACITY) ReleaseColdestSfxCache();
 }
 
-SfxPlayer* SfxManager::PlaySfx(const std::string& resPath, const std::string& parentBone,
-                               const std::string& targetBone, Transform* parentTrans, Transform* targetTrans,
-                               e_SfxRotationType rotType, e_SfxLinkType linkType, float TTL, Vector3 vPos,
-                               Vector3 vRot, const std::string& layerName) {
-    SfxPlayer* sfx = PopSfxFromCache(resPath, false);
-    if (!sfx) sfx = Enter(std::make_unique<SfxPlayer>(NextSfxID(), resPath));
+void SfxManager::Place(SfxPlayer* sfx, float TTL, const std::string& parentBone, const std::string& targetBone,
+                       Transform* parentTrans, Transform* targetTrans, Vector3 vPos) {
     sfx->TTL = TTL;
     sfx->parentBone = parentBone;
     sfx->targetBone = targetBone;
     sfx->SetParent(parentTrans);
     sfx->SetTarget(targetTrans);
     sfx->SetLocalPosition(vPos);
+}
+
+SfxPlayer* SfxManager::PlaySfx(const std::string& resPath, const std::string& parentBone,
+                               const std::string& targetBone, Transform* parentTrans, Transform* targetTrans,
+                               e_SfxRotationType rotType, e_SfxLinkType linkType, float TTL, Vector3 vPos,
+                               Vector3 vRot, const std::string& layerName) {
+    SfxPlayer* sfx = PopSfxFromCache(resPath, false);
+    if (!sfx) sfx = Enter(std::make_unique<SfxPlayer>(NextSfxID(), resPath));
+    Place(sfx, TTL, parentBone, targetBone, parentTrans, targetTrans, vPos);
     if (rotType == e_SfxRotationType::World)
         sfx->SetWorldEulerAngles(vRot);
     else
@@ -113,12 +118,7 @@ SfxPlayer* SfxManager::PlayLineSfx(const std::string& resPath, float TTL, const 
         sfx = Enter(std::make_unique<LineSfxPlayer>(NextSfxID(), resPath));
         sfx->LoadRes();
     }
-    sfx->TTL = TTL;
-    sfx->parentBone = parentBone;
-    sfx->targetBone = targetBone;
-    sfx->SetParent(parentTrans);
-    sfx->SetTarget(targetTrans);
-    sfx->SetLocalPosition(vPos);
+    Place(sfx, TTL, parentBone, targetBone, parentTrans, targetTrans, vPos);
     sfx->SetLayerName(layerName);
     sfx->SetEnabled(true);
     m_sfxMap[sfx->ID] = sfx;

@@ -67,6 +67,8 @@ private:
     SfxPlayer* Enter(std::unique_ptr<SfxPlayer> sfx);
     void Touch(const std::string& resPath);
     void StopAndPark(SfxPlayer* sfx);
+    void Place(SfxPlayer* sfx, float TTL, const std::string& parentBone, const std::string& targetBone,
+               OrlaxEngine::Transform* parentTrans, OrlaxEngine::Transform* targetTrans, OrlaxEngine::Vector3 vPos);
 
     std::vector<int> m_expiredSfxIDLst;
     std::map<int, SfxPlayer*> m_sfxMap;

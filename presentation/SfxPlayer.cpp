@@ -1,6 +1,7 @@
 #include "presentation/SfxPlayer.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "core/ZorvidExtensiton.h"
 #include "engine/Debug.h"
@@ -192,6 +193,24 @@ bool SfxPlayer::LateTick(float fDeltaTime, float timeScale) {
     return true;
 }
 
+// The listed object leaves the effect keeping its world pose and finishes on a leftover timer;
+// its copy takes its place in the effect's list and in the remainer's.
+template <class TLeftover, class T>
+void DetachOne(Ref<T>& entry, T* copy, std::vector<Ref<T>>& effectList, float remainTime, float speed) {
+    T* listed = entry.Get();
+    listed->transform()->SetParent(nullptr, true);
+    Replace(effectList, listed, copy);
+    entry = copy;
+    auto* leftover = listed->zorvid()->template AddComponent<TLeftover>();
+    if constexpr (std::is_same_v<TLeftover, AutoDestroyParticle>)
+        leftover->particle = listed;
+    else
+        leftover->trail = listed;
+    leftover->remainTime = remainTime;
+    leftover->speed = speed;
+    if (SfxManager* m = SfxManager::Current()) m->RegisterAutoDestroyObject(leftover);
+}
+
 void SfxPlayer::DetachLeftovers() {
     ParticleRemainer* rem = remainer.Get();
     if (!rem) return;
@@ -199,29 +218,12 @@ void SfxPlayer::DetachLeftovers() {
     for (auto& entry : rem->particles) {
         ParticleSystem* ps = entry.Get();
         if (!ps || ps->trails.enabled || ps->main.simulationSpace != ParticleSystemSimulationSpace::World) continue;
-        ParticleSystem* copy = CopyParticleSystem(*ps);
-        ps->transform()->SetParent(nullptr, true);
-        Replace(particleSystemArray, ps, copy);
-        entry = copy;
-        auto* leftover = ps->zorvid()->AddComponent<AutoDestroyParticle>();
-        leftover->particle = ps;
-        leftover->remainTime = rem->remainTime;
-        leftover->speed = leftoverSpeed;
-        if (SfxManager* m = SfxManager::Current()) m->RegisterAutoDestroyObject(leftover);
+        DetachOne<AutoDestroyParticle>(entry, CopyParticleSystem(*ps), particleSystemArray, rem->remainTime,
+                                       leftoverSpeed);
     }
-    for (auto& entry : rem->trails) {
-        TrailRenderer* trail = entry.Get();
-        if (!trail) continue;
-        TrailRenderer* copy = CopyTrail(*trail);
-        trail->transform()->SetParent(nullptr, true);
-        Replace(trailRendererArray, trail, copy);
-        entry = copy;
-        auto* leftover = trail->zorvid()->AddComponent<AutoDestroyTrail>();
-        leftover->trail = trail;
-        leftover->remainTime = rem->remainTime;
-        leftover->speed = leftoverSpeed;
-        if (SfxManager* m = SfxManager::Current()) m->RegisterAutoDestroyObject(leftover);
-    }
+    for (auto& entry : rem->trails)
+        if (TrailRenderer* trail = entry.Get())
+            DetachOne<AutoDestroyTrail>(entry, CopyTrail(*trail), trailRendererArray, rem->remainTime, leftoverSpeed);
 }
 
 void SfxPlayer::SetEnabled(bool value) {
