@@ -186,6 +186,8 @@ int SocketServer::Start() {
 void SocketServer::Stop() {
     Impl& s = *m_impl;
     if (!s.thread.joinable()) return;
+    // Closing on the I/O thread aborts every pending operation; the thread then runs out of work
+    // and its handlers, which keep the server alive, are all gone.
     asio::post(s.io, [impl = m_impl] {
         std::error_code ignored;
         impl->acceptor.close(ignored);
@@ -194,14 +196,7 @@ void SocketServer::Stop() {
         impl->clients.clear();
         impl->inbox.clear();
     });
-    s.io.stop();
     s.thread.join();
-    std::error_code ignored;
-    s.acceptor.close(ignored);
-    std::lock_guard lock(s.mutex);
-    for (auto& [key, client] : s.clients) client->socket.close(ignored);
-    s.clients.clear();
-    s.inbox.clear();
 }
 
 int SocketServer::Port() const { return m_impl->port; }
