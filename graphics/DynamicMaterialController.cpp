@@ -121,12 +121,18 @@ void MaterialControllerBase<Self>::SetAllMaterialVector(int nameID, Vector4 valu
     ForEachCopyWith(nameID, [&](Material& m) { m.SetVector(nameID, value); });
 }
 
+namespace {
+// Cell (i, j) of a per-renderer, per-slot cache; null outside it.
+template <class T>
+T* At(const std::vector<std::vector<std::shared_ptr<T>>>& cache, int i, int j) {
+    if (i < 0 || j < 0 || i >= static_cast<int>(cache.size()) || j >= static_cast<int>(cache[i].size())) return nullptr;
+    return cache[i][j].get();
+}
+}  // namespace
+
 template <class Self>
 Material* MaterialControllerBase<Self>::GetMaterial(int i, int j) const {
-    if (!_cachedMaterials || i < 0 || j < 0 || i >= static_cast<int>(cachedMaterials.size()) ||
-        j >= static_cast<int>(cachedMaterials[i].size()))
-        return nullptr;
-    return cachedMaterials[i][j].get();
+    return _cachedMaterials ? At(cachedMaterials, i, j) : nullptr;
 }
 
 template <class Self>
@@ -151,10 +157,7 @@ void MaterialControllerBase<Self>::SetMaterialVector(int i, int j, int nameID, V
 
 template <class Self>
 MaterialPropertyBlock* MaterialControllerBase<Self>::GetPropertyBlock(int i, int j) const {
-    if (!_cachedMaterials || i < 0 || j < 0 || i >= static_cast<int>(cachedBlocks.size()) ||
-        j >= static_cast<int>(cachedBlocks[i].size()))
-        return nullptr;
-    return cachedBlocks[i][j].get();
+    return _cachedMaterials ? At(cachedBlocks, i, j) : nullptr;
 }
 
 template <class Self>
