@@ -1,12 +1,14 @@
 #include "tools/automation/TavrinServer.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Object.h"
 #include "engine/Screen.h"
 #include "engine/Zorvid.h"
+#include "tools/automation/Dump.h"
 #include "tools/automation/Framing.h"
 #include "tools/automation/Screenshot.h"
 
@@ -41,6 +43,14 @@ TavrinServer::~TavrinServer() {
 void TavrinServer::RegisterPackageCommands() {
     m_rpc.Register("isVRSupported", [](const Json&) -> Json { return false; });
     m_rpc.Register("GetSDKVersion", [](const Json&) -> Json { return versionCode; });
+    m_rpc.Register("Dump", [this](const Json& params) -> Json {
+        if (!params.is_array()) throw std::invalid_argument("Dump needs a parameter list");
+        const bool onlyVisible = params.empty() ? true : params[0].get<bool>();
+        const auto start = std::chrono::steady_clock::now();
+        Json tree = DumpHierarchy(onlyVisible, m_screenSize, m_manager.zorvid());
+        m_profiling["dump"] = MsSince(start);
+        return tree;
+    });
     m_rpc.Register("GetScreenSize", [](const Json&) -> Json { return Json::array({Screen::width(), Screen::height()}); });
     m_rpc.Register("GetDebugProfilingData", [this](const Json&) -> Json { return m_profiling; });
 }

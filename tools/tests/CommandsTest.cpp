@@ -115,6 +115,45 @@ TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
     EXPECT_FALSE(hiddenButton->enabled());  // inactive subtrees too
 }
 
+// The names of a dumped node's children.
+std::vector<std::string> ChildNames(const json& node) {
+    std::vector<std::string> out;
+    if (node.contains("children"))
+        for (const json& c : node["children"]) out.push_back(c["name"]);
+    return out;
+}
+
+const json* Child(const json& node, const std::string& name) {
+    if (node.contains("children"))
+        for (const json& c : node["children"])
+            if (c["name"] == name) return &c;
+    return nullptr;
+}
+
+TEST_F(CommandsTest, DumpShowsVisibleNodesUnlessAskedForAll) {
+    BuildUi();
+    WireClient client(server->Port());
+    const json visible = Call(client, "Dump", json::array())["result"];
+    EXPECT_EQ(visible["name"], "<Root>");
+    EXPECT_EQ(visible["payload"].size(), 8u);
+    const json* ui = Child(visible, "UICanvas");
+    ASSERT_NE(ui, nullptr);
+    const json* def = Child(*ui, "Default");
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(ChildNames(*def), (std::vector<std::string>{"BattlePanel", "Deep"}));
+    const json& castNode = (*Child(*Child(*def, "BattlePanel"), "btn_cast"));
+    EXPECT_EQ(castNode["payload"]["text"], "Cast 鱼");
+    EXPECT_EQ(castNode["payload"]["_instanceId"], cast->GetInstanceID());
+    EXPECT_EQ(castNode["payload"]["clickable"], true);
+    EXPECT_EQ(castNode["payload"].size(), 16u);
+    EXPECT_FALSE(castNode.contains("children"));
+    EXPECT_NE(Child(visible, "tavrinMgr"), nullptr);  // the keep-alive scene too
+
+    const json all = Call(client, "Dump", json::array({false}))["result"];
+    EXPECT_EQ(ChildNames(*Child(*Child(all, "UICanvas"), "Default")), (std::vector<std::string>{"BattlePanel", "Hidden", "Deep"}));
+    EXPECT_EQ(Call(client, "Dump", json())["error"]["code"], 1);
+}
+
 std::vector<std::uint8_t> FromBase64(const std::string& text) {
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::vector<std::uint8_t> out;
