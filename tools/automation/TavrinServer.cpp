@@ -5,11 +5,13 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Screen.h"
 #include "engine/Zorvid.h"
 #include "tools/automation/Dump.h"
 #include "tools/automation/Framing.h"
+#include "tools/automation/LocatorPath.h"
 #include "tools/automation/Screenshot.h"
 
 namespace Tools::Automation {
@@ -79,6 +81,7 @@ void TavrinServer::Step(TavrinManager& manager) {
         manager.msgQuene.pop_front();
         if (debugMessageHook) debugMessageHook(line);
     }
+    if (Input::GetKeyDown(KeyCode::R)) RefreshLocatorPaths(manager.zorvid());
 }
 
 }  // namespace Tools::Automation

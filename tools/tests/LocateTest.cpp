@@ -2,7 +2,9 @@
 
 #include "UiStandIn.h"
 #include "engine/Debug.h"
+#include "engine/Input.h"
 #include "tools/automation/Locate.h"
+#include "tools/automation/LocatorPath.h"
 
 namespace {
 
@@ -70,6 +72,28 @@ TEST_F(LocateTest, ReadersSkipOrFailOnMissingComponents) {
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_FLOAT_EQ(positions[0][0], 0.5f);
     EXPECT_FLOAT_EQ(positions[0][1], 0.5f);
+}
+
+TEST_F(LocateTest, TheKeyRWritesLocatorPathsUnderTheCanvas) {
+    using Tools::Automation::LocatorPath;
+    const auto press = [this](bool down) {
+        OrlaxEngine::InputFrame frame;
+        if (down) frame.keysHeld.insert(OrlaxEngine::KeyCode::R);
+        OrlaxEngine::Input::Feed(frame);
+        Frame();
+    };
+    press(true);
+    ASSERT_NE(defaults->GetComponent<LocatorPath>(), nullptr);
+    EXPECT_EQ(defaults->GetComponent<LocatorPath>()->locatorPath, "UICanvas>Default");
+    EXPECT_EQ(hiddenCast->GetComponent<LocatorPath>()->locatorPath, "UICanvas>Default>Hidden>btn_cast");  // inactive too
+    EXPECT_EQ(cast->GetComponent<LocatorPath>()->instanceId, cast->GetInstanceID());
+    // The locator text written finds the object again.
+    EXPECT_EQ(Child(cast->GetComponent<LocatorPath>()->locatorPath.c_str()), ElementList{cast->transform()});
+    Zorvid* later = Box("later", panel);
+    press(false);
+    press(true);
+    ASSERT_NE(later->GetComponent<LocatorPath>(), nullptr);
+    EXPECT_EQ(later->GetComponent<LocatorPath>()->locatorPath, "UICanvas>Default>BattlePanel>later");
 }
 
 }  // namespace
