@@ -38,7 +38,7 @@ std::string Dispatcher::Failure(const Json& id, const std::string& message) {
     return Write(reply);
 }
 
-std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimings* timings) const {
+std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimings* timings, const SendFunction& sendLater) const {
     const auto start = std::chrono::steady_clock::now();
     Json request = Json::parse(text, nullptr, false);
     if (request.is_discarded() || !request.is_object()) {
@@ -60,8 +60,20 @@ std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimi
     const Json args = params != request.end() ? *params : Json();
     Debug::Log("rpc " + name + " " + Write(m_masked.count(name) ? Masked(args) : args));
 
+    const auto failed = [&](const std::exception& e) {
+        Debug::LogWarning("rpc: " + name + " failed: " + e.what());
+        return Failure(id, std::string("CommandFailed: ") + e.what() + " (in " + name + ")");
+    };
     std::string reply;
     auto handler = m_handlers.find(name);
+    if (auto deferred = m_deferred.find(name); deferred != m_deferred.end() && sendLater) {
+        try {
+            deferred->second(args, [id, sendLater](Json result) { sendLater(Success(id, std::move(result))); });
+            return std::nullopt;
+        } catch (const std::exception& e) {
+            return failed(e);
+        }
+    }
     if (handler == m_handlers.end()) {
         Debug::LogWarning("rpc: method not found: " + name);
         reply = Failure(id, "MethodNotFound: " + name);
@@ -69,8 +81,7 @@ std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimi
         try {
             reply = Success(id, handler->second(args));
         } catch (const std::exception& e) {
-            Debug::LogWarning("rpc: " + name + " failed: " + e.what());
-            reply = Failure(id, std::string("CommandFailed: ") + e.what() + " (in " + name + ")");
+            reply = failed(e);
         }
     }
     if (timings)

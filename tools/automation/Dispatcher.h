@@ -18,19 +18,34 @@ using Json = nlohmann::ordered_json;
 // Handlers get the "params" array, or null when the request had none.
 using Handler = std::function<Json(const Json& params)>;
 
+// Handlers that answer in a later frame call the reply function once, with their result.
+using ReplyFunction = std::function<void(Json result)>;
+using DeferredHandler = std::function<void(const Json& params, ReplyFunction reply)>;
+// Where a deferred reply's text goes.
+using SendFunction = std::function<void(std::string reply)>;
+
 struct RequestTimings {
     long long handleMs = 0;
 };
 
 class Dispatcher {
 public:
-    void Register(std::string name, Handler handler) { m_handlers[std::move(name)] = std::move(handler); }
+    void Register(std::string name, Handler handler) {
+        m_deferred.erase(name);
+        m_handlers[std::move(name)] = std::move(handler);
+    }
+    void RegisterDeferred(std::string name, DeferredHandler handler) {
+        m_handlers.erase(name);
+        m_deferred[std::move(name)] = std::move(handler);
+    }
     // Commands whose text parameters are typed by the driver (scripts, texts): logged masked.
     void MaskTexts(std::string name) { m_masked.insert(std::move(name)); }
-    bool Has(std::string_view name) const { return m_handlers.find(std::string(name)) != m_handlers.end(); }
+    bool Has(std::string_view name) const { return m_handlers.count(name) || m_deferred.count(name); }
 
-    // The reply to one request, or nothing for a request that gets none.
-    std::optional<std::string> Handle(std::string_view text, RequestTimings* timings = nullptr) const;
+    // The reply to one request, or nothing for a request that gets none now; a deferred
+    // handler's reply goes to sendLater when it comes.
+    std::optional<std::string> Handle(std::string_view text, RequestTimings* timings = nullptr,
+                                      const SendFunction& sendLater = {}) const;
 
     static std::string Success(const Json& id, Json result);
     static std::string Failure(const Json& id, const std::string& message);
@@ -39,6 +54,7 @@ public:
 
 private:
     std::map<std::string, Handler, std::less<>> m_handlers;
+    std::map<std::string, DeferredHandler, std::less<>> m_deferred;
     std::set<std::string, std::less<>> m_masked;
 };
 

@@ -8,6 +8,8 @@
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
 #include "engine/Zorvid.h"
 #include "tools/automation/Dump.h"
 #include "tools/automation/Framing.h"
@@ -33,6 +35,7 @@ TavrinServer::TavrinServer(TavrinManager& manager, ServerSettings settings) : m_
     RegisterGameCommands(*this, manager);
     for (const char* masked : {"SetText", "SetTextById", "LuaConsole", "CMD"}) m_rpc.MaskTexts(masked);
     mRunning = true;
+    m_moves.Clear();
     auto server = std::make_unique<SocketServer>(std::move(settings));
     if (server->Start() != 0) m_server = std::move(server);
 }
@@ -43,7 +46,31 @@ TavrinServer::~TavrinServer() {
 }
 
 void TavrinServer::RegisterPackageCommands() {
+    // No head-mounted display is ever loaded in this client.
     m_rpc.Register("isVRSupported", [](const Json&) -> Json { return false; });
+    // The second of waiting is deferred rather than spent blocking the main thread.
+    m_rpc.RegisterDeferred("hasMovementFinished", [this](const Json&, ReplyFunction reply) {
+        Debug::Log("Checking queue");
+        if (m_moves.Size() > 0) return reply(nullptr);
+        m_checks.push_back({Time::unscaledTime() + 1.0, m_moves.Queued(), std::move(reply)});
+    });
+    m_rpc.Register("RotateObject", [this](const Json& p) -> Json {
+        if (!p.is_array() || p.size() < 5) throw std::invalid_argument("RotateObject needs x, y, z, camera, follower");
+        Transform* camera = CameraMoves::FindAnywhere(p[3].get<std::string>());
+        Transform* follower = CameraMoves::FindAnywhere(p[4].get<std::string>());
+        if (!camera || !follower) return false;
+        m_moves.Rotate(camera, follower, p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p.size() > 5 ? p[5].get<float>() : 0.0f);
+        return true;
+    });
+    m_rpc.Register("ObjectLookAt", [this](const Json& p) -> Json {
+        if (!p.is_array() || p.size() < 3) throw std::invalid_argument("ObjectLookAt needs target, camera, follower");
+        Transform* target = CameraMoves::FindAnywhere(p[0].get<std::string>());
+        Transform* camera = CameraMoves::FindAnywhere(p[1].get<std::string>());
+        Transform* follower = CameraMoves::FindAnywhere(p[2].get<std::string>());
+        if (!target || !camera || !follower) return false;
+        m_moves.LookAt(target, camera, follower, p.size() > 3 ? p[3].get<float>() : 0.0f);
+        return true;
+    });
     m_rpc.Register("GetSDKVersion", [](const Json&) -> Json { return versionCode; });
     m_rpc.Register("Dump", [this](const Json& params) -> Json {
         if (!params.is_array()) throw std::invalid_argument("Dump needs a parameter list");
@@ -61,11 +88,28 @@ Json TavrinServer::Screenshot(int cx, int cy, int w, int h) const {
     return Json::array({CaptureJpegBase64(m_screenSize, cx, cy, w, h), "jpg"});
 }
 
+void TavrinServer::AnswerMovementChecks() {
+    const double now = Time::unscaledTime();
+    std::vector<MovementCheck> due;
+    for (auto it = m_checks.begin(); it != m_checks.end();) {
+        if (it->due <= now) {
+            due.push_back(std::move(*it));
+            it = m_checks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (MovementCheck& check : due) check.reply(m_moves.Queued() == check.queued && m_moves.Size() == 0 ? Json(0) : Json());
+}
+
 void TavrinServer::Step(TavrinManager& manager) {
     if (m_server) {
         for (InboxMessage& message : m_server->TakeInbox(kFrameBudget)) {
             RequestTimings timings;
-            std::optional<std::string> reply = m_rpc.Handle(message.text, &timings);
+            const std::string client = message.client;
+            std::optional<std::string> reply = m_rpc.Handle(message.text, &timings, [this, client](std::string later) {
+                if (m_server) m_server->Send(client, EncodeFrame(later));
+            });
             if (!reply) continue;
             m_profiling["handleRpcRequest"] = timings.handleMs;
             auto start = std::chrono::steady_clock::now();
@@ -75,6 +119,11 @@ void TavrinServer::Step(TavrinManager& manager) {
             m_server->Send(message.client, std::move(frame));
             m_profiling["sendRpcResponse"] = MsSince(start);
         }
+    }
+    AnswerMovementChecks();
+    if (m_moves.Size() > 0) {
+        Debug::Log("command executed " + std::to_string(m_moves.Size()));
+        m_moves.Advance();
     }
     while (!manager.msgQuene.empty()) {
         std::string line = std::move(manager.msgQuene.front());

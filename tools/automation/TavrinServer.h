@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/TavrinManager.h"
 #include "engine/Zorvid.h"
+#include "tools/automation/CameraMoves.h"
 #include "tools/automation/Dispatcher.h"
 #include "tools/automation/SocketServer.h"
 
@@ -39,14 +41,24 @@ public:
     // Lines of the script log for the debug message hook; unset: the lines are dropped.
     std::function<void(const std::string&)> debugMessageHook;
 
+    CameraMoves& cameraMoves() { return m_moves; }
+
 private:
+    struct MovementCheck {
+        double due;  // unscaled time
+        std::uint64_t queued;
+        ReplyFunction reply;
+    };
     void RegisterPackageCommands();
+    void AnswerMovementChecks();
 
     TavrinManager& m_manager;
     std::unique_ptr<SocketServer> m_server;
     Dispatcher m_rpc;
     std::array<int, 2> m_screenSize{};
     Json m_profiling;
+    CameraMoves m_moves;
+    std::vector<MovementCheck> m_checks;
     bool mRunning = false;
 };
 

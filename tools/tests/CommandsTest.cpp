@@ -13,6 +13,7 @@
 namespace {
 
 using nlohmann::json;
+using OrlaxEngine::Zorvid;
 using toolstest::WireClient;
 
 // Numbers compare within a small tolerance, everything else exactly.
@@ -113,6 +114,37 @@ TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
     EXPECT_EQ(fished, 2);
     EXPECT_FALSE(castButton->enabled());
     EXPECT_FALSE(hiddenButton->enabled());  // inactive subtrees too
+}
+
+TEST_F(CommandsTest, CameraMovementsAndTheDeferredFinishCheck) {
+    Zorvid* camera = Zorvid::Create("VRCamera");
+    Zorvid* follower = Zorvid::Create("Follower");
+    follower->transform()->SetPosition({0, 0, 5});
+    Zorvid::Create("Target")->transform()->SetPosition({10, 0, 0});
+    WireClient client(server->Port());
+    EXPECT_EQ(Call(client, "isVRSupported", json::array())["result"], false);
+    EXPECT_EQ(Call(client, "RotateObject", json::array({0, 90, 0, "VRCamera", "Nobody"}))["result"], false);
+    EXPECT_EQ(Call(client, "ObjectLookAt", json::array({"Nobody", "VRCamera", "Follower"}))["result"], false);
+    // Queued and answered at once; the check sees the queue still busy and answers null.
+    client.Send(json{{"method", "RotateObject"}, {"params", {0, 90, 0, "VRCamera", "Follower", 30}}, {"id", 1}}.dump());
+    client.Send(json{{"method", "hasMovementFinished"}, {"id", 2}}.dump());
+    auto first = client.Reply([this] { Frame(); });
+    auto second = client.Reply([this] { Frame(); });
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(json::parse(*first)["result"], true);
+    EXPECT_TRUE(json::parse(*second)["result"].is_null());
+    ASSERT_TRUE(toolstest::WaitFor([&] { return server->cameraMoves().Size() == 0; }, [this] { Frame(); }));
+    EXPECT_NEAR(camera->transform()->eulerAngles().y, 90.0f, 0.01f);
+    EXPECT_NEAR(follower->transform()->position().z, 5.0f, 1e-4f);  // offset kept
+    // With the queue empty the answer comes a second later, 0, while other requests go on.
+    client.Send(json{{"method", "hasMovementFinished"}, {"id", 3}}.dump());
+    client.Send(json{{"method", "GetSDKVersion"}, {"id", 4}}.dump());
+    auto version = client.Reply([this] { Frame(); });
+    ASSERT_TRUE(version);
+    EXPECT_EQ(json::parse(*version)["id"], 4);
+    auto finished = client.Reply([this] { Frame(); });
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(json::parse(*finished), json::parse(R"({"jsonrpc":"2.0","id":3,"result":0})"));
 }
 
 // The names of a dumped node's children.
