@@ -13,6 +13,7 @@
 #include "presentation/AudioComponents.h"
 #include "presentation/AudioPlayer.h"
 #include "presentation/AudioScriptServices.h"
+#include "presentation/GraphicsBindings.h"
 #include "presentation/ParticleHelpers.h"
 #include "core/CDataHelper.h"
 #include "core/GP_Prefs.h"
@@ -220,6 +221,7 @@ Routine GameRoot::DoStart() {
     });
     Orvane::Lua::ScriptApi::Register();  // the host API every state gets
     Gameplay::RegisterScriptBindings();
+    Orvane::Graphics::RegisterScriptBindings();
     m_step = "scripts";
     co_await lua.CoInit();
 

@@ -9,6 +9,7 @@
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
+#include "engine/Vector4.h"
 #include "script/binding/LuaStack.h"
 
 namespace Orvane::Lua {
@@ -55,12 +56,16 @@ using OrlaxEngine::Color;
 using OrlaxEngine::Rect;
 using OrlaxEngine::Vector2;
 using OrlaxEngine::Vector3;
+using OrlaxEngine::Vector4;
 inline constexpr char kVector2[] = "Vector2", kVector3[] = "Vector3", kColor[] = "Color", kRect[] = "Rect";
 inline constexpr std::array<NumberField<Vector2>, 2> kVector2Fields{{{"x", &Vector2::x}, {"y", &Vector2::y}}};
 inline constexpr std::array<NumberField<Vector3>, 3> kVector3Fields{
     {{"x", &Vector3::x}, {"y", &Vector3::y}, {"z", &Vector3::z}}};
 inline constexpr std::array<NumberField<Color>, 4> kColorFields{
     {{"r", &Color::r}, {"g", &Color::g}, {"b", &Color::b}, {"a", &Color::a, 1.0f}}};
+inline constexpr char kVector4[] = "Vector4";
+inline constexpr std::array<NumberField<Vector4>, 4> kVector4Fields{
+    {{"x", &Vector4::x}, {"y", &Vector4::y}, {"z", &Vector4::z}, {"w", &Vector4::w}}};
 inline constexpr std::array<NumberField<Rect>, 4> kRectFields{
     {{"x", &Rect::x}, {"y", &Rect::y}, {"width", &Rect::width}, {"height", &Rect::height}}};
 
@@ -72,6 +77,8 @@ template <>
 struct LuaType<OrlaxEngine::Vector3> : detail::TableType<OrlaxEngine::Vector3, 3, detail::kVector3, detail::kVector3Fields> {};
 template <>
 struct LuaType<OrlaxEngine::Color> : detail::TableType<OrlaxEngine::Color, 4, detail::kColor, detail::kColorFields> {};
+template <>
+struct LuaType<OrlaxEngine::Vector4> : detail::TableType<OrlaxEngine::Vector4, 4, detail::kVector4, detail::kVector4Fields> {};
 template <>
 struct LuaType<OrlaxEngine::Rect> : detail::TableType<OrlaxEngine::Rect, 4, detail::kRect, detail::kRectFields> {};
 

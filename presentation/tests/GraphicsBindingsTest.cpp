@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "engine/Player.h"
+#include "engine/Shader.h"
+#include "graphics/OutlineUtil.h"
+#include "presentation/GraphicsBindings.h"
+#include "script/ScriptApi.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/LuaState.h"
+#include "script/binding/LuaTable.h"
+
+namespace {
+
+class GraphicsBindingsTest : public ::testing::Test {
+protected:
+    GraphicsBindingsTest() {
+        Orvane::Lua::ScriptApi::Register();
+        Orvane::Graphics::RegisterScriptBindings();
+        Orvane::Lua::LuaBinder::Bind(lua);
+        Orvane::Graphics::OutlineFeature::LayerCollection = &layers;
+    }
+    ~GraphicsBindingsTest() override {
+        Orvane::Graphics::OutlineFeature::LayerCollection = nullptr;
+        Orvane::Graphics::UnregisterScriptBindings();
+        Orvane::Lua::ScriptApi::Unregister();
+    }
+    std::string Text(const std::string& expression) {
+        lua.DoString("__result = (" + expression + ")");
+        return lua.GetTable("_G")->GetValue("__result").ToString();
+    }
+    OrlaxEngine::Player player{std::make_shared<OrlaxEngine::ManualClock>()};
+    Orvane::Graphics::OutlineLayerCollection layers;
+    Orvane::Lua::LuaState lua;
+};
+
+TEST_F(GraphicsBindingsTest, ScriptsDriveOutlinesAndReachTheMaterialController) {
+    lua.DoString(R"(
+        local U = Orvane.Graphics.OutlineUtil
+        fish = OrlaxEngine.Zorvid.New('fish')
+        U.AddOutlineObjectToLayer(2, fish)
+        U.SetOutlineLayerParam(2, {r = 1, g = 0, b = 0, a = 1}, 6, 2, 0.25)
+        U.SetOutlineLayerParam(2, 5)
+        U.SetEnable(false)
+        ctrl = fish:AddComponent('Orvane.Graphics.DynamicMaterialController')
+    )");
+    ASSERT_EQ(layers.layerCount(), 3);
+    auto* layer = layers.GetOrAddLayer(2);
+    EXPECT_EQ(layer->objects.size(), 1u);
+    EXPECT_EQ(layer->OutlineWidth, 6);
+    EXPECT_FLOAT_EQ(layer->OutlineAlphaCutoff, 0.25f);
+    EXPECT_EQ(layer->OutlineRenderMode, 5);
+    EXPECT_EQ(Text("Orvane.Graphics.OutlineUtil.GetEnable()"), "False");
+    EXPECT_EQ(Text("Orvane.Graphics.DynamicMaterialController.ID_CausticsTex()"),
+              std::to_string(OrlaxEngine::Shader::PropertyToID("_CausticsTex")));
+    Orvane::Graphics::OutlineUtil::SetEnable(true);
+}
+
+}  // namespace
