@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UiStandIn.h"
+#include "core/GameEventManager.h"
 #include "tools/automation/Screenshot.h"
 
 namespace {
@@ -42,6 +43,9 @@ protected:
 
 TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
     BuildUi();
+    std::vector<std::string> commands;
+    GameEventHandler onCmd([&](const Framework::ValueArray& a) { commands.push_back(a.at(0).AsString()); });
+    GameEventManager::Instance().RegisterEvent("TAVRIN_CMD", onCmd);
     int fished = 0;
     server->addAutoFishing = [&](OrlaxEngine::Zorvid&) { ++fished; };
     WireClient client(server->Port());
@@ -110,6 +114,9 @@ TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
             EXPECT_TRUE(Near(reply["result"], c.expected)) << c.method << " " << c.params << " -> " << reply;
         }
     }
+    GameEventManager::Instance().Tick();
+    GameEventManager::Instance().RemoveEvent("TAVRIN_CMD", onCmd);
+    EXPECT_EQ(commands, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(clicks, 2);  // ClickButton and the raycast click
     EXPECT_EQ(fished, 2);
     EXPECT_FALSE(castButton->enabled());
