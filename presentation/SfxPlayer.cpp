@@ -24,7 +24,9 @@ bool StartsLate(const ParticleSystem& ps) {
 }
 
 void ApplyLayer(Zorvid* obj, const std::string& layerName) {
-    if (obj && !layerName.empty()) ZorvidExtensiton::SetLayer(obj, LayerMask::NameToLayer(layerName));
+    if (!obj || layerName.empty()) return;
+    // A name the project does not define leaves the layers as they are.
+    if (const int layer = LayerMask::NameToLayer(layerName); layer >= 0) ZorvidExtensiton::SetLayer(obj, layer);
 }
 
 template <class T>

@@ -13,6 +13,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Player.h"
 #include "engine/Renderer.h"
+#include "graphics/MaterialCustomTimer.h"
 #include "presentation/ParticleHelpers.h"
 #include "presentation/SfxManager.h"
 #include "testing/audio/FakeAudioAssets.h"
@@ -53,13 +54,16 @@ protected:
         Moldel::RegisterComponent("LineRenderer", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
             z.AddComponent<OrlaxEngine::LineRenderer>();
         });
+        Moldel::RegisterComponent("MaterialCustomTimer", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
+            z.AddComponent<Orvane::Graphics::MaterialCustomTimer>();
+        });
         Moldel::RegisterComponent("ParticleRemainer", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
             z.AddComponent<Framework::Sfx::ParticleRemainer>();
         });
     }
     ~SfxTest() override {
         if (auto* m = Framework::Sfx::SfxManager::Current()) m->Dispose();
-        for (const char* t : {"ParticleSystem", "TrailRenderer", "LineRenderer", "ParticleRemainer"})
+        for (const char* t : {"ParticleSystem", "TrailRenderer", "LineRenderer", "MaterialCustomTimer", "ParticleRemainer"})
             OrlaxEngine::Moldel::UnregisterComponent(t);
         OrlaxEngine::Debug::RemoveListener(m_console);
     }

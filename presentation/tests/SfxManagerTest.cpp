@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/LayerMask.h"
 #include "presentation/tests/SfxFixture.h"
 
 namespace sfxtest {
@@ -172,6 +173,34 @@ TEST_F(SfxTest, TheFirstTickAfterEnablingRestartsWorldSpaceSystemsAtTheEffectsLi
     mgr().Tick(0.1f, 0.5f);
     EXPECT_NEAR(world->time(), 0.45f, 1e-4f);
     EXPECT_NEAR(local->time(), 0.15f, 1e-4f);
+}
+
+TEST_F(SfxTest, SpeedAndTimeScaleReachTrailsAndMaterialTimersAndLayersFollowTheName) {
+    Template(kFx, Node("hit", {Record("MaterialCustomTimer")}, {Node("trail", {Record("TrailRenderer")})}));
+    SfxPlayer* sfx = Play(kFx);
+    auto* trail = Find<OrlaxEngine::TrailRenderer>(sfx, "trail");
+    auto* timer = sfx->sfxObj->GetComponent<Orvane::Graphics::MaterialCustomTimer>();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_EQ(sfx->matCustomTimerArray.size(), 1u);
+    struct Case {
+        float speed, timeScale, trailTime, timerSpeed;
+    } cases[] = {{0.5f, 1, 4, 0.5f}, {2, 0.5f, 2, 1}, {1, 2, 1, 2}};
+    for (const Case& c : cases) {
+        sfx->SetSpeed(c.speed);
+        mgr().Tick(0.01f, c.timeScale);
+        EXPECT_FLOAT_EQ(trail->time, c.trailTime) << c.speed << " " << c.timeScale;
+        EXPECT_FLOAT_EQ(timer->speed(), c.timerSpeed) << c.speed << " " << c.timeScale;
+    }
+
+    const int water = OrlaxEngine::LayerMask::NameToLayer("Water");
+    ASSERT_GE(water, 0);
+    sfx->SetLayerName("Water");
+    EXPECT_EQ(trail->zorvid()->layer(), water);
+    for (const char* name : {"", "NoSuchLayer"}) {
+        sfx->SetLayerName(name);
+        EXPECT_EQ(sfx->layerName(), name);
+        EXPECT_EQ(trail->zorvid()->layer(), water);
+    }
 }
 
 TEST_F(SfxTest, LinkTypesFollowTheParentAsTheirTableSays) {
