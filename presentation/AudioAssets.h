@@ -1,30 +1,11 @@
 #pragma once
-// How the audio classes load and release clips and the mixer: counted loads of the asset
-// manager. Tests install their own loader to decide when a clip arrives. Main thread only.
-#include <functional>
-#include <memory>
-#include <string_view>
-
-#include "engine/AssetType.h"
-#include "resources/IAssetRequest.h"
+// How the audio classes load and release clips and the mixer. Tests install their own loader to
+// decide when a clip arrives.
+#include "presentation/AssetLoader.h"
 
 namespace Framework::Audio {
 
-class IAudioAssets {
-public:
-    using Callback = std::function<void(const Framework::Asset::AssetRequestPtr&)>;
-    virtual ~IAudioAssets() = default;
-    // Finished on return; null when the path is unknown. Counts one reference.
-    virtual Framework::Asset::AssetRequestPtr LoadAsset(std::string_view path, const OrlaxEngine::AssetType& type) = 0;
-    // Calls back once when finished (possibly inside the call); null and no callback when the
-    // path is unknown. Counts one reference.
-    virtual Framework::Asset::AssetRequestPtr LoadAssetAsync(std::string_view path, const OrlaxEngine::AssetType& type,
-                                                             Callback callback) = 0;
-    virtual void UnloadAsset(std::string_view path) = 0;
-
-    // The asset manager unless a test installed another loader.
-    static IAudioAssets& Current();
-    static void SetCurrent(IAudioAssets* assets) noexcept;
-};
+struct AudioAssetsTag;
+using IAudioAssets = Framework::Presentation::IAssetLoader<AudioAssetsTag>;
 
 }  // namespace Framework::Audio

@@ -12,38 +12,12 @@
 #include "engine/Zorvid.h"
 #include "presentation/AnimationAssets.h"
 #include "presentation/AnimationPlayer.h"
+#include "testing/audio/FakeAudioAssets.h"
 
 using Framework::Animation::AnimationPlayer;
 using OrlaxEngine::AnimationClip;
 
 namespace {
-
-class ClipRequest : public Framework::Asset::IAssetRequest {
-public:
-    ClipRequest(std::string path, std::shared_ptr<OrlaxEngine::Object> asset)
-        : m_path(std::move(path)), m_asset(std::move(asset)) {}
-    std::shared_ptr<OrlaxEngine::Object> asset() const override { return m_asset; }
-    const std::string& path() const override { return m_path; }
-    float progress() const override { return 1; }
-    bool isDone() const override { return true; }
-    bool hasError() const override { return !m_asset; }
-    const std::string& error() const override { return m_error; }
-    void SetError(std::string error) override { m_error = std::move(error); }
-    bool isPersist() const override { return false; }
-    void SetIsPersist(bool) override {}
-    void Start() override {}
-    void AddOnFinished(const Framework::Asset::AssetRequestCallback&) override {}
-    void RemoveOnFinished(const Framework::Asset::AssetRequestCallback&) override {}
-    void Dispose() override {}
-    OrlaxEngine::WaitUntil Wait() override {
-        return {[] { return true; }};
-    }
-
-private:
-    std::string m_path;
-    std::shared_ptr<OrlaxEngine::Object> m_asset;
-    std::string m_error;
-};
 
 // Clips by path; paths in `failing` are known but load nothing; asynchronous loads wait for
 // Finish unless `instant`.
@@ -88,11 +62,16 @@ public:
 
 private:
     Framework::Asset::AssetRequestPtr Make(const std::string& path) {
-        if (std::find(failing.begin(), failing.end(), path) != failing.end())
-            return std::make_shared<ClipRequest>(path, nullptr);
-        auto it = clips.find(path);
-        if (it == clips.end()) return nullptr;
-        return std::make_shared<ClipRequest>(path, it->second);
+        std::shared_ptr<audiotest::FakeRequest> r;
+        if (std::find(failing.begin(), failing.end(), path) != failing.end()) {
+            r = std::make_shared<audiotest::FakeRequest>(path, nullptr, "failed");
+        } else if (auto it = clips.find(path); it != clips.end()) {
+            r = std::make_shared<audiotest::FakeRequest>(path, it->second, "");
+        } else {
+            return nullptr;
+        }
+        r->m_done = true;
+        return r;
     }
 };
 
