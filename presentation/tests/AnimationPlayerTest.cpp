@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/GameEventManager.h"
+#include "engine/Clock.h"
 #include "engine/Debug.h"
+#include "engine/Player.h"
 #include "engine/Zorvid.h"
 #include "presentation/AnimationAssets.h"
+#include "presentation/AnimationComponents.h"
 #include "presentation/AnimationPlayer.h"
 #include "testing/audio/FakeAudioAssets.h"
 
@@ -305,6 +309,52 @@ TEST_F(AnimationPlayerTest, SyncMakesTheOtherPlayerPlayTheSameClipAtTheSameTime)
     EXPECT_TRUE(other.clipAExt().IsValid());
     EXPECT_NEAR(other.playingTimer(), 0.75, 1e-6);
     other.Dispose();
+}
+
+
+
+TEST(AnimationComponentsTest, AgentOwnsATickedPlayerWithoutAStateMachine) {
+    FakeClips clips;
+    clips.Add("L", 1, true);
+    OrlaxEngine::Player frames{std::make_shared<OrlaxEngine::ManualClock>()};
+    for (bool withAnimator : {false, true}) {
+        SCOPED_TRACE(withAnimator);
+        auto* z = OrlaxEngine::Zorvid::Create("Boat");
+        if (withAnimator)
+            z->AddComponent<OrlaxEngine::Animator>()->runtimeAnimatorController =
+                std::make_shared<OrlaxEngine::RuntimeAnimatorController>("ctrl");
+        auto* agent = z->AddComponent<Framework::Animation::AnimationPlayerAgentMono>();
+        ASSERT_NE(agent->animPlayer(), nullptr);
+        EXPECT_EQ(agent->animator(), z->GetComponent<OrlaxEngine::Animator>());
+        EXPECT_EQ(agent->animator()->runtimeAnimatorController, nullptr);
+        EXPECT_EQ(agent->animPlayer()->graph().GetEditorName(), "Boat_Graph");
+        agent->animPlayer()->PushAnimQuest("L", 0, false, 0);
+        frames.Step(0.25f);
+        EXPECT_GT(agent->animPlayer()->playingTimer(), 0);
+        auto graph = agent->animPlayer()->graph();
+        OrlaxEngine::Object::DestroyImmediate(z);
+        EXPECT_FALSE(graph.IsValid());
+    }
+    EXPECT_EQ(clips.unloads["L"], 2);
+}
+
+TEST(AnimationComponentsTest, GameEventAnimationEventsAreQueuedAsGameEvents) {
+    auto* z = OrlaxEngine::Zorvid::Create("Rod");
+    auto* relay = z->AddComponent<Framework::Animation::AnimationGameMsgEvent>();
+    int heard = 0;
+    GameEventManager::Instance().RegisterEvent("FISH_BITE", GameEventHandler([&](const Framework::ValueArray& args) {
+                                                   ++heard;
+                                                   EXPECT_TRUE(args.empty());
+                                               }));
+    OrlaxEngine::AnimationEvent e;
+    e.functionName = "GameEvent";
+    e.stringParameter = "FISH_BITE";
+    EXPECT_TRUE(relay->ReceiveMessage(e));
+    EXPECT_EQ(heard, 0);  // queued
+    GameEventManager::Instance().Tick();
+    EXPECT_EQ(heard, 1);
+    GameEventManager::Dispose();
+    OrlaxEngine::Object::DestroyImmediate(z);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "presentation/OpenVideo.h"
+
+#include "engine/Debug.h"
+#include "engine/Moldel.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+
+namespace Orvane {
+
+void OpenVideo::Start() {
+    if (skipButton) skipButton->onClick.Add([this] { OnSkipButtonClick(); });
+    if (!player) return;
+    player->isLooping = true;
+    player->loopPointReached.Add([this](OrlaxEngine::VideoPlayer& source) { ReachedEnd(source); });
+}
+
+void OpenVideo::OnSkipButtonClick() {
+    if (player) player->Pause();
+    OrlaxEngine::SceneManager::LoadScene(EntryScene, OrlaxEngine::LoadSceneMode::Single);
+}
+
+void OpenVideo::ReachedEnd(OrlaxEngine::VideoPlayer&) {
+    OrlaxEngine::Debug::Log("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    OnSkipButtonClick();
+}
+
+void EntryUpdateSceneUtil::SetEnable(bool enable, bool autodestroy) {
+    if (enable) {
+        if (!UpdateMoldel) {
+            auto moldel = OrlaxEngine::Resources::Load<OrlaxEngine::Moldel>("UpdateMoldel/EntryUpdateScene");
+            if (moldel) UpdateMoldel = moldel->Instantiate();
+        }
+        if (auto* z = UpdateMoldel.Get()) z->SetActive(true);
+        return;
+    }
+    auto* z = UpdateMoldel.Get();
+    if (!z) return;
+    if (autodestroy) {
+        OrlaxEngine::Object::Destroy(z);
+        UpdateMoldel = {};
+    } else {
+        z->SetActive(false);
+    }
+}
+
+}  // namespace Orvane

@@ -1,0 +1,33 @@
+#pragma once
+// The opening video: plays, and leaves for the entry scene when skipped or at the end of its
+// first play. Also the switch of the entry-update screen's built-in object. Main thread only.
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/UIButton.h"
+#include "engine/VideoPlayer.h"
+#include "engine/Zorvid.h"
+
+namespace Orvane {
+
+class OpenVideo : public OrlaxEngine::Component {
+public:
+    static constexpr const char* EntryScene = "Scenes/Entry";
+
+    OrlaxEngine::VideoPlayer* player = nullptr;
+    std::string url;
+    OrlaxEngine::UI::Button* skipButton = nullptr;
+
+    void OnSkipButtonClick();
+    void ReachedEnd(OrlaxEngine::VideoPlayer& source);
+
+protected:
+    void Start() override;
+};
+
+class EntryUpdateSceneUtil {
+public:
+    static inline OrlaxEngine::Ref<OrlaxEngine::Zorvid> UpdateMoldel;
+    static void SetEnable(bool enable, bool autodestroy);
+};
+
+}  // namespace Orvane
