@@ -109,6 +109,8 @@ protected:
         return s.IsValid() ? "other" : "none";
     }
 
+    // Frees destroyed objects when the test ends, while the engine's registries still live.
+    OrlaxEngine::Player frames{std::make_shared<OrlaxEngine::ManualClock>()};
     FakeClips clips;
     OrlaxEngine::Zorvid* model = nullptr;
     OrlaxEngine::Animator* animator = nullptr;
