@@ -87,7 +87,7 @@ private:
         Json fields = Json::object();
         for (uint32_t i = 0; i < type.memberCount; ++i) {
             const auto& m = m_image.Member(type.firstMember + i);
-            fields[std::string(m.name)] = Spec(m.type);
+            fields[std::string(m.name)] = TypeText(m.type);
         }
         const std::string name = "type" + std::to_string(m_names.size() + 1);
         m_names[t] = name;
@@ -95,13 +95,13 @@ private:
         return name;
     }
 
-    std::string Spec(uint32_t t) {
+    std::string TypeText(uint32_t t) {
         const auto& type = m_image.Type(t);
         switch (type.kind) {
             case Kind::Scalar: return ScalarName(type.category);
             case Kind::Record: return TypeName(t);
-            case Kind::FixedArray: return Spec(type.element) + "[" + std::to_string(type.count) + "]";
-            case Kind::DynamicArray: return Spec(type.element) + "[]";
+            case Kind::FixedArray: return TypeText(type.element) + "[" + std::to_string(type.count) + "]";
+            case Kind::DynamicArray: return TypeText(type.element) + "[]";
         }
         return "byte";
     }

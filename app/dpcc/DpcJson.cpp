@@ -141,9 +141,9 @@ private:
     }
 
     // "name", "name[]" (dynamic array), "name[4]" (fixed array); suffixes apply left to right.
-    const Shape* Resolve(const std::string& typeSpec, const std::string& where) {
-        const std::size_t bracket = typeSpec.find('[');
-        const std::string base = typeSpec.substr(0, bracket);
+    const Shape* Resolve(const std::string& typeText, const std::string& where) {
+        const std::size_t bracket = typeText.find('[');
+        const std::string base = typeText.substr(0, bracket);
         const Shape* shape;
         if (auto sc = kScalars.find(base); sc != kScalars.end()) {
             const Shape*& cached = m_scalars[sc->second];
@@ -160,9 +160,9 @@ private:
             throw DpcError(where + ": unknown type \"" + base + "\"");
         }
         std::size_t i = bracket;
-        while (i != std::string::npos && i < typeSpec.size()) {
-            const std::size_t close = typeSpec.find(']', i);
-            if (typeSpec[i] != '[' || close == std::string::npos) throw DpcError(where + ": bad type \"" + typeSpec + "\"");
+        while (i != std::string::npos && i < typeText.size()) {
+            const std::size_t close = typeText.find(']', i);
+            if (typeText[i] != '[' || close == std::string::npos) throw DpcError(where + ": bad type \"" + typeText + "\"");
             Shape* arr = NewShape();
             arr->kind = Shape::Array;
             arr->category = shape->category;
@@ -172,9 +172,9 @@ private:
                     arr->id = m_writer.DynamicArray(shape->id);
                 } else {
                     uint32_t n = 0;
-                    auto [p, ec] = std::from_chars(typeSpec.data() + i + 1, typeSpec.data() + close, n);
-                    if (ec != std::errc() || p != typeSpec.data() + close || n == 0)
-                        throw DpcError("bad array length in \"" + typeSpec + "\"");
+                    auto [p, ec] = std::from_chars(typeText.data() + i + 1, typeText.data() + close, n);
+                    if (ec != std::errc() || p != typeText.data() + close || n == 0)
+                        throw DpcError("bad array length in \"" + typeText + "\"");
                     arr->count = n;
                     arr->id = m_writer.FixedArray(shape->id, n);
                 }

@@ -279,7 +279,7 @@ TEST_F(GameUpdaterTest, AQuitIsAnsweredWhileTheServersNumberIsPending) {
     using Orvane::Testing::HttpFault;
     Orvane::Testing::TestHttpServer http;
     http.AddFile("/res/AppNo.txt", "5");
-    http.SetFault("/res/AppNo.txt", Orvane::Testing::HttpFaultSpec{HttpFault::StallBeforeHead});
+    http.SetFault("/res/AppNo.txt", Orvane::Testing::HttpFaultRule{HttpFault::StallBeforeHead});
     ConfigureServer(http.Url("/res/"));
     Framework::FileSys::FileSystem::SetLoopbackIsRemote(true);
     Driver* d = Start();

@@ -190,7 +190,7 @@ TEST_F(DlcTest, ALostNetworkInterruptsAndTheDlcGoesOnWhenPushedAgain) {
 TEST_F(DlcTest, TheNextAttemptAddsTheBuildNumberAndContinuesOrStartsAfresh) {
     struct Case {
         const char* file;
-        HttpFaultSpec fault;
+        HttpFaultRule fault;
         const char* secondRange;
     };
     // A cut transfer continues after its end; a whole copy with the wrong digest is dropped.

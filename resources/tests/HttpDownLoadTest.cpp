@@ -4,7 +4,7 @@
 using Framework::FileSys::FileSystem;
 using Framework::FileSys::HttpDownLoad;
 using Orvane::Testing::HttpFault;
-using Orvane::Testing::HttpFaultSpec;
+using Orvane::Testing::HttpFaultRule;
 using Orvane::Testing::PatternBytes;
 using OrlaxEngine::LogType;
 using restest::Md5Of;
@@ -73,11 +73,11 @@ TEST_F(DownloadTest, StallResumesWithRange) {
         fs::remove(target);
         server.ClearRequests();
         server.AddFile("/res/f", bytes);
-        server.SetFault("/res/f", HttpFaultSpec{HttpFault::Stall, 120000, 1});
+        server.SetFault("/res/f", HttpFaultRule{HttpFault::Stall, 120000, 1});
         OrlaxEngine::Coroutine c = host->StartCoroutine(Start(server.Url("/res/f"), Md5Of(bytes), 300000));
         ASSERT_TRUE(StepWhile([&] { return dl.fileLength < 120000 || server.ActiveStalls() == 0; }));
         EXPECT_EQ(dl.fileLength, 120000);
-        server.SetFault("/res/f", HttpFaultSpec{second, -1, 1});
+        server.SetFault("/res/f", HttpFaultRule{second, -1, 1});
 
         for (int i = 0; i < 4; ++i) player.Step(1.0f);  // 4 s: not yet a stall
         EXPECT_EQ(server.RequestCount("/res/f"), 1u);
@@ -101,7 +101,7 @@ TEST_F(DownloadTest, LargeBodyIsHashedWhileItStreams) {
     const std::string bytes = PatternBytes(std::size_t{9} << 20);
     const std::int64_t size = static_cast<std::int64_t>(bytes.size()), cut = std::int64_t{3} << 20;
     server.AddFile("/res/f", bytes);
-    server.SetFault("/res/f", HttpFaultSpec{HttpFault::Stall, cut, 1});
+    server.SetFault("/res/f", HttpFaultRule{HttpFault::Stall, cut, 1});
     OrlaxEngine::Coroutine c = host->StartCoroutine(Start(server.Url("/res/f"), Md5Of(bytes), size));
     ASSERT_TRUE(StepWhile([&] { return dl.fileLength < cut || server.ActiveStalls() == 0; }));
     for (int i = 0; i < 5; ++i) player.Step(1.0f);
@@ -124,8 +124,8 @@ TEST_F(DownloadTest, WrongMd5RetriesWithBuildNumberThenBackups) {
         log.Clear();
         server.AddFile("/res/f", bytes);
         server.AddFile("/mirror/f", bytes);
-        server.SetFault("/res/f", HttpFaultSpec{HttpFault::WrongBody});
-        if (!mirrorGood) server.SetFault("/mirror/f", HttpFaultSpec{HttpFault::WrongBody});
+        server.SetFault("/res/f", HttpFaultRule{HttpFault::WrongBody});
+        if (!mirrorGood) server.SetFault("/mirror/f", HttpFaultRule{HttpFault::WrongBody});
         ASSERT_TRUE(RunUntilDone(Start(server.Url("/res/f"), Md5Of(bytes), static_cast<std::int64_t>(bytes.size()))));
         EXPECT_THAT(Targets("/res/f"), ElementsAre("/res/f", "/res/f?42"));
         EXPECT_THAT(Targets("/mirror/f"), ElementsAre("/mirror/f?42"));
@@ -152,7 +152,7 @@ TEST_F(DownloadTest, NetworkErrorMovesToBackup) {
     const std::string bytes = PatternBytes(5000);
     FileSystem::SetRemoteBackups({"/res/", "/mirror/"});
     server.AddFile("/res/f", bytes);
-    server.SetFault("/res/f", HttpFaultSpec{HttpFault::CloseMidBody, 2000});
+    server.SetFault("/res/f", HttpFaultRule{HttpFault::CloseMidBody, 2000});
     server.AddFile("/mirror/f", bytes);
     ASSERT_TRUE(RunUntilDone(Start(server.Url("/res/f"), Md5Of(bytes), 5000)));
     EXPECT_TRUE(dl.done) << dl.error;
@@ -160,7 +160,7 @@ TEST_F(DownloadTest, NetworkErrorMovesToBackup) {
     EXPECT_EQ(Read(target), bytes);
 
     fs::remove(target);
-    server.SetFault("/mirror/f", HttpFaultSpec{HttpFault::NotFound});
+    server.SetFault("/mirror/f", HttpFaultRule{HttpFault::NotFound});
     ASSERT_TRUE(RunUntilDone(Start(server.Url("/res/f"), Md5Of(bytes), 5000)));
     EXPECT_FALSE(dl.done);
     EXPECT_THAT(dl.error, ::testing::HasSubstr("404"));
@@ -187,7 +187,7 @@ TEST_F(DownloadTest, ShortBodyResumesOnceThenFails) {
     EXPECT_THAT(dl.error, ::testing::HasSubstr("416"));
     EXPECT_FALSE(fs::exists(target));
 
-    server.SetFault("/res/f", HttpFaultSpec{HttpFault::IgnoreRange});
+    server.SetFault("/res/f", HttpFaultRule{HttpFault::IgnoreRange});
     server.ClearRequests();
     ASSERT_TRUE(RunUntilDone(Start(server.Url("/res/f"), Md5Of(bytes), 4000)));
     EXPECT_EQ(dl.error, "Download ended at 3000 of 4000 bytes: " + server.Url("/res/f"));
@@ -200,7 +200,7 @@ TEST_F(DownloadTest, ShortBodyResumesOnceThenFails) {
 TEST_F(DownloadTest, CompleteBodyOnAnOpenConnectionIsDone) {
     const std::string bytes = PatternBytes(5000);
     server.AddFile("/res/f", bytes);
-    server.SetFault("/res/f", HttpFaultSpec{HttpFault::HoldOpen});
+    server.SetFault("/res/f", HttpFaultRule{HttpFault::HoldOpen});
     ASSERT_TRUE(RunUntilDone(Start(server.Url("/res/f"), Md5Of(bytes), 5000), 0.0f, std::chrono::seconds(5)));
     server.ReleaseStalls();
     EXPECT_TRUE(dl.done) << dl.error;
@@ -223,7 +223,7 @@ TEST_F(DownloadTest, PrefetchedFilesAreTakenOverOrDropped) {
                                      {"b", b, Md5Of(b), true},
                                      {"c", c, Md5Of("other bytes"), false},
                                      {"d", d, Md5Of(d), false}};
-    server.SetFault("/res/d", HttpFaultSpec{HttpFault::Stall, 1000});
+    server.SetFault("/res/d", HttpFaultRule{HttpFault::Stall, 1000});
     for (const Case& k : cases) {
         server.AddFile("/res/" + k.name, k.bytes);
         dl.Prefetch(server.Url("/res/" + k.name), Data("Temp/" + k.name),

@@ -6,7 +6,7 @@ using Framework::FileSys::FileHelper;
 using Framework::FileSys::FileSession;
 using Framework::FileSys::FileSystem;
 using Orvane::Testing::HttpFault;
-using Orvane::Testing::HttpFaultSpec;
+using Orvane::Testing::HttpFaultRule;
 using Orvane::Testing::PatternBytes;
 using OrlaxEngine::LogType;
 using restest::Md5Of;
@@ -147,7 +147,7 @@ TEST_F(ResourceUpdateTest, TempKeptAfterFailureSoTheNextRunAsksForFewerBytes) {
     Remote("a.bin", PatternBytes(1000));
     Remote("b.bin", PatternBytes(2000));
     Publish(3);
-    server.SetFault("/res/b.bin", HttpFaultSpec{HttpFault::NotFound});
+    server.SetFault("/res/b.bin", HttpFaultRule{HttpFault::NotFound});
     {
         FileSystem fsys;
         auto r = Update(fsys);
@@ -508,7 +508,7 @@ protected:
 // read without waiting for the server.
 TEST_F(ResourceUpdateTest, AQuitIsAnsweredWhileAWebReadIsPending) {
     Publish(3);
-    server.SetFault("/res/BuildNo.txt", HttpFaultSpec{HttpFault::StallBeforeHead});
+    server.SetFault("/res/BuildNo.txt", HttpFaultRule{HttpFault::StallBeforeHead});
     FileSystem fsys;
     std::vector<std::string> errors;
     OrlaxEngine::Coroutine pre =

@@ -113,13 +113,13 @@ struct TestHttpServer::Impl {
     std::map<std::string, File, std::less<>> files;
     std::vector<std::pair<std::string, std::filesystem::path>> folders;
     std::map<std::pair<std::string, std::string>, std::function<TestResponse(const RecordedRequest&)>> routes;
-    std::map<std::string, HttpFaultSpec, std::less<>> faults;
+    std::map<std::string, HttpFaultRule, std::less<>> faults;
     std::vector<RecordedRequest> requests;
 
     void Handle(const httplib::Request& req, httplib::Response& res);
     bool Stall(const std::function<bool()>& clientGone);
     std::optional<File> FindFile(const std::string& path);
-    HttpFaultSpec TakeFault(const std::string& path);
+    HttpFaultRule TakeFault(const std::string& path);
 };
 
 TestHttpServer::TestHttpServer(TestServerOptions options) : m_impl(std::make_unique<Impl>()) {
@@ -184,7 +184,7 @@ void TestHttpServer::Route(std::string method, std::string path,
     m_impl->routes[{std::move(method), std::move(path)}] = std::move(handler);
 }
 
-void TestHttpServer::SetFault(std::string path, HttpFaultSpec fault) {
+void TestHttpServer::SetFault(std::string path, HttpFaultRule fault) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->faults[std::move(path)] = fault;
 }
@@ -249,10 +249,10 @@ int TestHttpServer::RefusedPort() {
     return ntohs(addr.sin_port);
 }
 
-HttpFaultSpec TestHttpServer::Impl::TakeFault(const std::string& path) {
+HttpFaultRule TestHttpServer::Impl::TakeFault(const std::string& path) {
     auto it = faults.find(path);
     if (it == faults.end()) return {};
-    HttpFaultSpec rangeSpec = it->second;
+    HttpFaultRule rangeSpec = it->second;
     if (it->second.times == 0) {
         faults.erase(it);
         return {};
@@ -316,7 +316,7 @@ void TestHttpServer::Impl::Handle(const httplib::Request& req, httplib::Response
 
     std::function<TestResponse(const RecordedRequest&)> route;
     std::optional<File> file;
-    HttpFaultSpec fault;
+    HttpFaultRule fault;
     {
         std::lock_guard lock(mutex);
         requests.push_back(rec);

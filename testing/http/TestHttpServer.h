@@ -31,7 +31,7 @@ enum class HttpFault {
     HoldOpen,         // the whole body without a length, then no end until released
 };
 
-struct HttpFaultSpec {
+struct HttpFaultRule {
     HttpFault kind = HttpFault::None;
     std::int64_t atByte = -1;  // Stall, CloseMidBody: body bytes sent first; -1 for half
     int times = -1;            // how many requests it spoils; -1 for all
@@ -87,7 +87,7 @@ public:
     void Route(std::string method, std::string path,
                std::function<TestResponse(const RecordedRequest&)> handler);
 
-    void SetFault(std::string path, HttpFaultSpec fault);
+    void SetFault(std::string path, HttpFaultRule fault);
     void ClearFaults();
     // Lets the stalls held now go on; later requests stall again while the fault lasts.
     void ReleaseStalls();
