@@ -69,5 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(Inside(root, map[i].name), "a listed name leads outside the data folder: " + map[i].name);
         fuzz::Check(Same(map[i], reread[i]), "a written list reads back otherwise: " + map[i].ToString());
     }
+
+    // The whole-text parse the update uses, with both line-end rules.
+    for (bool anyLineEnd : {false, true}) {
+        VersionMap parsed;
+        fuzz::RunToEnd(FileSystem::ParseFileVerText(std::string(text), anyLineEnd, parsed));
+        VersionMap back;
+        fuzz::RunToEnd(FileSystem::ParseFileVerText(parsed.ToText(), false, back));
+        fuzz::Check(back.Count() == parsed.Count(), "a whole-text list reads back with another count");
+        for (std::size_t i = 0; i < parsed.Count(); ++i) {
+            fuzz::Check(Inside(root, parsed[i].name), "a listed name leads outside the data folder: " + parsed[i].name);
+            fuzz::Check(Same(parsed[i], back[i]), "a whole-text list reads back otherwise: " + parsed[i].ToString());
+        }
+    }
     return 0;
 }
