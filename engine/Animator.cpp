@@ -20,7 +20,7 @@ std::vector<Animator*>& Animators() {
 void AnimateAll() {
     const float dt = Time::deltaTime();
     for (Animator* a : std::vector<Animator*>(Animators()))
-        if (a->isActiveAndEnabled()) a->Update(dt);
+        if (a->isActiveAndEnabled()) a->Advance(dt);
 }
 }  // namespace
 
@@ -201,7 +201,7 @@ void Animator::Rebind() {
     animatedValues.clear();
 }
 
-void Animator::Update(float dt) {
+void Animator::Advance(float dt) {
     for (auto& [index, l] : m_layers) {
         if (!l.stateHash) continue;
         const float len = StateLength(l.stateName);

@@ -93,7 +93,7 @@ public:
     void ResetTrigger(std::string_view name);
 
     void Rebind();
-    void Update(float dt);  // advances the states by dt × speed (the frame does it)
+    void Advance(float dt);  // advances the states by dt × speed (the frame does it)
 
     // For jobs: handles of a transform below this animator (stream) or anywhere (scene).
     TransformStreamHandle BindStreamTransform(Transform* t);

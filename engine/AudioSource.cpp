@@ -35,8 +35,10 @@ void AudioFrame() {
     auto& w = W();
     const float dt = Time::unscaledDeltaTime();
     for (AudioMixer* m : std::vector<AudioMixer*>(w.mixers)) m->Advance(dt);
+    const bool recording = Recorder::Enabled();
     for (AudioSource* s : std::vector<AudioSource*>(w.sources)) {
         s->Advance(dt);
+        if (!recording) continue;
         std::string state = s->StateText();
         if (state != s->m_lastState) {
             Recorder::Add("audio", s->name(), "source", state);

@@ -16,7 +16,7 @@ Material::Material(const Material& source)
       m_keywords(source.m_keywords) {}
 
 void Material::Write(int id, ShaderProperties::Value v, std::string_view action) {
-    Recorder::Add("material", name(), action, Shader::PropertyName(id) + "=" + ValueText(v));
+    if (Recorder::Enabled()) Recorder::Add("material", name(), action, Shader::PropertyName(id) + "=" + ValueText(v));
     m_props.Set(id, std::move(v));
 }
 

@@ -218,7 +218,6 @@ struct GraphImpl {
         ++stamp;
         for (auto& o : outputs)
             if (o->alive) Advance(o->source, dt);
-        std::string summary = "dt " + FloatText(dt);
         for (auto& o : outputs) {
             if (!o->alive) continue;
             if (o->kind == OutputNode::Kind::Animation) {
@@ -241,6 +240,8 @@ struct GraphImpl {
                 s->DriveFromGraph(n->audioClip, t, playing && n->state == PlayState::Playing && !ended);
             }
         }
+        if (!Recorder::Enabled()) return;
+        std::string summary = "dt " + FloatText(dt);
         for (auto& n : nodes) {
             if (!n->alive) continue;
             summary += "; " + n->Label() + " t " + FloatText(static_cast<float>(n->time));

@@ -45,7 +45,7 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
 }
 
 void Shader::WriteGlobal(int id, ShaderProperties::Value v, std::string_view action) {
-    Recorder::Add("shader", PropertyName(id), action, ValueText(v));
+    if (Recorder::Enabled()) Recorder::Add("shader", PropertyName(id), action, ValueText(v));
     S().globals.Set(id, std::move(v));
 }
 
