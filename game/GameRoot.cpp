@@ -15,6 +15,7 @@
 #include "presentation/AudioScriptServices.h"
 #include "presentation/GraphicsBindings.h"
 #include "presentation/ParticleHelpers.h"
+#include "presentation/scene/SceneMan.h"
 #include "core/CDataHelper.h"
 #include "core/GP_Prefs.h"
 #include "core/GameEventManager.h"
@@ -34,6 +35,7 @@
 #include "engine/Zorvid.h"
 #include "game/CGame.h"
 #include "game/GameUpdater.h"
+#include "game/GP_Consts.h"
 #include "game/detail/ValueConvert.h"
 #include "net/NetworkManager.h"
 #include "resources/CFileSystem.h"
@@ -144,11 +146,13 @@ void InstallCoreSources() {
         if (!Orvane::Lua::LuaScriptMgr::GetMainState()) return "none";
         return Orvane::Lua::LuaScriptMgr::Instance().GetCharID();
     });
+    Framework::SceneMgr::SceneMan::SetSceneNameLookup(&Gameplay::GP_Consts::Get_SCENE_NAME);
 }
 
 void RemoveCoreSources() {
     CDataHelper::SetTextSource({});
     Gameplay::GP_Prefs::SetCharIdSource(nullptr);
+    Framework::SceneMgr::SceneMan::SetSceneNameLookup(nullptr);
 }
 
 }  // namespace
