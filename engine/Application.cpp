@@ -47,6 +47,18 @@ void Application::SetStreamingAssetsPath(std::string path) {
     a.streamingAssetsPath = std::move(path);
 }
 
+std::string Application::dataPath() {
+    auto& a = A();
+    std::lock_guard lock(a.mutex);
+    return a.dataPath;
+}
+
+void Application::SetDataPath(std::string path) {
+    auto& a = A();
+    std::lock_guard lock(a.mutex);
+    a.dataPath = std::move(path);
+}
+
 RuntimePlatform Application::platform() { return A().platform; }
 void Application::SetPlatform(RuntimePlatform platform) { A().platform = platform; }
 std::string Application::platformName() { return RuntimePlatformName(A().platform); }

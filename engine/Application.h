@@ -36,6 +36,9 @@ public:
     static void SetPersistentDataPath(std::string path);
     static std::string streamingAssetsPath();
     static void SetStreamingAssetsPath(std::string path);
+    // The application's own data folder (in a development set-up the project's asset folder).
+    static std::string dataPath();
+    static void SetDataPath(std::string path);
 
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform platform);

@@ -21,20 +21,23 @@ State& S() {
 
 GUISkin& GUI::skin() { return S().skin; }
 
-void GUI::Record(const char* kind, Rect position, const std::string& text) {
-    S().calls.push_back({Time::frameCount(), kind, position, text});
+void GUI::Record(const char* kind, Rect position, const std::string& text, const GUIStyle& style) {
+    S().calls.push_back({Time::frameCount(), kind, position, text, style});
 }
 
 Rect GUI::Window(int, Rect clientRect, const std::string& title) {
-    Record("Window", clientRect, title);
+    Record("Window", clientRect, title, S().skin.window);
     return clientRect;
 }
 
-void GUI::Label(Rect position, const std::string& text) { Record("Label", position, text); }
-void GUI::Box(Rect position, const std::string& text) { Record("Box", position, text); }
+void GUI::Label(Rect position, const std::string& text) { Record("Label", position, text, S().skin.label); }
+void GUI::Label(Rect position, const std::string& text, const GUIStyle& style) {
+    Record("Label", position, text, style);
+}
+void GUI::Box(Rect position, const std::string& text) { Record("Box", position, text, S().skin.box); }
 
 bool GUI::Button(Rect position, const std::string& text) {
-    Record("Button", position, text);
+    Record("Button", position, text, S().skin.button);
     auto it = S().clicks.find(text);
     if (it == S().clicks.end() || it->second == 0) return false;
     --it->second;
@@ -42,7 +45,7 @@ bool GUI::Button(Rect position, const std::string& text) {
 }
 
 std::string GUI::TextField(Rect position, const std::string& text) {
-    Record("TextField", position, text);
+    Record("TextField", position, text, S().skin.textField);
     auto it = S().typed.find(text);
     if (it == S().typed.end()) return text;
     std::string out = it->second;
@@ -51,7 +54,7 @@ std::string GUI::TextField(Rect position, const std::string& text) {
 }
 
 Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect) {
-    Record("BeginScrollView", position, "");
+    Record("BeginScrollView", position, "", {});
     if (S().scroll) {
         scrollPosition = *S().scroll;
         S().scroll.reset();
@@ -59,7 +62,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect) {
     return scrollPosition;
 }
 
-void GUI::EndScrollView() { Record("EndScrollView", {}, ""); }
+void GUI::EndScrollView() { Record("EndScrollView", {}, "", {}); }
 
 void GUI::Click(const std::string& buttonText) { ++S().clicks[buttonText]; }
 void GUI::Type(const std::string& currentText, const std::string& newText) { S().typed[currentText] = newText; }

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/Color.h"
 #include "engine/Rect.h"
+#include "engine/UIText.h"
 #include "engine/Vector2.h"
 
 namespace OrlaxEngine {
 
 struct GUIStyle {
     int fontSize = 0;  // 0: the skin's default
+    Color textColor = Color::black();
+    UI::TextAnchor alignment = UI::TextAnchor::UpperLeft;
 };
 
 struct GUISkin {
@@ -26,11 +30,13 @@ public:
         std::string kind;  // "Window", "Label", "Button", "TextField", "BeginScrollView", "EndScrollView", "Box"
         Rect position;
         std::string text;
+        GUIStyle style;  // the style the control was drawn with (the skin's when none was given)
     };
 
     static GUISkin& skin();
     static Rect Window(int id, Rect clientRect, const std::string& title);
     static void Label(Rect position, const std::string& text);
+    static void Label(Rect position, const std::string& text, const GUIStyle& style);
     static void Box(Rect position, const std::string& text);
     // True once after a test clicked the button of that label.
     static bool Button(Rect position, const std::string& text);
@@ -47,7 +53,7 @@ public:
     static void ClearCalls();
 
 private:
-    static void Record(const char* kind, Rect position, const std::string& text);
+    static void Record(const char* kind, Rect position, const std::string& text, const GUIStyle& style);
 };
 
 }  // namespace OrlaxEngine

@@ -28,6 +28,7 @@
 #include "core/TavrinManager.h"
 #include "core/TavrinUtil.h"
 #include "tools/Tools.h"
+#include "tools/debug/ServerTimerDisplay.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Screen.h"
@@ -121,6 +122,7 @@ void InstallScriptServices() {
             if (auto* manager = go->GetComponent<TavrinManager>()) manager->msgQuene.push_back(text);
     };
     services.sdk.CurrentThermalStatus = [] { return NativeUtil::CurrentThermalStatus(); };
+    Tools::ServerTimerDisplay::InstallScriptService();
     Framework::Audio::InstallAudioScriptServices();
     Framework::Audio::RegisterAudioComponents();
     Framework::Sfx::InstallEffectScriptServices();

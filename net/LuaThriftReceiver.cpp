@@ -8,8 +8,22 @@ bool LuaThriftReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength
                                   bool bCompress) {
     Body body = RecycledBody();
     detail::ReadBody(msgID, msgBodyLength, reader, bCompress, body);
+    if (msgID == s_watchedId.load(std::memory_order_relaxed) && msgID != 0) [[unlikely]] {
+        Watched(msgID, body);
+    }
     Stage(msgID, std::move(body));
     return true;
+}
+
+void LuaThriftReceiver::SetWatch(std::int32_t msgID, Watch watch) {
+    std::lock_guard lock(s_watchLock);
+    s_watch = std::move(watch);
+    s_watchedId.store(s_watch ? msgID : 0, std::memory_order_relaxed);
+}
+
+void LuaThriftReceiver::Watched(std::int32_t msgID, const std::vector<std::uint8_t>& body) {
+    std::lock_guard lock(s_watchLock);
+    if (s_watch && msgID == s_watchedId.load(std::memory_order_relaxed)) s_watch(msgID, body);
 }
 
 }  // namespace Orvane::Network::LuaThrift

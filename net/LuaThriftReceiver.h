@@ -1,5 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #include "net/ReceiverOf.h"
@@ -16,6 +19,18 @@ public:
 
     // Adds a listener taking (id, body); returns its id for RemoveOnReceived.
     int Listen(Listener listener) { return AddOnReceived(std::move(listener)); }
+
+    // Developer tools watch one message id: every body of that id, as it arrives and before the
+    // scripts see it, goes to the watch on the network thread. 0 or an empty watch stops it.
+    using Watch = std::function<void(std::int32_t msgID, const std::vector<std::uint8_t>& body)>;
+    static void SetWatch(std::int32_t msgID, Watch watch);
+
+private:
+    static void Watched(std::int32_t msgID, const std::vector<std::uint8_t>& body);
+
+    static inline std::atomic<std::int32_t> s_watchedId{0};
+    static inline std::mutex s_watchLock;
+    static inline Watch s_watch;
 };
 
 }  // namespace Orvane::Network::LuaThrift

@@ -146,28 +146,34 @@ LuaFileUtils& LuaScriptMgr::InitLuaFileUtils() {
 }
 
 void LuaScriptMgr::OpenLibs() {
+    OpenNativeLibs(*lua);
+    if (GameLuaConfig::openZbsDebugger) OpenZbsDebugger();
+    OpenCJson();
+}
+
+void LuaScriptMgr::OpenNativeLibs(LuaState& state) {
     // No protocol-buffer module: the game's messages are Thrift structures.
-    lua->OpenLibs(&NativeModules::luaopen_lpeg);
-    lua->OpenLibs(&luaopen_bit);
+    state.OpenLibs(&NativeModules::luaopen_lpeg);
+    state.OpenLibs(&luaopen_bit);
     // The socket core registers nothing itself: it becomes "socket.core", so that require
     // "socket" loads the package's socket.lua over it, as that file expects.
-    detail::Protected(lua->L(), [](lua_State* L) {
+    detail::Protected(state.L(), [](lua_State* L) {
         lua_getglobal(L, "package");
         lua_getfield(L, -1, "loaded");
         lua_pushcfunction(L, &NativeModules::luaopen_socket_core);
         lua_call(L, 0, 1);
         lua_setfield(L, -2, "socket.core");
     });
-    lua->Preload("mime.core", &NativeModules::luaopen_mime_core);
-    lua->OpenLibs(&NativeModules::luaopen_libluabitwise);
-    lua->OpenLibs(&NativeModules::luaopen_libluabpack);
-    lua->OpenLibs(&NativeModules::luaopen_liblualongnumber);
-    if (GameLuaConfig::openZbsDebugger) OpenZbsDebugger();
-    OpenCJson();
+    state.Preload("mime.core", &NativeModules::luaopen_mime_core);
+    state.OpenLibs(&NativeModules::luaopen_libluabitwise);
+    state.OpenLibs(&NativeModules::luaopen_libluabpack);
+    state.OpenLibs(&NativeModules::luaopen_liblualongnumber);
 }
 
-void LuaScriptMgr::OpenCJson() {
-    detail::Protected(lua->L(), [](lua_State* L) {
+void LuaScriptMgr::OpenCJson() { OpenCJson(*lua); }
+
+void LuaScriptMgr::OpenCJson(LuaState& state) {
+    detail::Protected(state.L(), [](lua_State* L) {
         lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
         lua_pushcfunction(L, &NativeModules::luaopen_cjson);
         lua_call(L, 0, 1);
@@ -225,18 +231,20 @@ void LuaScriptMgr::InitLuaPath() {
     lua->AddSearchPath(lua_ + "/Network/Handlers/data");
 }
 
-void LuaScriptMgr::InitLoader() {
-    detail::Protected(lua->L(), [](lua_State* L) {
-        lua_getglobal(L, "package");
-        lua_getfield(L, -1, "loaders");
-        const int loaders = lua_gettop(L);
-        for (int i = static_cast<int>(lua_objlen(L, loaders)); i >= 2; --i) {
-            lua_rawgeti(L, loaders, i);
-            lua_rawseti(L, loaders, i + 1);
+void LuaScriptMgr::InitLoader() { InsertLoader(lua->L(), &LuaScriptMgr::Loader); }
+
+void LuaScriptMgr::InsertLoader(lua_State* L, lua_CFunction loader) {
+    detail::Protected(L, [loader](lua_State* s) {
+        lua_getglobal(s, "package");
+        lua_getfield(s, -1, "loaders");
+        const int loaders = lua_gettop(s);
+        for (int i = static_cast<int>(lua_objlen(s, loaders)); i >= 2; --i) {
+            lua_rawgeti(s, loaders, i);
+            lua_rawseti(s, loaders, i + 1);
         }
-        lua_pushcfunction(L, &LuaScriptMgr::Loader);
-        lua_rawseti(L, loaders, 2);
-        lua_pop(L, 2);
+        lua_pushcfunction(s, loader);
+        lua_rawseti(s, loaders, 2);
+        lua_pop(s, 2);
     });
 }
 
@@ -254,28 +262,34 @@ std::optional<Framework::ByteArray> LuaScriptMgr::LoadLuaFromBundle(std::string_
     return bytes;
 }
 
-int LuaScriptMgr::Loader(lua_State* L) {
+int LuaScriptMgr::Loader(lua_State* L) { return LoadModule(L, _loaderEnvRef, _loaderEnvChanged); }
+
+int LuaScriptMgr::LoadModule(lua_State* L, int envRef, bool envSet) {
     const int n = detail::Guard(L, &LoaderBody);
     if (n < 0) return lua_error(L);
-    if (_loaderEnvChanged && lua_isfunction(L, -1)) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, _loaderEnvRef);
+    if (envSet && lua_isfunction(L, -1)) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, envRef);
         lua_setfenv(L, -2);
     }
     return 1;
 }
 
 int LuaScriptMgr::SetLoaderEnv(lua_State* L) {
-    if (lua_istable(L, 1)) {
-        if (_loaderEnvChanged) luaL_unref(L, LUA_REGISTRYINDEX, _loaderEnvRef);
-        lua_pushvalue(L, 1);
-        _loaderEnvRef = luaL_ref(L, LUA_REGISTRYINDEX);
-        _loaderEnvChanged = true;
-    } else if (lua_isnil(L, 1) && _loaderEnvChanged) {
-        luaL_unref(L, LUA_REGISTRYINDEX, _loaderEnvRef);
-        _loaderEnvRef = LUA_NOREF;
-        _loaderEnvChanged = false;
-    }
+    SetEnvironment(L, _loaderEnvRef, _loaderEnvChanged);
     return 0;
+}
+
+void LuaScriptMgr::SetEnvironment(lua_State* L, int& envRef, bool& envSet) {
+    if (lua_istable(L, 1)) {
+        if (envSet) luaL_unref(L, LUA_REGISTRYINDEX, envRef);
+        lua_pushvalue(L, 1);
+        envRef = luaL_ref(L, LUA_REGISTRYINDEX);
+        envSet = true;
+    } else if (lua_isnil(L, 1) && envSet) {
+        luaL_unref(L, LUA_REGISTRYINDEX, envRef);
+        envRef = LUA_NOREF;
+        envSet = false;
+    }
 }
 
 void LuaScriptMgr::BundleRelease() {

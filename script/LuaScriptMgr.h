@@ -83,6 +83,18 @@ public:
     // LuaInternalFunction.SetLoaderEnv (script-callable): a table becomes the environment of
     // every chunk Loader loads from then on; nil clears it; any other value does nothing.
     static int SetLoaderEnv(lua_State* L);
+
+    // Shared with other interpreter hosts of the process, each with its own environment slot.
+    // The native modules of a host, in order, then the JSON libraries.
+    static void OpenNativeLibs(LuaState& state);
+    static void OpenCJson(LuaState& state);
+    // Puts a module loader at position 2 of package.loaders, moving the later ones up.
+    static void InsertLoader(lua_State* L, lua_CFunction loader);
+    // The loader's work: the module read through the current file reader and loaded as a chunk
+    // (its environment the table in slot envRef when envSet), or the reader's not-found text.
+    static int LoadModule(lua_State* L, int envRef, bool envSet);
+    // SetLoaderEnv's work on a slot.
+    static void SetEnvironment(lua_State* L, int& envRef, bool& envSet);
     static void BundleRelease();
     static std::string GetX86orX64Folder();
     static std::string GetByteCodeRuntimeAdditionDir(bool sarvik);

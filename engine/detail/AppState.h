@@ -15,6 +15,7 @@ struct AppState {
     mutable std::mutex mutex;  // guards the strings
     std::string persistentDataPath;
     std::string streamingAssetsPath;
+    std::string dataPath;
     std::vector<std::string> openedURLs;
     std::atomic<RuntimePlatform> platform{RuntimePlatform::LinuxPlayer};
     std::atomic<int> targetFrameRate{-1};

@@ -2,6 +2,7 @@
 // The automation server's TCP side: one I/O thread accepts, reads and frames; the main thread
 // takes framed messages from the inbox and hands replies back. Replies to one client leave in
 // the order they were handed in.
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ struct ServerSettings {
     int portCount = 5;  // a first port of 0 binds one ephemeral port
     std::size_t maxClients = 8;
     std::size_t maxFrameBytes = 16u << 20;
+    // GM test server of the debug message hook; empty: test purchases are never settled.
+    std::string gmHost;
+    std::chrono::milliseconds gmTimeout{5000};
 };
 
 struct InboxMessage {

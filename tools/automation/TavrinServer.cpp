@@ -11,6 +11,8 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/Zorvid.h"
+#include "tools/automation/AutoFish.h"
+#include "tools/automation/DebugMsg.h"
 #include "tools/automation/Dump.h"
 #include "tools/automation/Framing.h"
 #include "tools/automation/LocatorPath.h"
@@ -36,12 +38,18 @@ TavrinServer::TavrinServer(TavrinManager& manager, ServerSettings settings) : m_
     for (const char* masked : {"SetText", "SetTextById", "LuaConsole", "CMD"}) m_rpc.MaskTexts(masked);
     mRunning = true;
     m_moves.Clear();
+    addAutoFishing = [](Zorvid& manager) { manager.AddComponent<AutoFish>(); };
+    debugMessageHook = &DebugMsg::DealWithMsg;
+    DebugMsg::settings().gmHost = settings.gmHost;
+    DebugMsg::settings().timeout = settings.gmTimeout;
+    DebugMsg::WatchPurchases(true);
     auto server = std::make_unique<SocketServer>(std::move(settings));
     if (server->Start() != 0) m_server = std::move(server);
 }
 
 TavrinServer::~TavrinServer() {
     mRunning = false;
+    DebugMsg::WatchPurchases(false);
     if (m_server) m_server->Stop();
 }
 
@@ -130,6 +138,7 @@ void TavrinServer::Step(TavrinManager& manager) {
         manager.msgQuene.pop_front();
         if (debugMessageHook) debugMessageHook(line);
     }
+    DebugMsg::Pump();
     if (Input::GetKeyDown(KeyCode::R)) RefreshLocatorPaths(manager.zorvid());
 }
 
