@@ -28,6 +28,7 @@
 #include "core/TavrinManager.h"
 #include "core/TavrinUtil.h"
 #include "tools/Tools.h"
+#include "tools/debug/SceneTestComponents.h"
 #include "tools/debug/ServerTimerDisplay.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -149,12 +150,16 @@ void InstallCoreSources() {
         return Orvane::Lua::LuaScriptMgr::Instance().GetCharID();
     });
     Framework::SceneMgr::SceneMan::SetSceneNameLookup(&Gameplay::GP_Consts::Get_SCENE_NAME);
+    Framework::Test::SceneManTest::loadSceneBackground = [](const std::string& scene, bool fromBundle) {
+        return Framework::SceneMgr::SceneMan::Instance().LoadSceneBackground(scene, fromBundle);
+    };
 }
 
 void RemoveCoreSources() {
     CDataHelper::SetTextSource({});
     Gameplay::GP_Prefs::SetCharIdSource(nullptr);
     Framework::SceneMgr::SceneMan::SetSceneNameLookup(nullptr);
+    Framework::Test::SceneManTest::loadSceneBackground = nullptr;
 }
 
 }  // namespace
