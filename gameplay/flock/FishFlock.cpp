@@ -531,7 +531,8 @@ void FishFlockController::ComputeFlockBehaviours() {
             const Vector3 current = f.velocity.normalized();
             const float turn = Clamp01(std::exp(-f.rot_speed * dt));
             f.velocity = desired + (current - desired) * turn;
-            f.position = p + f.velocity * (f.speed * dt);
+            // Held on the plane here too: the kept part of the old heading may leave it.
+            f.position = Restrict(p + f.velocity * (f.speed * dt), axis);
         }
     }
 }

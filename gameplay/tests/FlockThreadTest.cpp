@@ -1,0 +1,91 @@
+#include <atomic>
+#include <chrono>
+
+#include "FlockFixture.h"
+#include "engine/SceneManager.h"
+
+using namespace flocktest;
+
+namespace {
+
+using FlockThreadTest = FlockTest;
+constexpr std::chrono::hours Never{1};
+
+TEST_F(FlockThreadTest, NewTaskRunsTwoTurnsAtOnceThenOneTurnPerFrame) {
+    std::atomic<int> turns{0};
+    auto task = ThreadManager::DoTask([&] { ++turns; }, nullptr, Never);
+    ASSERT_TRUE(Eventually([&] { return task->turns() == 2; }));
+    for (int frame = 1; frame <= 3; ++frame) {
+        Frame();
+        ASSERT_TRUE(Eventually([&] { return task->turns() == 2 + frame; }));
+    }
+    ThreadManager::EndTask(task);
+    EXPECT_TRUE(task->finished());
+    EXPECT_EQ(turns.load(), 5);
+}
+
+TEST_F(FlockThreadTest, StalledMainThreadStillGetsTurnsAtTheWaitLimit) {
+    auto task = ThreadManager::DoTask([] {}, nullptr, std::chrono::milliseconds(2));
+    EXPECT_TRUE(Eventually([&] { return task->turns() >= 6; }));
+    ThreadManager::EndTask(task);
+    EXPECT_TRUE(task->finished());
+}
+
+TEST_F(FlockThreadTest, ManagerIsOneHiddenKeepAliveObjectAndResetEndsEveryTask) {
+    auto first = ThreadManager::DoTask([] {}, nullptr, Never);
+    Zorvid* holder = ThreadManager::instance.Get();
+    ThreadManager* manager = ThreadManager::singleton.Get();
+    auto second = ThreadManager::DoTask([] {}, nullptr, Never);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(ThreadManager::instance.Get(), holder);
+    EXPECT_EQ(ThreadManager::singleton.Get(), manager);
+    EXPECT_EQ(holder->name(), "FishFlockThreadManager");
+    EXPECT_EQ(holder->hideFlags, HideFlags::HideAndDontSave);
+    EXPECT_EQ(holder->scene().name(), SceneManager::KeepAliveSceneName);
+    EXPECT_EQ(manager->processCount(), 2u);
+
+    manager->Reset();
+    EXPECT_EQ(manager->processCount(), 0u);
+    EXPECT_FALSE(first->running());
+    EXPECT_FALSE(second->running());
+    ThreadManager::EndTask(first);  // already off the list: only joins
+    EXPECT_TRUE(first->finished());
+    EXPECT_EQ(manager->processCount(), 0u);
+
+    auto third = ThreadManager::DoTask([] {}, nullptr, Never);
+    player.Shutdown();  // quit ends it too
+    EXPECT_FALSE(third->running());
+    ThreadManager::EndTask(third);
+    EXPECT_TRUE(third->finished());
+}
+
+TEST_F(FlockThreadTest, SceneUnloadEndsOnlyThatScenesTasks) {
+    FishFlockController* pondFlock = nullptr;
+    Zorvid* pondObject = nullptr;
+    SceneManager::RegisterScene("Pond", [&](Scene) {
+        pondObject = Zorvid::Create("Rock");
+        pondFlock = MakeController(FlockComputationMode::CPU_AND_ONE_THREAD);
+    });
+    SceneManager::RegisterScene("Reef", [](Scene) {});
+    Scene main = SceneManager::LoadScene("Reef");
+    Zorvid* reefFlockObject = MakeController(FlockComputationMode::CPU_AND_ONE_THREAD)->zorvid();
+    auto reefTask = reefFlockObject->GetComponent<FishFlockController>()->threadProcess();
+    SceneManager::LoadScene("Pond", LoadSceneMode::Additive);
+    ASSERT_NE(pondFlock, nullptr);
+    auto flockTask = pondFlock->threadProcess();
+    auto plainTask = ThreadManager::DoTask([] {}, pondObject, Never);
+    ASSERT_TRUE(flockTask && reefTask);
+    Frame();
+
+    SceneManager::UnloadScene("Pond");
+    // The flock's destruction joined its worker; the plain task ends with the unload event.
+    EXPECT_TRUE(flockTask->finished());
+    Frame();
+    EXPECT_FALSE(plainTask->running());
+    EXPECT_TRUE(Eventually([&] { return plainTask->finished(); }));
+    EXPECT_TRUE(reefTask->running());
+    EXPECT_EQ(ThreadManager::singleton->processCount(), 1u);
+    EXPECT_TRUE(main.IsValid());
+}
+
+}  // namespace
