@@ -2,6 +2,8 @@
 # make test  - install what is missing, build everything (the tests and tools too), run every test
 # make bench - build and run the benchmarks
 # make fuzz  - build the fuzz harnesses with clang (FUZZ_BUILD) and run each FUZZ_SECONDS seconds
+# make tsan  - build the gameplay tests with ThreadSanitizer (TSAN_BUILD, Debug) and run the flock
+#              worker tests under it
 BUILD ?= build
 TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
@@ -11,8 +13,11 @@ RUN_ARGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_NAMES ?=
+TSAN_BUILD ?= build-tsan
+TSAN_TESTS ?= Flock*
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps configure build run test bench fuzz-build fuzz clean
+.PHONY: all deps configure build run test bench fuzz-build fuzz tsan clean
 
 all: build
 
@@ -47,6 +52,15 @@ fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 
 fuzz: fuzz-build
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_NAMES)
+
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_BENCH=OFF $(LAUNCHER) \
+	  -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
+
+tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target gameplay_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/gameplay/gameplay_tests --gtest_filter='$(TSAN_TESTS)'
 
 clean:
 	rm -rf $(BUILD)
