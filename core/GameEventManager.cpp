@@ -38,7 +38,7 @@ GameEventHandler GameEventManager::RegisterEvent(std::string_view eventKey, cons
     auto it = mEventHandle.find(eventKey);
     if (it == mEventHandle.end())
         it = mEventHandle.emplace(std::string(eventKey), std::make_shared<HandlerList>()).first;
-    it->second->push_back(handler);
+    it->second->PushBack(handler);
     return handler;
 }
 
@@ -68,14 +68,12 @@ GameEventHandler GameEventManager::RegisterLuaEvent(std::string_view eventKey,
 void GameEventManager::RemoveEvent(std::string_view eventKey, const GameEventHandler& handler) {
     auto it = mEventHandle.find(eventKey);
     if (it == mEventHandle.end()) return;
-    HandlerList& list = *it->second;
-    auto pos = std::find(list.begin(), list.end(), handler);
-    if (pos != list.end()) list.erase(pos);
+    it->second->RemoveFirst(handler);
 }
 
 void GameEventManager::RemoveEventAll(std::string_view eventKey) {
     auto it = mEventHandle.find(eventKey);
-    if (it != mEventHandle.end()) it->second->clear();
+    if (it != mEventHandle.end()) it->second->RemoveAll();
 }
 
 void GameEventManager::Clear() {
@@ -113,13 +111,7 @@ void GameEventManager::Dispatch(std::string_view name, const Framework::ValueArr
     auto it = mEventHandle.find(name);
     if (it == mEventHandle.end()) return;
     std::shared_ptr<HandlerList> list = it->second;
-    // Newest first, by index over the live list: handlers added meanwhile sit beyond the start
-    // and are skipped; removals may shrink the list, so bounds are checked at every step.
-    for (std::size_t i = list->size(); i-- > 0;) {
-        if (i >= list->size()) continue;
-        GameEventHandler handler = (*list)[i];
-        handler(args);
-    }
+    list->WalkNewestFirst([&](const GameEventHandler& handler) { handler(args); });
 }
 
 void GameEventManager::Tick() {

@@ -15,6 +15,7 @@
 #include "core/Delegate.h"
 #include "core/ScriptFunction.h"
 #include "core/Value.h"
+#include "core/detail/DispatchList.h"
 #include "core/detail/StringHash.h"
 
 // Takes the event's arguments; an absent argument array arrives empty. Equal when bound to the
@@ -61,7 +62,7 @@ private:
         std::mutex mutex;
         std::vector<EventParams> events;
     };
-    using HandlerList = std::vector<GameEventHandler>;
+    using HandlerList = Framework::detail::DispatchList<GameEventHandler>;
 
     GameEventManager() = default;
     void Dispatch(std::string_view name, const Framework::ValueArray& args);

@@ -1,38 +1,21 @@
 #include "core/NotiCenter.h"
 
-#include <algorithm>
-
 namespace Framework::Noti {
 
 void NotiCenter::Add(Registry& registry, std::string_view notiName, const NotiListener& action) {
     auto it = registry.find(notiName);
-    if (it == registry.end()) it = registry.emplace(std::string(notiName), std::vector<NotiListener>()).first;
-    auto& list = it->second;
-    if (std::find(list.begin(), list.end(), action) != list.end()) return;
-    list.insert(list.begin(), action);
+    if (it == registry.end()) it = registry.emplace(std::string(notiName), Framework::detail::DispatchList<NotiListener>()).first;
+    if (!it->second.Contains(action)) it->second.PushBack(action);
 }
 
 void NotiCenter::Remove(Registry& registry, std::string_view notiName, const NotiListener& action) {
     auto it = registry.find(notiName);
-    if (it == registry.end()) return;
-    auto& list = it->second;
-    auto pos = std::find(list.begin(), list.end(), action);
-    if (pos != list.end()) list.erase(pos);
+    if (it != registry.end()) it->second.RemoveFirst(action);
 }
 
 void NotiCenter::DispatchIn(Registry& registry, INotification& noti) {
     auto it = registry.find(noti.name());
-    if (it != registry.end()) {
-        // Walk the live list from the back: a listener that removes itself only moves entries
-        // already called. Listeners may change the list, so bounds are checked at every step and
-        // the listener is copied before it runs.
-        std::vector<NotiListener>& list = it->second;
-        for (std::size_t i = list.size(); i-- > 0;) {
-            if (i >= list.size()) continue;
-            NotiListener listener = list[i];
-            listener(noti);
-        }
-    }
+    if (it != registry.end()) it->second.WalkOldestFirst([&](const NotiListener& listener) { listener(noti); });
     noti.Release();
 }
 

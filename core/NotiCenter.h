@@ -9,6 +9,7 @@
 
 #include "core/Delegate.h"
 #include "core/Notification.h"
+#include "core/detail/DispatchList.h"
 #include "core/detail/StringHash.h"
 
 namespace Framework::Noti {
@@ -46,9 +47,9 @@ public:
     }
 
 private:
-    // Lists are kept once made, even when empty; the newest listener is at the front.
-    using Registry = std::unordered_map<std::string, std::vector<NotiListener>, Framework::detail::StringHash,
-                                        std::equal_to<>>;
+    // Lists are kept once made, even when empty, so a dispatch's list outlives any change.
+    using Registry = std::unordered_map<std::string, Framework::detail::DispatchList<NotiListener>,
+                                        Framework::detail::StringHash, std::equal_to<>>;
     static void Add(Registry& registry, std::string_view notiName, const NotiListener& action);
     static void Remove(Registry& registry, std::string_view notiName, const NotiListener& action);
     static void DispatchIn(Registry& registry, INotification& noti);

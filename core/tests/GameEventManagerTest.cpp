@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/GameEventManager.h"
@@ -170,6 +171,31 @@ TEST_F(GameEventManagerTest, HandlersRemovedDuringDispatchAreNeverCalledPastTheE
     events.RegisterEvent("E", d.Make());
     events.SendEventImmediately("E");
     EXPECT_EQ(calls, (Lines{"d", "b", "c"}));  // the walk keeps its list through Clear
+}
+
+TEST_F(GameEventManagerTest, RemovalsDuringDispatchCallEveryRemainingHandlerOnce) {
+    // Newest first: c, b, a. b removes, once, either a (not yet called) or c (already called).
+    for (bool removeCalled : {false, true}) {
+        SCOPED_TRACE(removeCalled);
+        GameEventManager& ev = Fresh();
+        calls.clear();
+        Handler d{"d", &calls};
+        bool done = false;
+        b.also = [&](const ValueArray&) {
+            if (std::exchange(done, true)) return;
+            ev.RemoveEvent("E", removeCalled ? c.Make() : a.Make());
+            ev.RegisterEvent("E", d.Make());  // not called in this dispatch
+        };
+        ev.RegisterEvent("E", a.Make());
+        ev.RegisterEvent("E", b.Make());
+        ev.RegisterEvent("E", c.Make());
+        ev.SendEventImmediately("E");
+        EXPECT_EQ(calls, removeCalled ? (Lines{"c", "b", "a"}) : (Lines{"c", "b"}));
+        calls.clear();
+        ev.SendEventImmediately("E");
+        EXPECT_EQ(calls, removeCalled ? (Lines{"d", "b", "a"}) : (Lines{"d", "c", "b"}));
+    }
+    b.also = nullptr;
 }
 
 TEST_F(GameEventManagerTest, ManyProducersLoseNothing) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ class NotiCenterTest : public ::testing::Test {
 protected:
     std::vector<std::string> calls;
     NotiCenter center;
-    Listener a{"a", &calls, &center}, b{"b", &calls, &center}, c{"c", &calls, &center};
+    Listener a{"a", &calls, &center}, b{"b", &calls, &center}, c{"c", &calls, &center}, d{"d", &calls, &center};
 };
 
 TEST_F(NotiCenterTest, ListenersRunOldestFirstAndOnlyOnce) {
@@ -62,6 +64,42 @@ TEST_F(NotiCenterTest, ListenerRemovingItselfDisturbsNobody) {
     calls.clear();
     center.Dispatch("N", true);
     EXPECT_EQ(calls, (std::vector<std::string>{"a:N", "c:N"}));
+}
+
+TEST_F(NotiCenterTest, ChangesDuringADispatchSkipNobodyAndCallNobodyTwice) {
+    // What b does, once, while "N" goes to a, b, c (in that order); then "N" is sent again.
+    struct Case {
+        const char* what;
+        std::function<void(NotiCenter&)> during;
+        std::vector<std::string> first, second;
+    } cases[] = {
+        {"removes a", [&](NotiCenter& n) { n.RemoveListener("N", a.Handler()); }, {"a:N", "b:N", "c:N"},
+         {"b:N", "c:N"}},
+        {"removes c", [&](NotiCenter& n) { n.RemoveListener("N", c.Handler()); }, {"a:N", "b:N"}, {"a:N", "b:N"}},
+        {"adds d", [&](NotiCenter& n) { n.AddListener("N", d.Handler()); }, {"a:N", "b:N", "c:N"},
+         {"a:N", "b:N", "c:N", "d:N"}},
+        {"sends M to a", [&](NotiCenter& n) { n.Dispatch("M", true); }, {"a:N", "b:N", "a:M", "c:N"},
+         {"a:N", "b:N", "c:N"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        NotiCenter n;
+        calls.clear();
+        bool done = false;
+        NotiListener bHandler([&](INotification& noti) {
+            calls.push_back("b:" + noti.name());
+            if (!std::exchange(done, true)) k.during(n);
+        });
+        n.AddListener("N", a.Handler());
+        n.AddListener("N", bHandler);
+        n.AddListener("N", c.Handler());
+        n.AddListener("M", a.Handler());
+        n.Dispatch("N", true);
+        EXPECT_EQ(calls, k.first);
+        calls.clear();
+        n.Dispatch("N", true);
+        EXPECT_EQ(calls, k.second);
+    }
 }
 
 TEST_F(NotiCenterTest, InstanceAndProcessWideRegistriesAreSeparate) {
