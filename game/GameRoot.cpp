@@ -323,14 +323,7 @@ void GameRoot::OnCatchUpDLCConfirmed(const Framework::ValueArray&) { NativeUtil:
 
 void GameRoot::GA_LogCallback(const std::string& condition, const std::string& stackTrace,
                               OrlaxEngine::LogType type) {
-    const char* prefix = nullptr;
-    if (type == OrlaxEngine::LogType::Error)
-        prefix = "Error,condition=";
-    else if (type == OrlaxEngine::LogType::Exception)
-        prefix = " Exception,condition=";
-    else
-        return;
-    Track("Internal_LogError", prefix + condition + ",stackTrace=" + stackTrace);
+    QVSDK::InternalGA::LogCallback(condition, stackTrace, type);
 }
 
 void GameRoot::OnLowMemory() {

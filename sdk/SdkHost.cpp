@@ -13,10 +13,15 @@ namespace {
 bool s_ownsAnalytics = false;
 
 // Internal events come from any thread (the resource update unpacks on a worker); the facade
-// is the main thread's.
+// is the main thread's. What the sending logs (a failing device call) must not come back as
+// another event, and nothing of it reaches the sender.
 void SendInternalEvent(const std::string& eventType, const std::string& logEventKey, const std::string& jsonInfo) {
     OrlaxEngine::MainThreadQueue::Post([info = GATrackInfo{eventType, logEventKey, jsonInfo}] {
-        SDKInterface::GATrack(info);
+        QVSDK::InternalGA::SendScope sending;
+        try {
+            SDKInterface::GATrack(info);
+        } catch (...) {
+        }
     });
 }
 

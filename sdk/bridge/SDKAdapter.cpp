@@ -280,6 +280,9 @@ void SDKAdapter::ReceiveLocalNoteInfo() { Send(Ready(), "ReceiveLocalNoteInfo", 
 void SDKAdapter::RegistLocalNotice(const RegLocalNotice& notice, TextCallBack cb) {
     Ask(Ready(), "RegistLocalNotice", JsonTool::Object2Json(notice), Reply::AsText(std::move(cb)));
 }
+void SDKAdapter::RegistLocalNotice(const RegLocalNotice& notice, OrlaxCallBack cb) {
+    Ask(Ready(), "RegistLocalNotice", JsonTool::Object2Json(notice), Reply::Plain(std::move(cb)));
+}
 void SDKAdapter::RemoveOneLocalNotification(const Text& id) { Send(Ready(), "RemoveOneLocalNotification", id); }
 void SDKAdapter::RemoveAllLocalNotification() { Send(Ready(), "RemoveAllLocalNotification", kBlank); }
 void SDKAdapter::SetAIHelpUserInfo(const AIhelpUserInfo& info) {
@@ -289,6 +292,9 @@ void SDKAdapter::ResetAIHelpUserInfo(const Text& content) { Send(Ready(), "Reset
 void SDKAdapter::ShowAIHelp(const Text& content) { Send(Ready(), "ShowAIHelp", content); }
 void SDKAdapter::GetFirebaseToken(TextCallBack cb) {
     Ask(Ready(), "GetFirebaseToken", kBlank, Reply::AsText(std::move(cb)));
+}
+void SDKAdapter::GetFirebaseToken(OrlaxCallBack cb) {
+    Ask(Ready(), "GetFirebaseToken", kBlank, Reply::Plain(std::move(cb)));
 }
 void SDKAdapter::GetInstallReferrer(ReferrerCallBack cb) {
     Ask(Ready(), "GetInstallReferrer", kBlank, Reply::AsReferrer(std::move(cb)));

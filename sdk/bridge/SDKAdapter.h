@@ -134,12 +134,14 @@ public:
     static void ReceiveRemoteNoteInfo();
     static void ReceiveLocalNoteInfo();
     static void RegistLocalNotice(const RegLocalNotice& notice, TextCallBack callback);
+    static void RegistLocalNotice(const RegLocalNotice& notice, OrlaxCallBack callback);  // with the code
     static void RemoveOneLocalNotification(const Text& notificationId);
     static void RemoveAllLocalNotification();
     static void SetAIHelpUserInfo(const AIhelpUserInfo& info);
     static void ResetAIHelpUserInfo(const Text& content);
     static void ShowAIHelp(const Text& content);
     static void GetFirebaseToken(TextCallBack callback);
+    static void GetFirebaseToken(OrlaxCallBack callback);  // with the code
     static void GetInstallReferrer(ReferrerCallBack callback);
     // No guard.
     static void CopyFromClipboard(OrlaxCallBack callback);

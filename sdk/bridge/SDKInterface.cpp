@@ -132,6 +132,7 @@ SDK_NEEDS_CALLBACK(GetSurveyInfo, OrlaxCallBack, Plain)
 SDK_NEEDS_CALLBACK(GetDeviceId, TextCallBack, AsText)
 SDK_NEEDS_CALLBACK(GetPresetProperties, TextCallBack, AsText)
 SDK_NEEDS_CALLBACK(GetFirebaseToken, TextCallBack, AsText)
+SDK_NEEDS_CALLBACK(GetFirebaseToken, OrlaxCallBack, Plain)
 SDK_NEEDS_CALLBACK(GetInstallReferrer, ReferrerCallBack, AsReferrer)
 SDK_NEEDS_CALLBACK(GoodleAdsShowRewarded, OrlaxCallBack, Plain)
 #undef SDK_NEEDS_CALLBACK
@@ -211,6 +212,7 @@ SDK_NEEDS_RECORD_AND_CALLBACK(BindAndLoginWithPhone, BindAndLoginWithPhone, Phon
 SDK_NEEDS_RECORD_AND_CALLBACK(GetPayTypes, GetPayTypes, ChargeInfo, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(Pay, Pay, PayInfo, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(RegistLocalNotice, RegistLocalNotice, ::RegLocalNotice, TextCallBack, AsText)
+SDK_NEEDS_RECORD_AND_CALLBACK(RegistLocalNotice, RegistLocalNotice, ::RegLocalNotice, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(Survey, Survey, SurveyInfo, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(SurveyUpdate, SurveyUpdate, SurveyInfoUpdate, OrlaxCallBack, Plain)
 #undef SDK_NEEDS_RECORD_AND_CALLBACK

@@ -84,6 +84,7 @@ public:
     static void GetDeviceId(TextCallBack callback);
     static void GetPresetProperties(TextCallBack callback);
     static void GetFirebaseToken(TextCallBack callback);
+    static void GetFirebaseToken(OrlaxCallBack callback);  // with the answer's code
     static void GetInstallReferrer(ReferrerCallBack callback);
     static void GoodleAdsLoadRewarded(const Text& adUnitId, OrlaxCallBack callback);
     static void GoodleAdsShowRewarded(OrlaxCallBack callback);
@@ -119,6 +120,7 @@ public:
     static void GetPayTypes(const std::optional<ChargeInfo>& info, OrlaxCallBack callback);
     static void Pay(const std::optional<PayInfo>& info, OrlaxCallBack callback);
     static void RegistLocalNotice(const std::optional<::RegLocalNotice>& notice, TextCallBack callback);
+    static void RegistLocalNotice(const std::optional<::RegLocalNotice>& notice, OrlaxCallBack callback);
     static void Survey(const std::optional<SurveyInfo>& info, OrlaxCallBack callback);
     static void SurveyUpdate(const std::optional<SurveyInfoUpdate>& info, OrlaxCallBack callback);
 
