@@ -1,5 +1,7 @@
 #include "sdk/SdkHost.h"
 
+#include <thread>
+
 #include "core/InternalGA.h"
 #include "core/NativeUtil.h"
 #include "engine/Debug.h"
@@ -13,16 +15,23 @@ namespace {
 bool s_ownsAnalytics = false;
 
 // Internal events come from any thread (the resource update unpacks on a worker); the facade
-// is the main thread's. What the sending logs (a failing device call) must not come back as
-// another event, and nothing of it reaches the sender.
+// is the main thread's, so events of other threads wait for its next frame. What the sending
+// logs (a failing device call) must not come back as another event, and nothing of it reaches
+// the sender.
+std::thread::id s_mainThread;
+
+void SendToFacade(const GATrackInfo& info) {
+    QVSDK::InternalGA::SendScope sending;
+    try {
+        SDKInterface::GATrack(info);
+    } catch (...) {
+    }
+}
+
 void SendInternalEvent(const std::string& eventType, const std::string& logEventKey, const std::string& jsonInfo) {
-    OrlaxEngine::MainThreadQueue::Post([info = GATrackInfo{eventType, logEventKey, jsonInfo}] {
-        QVSDK::InternalGA::SendScope sending;
-        try {
-            SDKInterface::GATrack(info);
-        } catch (...) {
-        }
-    });
+    GATrackInfo info{eventType, logEventKey, jsonInfo};
+    if (std::this_thread::get_id() == s_mainThread) return SendToFacade(info);
+    OrlaxEngine::MainThreadQueue::Post([info = std::move(info)] { SendToFacade(info); });
 }
 
 // The power service's thermal level; -1 on any failure on the way.
@@ -90,6 +99,7 @@ void Start() {
     SDKInterface::OnBeforeSceneLoadRuntimeMethod();
     // A host or test that installed its own analytics sink keeps it.
     if (!QVSDK::InternalGA::HasBackend()) {
+        s_mainThread = std::this_thread::get_id();
         QVSDK::InternalGA::SetBackend(&SendInternalEvent);
         s_ownsAnalytics = true;
     }

@@ -1,7 +1,8 @@
 // orvane-client: the native host in the headless player. Creates the player, loads the entry
 // scene, whose root component runs the whole start-up (update from the content server into the
-// data folder, data tables, Lua host, game object), and runs it. Analytics records go to the
-// console as "GATrack <type> <key> <json>" lines. The last line on standard output states the
+// data folder, data tables, Lua host, game object), and runs it. The SDK layer runs against the
+// in-process device stand-in, which shows each analytics record the SDK sends it as a
+// "GATrack <type> <key> <json>" line. The last line on standard output states the
 // outcome: the state reached, the errors logged and the frames run.
 #include <atomic>
 #include <chrono>
@@ -14,7 +15,6 @@
 
 #include "ClientOptions.h"
 #include "core/GameEventManager.h"
-#include "core/InternalGA.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
@@ -30,6 +30,8 @@
 #include "resources/AssetManager.h"
 #include "resources/PackagedTexts.h"
 #include "script/LuaScriptMgr.h"
+#include "sdk/bridge/DeviceStandIn.h"
+#include "sdk/bridge/JsonTool.h"
 
 namespace {
 
@@ -37,6 +39,21 @@ namespace fs = std::filesystem;
 using namespace OrlaxEngine;
 
 volatile std::sig_atomic_t g_signal = 0;
+
+// The stand-in device with the defaults, showing what reaches its "GATrack".
+void InstallDevice() {
+    using SDKFramework::Device::StandInBridge;
+    auto device = StandInBridge::WithDefaults();
+    device->On("GATrack", [](const StandInBridge::CallRecord& call) {
+        try {
+            const auto info = SDKFramework::JsonTool::Json2Object<GATrackInfo>(call.ArgText(0));
+            Debug::Log("GATrack " + info.eventType + " " + info.logEventKey + " " + info.jsonInfo);
+        } catch (const std::exception&) {
+            Debug::LogWarning("GATrack: the record is unreadable");
+        }
+    });
+    SDKFramework::Device::InstallBridge(std::move(device));
+}
 
 // Only lock-free atomics are touched, so this is safe in a signal handler.
 extern "C" void OnSignal(int sig) {
@@ -206,9 +223,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
 
     Framework::FileSys::PackagedTexts::SetRoot((contentDir / "res").string());
-    QVSDK::InternalGA::SetBackend([](const std::string& type, const std::string& key, const std::string& json) {
-        Debug::Log("GATrack " + type + " " + key + " " + json);
-    });
+    InstallDevice();
     // Nobody can answer the updater's dialogs here: retry as their button does, then give up.
     GameUpdater::SetNoInputDevice(3);
 
@@ -224,7 +239,6 @@ int main(int argc, char** argv) {
     Orvane::Lua::LuaScriptMgr::DestroyInstance();
     Framework::Asset::AssetManager::Instance().Dispose();
     GameEventManager::Dispose();
-    QVSDK::InternalGA::SetBackend(nullptr);
 
     Debug::EndStatus();
     Debug::FlushRepeats();

@@ -1,4 +1,6 @@
 // The scripts' Util and the host's internal analytics reaching the device through the facade.
+#include <thread>
+
 #include "ScriptApiFixture.h"
 #include "core/InternalGA.h"
 #include "script/Util.h"
@@ -68,11 +70,15 @@ TEST_F(ScriptHooksTest, UtilMembersReachTheDevice) {
 }
 
 TEST_F(ScriptHooksTest, InternalAnalyticsEventsTravelAsGATrackRecords) {
+    // Another thread's event is handed to the main thread's next frame; the main thread's goes at once.
+    std::thread([] { QVSDK::InternalGA::GATrack("Internal_after_res_unzip", "2.5"); }).join();
+    EXPECT_EQ(ArgOf("GATrack"), "<not called>");
     QVSDK::InternalGA::GATrack("Internal_AfterUpdate", "3.5");
-    EXPECT_EQ(ArgOf("GATrack"), "<not called>");  // handed to the main thread's next frame
-    Frame();
     EXPECT_EQ(ArgOf("GATrack"),
               R"({"eventType":"TRACK","logEventKey":"Internal_AfterUpdate","jsonInfo":"{\"param\":\"3.5\"}"})");
+    Frame();
+    EXPECT_EQ(device->Calls().back().ArgText(0),
+              R"({"eventType":"TRACK","logEventKey":"Internal_after_res_unzip","jsonInfo":"{\"param\":\"2.5\"}"})");
 }
 
 }  // namespace
