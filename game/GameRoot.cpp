@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gameplay/bind/GameplayBindings.h"
+#include "gameplay/entity/EntityComponents.h"
 #include "graphics/PostProcessFeatures.h"
 #include "graphics/ScreenUtility.h"
 #include "presentation/AudioComponents.h"
@@ -126,6 +127,7 @@ void InstallScriptServices() {
     Tools::ServerTimerDisplay::InstallScriptService();
     Framework::Audio::InstallAudioScriptServices();
     Framework::Audio::RegisterAudioComponents();
+    Gameplay::Entity::RegisterEntityComponents();
     Framework::Sfx::InstallEffectScriptServices();
     Framework::Sfx::SetGameTimeScaleSource([] {
         CGame* game = CGame::Instance();

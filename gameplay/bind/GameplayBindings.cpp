@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 
+#include "gameplay/bind/EntityBindings.h"
+#include "gameplay/bind/detail/QuaternionValue.h"
 #include "gameplay/camera/CameraControls.h"
 #include "gameplay/input/TouchControls.h"
 #include "gameplay/markers/SceneMarkers.h"
@@ -14,19 +16,6 @@
 #include "script/detail/EngineValues.h"
 #include "script/detail/Guarded.h"
 
-namespace Orvane::Lua {
-namespace detail {
-inline constexpr char kQuaternion[] = "Quaternion";
-inline constexpr std::array<NumberField<OrlaxEngine::Quaternion>, 4> kQuaternionFields{
-    {{"x", &OrlaxEngine::Quaternion::x},
-     {"y", &OrlaxEngine::Quaternion::y},
-     {"z", &OrlaxEngine::Quaternion::z},
-     {"w", &OrlaxEngine::Quaternion::w, 1.0f}}};
-}  // namespace detail
-template <>
-struct LuaType<OrlaxEngine::Quaternion>
-    : detail::TableType<OrlaxEngine::Quaternion, 4, detail::kQuaternion, detail::kQuaternionFields> {};
-}  // namespace Orvane::Lua
 
 namespace Gameplay {
 
@@ -317,6 +306,7 @@ void BindAll(LuaState& s) {
     BindMarkers(s);
     BindCameras(s);
     BindInput(s);
+    detail::BindEntities(s);
 }
 
 }  // namespace

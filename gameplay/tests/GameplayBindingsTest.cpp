@@ -59,3 +59,36 @@ TEST_F(BindingsTest, ScriptsReachTheComponentsTheirFieldsAndClassValues) {
     EXPECT_EQ(Text("clicks"), "1");
     EXPECT_EQ(Text("select('#', Gameplay.HUDLocator.WorldPosToScreenPos({x = 0, y = 0, z = 0}))"), "2");
 }
+
+TEST_F(BindingsTest, ScriptsDriveTheFishEntityAndTheEntityController) {
+    lua.DoString(R"(
+        local go = OrlaxEngine.Zorvid.New('hooked')
+        fish = go:AddComponent('Gameplay.Entity.FishEntity')
+        fish:InitMode(true, 40)
+        fish:Logic_ResetValue(FIXEDMATH.FInt3.New(1000, 2000, 8000))
+        fish:Logic_SetFishForce(FIXEDMATH.FInt3.New(1000, 0, 0), FIXEDMATH.FInt.New(5LL))
+        flat = fish:Visual_GetPos(true)
+        fishForce = fish:Logic_GetFishForceValue()
+        fish:Logic_ResetValue(FIXEDMATH.FInt3.New(0, 0, 8000))
+        dir, force = fish:Logic_GetRodForceByAngle(0)
+        crab = OrlaxEngine.Zorvid.New('crab')
+        ctrl = crab:AddComponent('Gameplay.Entity.CommonEntityController')
+        ctrl.pos = {x = 3, y = 4, z = 5}
+        ctrl.rot = {x = 0, y = 0, z = 0, w = 1}
+        ctrl:Sync()
+        ornament = ctrl:ShowOrnament('', nil, '', {x = 0, y = 0, z = 0}, {x = 0, y = 0, z = 0, w = 1})
+    )");
+    EXPECT_EQ(Text("flat.x"), "1");
+    EXPECT_EQ(Text("flat.y"), "0");
+    EXPECT_EQ(Text("fishForce.i"), "5");
+    EXPECT_EQ(Text("fish:Logic_GetPos(true).z"), "8000");
+    EXPECT_EQ(Text("dir.z"), "-1000");
+    EXPECT_EQ(Text("force"), "5000");
+    EXPECT_EQ(Text("fish.syncPosSpeed"), "1");
+    EXPECT_EQ(Text("math.floor(ctrl.syncSpeed * 10 + 0.5)"), "2");
+    EXPECT_EQ(Text("ornament"), "0");
+    EXPECT_EQ(Text("crab.transform.position.z"), "5");
+    lua.DoString("ok, err = pcall(function() OrlaxEngine.Zorvid.New('early'):AddComponent('Gameplay.Entity.FishEntity'):TickPhysic(0.1) end)");
+    EXPECT_EQ(Text("tostring(ok)"), "false");
+    EXPECT_NE(Text("err").find("InitMode"), std::string::npos);
+}

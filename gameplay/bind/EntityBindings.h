@@ -1,0 +1,10 @@
+#pragma once
+// The script classes of the hooked fish entity, the entity controller and their template
+// components.
+namespace Orvane::Lua {
+class LuaState;
+}
+
+namespace Gameplay::detail {
+void BindEntities(Orvane::Lua::LuaState& s);
+}
