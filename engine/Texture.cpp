@@ -1,6 +1,10 @@
 #include "engine/Texture.h"
 
 #include <png.h>
+// libjpeg needs size_t and FILE declared first.
+#include <cstdio>
+#include <csetjmp>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -134,7 +138,76 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
 
 bool Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
 
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void JpegQuiet(j_common_ptr) {}
+
+bool IsJpeg(const std::uint8_t* data, std::size_t size) {
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+// Bottom row first, like the rest of the texture; nullopt on damaged data or a size past the limits.
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, std::int64_t maxPixels, int& w, int& h,
+                std::vector<Color32>& out) {
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = JpegFail;
+    error.base.output_message = JpegQuiet;
+    std::vector<std::uint8_t> row;
+    std::vector<Color32> px;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<JDIMENSION>(maxSide) ||
+        info.image_height > static_cast<JDIMENSION>(maxSide) ||
+        std::int64_t(info.image_width) * info.image_height > maxPixels) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_start_decompress(&info);
+    const auto width = static_cast<std::size_t>(info.output_width), height = static_cast<std::size_t>(info.output_height);
+    px.resize(width * height);
+    row.resize(width * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {row.data()};
+        const std::size_t y = info.output_scanline;
+        jpeg_read_scanlines(&info, rows, 1);
+        Color32* dest = px.data() + (height - 1 - y) * width;
+        for (std::size_t x = 0; x < width; ++x) dest[x] = Color32(row[3 * x], row[3 * x + 1], row[3 * x + 2], 255);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    out = std::move(px);
+    return true;
+}
+
+}  // namespace
+
 bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size) {
+    if (IsJpeg(data, size)) {
+        int w = 0, h = 0;
+        std::vector<Color32> px;
+        if (!DecodeJpeg(data, size, kMaxSide, kMaxPixels, w, h, px)) return false;
+        width = w;
+        height = h;
+        m_pixels = std::move(px);
+        format = TextureFormat::RGB24;
+        return true;
+    }
     if (!IsPng(data, size)) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -68,8 +68,8 @@ public:
 
     // PNG through libpng; empty on failure. Alpha is kept.
     std::vector<std::uint8_t> EncodeToPNG() const;
-    // Replaces size and pixels from PNG bytes; false (texture unchanged) on bad data or a size
-    // past the limits.
+    // Replaces size and pixels from PNG or JPEG bytes; false (texture unchanged) on bad data or a
+    // size past the limits.
     bool LoadImage(const std::vector<std::uint8_t>& bytes);
     bool LoadImage(const std::uint8_t* data, std::size_t size);
 

@@ -16,6 +16,7 @@
 #include "presentation/AudioScriptServices.h"
 #include "presentation/GraphicsBindings.h"
 #include "presentation/ParticleHelpers.h"
+#include "presentation/remote/RemoteBindings.h"
 #include "presentation/scene/SceneMan.h"
 #include "core/CDataHelper.h"
 #include "core/GP_Prefs.h"
@@ -235,6 +236,7 @@ Routine GameRoot::DoStart() {
     Orvane::Lua::ScriptApi::Register();  // the host API every state gets
     Gameplay::RegisterScriptBindings();
     Orvane::Graphics::RegisterScriptBindings();
+    UI::RegisterRemoteBindings();
     m_step = "scripts";
     co_await lua.CoInit();
 

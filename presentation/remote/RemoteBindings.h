@@ -1,0 +1,8 @@
+#pragma once
+
+namespace UI {
+
+// Binds the remote-picture, text-download and screen-capture components for the scripts.
+void RegisterRemoteBindings();
+
+}  // namespace UI
