@@ -1,16 +1,24 @@
 #pragma once
 // A curve of keys joined by cubic Hermite segments. Outside the keys the curve holds the first
-// or the last value. An infinite tangent on either side of a segment makes it a step.
+// or the last value. An infinite tangent on either side of a segment makes it a step. Key
+// weights, weighted modes and wrap modes are kept for the tools that store curves; Evaluate
+// does not use them.
 #include <initializer_list>
 #include <vector>
 
 namespace OrlaxEngine {
+
+enum class WeightedMode { None = 0, In = 1, Out = 2, Both = 3 };
+enum class WrapMode { Default = 0, Once = 1, Clamp = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
 
 struct Keyframe {
     float time = 0;
     float value = 0;
     float inTangent = 0;
     float outTangent = 0;
+    float inWeight = 0;
+    float outWeight = 0;
+    WeightedMode weightedMode = WeightedMode::None;
 
     constexpr Keyframe() = default;
     constexpr Keyframe(float t, float v, float in = 0, float out = 0) : time(t), value(v), inTangent(in), outTangent(out) {}
@@ -40,6 +48,9 @@ public:
     // Index where the key ended up; -1 when another key holds its new time.
     int MoveKey(int index, Keyframe key);
     void RemoveKey(int index);
+
+    WrapMode preWrapMode = WrapMode::Default;
+    WrapMode postWrapMode = WrapMode::Default;
 
 private:
     std::vector<Keyframe> m_keys;  // sorted by time

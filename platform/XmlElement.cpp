@@ -41,6 +41,15 @@ std::vector<XmlElement> XmlElement::Children() const {
     return out;
 }
 
+std::vector<XmlElement> XmlElement::ChildNodes() const {
+    std::vector<XmlElement> out;
+    if (!m_node) return out;
+    for (pugi::xml_node c : N(m_node).children()) out.push_back(XmlElement(c.internal_object()));
+    return out;
+}
+
+bool XmlElement::IsElement() const { return m_node && N(m_node).type() == pugi::node_element; }
+
 XmlElement XmlElement::Child(std::string_view name) const {
     if (!m_node) return {};
     pugi::xml_node c = N(m_node).child(S(name).c_str());

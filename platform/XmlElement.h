@@ -27,6 +27,10 @@ public:
 
     // Element children in document order (text, comments and the like are skipped).
     std::vector<XmlElement> Children() const;
+    // Every child node in document order, text and comments included; IsElement tells them apart
+    // (a node that is not an element has no name and no attributes).
+    std::vector<XmlElement> ChildNodes() const;
+    bool IsElement() const;
     XmlElement Child(std::string_view name) const;  // the first of that name
     XmlElement AppendChild(std::string_view name);
 
