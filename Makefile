@@ -14,7 +14,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_NAMES ?=
 TSAN_BUILD ?= build-tsan
-TSAN_TESTS ?= Flock*
+TSAN_TESTS ?= FlockTest.*:FlockThreadTest.*
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all deps configure build run test bench fuzz-build fuzz tsan clean

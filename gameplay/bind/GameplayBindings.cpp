@@ -6,6 +6,7 @@
 #include "gameplay/bind/EntityBindings.h"
 #include "gameplay/bind/detail/QuaternionValue.h"
 #include "gameplay/camera/CameraControls.h"
+#include "gameplay/flock/FlockBindings.h"
 #include "gameplay/input/TouchControls.h"
 #include "gameplay/markers/SceneMarkers.h"
 #include "gameplay/math/QuatTools.h"
@@ -307,6 +308,7 @@ void BindAll(LuaState& s) {
     BindCameras(s);
     BindInput(s);
     detail::BindEntities(s);
+    FishFlock::BindScripts(s);
 }
 
 }  // namespace

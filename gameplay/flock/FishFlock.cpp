@@ -284,6 +284,9 @@ void FishGroup::OnDestroy() {
     if (FishFlockController* c = m_controller.Get()) c->RemoveFishGroup(this);
 }
 
+// A group that never woke gets no OnDestroy, yet its controller may list it.
+FishGroup::~FishGroup() { OnDestroy(); }
+
 // ---- FishFlockController ----
 
 FishFlockController::FishFlockController() = default;

@@ -98,6 +98,8 @@ public:
     int currentTargetPosIndex = 0;
     IntRange targetPointsAmount{2, 5};
 
+    ~FishGroup() override;
+
     FishFlockController* controller() const;
     void Init(FishFlockController* controller);
 
