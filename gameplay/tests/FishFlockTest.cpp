@@ -371,3 +371,39 @@ TEST_F(FlockTest, WorkerAndMainThreadModesGiveTheSameRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// No waiting for the worker here: every edit races a pass unless the two share the lock.
+TEST_F(FlockTest, WorkerPassesFreelyWhileTheMainThreadEditsTheSchool) {
+    FishFlockController::workerWaitLimit = std::chrono::milliseconds(1);
+    FishFlockController* c = MakeController(FlockComputationMode::CPU_AND_ONE_THREAD);
+    FishGroup* a = MakeGroup(c);
+    FishGroup* b = MakeGroup(c, [](FishGroup& g) { g.priority = 1; });
+    auto* rock = Zorvid::Create("Rock")->AddComponent<SphereCollider>();
+    int expected = 0;
+    // Frames go on until the worker has had its share, however the threads are scheduled.
+    for (int frame = 0; frame < 40 || (c->passCount() < 20 && frame < 100000); ++frame) {
+        a->AddFish(Zorvid::Create("Fish")->transform(), 1);
+        expected += frame % 5 == 4 ? 0 : 1;
+        b->AddFish(Zorvid::Create("Fish")->transform(), 1);
+        if (frame % 5 == 4) a->RemoveFish(0);
+        if (frame % 50 == 49) std::this_thread::yield();
+        if (frame % 7 == 0) c->AddCollider(rock);
+        if (frame % 7 == 3) c->RemoveCollider(rock);
+        if (frame == 20) {
+            a->SetGroupPosition({2, 2, 2});
+            c->RemoveFishGroup(b);
+        }
+        FishData f = a->fishesData().back();
+        f.speed = 5;
+        a->UpdateFishDataByTransform(f);
+        a->priority = frame % 2;  // a settings field: copied under the lock, never read by the pass
+        Frame(0.02f);
+    }
+    EXPECT_EQ(a->GetFishCount(), expected);
+    EXPECT_GE(c->passCount(), 20);
+    for (const FishData& f : a->fishesData()) EXPECT_TRUE(std::isfinite(f.position.x + f.position.y + f.position.z));
+}
+
+}  // namespace
