@@ -11,6 +11,7 @@
 #include "gameplay/entity/EntityComponents.h"
 #include "graphics/PostProcessFeatures.h"
 #include "graphics/ScreenUtility.h"
+#include "presentation/AnimationComponents.h"
 #include "presentation/AudioComponents.h"
 #include "presentation/AudioPlayer.h"
 #include "presentation/AudioScriptServices.h"
@@ -130,6 +131,7 @@ void InstallScriptServices() {
     Framework::Audio::RegisterAudioComponents();
     Gameplay::Entity::RegisterEntityComponents();
     Framework::Sfx::InstallEffectScriptServices();
+    Framework::Animation::InstallAnimationScriptServices();
     Framework::Sfx::SetGameTimeScaleSource([] {
         CGame* game = CGame::Instance();
         return game ? game->totalTimeScaleWithPaused() : 1.0f;

@@ -2,7 +2,9 @@
 
 #include "core/GameEventManager.h"
 #include "engine/Time.h"
+#include "engine/Tween.h"
 #include "engine/Zorvid.h"
+#include "script/UtilServices.h"
 
 namespace Framework::Animation {
 
@@ -31,5 +33,28 @@ AnimationGameMsgEvent::AnimationGameMsgEvent() {
 void AnimationGameMsgEvent::GameEvent(const std::string& name) {
     ::GameEventManager::Instance().SendEvent(name);
 }
+
+void CustomAnimationCurve::Rotate(OrlaxEngine::Vector3 angle, float duration, OrlaxEngine::Tweening::RotateMode mode,
+                                  std::function<void()> callback) {
+    auto tween = OrlaxEngine::Tweening::Tweens::DORotate(transform(), angle, duration, mode);
+    tween->SetEase(animationCurve);
+    if (callback) tween->OnComplete(std::move(callback));
+}
+
+void InstallAnimationScriptServices() {
+    Orvane::Lua::UtilServices::Instance().effects.RotateWithCustomCurve =
+        [](OrlaxEngine::Transform& transform, OrlaxEngine::Vector3 angle, float duration, int mode,
+           std::function<void()> callback) {
+            auto* curve = transform.zorvid()->GetComponent<CustomAnimationCurve>();
+            if (!curve) return false;
+            const auto rotateMode =
+                mode == static_cast<int>(OrlaxEngine::Tweening::RotateMode::FastBeyond360) ? OrlaxEngine::Tweening::RotateMode::FastBeyond360
+                                                                                  : OrlaxEngine::Tweening::RotateMode::Fast;
+            curve->Rotate(angle, duration, rotateMode, std::move(callback));
+            return true;
+        };
+}
+
+void RemoveAnimationScriptServices() { Orvane::Lua::UtilServices::Instance().effects.RotateWithCustomCurve = nullptr; }
 
 }  // namespace Framework::Animation

@@ -1,11 +1,15 @@
 #pragma once
-// Scene components around the animation player: a model's own player, and animation events of
-// clips turned into game events. Main thread only.
+// Scene components around the animation player: a model's own player, animation events of clips
+// turned into game events, and a rotation eased by a designer's curve. Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
+#include "engine/Tweens.h"
+#include "engine/Vector3.h"
 #include "presentation/AnimationPlayer.h"
 
 namespace Framework::Animation {
@@ -32,5 +36,21 @@ public:
     AnimationGameMsgEvent();
     void GameEvent(const std::string& name);
 };
+
+// Turns its object to Euler angles, eased by the curve the designers gave it.
+class CustomAnimationCurve : public OrlaxEngine::Component {
+public:
+    void SetAnimationCurve(OrlaxEngine::AnimationCurve curve) { animationCurve = std::move(curve); }
+    // The callback, when given, runs when the rotation completes.
+    void Rotate(OrlaxEngine::Vector3 angle, float duration, OrlaxEngine::Tweening::RotateMode mode,
+                std::function<void()> callback);
+
+private:
+    OrlaxEngine::AnimationCurve animationCurve;
+};
+
+// Connects the scripts' RotateWithCustomCurve to the component.
+void InstallAnimationScriptServices();
+void RemoveAnimationScriptServices();
 
 }  // namespace Framework::Animation

@@ -1,12 +1,11 @@
 #pragma once
-#include <utility>
-#include <vector>
-
+#include "engine/AnimationCurve.h"
 #include "engine/Object.h"
 
-// A curve asset: a stored animation curve as (time, value) keys.
+// A curve asset: an animation curve set by the designers, for the scripts.
 class AnimationCurveObj : public OrlaxEngine::Object {
 public:
     using Object::Object;
-    std::vector<std::pair<float, float>> keys;
+    OrlaxEngine::AnimationCurve curve;
+    const OrlaxEngine::AnimationCurve& GetCurve() const { return curve; }
 };

@@ -253,7 +253,18 @@ void BindEngine(LuaState& state) {
         .Method("SetFloat", [](Material& m, std::string name, float v) { m.SetFloat(name, v); });
     ClassBuilder<AudioClip, Object>(state, "OrlaxEngine.AudioClip").Field("length", &AudioClip::length);
     ClassBuilder<RuntimeAnimatorController, Object>(state, "OrlaxEngine.RuntimeAnimatorController");
-    ClassBuilder<AnimationCurveObj, Object>(state, "AnimationCurveObj");
+    using OrlaxEngine::AnimationCurve;
+    ClassBuilder<AnimationCurve>(state, "OrlaxEngine.AnimationCurve")
+        .StaticMethod("New", [] { return std::make_shared<AnimationCurve>(); })
+        .Property("length", &AnimationCurve::length)
+        .Method("Evaluate", &AnimationCurve::Evaluate)
+        .Method("AddKey", [](AnimationCurve& c, float time, float value) { return c.AddKey(time, value); });
+    // Curves travel by value: a script holds a copy and sets the asset's curve by assigning one.
+    auto copyOf = [](AnimationCurveObj& o) { return std::make_shared<AnimationCurve>(o.curve); };
+    ClassBuilder<AnimationCurveObj, Object>(state, "AnimationCurveObj")
+        .Property("curve", copyOf,
+                  [](AnimationCurveObj& o, std::shared_ptr<AnimationCurve> c) { o.curve = c ? *c : AnimationCurve(); })
+        .Method("GetCurve", copyOf);
     BindUI(state);
 }
 

@@ -16,6 +16,7 @@
 #include "presentation/AnimationAssets.h"
 #include "presentation/AnimationComponents.h"
 #include "presentation/AnimationPlayer.h"
+#include "script/Util.h"
 #include "testing/audio/FakeAudioAssets.h"
 
 using Framework::Animation::AnimationPlayer;
@@ -357,6 +358,38 @@ TEST(AnimationComponentsTest, GameEventAnimationEventsAreQueuedAsGameEvents) {
     EXPECT_EQ(heard, 1);
     GameEventManager::Dispose();
     OrlaxEngine::Object::DestroyImmediate(z);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimationComponentsTest, ScriptsRotateThroughTheDesignersCurve) {
+    OrlaxEngine::Player frames{std::make_shared<OrlaxEngine::ManualClock>()};
+    Framework::Animation::InstallAnimationScriptServices();
+    auto* dial = OrlaxEngine::Zorvid::Create("Dial");
+    auto* plain = OrlaxEngine::Zorvid::Create("Plain");
+    // Reaches the end at half time and holds.
+    dial->AddComponent<Framework::Animation::CustomAnimationCurve>()->SetAnimationCurve(
+        OrlaxEngine::AnimationCurve::Linear(0, 0, 0.5f, 1));
+    int done = 0;
+    Orvane::Lua::Util::RotateWithCustomCurve(dial->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
+    Orvane::Lua::Util::RotateWithCustomCurve(plain->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
+    Orvane::Lua::Util::RotateWithCustomCurve(nullptr, {0, 90, 0}, 2.0f, 0, [&] { ++done; });
+    auto run = [&](float seconds) {
+        for (; seconds > 0.01f; seconds -= 0.25f) frames.Step(0.25f);
+    };
+    run(0.5f);
+    EXPECT_NEAR(OrlaxEngine::Quaternion::Angle(dial->transform()->rotation(), OrlaxEngine::Quaternion::Euler(0, 45, 0)), 0, 0.01f);
+    run(0.5f);
+    EXPECT_NEAR(OrlaxEngine::Quaternion::Angle(dial->transform()->rotation(), OrlaxEngine::Quaternion::Euler(0, 90, 0)), 0, 0.01f);
+    EXPECT_EQ(done, 0);
+    run(1.0f);
+    EXPECT_EQ(done, 1) << "only the dial has the component";
+    EXPECT_NEAR(OrlaxEngine::Quaternion::Angle(plain->transform()->rotation(), OrlaxEngine::Quaternion::identity()), 0, 0.01f);
+    Framework::Animation::RemoveAnimationScriptServices();
+    OrlaxEngine::Object::DestroyImmediate(dial);
+    OrlaxEngine::Object::DestroyImmediate(plain);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/UIPolygon.h"
 #include "engine/UIText.h"
 #include "engine/UITextMeshPro.h"
+#include "script/AnimationCurveObj.h"
 #include "script/LuaAssetHelper.h"
 #include "script/Util.h"
 #include "script/UtilServices.h"
@@ -109,6 +110,25 @@ TEST_F(ScriptApiBindingsTest, AssetHelperThroughItsInstance) {
     EXPECT_EQ(Orvane::Lua::LuaAssetHelper::Instance().GetLuaStrByID(3), "");
     EXPECT_EQ(Eval("Orvane.Lua.LuaPanelAssetPool.CapacitySize"), Value(10));
     EXPECT_TRUE(Eval("Orvane.Lua.LuaPanelAssetPool.Instance:TryGet('none') == nil").AsBool());
+}
+
+TEST_F(ScriptApiBindingsTest, CurveAssetsGiveAndTakeTheirCurve) {
+    auto asset = std::make_shared<AnimationCurveObj>("ease");
+    asset->curve = OrlaxEngine::AnimationCurve::Linear(0, 0, 1, 2);
+    Orvane::Lua::detail::Protected(State().L(), [&](lua_State* L) {
+        Orvane::Lua::Push(L, asset);
+        lua_setglobal(L, "ease");
+    });
+    EXPECT_EQ(Eval("ease:GetCurve():Evaluate(0.5)"), Value(1));
+    Run(R"(
+        local c = OrlaxEngine.AnimationCurve.New()
+        c:AddKey(0, 5)
+        c:AddKey(1, 5)
+        ease.curve = c
+    )");
+    EXPECT_EQ(asset->curve.length(), 2);
+    EXPECT_FLOAT_EQ(asset->GetCurve().Evaluate(0.3f), 5.0f);
+    EXPECT_EQ(Eval("ease.curve.length"), Value(2));
 }
 
 TEST_F(ScriptApiBindingsTest, SceneAndWidgetChores) {
