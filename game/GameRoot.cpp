@@ -11,6 +11,7 @@
 #include "gameplay/entity/EntityComponents.h"
 #include "graphics/PostProcessFeatures.h"
 #include "graphics/ScreenUtility.h"
+#include "presentation/AnimationBindings.h"
 #include "presentation/AnimationComponents.h"
 #include "presentation/AudioComponents.h"
 #include "presentation/AudioPlayer.h"
@@ -18,6 +19,7 @@
 #include "presentation/GraphicsBindings.h"
 #include "presentation/ParticleHelpers.h"
 #include "presentation/remote/RemoteBindings.h"
+#include "presentation/scene/SceneBindings.h"
 #include "presentation/scene/SceneMan.h"
 #include "core/CDataHelper.h"
 #include "core/GP_Prefs.h"
@@ -239,6 +241,8 @@ Routine GameRoot::DoStart() {
     Gameplay::RegisterScriptBindings();
     Orvane::Graphics::RegisterScriptBindings();
     UI::RegisterRemoteBindings();
+    Framework::SceneMgr::RegisterSceneScriptBindings();
+    Framework::Animation::RegisterAnimationScriptBindings();
     m_step = "scripts";
     co_await lua.CoInit();
 

@@ -13,7 +13,7 @@ void AnimationPlayerAgentMono::Awake() {
     m_animator = owner->GetComponent<OrlaxEngine::Animator>();
     if (!m_animator) m_animator = owner->AddComponent<OrlaxEngine::Animator>();
     m_animator->runtimeAnimatorController = nullptr;
-    m_animPlayer = std::make_unique<AnimationPlayer>(m_animator, owner->name() + "_Graph");
+    m_animPlayer = std::make_shared<AnimationPlayer>(m_animator, owner->name() + "_Graph");
 }
 
 void AnimationPlayerAgentMono::Update() {

@@ -18,6 +18,8 @@ namespace Framework::Animation {
 class AnimationPlayerAgentMono : public OrlaxEngine::Component {
 public:
     AnimationPlayer* animPlayer() const { return m_animPlayer.get(); }
+    // For the scripts: empty once the component is gone.
+    std::weak_ptr<AnimationPlayer> animPlayerHandle() const { return m_animPlayer; }
     OrlaxEngine::Animator* animator() const { return m_animator; }
 
 protected:
@@ -27,7 +29,7 @@ protected:
 
 private:
     OrlaxEngine::Animator* m_animator = nullptr;
-    std::unique_ptr<AnimationPlayer> m_animPlayer;
+    std::shared_ptr<AnimationPlayer> m_animPlayer;
 };
 
 // Receives the clips' "GameEvent" animation events and queues a game event of that name.

@@ -16,7 +16,12 @@
 #include "presentation/AnimationAssets.h"
 #include "presentation/AnimationComponents.h"
 #include "presentation/AnimationPlayer.h"
+#include "presentation/AnimationBindings.h"
+#include "script/ScriptApi.h"
 #include "script/Util.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/LuaState.h"
+#include "script/binding/LuaTable.h"
 #include "testing/audio/FakeAudioAssets.h"
 
 using Framework::Animation::AnimationPlayer;
@@ -390,6 +395,50 @@ TEST(AnimationComponentsTest, ScriptsRotateThroughTheDesignersCurve) {
     Framework::Animation::RemoveAnimationScriptServices();
     OrlaxEngine::Object::DestroyImmediate(dial);
     OrlaxEngine::Object::DestroyImmediate(plain);
+}
+
+TEST(AnimationComponentsTest, ScriptsDriveTheAgentsPlayer) {
+    FakeClips clips;
+    clips.Add("A", 1);
+    clips.Add("B", 2);
+    OrlaxEngine::Player frames{std::make_shared<OrlaxEngine::ManualClock>()};
+    Orvane::Lua::ScriptApi::Register();
+    Framework::Animation::RegisterAnimationScriptBindings();
+    {
+        Orvane::Lua::LuaState lua;
+        Orvane::Lua::LuaBinder::Bind(lua);
+        lua.DoString(R"(
+            boat = OrlaxEngine.Zorvid.New('Boat')
+            agent = boat:AddComponent('Framework.Animation.AnimationPlayerAgentMono')
+            finished = {}
+            local p = agent.animPlayer
+            p:add_OnAnimFinished(function(path) finished[#finished + 1] = path end)
+            p:PushAnimQuest('A', 0, false, 0)
+            p:SetPlayerSpeed(2)
+            other = Framework.Animation.AnimationPlayer.New(agent.animator, 'Copy')
+        )");
+        for (int i = 0; i < 3; ++i) frames.Step(0.25f);  // 1.5 s of a 1 s clip at speed 2
+        lua.DoString(R"(
+            local p = agent.animPlayer
+            p:SyncAnimPlayer(other, '', '')
+            current = other:GetCurrAnimPath() .. tostring(p:IsAnimFinished()) .. tostring(p:IsCurrAnim('A'))
+            p:PushAnimQuest('B', 0, false, 0)
+            other:Dispose()
+        )");
+        auto text = [&](const std::string& expression) {
+            lua.DoString("__result = (" + expression + ")");
+            return lua.GetTable("_G")->GetValue("__result").ToString();
+        };
+        EXPECT_EQ(text("current"), "Atruetrue") << "finished, and synchronised onto the copy";
+        EXPECT_EQ(text("table.concat(finished, ',')"), ",A") << "the empty path before the first request, then A once";
+        EXPECT_EQ(text("agent.animPlayer:GetCurrAnimPath()"), "B");
+        lua.DoString("OrlaxEngine.Object.DestroyImmediate(boat)");
+        EXPECT_EQ(text("tostring(agent == nil or agent.animPlayer == nil)"), "true");
+    }
+    EXPECT_EQ(clips.unloads["A"], 2) << "the agent's and the copy's";
+    EXPECT_EQ(clips.unloads["B"], 1);
+    Framework::Animation::UnregisterAnimationScriptBindings();
+    Orvane::Lua::ScriptApi::Unregister();
 }
 
 }  // namespace

@@ -15,9 +15,14 @@
 #include "engine/Player.h"
 #include "engine/SceneManager.h"
 #include "engine/Zorvid.h"
+#include "presentation/scene/SceneBindings.h"
 #include "presentation/scene/SceneBundles.h"
 #include "presentation/scene/SceneMan.h"
 #include "presentation/scene/SceneManUtility.h"
+#include "script/ScriptApi.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/LuaState.h"
+#include "script/binding/LuaTable.h"
 #include "testing/audio/FakeAudioAssets.h"
 
 namespace {
@@ -332,6 +337,46 @@ TEST_F(SceneManTest, UtilityFindsScenesByTheLastPartOfTheName) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Harbour");
     EXPECT_TRUE(Root("Harbour", "Sea")->activeSelf());
     EXPECT_FALSE(Framework::SceneMgr::SceneManUtility::SetActiveScene("Lagoon"));
+}
+
+TEST_F(SceneManTest, ScriptsDriveTheManagerAndHearItsNodes) {
+    Orvane::Lua::ScriptApi::Register();
+    Framework::SceneMgr::RegisterSceneScriptBindings();
+    {
+        Orvane::Lua::LuaState lua;
+        Orvane::Lua::LuaBinder::Bind(lua);
+        auto text = [&](const std::string& expression) {
+            lua.DoString("__result = (" + expression + ")");
+            return lua.GetTable("_G")->GetValue("__result").ToString();
+        };
+        lua.DoString(R"(
+            local M = Framework.SceneMgr.SceneMan
+            heard = {}
+            M.Instance:add_onSceneNodeLoaded(function(node) heard[#heard + 1] = node.sceneName .. ':' .. node.sceneBundlePath end)
+            started = M.Instance:LoadSceneBackground('Harbour', true)
+            okBundle, pBundle = M.TryGetSceneLoadingProgress('Harbour')
+        )");
+        EXPECT_EQ(text("tostring(started) .. tostring(okBundle) .. pBundle"), "truefalse0");
+        EXPECT_EQ(text("Framework.SceneMgr.SceneMan.SceneAssetPathFormat"), "Assets/ArtImport/Art_scene/{0}.scene");
+        bundles.Finish("scenes/harbour.bundle");
+        EXPECT_EQ(text("tostring(select(1, Framework.SceneMgr.SceneMan.TryGetSceneLoadingProgress('Harbour')))"), "true");
+        Frame();
+        lua.DoString(R"(
+            local M = Framework.SceneMgr.SceneMan
+            scenes = M.Instance:GetAllScenes()
+            active = M.Instance:GetCurActiveScene()
+            Framework.SceneMgr.SceneManUtility.SetInactiveScene({'Harbour'})
+            M.Instance:ClearAllScenes({''})
+            unloading = M.IsSceneUnLoading('Harbour')
+        )");
+        EXPECT_EQ(text("table.concat(heard, ',')"), "Harbour:scenes/harbour.bundle");
+        EXPECT_EQ(text("#scenes .. active.name .. active.rootCount"), "1Harbour2");
+        EXPECT_EQ(text("tostring(unloading)"), "true");
+        Frame();
+        EXPECT_EQ(events.back(), "C_SCENE_UNLOADED Harbour");
+    }
+    Framework::SceneMgr::UnregisterSceneScriptBindings();
+    Orvane::Lua::ScriptApi::Unregister();
 }
 
 }  // namespace
