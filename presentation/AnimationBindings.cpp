@@ -5,9 +5,9 @@
 
 #include "presentation/AnimationComponents.h"
 #include "presentation/AnimationPlayer.h"
+#include "presentation/detail/ScriptBinderSlot.h"
 #include "presentation/detail/ScriptEvents.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaBinder.h"
 #include "script/detail/ComponentTypes.h"
 
 namespace Framework::Animation {
@@ -18,8 +18,6 @@ using OrlaxEngine::Animator;
 using OrlaxEngine::Component;
 using Orvane::Lua::ClassBuilder;
 using P = AnimationPlayer;
-
-int s_binder = 0;
 
 void BindAll(Orvane::Lua::LuaState& s) {
     ClassBuilder<Animator, Component>(s, "OrlaxEngine.Animator");
@@ -61,16 +59,12 @@ void BindAll(Orvane::Lua::LuaState& s) {
     Orvane::Lua::detail::RegisterComponentType<CustomAnimationCurve>("Framework.Animation.CustomAnimationCurve");
 }
 
+Framework::Presentation::detail::ScriptBinderSlot s_binder(&BindAll);
+
 }  // namespace
 
-void RegisterAnimationScriptBindings() {
-    if (!s_binder) s_binder = Orvane::Lua::LuaBinder::Add(&BindAll);
-}
+void RegisterAnimationScriptBindings() { s_binder.Register(); }
 
-void UnregisterAnimationScriptBindings() {
-    if (!s_binder) return;
-    Orvane::Lua::LuaBinder::Remove(s_binder);
-    s_binder = 0;
-}
+void UnregisterAnimationScriptBindings() { s_binder.Unregister(); }
 
 }  // namespace Framework::Animation

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/Zorvid.h"
+#include "presentation/detail/ScriptBinderSlot.h"
 #include "presentation/detail/ScriptEvents.h"
 #include "presentation/scene/SceneMan.h"
 #include "presentation/scene/SceneManUtility.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaBinder.h"
 #include "script/detail/Guarded.h"
 #include "script/detail/StaticFields.h"
 #include "script/detail/Unowned.h"
@@ -20,8 +20,6 @@ namespace {
 
 using OrlaxEngine::Scene;
 using Orvane::Lua::ClassBuilder;
-
-int s_binder = 0;
 
 std::shared_ptr<Scene> Box(const Scene& scene) { return std::make_shared<Scene>(scene); }
 
@@ -107,16 +105,12 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .StaticMethod("GetAllScenes", [] { return Boxes(SceneManUtility::GetAllScenes()); });
 }
 
+Framework::Presentation::detail::ScriptBinderSlot s_binder(&BindAll);
+
 }  // namespace
 
-void RegisterSceneScriptBindings() {
-    if (!s_binder) s_binder = Orvane::Lua::LuaBinder::Add(&BindAll);
-}
+void RegisterSceneScriptBindings() { s_binder.Register(); }
 
-void UnregisterSceneScriptBindings() {
-    if (!s_binder) return;
-    Orvane::Lua::LuaBinder::Remove(s_binder);
-    s_binder = 0;
-}
+void UnregisterSceneScriptBindings() { s_binder.Unregister(); }
 
 }  // namespace Framework::SceneMgr
