@@ -184,12 +184,11 @@ void CommonEntityController::CheckOnTheGround() {
 
 void CommonEntityController::LoadMainMoldel(const std::string& path, bool createAnimPlayer, bool async) {
     if (path.empty()) return;
-    if (Zorvid* old = mainMoldel.Get()) {
+    if (mainMoldel) {
         HideAllOrnaments(false);
         StopAllSFX();
-        OrlaxEngine::Object::DestroyImmediate(old);
     }
-    mainMoldel.Reset();
+    detail::DestroyAtOnce(mainMoldel);
     // Also a template still loading, or one whose load failed: its reference is ours.
     UnloadMainMoldel();
     // The old player drives the old template's animator; a new one comes with the new template.
@@ -212,10 +211,7 @@ void CommonEntityController::OnMainMoldelLoaded(const Framework::Asset::AssetReq
         });
     if (!placed.instance) return;
     mainMoldel = placed.instance;
-    if (placed.hasResInfo) {
-        boxCollider = placed.boxCollider;
-        _colliderCallbackComp = placed.relay;
-    }
+    detail::TakeNamedParts(placed, boxCollider, _colliderCallbackComp);
     if (!_createAnimPlayer) {
         _animator = placed.animator;
     } else if (placed.animator) {
@@ -231,8 +227,7 @@ void CommonEntityController::OnClickCollider(Vector3 p) {
 }
 
 void CommonEntityController::DisposeResource() {
-    if (Zorvid* old = mainMoldel.Get()) OrlaxEngine::Object::DestroyImmediate(old);
-    mainMoldel.Reset();
+    detail::DestroyAtOnce(mainMoldel);
     UnloadMainMoldel();
 }
 

@@ -133,8 +133,7 @@ float FishEntity::Visual_GetPrevFishForceValue() const {
 
 void FishEntity::LoadMainMoldel(const std::string& path, bool createAnimPlayer, bool async) {
     if (path.empty()) return;
-    if (Zorvid* old = mainMoldel.Get()) OrlaxEngine::Object::DestroyImmediate(old);
-    mainMoldel.Reset();
+    detail::DestroyAtOnce(mainMoldel);
     // Also a template still loading, or one whose load failed: its reference is ours.
     UnloadMainMoldel();
     mainMoldelPath = path;
@@ -154,10 +153,7 @@ void FishEntity::OnMainMoldelLoaded(const Framework::Asset::AssetRequestPtr& req
         });
     if (!placed.instance) return;
     mainMoldel = placed.instance;
-    if (placed.hasResInfo) {
-        boxCollider = placed.boxCollider;
-        _colliderCallbackComp = placed.relay;
-    }
+    detail::TakeNamedParts(placed, boxCollider, _colliderCallbackComp);
     FishAnimator = placed.animator;
     if (onMainMoldelLoaded) onMainMoldelLoaded(this);
 }
@@ -167,8 +163,7 @@ void FishEntity::OnClickCollider(Vector3 pos) {
 }
 
 void FishEntity::DisposeResource() {
-    if (Zorvid* old = mainMoldel.Get()) OrlaxEngine::Object::DestroyImmediate(old);
-    mainMoldel.Reset();
+    detail::DestroyAtOnce(mainMoldel);
     UnloadMainMoldel();
 }
 

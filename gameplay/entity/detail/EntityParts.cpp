@@ -77,6 +77,18 @@ void GiveBack(std::string& path) {
     path.clear();
 }
 
+void DestroyAtOnce(OrlaxEngine::Ref<Zorvid>& obj) {
+    if (Zorvid* z = obj.Get()) OrlaxEngine::Object::DestroyImmediate(z);
+    obj.Reset();
+}
+
+void TakeNamedParts(const PlacedMoldel& placed, OrlaxEngine::Ref<OrlaxEngine::BoxCollider>& boxCollider,
+                    OrlaxEngine::Ref<EntityColliderCallback>& relay) {
+    if (!placed.hasResInfo) return;
+    boxCollider = placed.boxCollider;
+    relay = placed.relay;
+}
+
 void EasePosition(Transform& t, Vector3 target, float factor) {
     const float f = std::clamp(factor, 0.0f, 1.0f);
     const Vector3 p = t.position();

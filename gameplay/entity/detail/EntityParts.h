@@ -59,6 +59,12 @@ PlacedMoldel PlaceMoldel(const Framework::Asset::AssetRequestPtr& request, Orlax
 
 // Gives one reference of path back to the asset manager and empties it; nothing when empty.
 void GiveBack(std::string& path);
+// Destroys the object at once (when it still exists) and forgets it.
+void DestroyAtOnce(OrlaxEngine::Ref<OrlaxEngine::Zorvid>& obj);
+// What the root's EntityResInfo named replaces the entity's collider and relay; without one
+// they stay as they were.
+void TakeNamedParts(const PlacedMoldel& placed, OrlaxEngine::Ref<OrlaxEngine::BoxCollider>& boxCollider,
+                    OrlaxEngine::Ref<EntityColliderCallback>& relay);
 
 // One frame of easing: the position covers the factor of the remainder (clamped to [0, 1]) and
 // lands on the target once within a squared distance of 0.001; the rotation turns by the
