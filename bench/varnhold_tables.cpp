@@ -217,6 +217,24 @@ void BM_FindByKeyAndRead_C(benchmark::State& state) {
 }
 BENCHMARK(BM_FindByKeyAndRead_C)->Arg(256)->Arg(4096)->Arg(kRows);
 
+// The same inline: the key handle's index probed and the member read in the caller, no call.
+void BM_FindByKeyAndRead_CInline(benchmark::State& state) {
+    Open o;
+    const VarnholdHandle key = DataPoolDict_GetKey(o.dict, "item_main_language");
+    const DataPoolKeyView* view = DataPoolKey_View(key);
+    DataPoolValue row;
+    DataPoolKeyView_Find(view, Data().keys[0], &row);
+    DataPoolField price;
+    DataPoolValue_FieldOf(&row, DataPoolValue_FindMember(&row, "price", 5), &price);
+    OverKeys(state, [view, price](int32_t k) {
+        DataPoolValue found;
+        DataPoolKeyView_Find(view, k, &found);
+        benchmark::DoNotOptimize(DataPoolValue_ReadField(&found, &price));
+    });
+    DataPoolKey_Release(key);
+}
+BENCHMARK(BM_FindByKeyAndRead_CInline)->Arg(256)->Arg(4096)->Arg(kRows);
+
 struct WrapperPool {
     DataPool pool;
     WrapperPool() {
@@ -272,6 +290,7 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"BM_FindByKeyAndRead_CHandles/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
          {"BM_FindByKeyAndRead_C/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
+         {"BM_FindByKeyAndRead_CInline/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
          {"BM_FindByKeyAndRead_DataPool/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
          {"BM_FindByKeyAndRead_DataPoolIndex/", "BM_FindAndRead_UnorderedMap/", "items_per_second"}});
 }

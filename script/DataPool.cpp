@@ -14,6 +14,7 @@ using script::detail::CString;
 bool DataPool::Load(std::string_view filename, DataPoolLoad flags) {
     const std::string path = OrlaxEngine::Application::persistentDataPath() + "/" + std::string(filename);
     CLogger::Log(path);
+    m_names.Clear();
     m_cobj = script::detail::OwnedHandle<DataPool_Release>(
         DataPool_CreateFromFileA(path.c_str(), static_cast<int32_t>(flags)));
     CLogger::Log("****** cobj:" + std::to_string(m_cobj.get()));
@@ -28,6 +29,7 @@ bool DataPool::Load(std::string_view filename, DataPoolLoad flags) {
 }
 
 void DataPool::Release() {
+    m_names.Clear();
     m_keys.clear();
     m_cobjDict.reset();
     m_cobj.reset();
@@ -44,10 +46,12 @@ int32_t DataPool::SetKeyOfArray(std::string_view space, std::string_view table, 
     // The key handle is what the space holds now.
     script::detail::OwnedHandle<DataPoolKey_Release> handle(DataPoolDict_GetKey(m_cobjDict.get(), spaceText.c_str()));
     auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const SpaceKey& k) { return k.space == space; });
+    const DataPoolKeyView* view = DataPoolKey_View(handle.get());
     if (found != m_keys.end()) {
         found->key = std::move(handle);
+        found->view = view;
     } else if (handle.get() != 0) {
-        m_keys.push_back(SpaceKey{std::string(space), std::move(handle)});
+        m_keys.push_back(SpaceKey{std::string(space), std::move(handle), view});
     }
     return result;
 }
@@ -63,12 +67,8 @@ const DataPool::SpaceKey* DataPool::KeyOf(std::string_view space) const {
     return nullptr;
 }
 
-std::optional<DataPoolVariable> DataPool::FindByKey(std::string_view space, int32_t key) const {
-    if (const SpaceKey* k = KeyOf(space)) {
-        std::optional<DataPoolVariable> found(std::in_place);
-        if (DataPoolKey_Find(k->key.get(), key, &found->m_value) < 0) found.reset();
-        return found;
-    }
+std::optional<DataPoolVariable> DataPool::FindByKeyOf(std::string_view space, int32_t key) const {
+    if (const SpaceKey* k = KeyOf(space)) return FindIn(*k, key);
     // A space keyed past this wrapper: the library's own lookup by name.
     const char* name = nullptr;
     int32_t length = 0;

@@ -40,7 +40,11 @@ public:
     int32_t SetKeyOfArray(std::string_view space, std::string_view table, std::string_view key);
     // The record whose key column holds `key`; none when the key is absent. Borrowed: readable
     // while this pool is loaded.
-    std::optional<DataPoolVariable> FindByKey(std::string_view space, int32_t key) const;
+    std::optional<DataPoolVariable> FindByKey(std::string_view space, int32_t key) const {
+        // The space of the last lookup is probed inline.
+        if (m_lastKey < m_keys.size() && m_keys[m_lastKey].space == space) return FindIn(m_keys[m_lastKey], key);
+        return FindByKeyOf(space, key);
+    }
 
     VarnholdHandle cobj() const noexcept { return m_cobj.get(); }
     VarnholdHandle cobj_dict() const noexcept { return m_cobjDict.get(); }
@@ -51,13 +55,25 @@ private:
     struct SpaceKey {
         std::string space;
         script::detail::OwnedHandle<DataPoolKey_Release> key;
+        const DataPoolKeyView* view = nullptr;  // the key handle's, which outlives no lookup
     };
     const SpaceKey* KeyOf(std::string_view space) const;
+    std::optional<DataPoolVariable> FindByKeyOf(std::string_view space, int32_t key) const;
+    [[gnu::always_inline]] std::optional<DataPoolVariable> FindIn(const SpaceKey& k, int32_t key) const {
+        std::optional<DataPoolVariable> found(std::in_place);
+        if (DataPoolKeyView_Find(k.view, key, &found->m_value) < 0) {
+            found.reset();
+        } else {
+            found->m_names = &m_names;
+        }
+        return found;
+    }
 
     script::detail::OwnedHandle<DataPool_Release> m_cobj;
     script::detail::OwnedHandle<DataPoolDict_Release> m_cobjDict;
     std::vector<SpaceKey> m_keys;
     mutable std::size_t m_lastKey = 0;
+    mutable script::detail::MemberNames m_names;
     std::shared_ptr<DataPoolIterator> itBegin;
     std::shared_ptr<DataPoolIterator> itEnd;
 };

@@ -11,14 +11,14 @@ VarnholdHandle DataPoolVariable::cobj() const {
 }
 
 // Each navigation writes straight into the variable it returns.
-DataPoolVariable DataPoolVariable::MemberOf(std::string_view name) const {
-    DataPoolVariable v;
-    DataPoolValue_MemberOf(&m_value, name.data(), static_cast<int32_t>(name.size()), &v.m_value);
-    return v;
+void DataPoolVariable::LookUpMember(std::string_view name, DataPoolVariable& out) const {
+    DataPoolValue_MemberOf(&m_value, name.data(), static_cast<int32_t>(name.size()), &out.m_value);
+    if (m_names && out.m_value.image) m_names->Remember(m_value, name, out.m_value);
 }
 
 DataPoolVariable DataPoolVariable::IndexOf(int32_t index) const {
     DataPoolVariable v;
+    v.m_names = m_names;
     DataPoolValue_IndexOf(&m_value, index, &v.m_value);
     return v;
 }
@@ -29,6 +29,7 @@ int32_t DataPoolVariable::MemberIndex(std::string_view name) const {
 
 DataPoolVariable DataPoolVariable::MemberAt(int32_t member) const {
     DataPoolVariable v;
+    v.m_names = m_names;
     DataPoolValue_MemberAt(&m_value, member, &v.m_value);
     return v;
 }

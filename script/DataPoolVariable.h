@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "script/DataPoolTypeCategory.h"
+#include "script/detail/MemberNames.h"
 #include "script/detail/OwnedHandle.h"
 #include "varnhold/Varnhold.h"
 
@@ -32,11 +33,14 @@ public:
         return v;
     }
     DataPoolVariable(DataPoolVariable&& other) noexcept
-        : m_cobj(std::move(other.m_cobj)), m_value(std::exchange(other.m_value, DataPoolValue{})) {}
+        : m_cobj(std::move(other.m_cobj)),
+          m_value(std::exchange(other.m_value, DataPoolValue{})),
+          m_names(std::exchange(other.m_names, nullptr)) {}
     DataPoolVariable& operator=(DataPoolVariable&& other) noexcept {
         if (this != &other) {
             m_cobj = std::move(other.m_cobj);
             m_value = std::exchange(other.m_value, DataPoolValue{});
+            m_names = std::exchange(other.m_names, nullptr);
         }
         return *this;
     }
@@ -47,13 +51,19 @@ public:
     // Makes the variable independent of its pool's life.
     DataPoolVariable& Own() {
         cobj();
+        m_names = nullptr;  // the pool's, which an owned variable may outlive
         return *this;
     }
     const DataPoolValue& value() const noexcept { return m_value; }
 
     DataPoolVariable operator[](std::string_view name) const { return MemberOf(name); }
     DataPoolVariable operator[](int32_t index) const { return IndexOf(index); }
-    DataPoolVariable MemberOf(std::string_view name) const;
+    DataPoolVariable MemberOf(std::string_view name) const {
+        DataPoolVariable v;
+        v.m_names = m_names;
+        if (!m_names || !m_names->Find(m_value, name, v.m_value)) LookUpMember(name, v);
+        return v;
+    }
     DataPoolVariable IndexOf(int32_t index) const;
     // Members by index, for reads of many records of one table: the index of a member name
     // (-1 when absent), the same for every record of the table.
@@ -62,7 +72,7 @@ public:
     int32_t ToIntergerAt(int32_t member) const { return DataPoolValue_ToIntegerAt(&m_value, member); }
     float ToFloatAt(int32_t member) const { return DataPoolValue_ToFloatAt(&m_value, member); }
 
-    int32_t ToInterger() const { return DataPoolValue_ToInteger(&m_value); }
+    int32_t ToInterger() const { return DataPoolValue_ReadInteger(&m_value); }
     float ToFloat() const { return DataPoolValue_ToFloat(&m_value); }
     // The text as UTF-8.
     std::string ToString() const;
@@ -86,6 +96,10 @@ public:
 
 private:
     friend class DataPool;  // fills m_value in place: no copy of a value the library just wrote
+    void LookUpMember(std::string_view name, DataPoolVariable& out) const;
     mutable script::detail::OwnedHandle<DataPoolVariable_Release> m_cobj;
     DataPoolValue m_value{};
+    // The member names its pool remembers; set on borrowed variables only, handed on to the
+    // variables navigated from them.
+    script::detail::MemberNames* m_names = nullptr;
 };

@@ -119,41 +119,19 @@ struct Dict : Object {
         spaces;
 };
 
-// What a keyed lookup reads of one registration, flat, so that a probe touches one cache line
-// besides the slot and the row.
-struct KeyedTable {
-    const uint8_t* slots;
-    uint32_t mask;
-    uint32_t rowCount;
-    uint32_t rowsData;
-    uint32_t rowSize;
-    uint32_t element;
-    int32_t rowNameLength;
-    const char* rowName;
-};
-
 struct Key : Object {
     Key() : Object(Tag::Key) {}
     ImagePtr image;
     std::vector<std::shared_ptr<const Registration>> regs;  // keep the slots a table built
-    std::vector<KeyedTable> tables;
+    std::vector<DataPoolKeyTable> tables;
+    DataPoolKeyView view{};
 };
 
-// Row of `key` in a keyed table (slots, mask, row count), -1 when absent.
-inline int32_t Probe(const uint8_t* slots, uint32_t mask, uint32_t rowCount, int32_t key) {
-    uint32_t s = format::KeyHash(key) & mask;
-    for (uint32_t i = 0; i <= mask; ++i, s = (s + 1) & mask) {
-        const uint8_t* slot = slots + s * format::kSlotSize;
-        const uint32_t rowPlusOne = format::ReadU32(slot + 4);
-        if (rowPlusOne == 0) return -1;
-        // A damaged index may name a wrong row, never one outside the table.
-        if (static_cast<int32_t>(format::ReadU32(slot)) == key && rowPlusOne - 1 < rowCount)
-            return static_cast<int32_t>(std::min<uint32_t>(rowPlusOne - 1, INT32_MAX));
-    }
-    return -1;
+// Row of `key` in a registration, -1 when absent.
+int32_t Probe(const Registration& r, int32_t key) {
+    const DataPoolKeyTable t{r.Slots(), r.mask, std::min<uint32_t>(r.rows.count, INT32_MAX), 0, 0, 0, 0, nullptr};
+    return DataPoolKeyTable_Probe(&t, key);
 }
-
-int32_t Probe(const Registration& r, int32_t key) { return Probe(r.Slots(), r.mask, r.rows.count, key); }
 
 template <class T>
 T* As(VarnholdHandle h, Tag tag) {
@@ -556,8 +534,26 @@ VarnholdHandle WideText(const ImagePtr& image, const ValueRef& ref, const uint16
     return ToHandle(s);
 }
 
+// Scalars the header's inline reads take straight from the bytes.
+bool IsInt32Scalar(const TypeInfo& t) {
+    if (t.kind != Kind::Scalar) return false;
+    switch (t.category) {
+        case Category::DWORD:
+        case Category::SDWORD:
+        case Category::ENUM:
+        case Category::FLAG: return true;
+        default: return false;
+    }
+}
+
 DataPoolValue ToValue(const ValueRef& v) {
-    return DataPoolValue{v.image, v.type, v.offset, v.name.data(), static_cast<int32_t>(v.name.size())};
+    return DataPoolValue{v.image,
+                         v.type,
+                         v.offset,
+                         v.name.data(),
+                         static_cast<int32_t>(v.name.size()),
+                         IsInt32Scalar(v.Type()) ? 1u : 0u,
+                         v.image->Bytes() + v.offset};
 }
 
 bool FromValue(const DataPoolValue* value, ValueRef& out) {
@@ -580,16 +576,7 @@ bool MemberAt(const ValueRef& v, int32_t member, ValueRef& out) {
 
 // ToInteger with the usual 32-bit columns read inline.
 int32_t Int32Of(const Image& img, uint32_t type, uint32_t offset) {
-    const TypeInfo& t = img.Type(type);
-    if (t.kind == Kind::Scalar) {
-        switch (t.category) {
-            case Category::DWORD:
-            case Category::SDWORD:
-            case Category::ENUM:
-            case Category::FLAG: return static_cast<int32_t>(format::ReadU32(img.Bytes() + offset));
-            default: break;
-        }
-    }
+    if (IsInt32Scalar(img.Type(type))) return static_cast<int32_t>(format::ReadU32(img.Bytes() + offset));
     return ToInteger(ValueRef{&img, type, offset, {}});
 }
 
@@ -908,28 +895,43 @@ VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space) {
     k->image = d->image;
     k->regs = found->second;
     for (const auto& r : k->regs) {
-        k->tables.push_back(KeyedTable{r->Slots(), r->mask, r->rows.count, r->rows.data, r->rowSize, r->element,
-                                       static_cast<int32_t>(r->rowName.size()), r->rowName.data()});
+        k->tables.push_back(DataPoolKeyTable{r->Slots(), r->mask, std::min<uint32_t>(r->rows.count, INT32_MAX), r->rows.data, r->rowSize, r->element,
+                                             static_cast<int32_t>(r->rowName.size()), r->rowName.data()});
     }
+    k->view = DataPoolKeyView{k->image.get(), k->image->Bytes(), static_cast<int32_t>(k->tables.size()),
+                              k->tables.data()};
     return ToHandle(k);
 }
 
 void DataPoolKey_Release(VarnholdHandle key) { delete As<Key>(key, Tag::Key); }
 
-int32_t DataPoolKey_Find(VarnholdHandle key, int32_t value, DataPoolValue* row) {
-    if (row) *row = DataPoolValue{};
+const DataPoolKeyView* DataPoolKey_View(VarnholdHandle key) {
     auto* k = As<Key>(key, Tag::Key);
-    if (!k) return -1;
-    for (const KeyedTable& t : k->tables) {
-        const int32_t at = Probe(t.slots, t.mask, t.rowCount, value);
+    return k ? &k->view : nullptr;
+}
+
+int32_t DataPoolKey_FindInView(const DataPoolKeyView* view, int32_t key, DataPoolValue* row) {
+    for (int32_t i = 0; view && i < view->tableCount; ++i) {
+        const int32_t at = DataPoolKeyTable_Probe(&view->tables[i], key);
         if (at < 0) continue;
-        if (row) {
-            *row = DataPoolValue{k->image.get(), t.element, t.rowsData + static_cast<uint32_t>(at) * t.rowSize,
-                                 t.rowName, t.rowNameLength};
-        }
+        if (row) DataPoolKeyView_Row(view, &view->tables[i], at, row);
         return at;
     }
+    if (row) *row = DataPoolValue{};
     return -1;
+}
+
+int32_t DataPoolKey_Find(VarnholdHandle key, int32_t value, DataPoolValue* row) {
+    return DataPoolKey_FindInView(DataPoolKey_View(key), value, row);
+}
+
+int32_t DataPoolValue_FieldOf(const DataPoolValue* record, int32_t member, DataPoolField* field) {
+    if (!field) return 0;
+    *field = DataPoolField{nullptr, 0, 0, -1, 0};
+    ValueRef v, m;
+    if (!FromValue(record, v) || !MemberAt(v, member, m)) return 0;
+    *field = DataPoolField{v.image, v.type, m.offset - v.offset, member, IsInt32Scalar(m.Type()) ? 1u : 0u};
+    return 1;
 }
 
 void DataPoolVariable_ToValue(VarnholdHandle var, DataPoolValue* out) {

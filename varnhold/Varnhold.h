@@ -16,12 +16,20 @@
  * 8-bit bytes for the A form) with a length and stay readable until their string handle is freed.
  */
 #include <stdint.h>
+#include <string.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 typedef intptr_t VarnholdHandle;
+
+/* The inline lookups below belong in their callers' loops. */
+#if defined(__GNUC__)
+#define VARNHOLD_INLINE static inline __attribute__((always_inline))
+#else
+#define VARNHOLD_INLINE static inline
+#endif
 
 /* Code-page converters lent by the host: (code page, input, input length in units, output or
  * NULL, output size in units) -> units written, units needed when output is NULL, -1 when the
@@ -92,6 +100,8 @@ typedef struct DataPoolValue {
     uint32_t offset;
     const char* name;
     int32_t nameLength;
+    uint32_t int32;      /* 1: a 32-bit integer scalar, which the inline reads below take from data */
+    const uint8_t* data; /* the value's bytes in the file */
 } DataPoolValue;
 
 /* A key handle: the keyed tables of one space (DataPoolDict_SetKeyOfArray) as they are now, kept
@@ -102,6 +112,104 @@ void DataPoolKey_Release(VarnholdHandle key);
 /* Row index of the record whose key column holds `key`, negative when absent; *row (optional) is
  * that record, or none. */
 int32_t DataPoolKey_Find(VarnholdHandle key, int32_t value, DataPoolValue* row);
+
+/* Inline lookups: the key handle's index as it lies in memory, read-only and valid while the key
+ * handle lives. A table's slots are mask + 1 pairs of 32-bit words (key, row + 1), 0 marking an
+ * empty slot; probing is linear from DataPoolKey_Hash(key) & mask. */
+typedef struct DataPoolKeyTable {
+    const uint8_t* slots;
+    uint32_t mask;
+    uint32_t rowCount; /* at most INT32_MAX */
+    uint32_t rowsOffset; /* first row, from the file's start */
+    uint32_t rowSize;
+    uint32_t element; /* row record type */
+    int32_t rowNameLength;
+    const char* rowName;
+} DataPoolKeyTable;
+
+typedef struct DataPoolKeyView {
+    const void* image;
+    const uint8_t* bytes; /* the file's first byte */
+    int32_t tableCount;
+    const DataPoolKeyTable* tables;
+} DataPoolKeyView;
+
+/* NULL for a zero handle. */
+const DataPoolKeyView* DataPoolKey_View(VarnholdHandle key);
+/* DataPoolKey_Find over a view (NULL: none). */
+int32_t DataPoolKey_FindInView(const DataPoolKeyView* view, int32_t key, DataPoolValue* row);
+
+VARNHOLD_INLINE uint32_t DataPoolKey_Hash(int32_t key) {
+    uint32_t h = (uint32_t)key;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+/* Row of `key` in one table, -1 when absent. A damaged index may name a wrong row, never one
+ * outside the table. */
+VARNHOLD_INLINE int32_t DataPoolKeyTable_Probe(const DataPoolKeyTable* t, int32_t key) {
+    const uint32_t mask = t->mask, k = (uint32_t)key;
+    uint32_t s = DataPoolKey_Hash(key) & mask;
+    /* Two slots a step, decided without a branch: nearly every key is settled by the first step. */
+    for (uint32_t i = 0; i <= mask; i += 2) {
+        const uint32_t s1 = (s + 1) & mask;
+        uint32_t a[2], b[2];
+        memcpy(a, t->slots + (size_t)s * 8u, 8);
+        memcpy(b, t->slots + (size_t)s1 * 8u, 8);
+        const uint32_t hitA = (a[0] == k) & (a[1] - 1u < t->rowCount);
+        const uint32_t hitB = (b[0] == k) & (b[1] - 1u < t->rowCount) & (a[1] != 0) & (hitA ^ 1u);
+        const uint32_t rowPlusOne = (a[1] & (0u - hitA)) | (b[1] & (0u - hitB));
+        if (rowPlusOne != 0) return (int32_t)(rowPlusOne - 1u);
+        if ((a[1] == 0) | (b[1] == 0)) return -1;
+        s = (s1 + 1) & mask;
+    }
+    return -1;
+}
+
+/* The row at `at` of table `t` into *row. */
+VARNHOLD_INLINE void DataPoolKeyView_Row(const DataPoolKeyView* view, const DataPoolKeyTable* t, int32_t at,
+                                       DataPoolValue* row) {
+    const uint32_t offset = t->rowsOffset + (uint32_t)at * t->rowSize;
+    row->image = view->image;
+    row->type = t->element;
+    row->offset = offset;
+    row->name = t->rowName;
+    row->nameLength = t->rowNameLength;
+    row->int32 = 0;
+    row->data = view->bytes + offset;
+}
+
+/* DataPoolKey_Find without a call while the first table holds the key. */
+VARNHOLD_INLINE int32_t DataPoolKeyView_Find(const DataPoolKeyView* view, int32_t key, DataPoolValue* row) {
+    if (view && view->tableCount == 1) {
+        const int32_t at = DataPoolKeyTable_Probe(view->tables, key);
+        if (at >= 0) {
+            if (row) DataPoolKeyView_Row(view, view->tables, at, row);
+            return at;
+        }
+        if (row) memset(row, 0, sizeof *row);
+        return -1;
+    }
+    return DataPoolKey_FindInView(view, key, row);
+}
+
+/* A member of one table's records resolved once (DataPoolValue_FieldOf), read from any record of
+ * that table without a call. Plain value, valid while the file's data lives. */
+typedef struct DataPoolField {
+    const void* image;
+    uint32_t recordType;
+    uint32_t offset; /* inside the record */
+    int32_t member;
+    uint32_t int32; /* 1: a 32-bit integer scalar */
+} DataPoolField;
+
+/* Member `member` of the record's type into *field; 1 when it exists, else 0 (the field then
+ * reads as 0). */
+int32_t DataPoolValue_FieldOf(const DataPoolValue* record, int32_t member, DataPoolField* field);
 
 /* The value a variable stands for; none for a zero handle. Readable while the variable lives. */
 void DataPoolVariable_ToValue(VarnholdHandle var, DataPoolValue* out);
@@ -123,6 +231,25 @@ VarnholdHandle DataPoolValue_ToStringW(const DataPoolValue* value, const uint16_
 int32_t DataPoolValue_Length(const DataPoolValue* value);
 int32_t DataPoolValue_Category(const DataPoolValue* value);
 int32_t DataPoolValue_IsDynamicArray(const DataPoolValue* value);
+
+/* DataPoolValue_ToInteger and DataPoolValue_ToIntegerAt, inline for 32-bit integer columns. */
+VARNHOLD_INLINE int32_t DataPoolValue_ReadInteger(const DataPoolValue* value) {
+    if (value && value->int32) {
+        int32_t x;
+        memcpy(&x, value->data, 4);
+        return x;
+    }
+    return DataPoolValue_ToInteger(value);
+}
+
+VARNHOLD_INLINE int32_t DataPoolValue_ReadField(const DataPoolValue* record, const DataPoolField* field) {
+    if (record->image == field->image && record->type == field->recordType && field->int32) {
+        int32_t x;
+        memcpy(&x, record->data + field->offset, 4);
+        return x;
+    }
+    return DataPoolValue_ToIntegerAt(record, field->member);
+}
 
 #ifdef __cplusplus
 }

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "DataFolder.h"
 #include "script/ANativeRuntime.h"
 #include "script/DataPoolElementIterator.h"
+#include "varnhold/DpcWriter.h"
 #include "varnhold/VarnholdDebug.h"
 
 using OrlaxEngine::LogCapture;
@@ -95,6 +97,50 @@ TEST_F(DataPoolTest, KeyedRecordsAreBorrowedUntilOwned) {
     EXPECT_FALSE(name.IsValid());
     pool.Release();
     EXPECT_EQ(moved.ToString(), "Catch up") << "an owned variable keeps the data";
+}
+
+// Reads by name stay right however the names fall in the pool's memory of them: many columns of
+// one table, a nested record, and a reload of the same table laid out otherwise.
+TEST_F(DataPoolTest, MembersByNameFollowTheLoadedLayout) {
+    const auto write = [&](const char* file, bool reversed) {
+        varnhold::DpcWriter w;
+        const auto sdw = w.Scalar(varnhold::Category::SDWORD);
+        const auto f = w.Scalar(varnhold::Category::FLOAT);
+        std::vector<std::pair<std::string, varnhold::DpcWriter::TypeId>> columns{{"id", sdw}};
+        for (int c = 0; c < 40; ++c) columns.emplace_back("c" + std::to_string(reversed ? 39 - c : c), sdw);
+        columns.emplace_back("pos", w.Record({{"x", reversed ? sdw : f}, {"y", sdw}}));
+        std::vector<varnhold::DpcValue> rows;
+        for (int r = 0; r < 3; ++r) {
+            std::vector<varnhold::DpcValue> row{varnhold::DpcValue::Int(r)};
+            for (int c = 0; c < 40; ++c) row.push_back(varnhold::DpcValue::Int(r * 100 + (reversed ? 39 - c : c)));
+            row.push_back(varnhold::DpcValue::List({varnhold::DpcValue::Int(7), varnhold::DpcValue::Int(r)}));
+            rows.push_back(varnhold::DpcValue::List(std::move(row)));
+        }
+        w.AddTable("t", w.Record(columns), std::move(rows), {"id"});
+        const auto bytes = w.Build();
+        std::ofstream(folder.Path() / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write("forward.dpc", false);
+    write("reversed.dpc", true);
+    DataPool pool;
+    for (const char* file : {"forward.dpc", "reversed.dpc", "forward.dpc"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(pool.Load(file, DataPool::DataPoolLoad::ReadOnly));
+        ASSERT_EQ(pool.SetKeyOfArray("t", "t", "id"), 3);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int r = 0; r < 3; ++r) {
+                const auto row = pool.FindByKey("t", r);
+                ASSERT_TRUE(row);
+                for (int c = 0; c < 40; ++c)
+                    ASSERT_EQ((*row)["c" + std::to_string(c)].ToInterger(), r * 100 + c) << c;
+                EXPECT_EQ((*row)["pos"]["y"].ToInterger(), r);
+                EXPECT_EQ((*row)["pos"]["x"].ToInterger(), 7);
+                EXPECT_FALSE((*row)["c40"].IsValid());
+            }
+        }
+        pool.Release();
+    }
 }
 
 TEST_F(DataPoolTest, WalksMembersAndElements) {

@@ -80,15 +80,7 @@ constexpr bool IsIntegerCategory(Category c) {
 constexpr bool IsRecordCategory(Category c) { return c == Category::STRUCT || c == Category::STRUCTALWAYS; }
 
 // Slot of a key index: which slot a key starts probing at.
-constexpr uint32_t KeyHash(int32_t key) {
-    uint32_t h = static_cast<uint32_t>(key);
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    h *= 0xC2B2AE35u;
-    h ^= h >> 16;
-    return h;
-}
+inline uint32_t KeyHash(int32_t key) { return DataPoolKey_Hash(key); }
 
 inline uint32_t ReadU32(const uint8_t* p) {
     uint32_t v;

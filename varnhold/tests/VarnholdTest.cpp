@@ -1,3 +1,4 @@
+#include <cstring>
 #include "SampleTables.h"
 
 #include "varnhold/VarnholdDebug.h"
@@ -286,6 +287,49 @@ TEST_F(Varnhold, KeyHandlesGivePlainRowsThatReadAsVariables) {
     Owned name(DataPoolVariable_MemberOf(var, "name"), DataPoolVariable_Release);
     EXPECT_EQ(Wide(name), u"Pike");
     DataPoolVariable_Release(var);
+}
+
+// The header's inline reads give what the calls give: rows over one and over two keyed tables,
+// fields of every column (32-bit integers inline, the rest through the call), a field used on a
+// record of another table, and values reached by name.
+TEST_F(Varnhold, InlineLookupsReadWhatTheCallsRead) {
+    Owned dict(DataPool_BuildDict(pool), DataPoolDict_Release);
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "one", "item_main_language", "tpId"), 3);
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "two", "item_main_language", "tpId"), 3);
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "two", "item_main_language[0].rewards", "type"), 2);
+    EXPECT_EQ(DataPoolKey_View(0), nullptr);
+    EXPECT_LT(DataPoolKeyView_Find(nullptr, 100, nullptr), 0);
+    for (const char* space : {"one", "two"}) {
+        Owned key(DataPoolDict_GetKey(dict, space), DataPoolKey_Release);
+        const DataPoolKeyView* view = DataPoolKey_View(key);
+        ASSERT_NE(view, nullptr);
+        for (int32_t k = -2; k <= 400; ++k) {
+            DataPoolValue inlined, called;
+            ASSERT_EQ(DataPoolKeyView_Find(view, k, &inlined), DataPoolKey_Find(key, k, &called)) << space << k;
+            ASSERT_EQ(std::memcmp(&inlined, &called, sizeof inlined), 0) << space << k;
+        }
+    }
+
+    Owned key(DataPoolDict_GetKey(dict, "two"), DataPoolKey_Release);
+    DataPoolValue row, reward;
+    ASSERT_EQ(DataPoolKey_Find(key, 100, &row), 0);
+    ASSERT_EQ(DataPoolKey_Find(key, 2, &reward), 1);  // a row of the rewards
+    int32_t inlineColumns = 0;
+    for (int32_t m = -1; m <= 18; ++m) {
+        SCOPED_TRACE(m);
+        DataPoolField field;
+        const int32_t present = DataPoolValue_FieldOf(&row, m, &field);
+        EXPECT_EQ(present, m >= 0 && m < 17 ? 1 : 0);
+        inlineColumns += static_cast<int32_t>(field.int32);
+        EXPECT_EQ(DataPoolValue_ReadField(&row, &field), DataPoolValue_ToIntegerAt(&row, m));
+        EXPECT_EQ(DataPoolValue_ReadField(&reward, &field), DataPoolValue_ToIntegerAt(&reward, m));
+        DataPoolValue member;
+        DataPoolValue_MemberAt(&row, m, &member);
+        EXPECT_EQ(DataPoolValue_ReadInteger(&member), DataPoolValue_ToInteger(&member));
+    }
+    EXPECT_EQ(inlineColumns, 4) << "tpId, dw, e and fl";
+    EXPECT_EQ(DataPoolValue_FieldOf(&row, 0, nullptr), 0);
+    EXPECT_EQ(DataPoolValue_ReadInteger(nullptr), 0);
 }
 
 TEST(VarnholdKeys, StoredAndBuiltIndexesAgree) {
