@@ -9,6 +9,7 @@
 
 #include "gameplay/bind/GameplayBindings.h"
 #include "gameplay/entity/EntityComponents.h"
+#include "gameplay/pool/ScriptPools.h"
 #include "graphics/PostProcessFeatures.h"
 #include "graphics/ScreenUtility.h"
 #include "presentation/AnimationBindings.h"
@@ -239,6 +240,7 @@ Routine GameRoot::DoStart() {
     });
     Orvane::Lua::ScriptApi::Register();  // the host API every state gets
     Gameplay::RegisterScriptBindings();
+    Gameplay::Pool::InstallScriptPools();  // the scripts' rod, bait and fish instances park there
     Orvane::Graphics::RegisterScriptBindings();
     UI::RegisterRemoteBindings();
     Framework::SceneMgr::RegisterSceneScriptBindings();

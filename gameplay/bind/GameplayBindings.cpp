@@ -5,6 +5,7 @@
 
 #include "gameplay/bind/EntityBindings.h"
 #include "gameplay/bind/detail/QuaternionValue.h"
+#include "gameplay/bind/RodBindings.h"
 #include "gameplay/camera/CameraControls.h"
 #include "gameplay/flock/FlockBindings.h"
 #include "gameplay/input/TouchControls.h"
@@ -309,6 +310,7 @@ void BindAll(LuaState& s) {
     BindInput(s);
     detail::BindEntities(s);
     FishFlock::BindScripts(s);
+    detail::BindRodAndPools(s);
 }
 
 }  // namespace

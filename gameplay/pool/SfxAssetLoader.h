@@ -1,0 +1,32 @@
+#pragma once
+// Shows a named user-interface effect under its own object while enabled; on disable the effect
+// goes back to the effect pool, parked (cache) or destroyed. Main thread only.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Vector3.h"
+#include "engine/Zorvid.h"
+
+namespace Gameplay::Pool {
+
+class SfxAssetLoader : public OrlaxEngine::Component {
+public:
+    static inline std::string RootPath = "Assets/InBundle/UI/Sfx/UI_Moldel/{0}.moldel";
+
+    bool cache = true;
+    std::string SfxName;
+    OrlaxEngine::Ref<OrlaxEngine::Zorvid> sfxNode;
+    OrlaxEngine::Vector3 localPos;
+    OrlaxEngine::Vector3 localEulerAngles;
+    OrlaxEngine::Vector3 localScale = OrlaxEngine::Vector3::one();
+
+    // RootPath with SfxName in place of "{0}".
+    std::string SfxPath() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace Gameplay::Pool

@@ -1,0 +1,30 @@
+#include "gameplay/rod/LineSmooth.h"
+
+#include <algorithm>
+
+#include "engine/Mathf.h"
+
+namespace Gameplay {
+
+std::vector<OrlaxEngine::Vector3> LineSmooth::MakeSmoothCurve(const std::vector<OrlaxEngine::Vector3>& arrayToCurve,
+                                                              float smoothness) {
+    const int n = static_cast<int>(arrayToCurve.size());
+    if (n == 0) return {};
+    // Bounded above so that a wild factor from a script cannot overflow the count.
+    const int s = OrlaxEngine::Mathf::RoundToInt(std::clamp(smoothness, 1.0f, 1024.0f));
+    const int count = n * s;
+    std::vector<OrlaxEngine::Vector3> curve;
+    curve.reserve(count);
+    std::vector<OrlaxEngine::Vector3> points;
+    for (int i = 0; i < count; ++i) {
+        const float t =
+            count == 1 ? 0.0f : OrlaxEngine::Mathf::Clamp01(static_cast<float>(i) / static_cast<float>(count - 1));
+        points = arrayToCurve;
+        for (int j = n - 1; j > 0; --j)
+            for (int k = 0; k < j; ++k) points[k] = points[k] * (1 - t) + points[k + 1] * t;
+        curve.push_back(points[0]);
+    }
+    return curve;
+}
+
+}  // namespace Gameplay
