@@ -1,0 +1,165 @@
+// The tagged object pool over a real asset manager: hand-out and return, the shared root, and
+// the template references it takes and gives back.
+#include <gtest/gtest.h>
+
+#include "engine/Material.h"
+#include "engine/Moldel.h"
+#include "engine/Transform.h"
+#include "gameplay/pool/CObjectPool.h"
+#include "resources/tests/AssetTestFixture.h"
+
+using namespace assettest;
+using Framework::Asset::IReference;
+using Gameplay::CObjectPool;
+using OrlaxEngine::Moldel;
+using OrlaxEngine::Zorvid;
+
+// A kind whose "instances" are the template itself: the only way to see the pool refuse an
+// object that is handed out already.
+template <>
+struct Gameplay::ObjectPoolTraits<OrlaxEngine::Material> {
+    using Template = OrlaxEngine::Material;
+    static OrlaxEngine::Material* Instantiate(const Template& t) { return const_cast<OrlaxEngine::Material*>(&t); }
+};
+
+namespace {
+
+constexpr const char* kFish = "Assets/InBundle/Pool/fish.moldel";
+constexpr const char* kBird = "Assets/InBundle/Pool/bird.moldel";
+
+class ObjectPoolTest : public AssetTest {
+protected:
+    void SetUp() override {
+        m_listener = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
+        AddBundle("bundles/objects.bundle", {{kFish, "zorvid: fish\n"}, {kBird, "zorvid: bird\n"}});
+    }
+    void TearDown() override {
+        OrlaxEngine::Debug::RemoveListener(m_listener);
+        Frames(1);
+        ExpectNothingHeld();
+    }
+    int Refs(const std::string& path) {
+        const auto& loaded = mgr().factory().bundleAssetRequestPool().loadedDict();
+        auto it = loaded.find(path);
+        return it == loaded.end() ? 0 : dynamic_cast<IReference&>(*it->second).referenceCount();
+    }
+    std::vector<std::string> console;
+
+private:
+    int m_listener = 0;
+};
+
+}  // namespace
+
+TEST_F(ObjectPoolTest, InstancesComeBackToTheQueueOfTheirTag) {
+    CObjectPool<Zorvid> pool;
+    EXPECT_EQ(pool.Get(kFish, false), nullptr);
+    EXPECT_EQ(pool.OutCount(), 0u);
+    EXPECT_EQ(Refs(kFish), 0);
+
+    Zorvid* fish = pool.Get(kFish);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_EQ(Refs(kFish), 1);
+    EXPECT_TRUE(pool.HasRegistered(kFish));
+    EXPECT_EQ(fish->transform()->parent(), nullptr);
+    EXPECT_EQ(fish->scene().name(), "DontDestroyOnLoad");
+    pool.Return(fish);
+    EXPECT_FALSE(fish->activeSelf());
+    EXPECT_EQ(fish->transform()->parent(), pool.root()->transform());
+    EXPECT_EQ(pool.Get(kFish), fish);  // no new instance
+    EXPECT_TRUE(fish->activeSelf());
+    EXPECT_EQ(Refs(kFish), 1);
+
+    // Never handed out: parked under the root, in no queue.
+    Zorvid* stranger = Zorvid::Create("stranger");
+    pool.Return(stranger);
+    EXPECT_FALSE(stranger->activeSelf());
+    EXPECT_EQ(stranger->transform()->parent(), pool.root()->transform());
+    EXPECT_EQ(pool.FreeCount(kFish), 0u);
+    pool.Return(nullptr);
+
+    // Released while out: the tag's reference goes back once, and the late return destroys it.
+    pool.Release(kFish);
+    EXPECT_EQ(Refs(kFish), 0);
+    EXPECT_FALSE(pool.HasRegistered(kFish));
+    pool.Return(fish);
+    Frames(1);
+    EXPECT_FALSE(fish->IsAlive());
+    pool.Release(kFish);  // nothing left to give back
+    OrlaxEngine::Object::Destroy(stranger);
+}
+
+TEST_F(ObjectPoolTest, WarmupFillsTheQueueInOrderAndZeroMakesNone) {
+    CObjectPool<Zorvid> pool;
+    pool.Warmup(kBird, 0);
+    pool.Warmup(kBird, -2);
+    EXPECT_TRUE(pool.HasRegistered(kBird));
+    EXPECT_EQ(pool.FreeCount(kBird), 0u);
+    EXPECT_EQ(Refs(kBird), 1);
+    EXPECT_EQ(pool.Get(kBird, false), nullptr);
+
+    pool.Warmup(kBird, 2);
+    ASSERT_EQ(pool.FreeCount(kBird), 2u);
+    Zorvid* a = pool.root()->transform()->GetChild(0)->zorvid();
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(pool.Get(kBird, false), a);  // first in, first out
+    pool.ReleaseAll();
+    Frames(1);
+    EXPECT_FALSE(a->IsAlive());  // handed out, yet destroyed: callers must not keep them
+    EXPECT_EQ(pool.OutCount(), 0u);
+    EXPECT_EQ(Refs(kBird), 0);
+}
+
+TEST_F(ObjectPoolTest, OnlyTheReferencesThePoolTookAreGivenBack) {
+    // The caller loaded the template and registered it: the pool must leave that reference alone.
+    auto request = mgr().LoadAsset<Moldel>(kFish);
+    auto fishTemplate = request->GetAsset<Moldel>();
+    {
+        CObjectPool<Zorvid> pool;
+        pool.RegisterPool(kFish, fishTemplate);
+        pool.Warmup(kFish, 1);
+        pool.Release(kFish);
+        EXPECT_EQ(Refs(kFish), 1);
+        pool.RegisterPool(kFish, fishTemplate);
+        pool.Get(kBird);  // loaded by the pool
+        pool.ReleaseAll();
+        EXPECT_EQ(Refs(kFish), 1);
+        EXPECT_EQ(Refs(kBird), 0);
+        pool.ReleaseAll();
+        EXPECT_EQ(Refs(kFish), 1);
+    }
+    mgr().UnloadAsset(kFish);
+}
+
+TEST_F(ObjectPoolTest, RegistrationFailuresAndTheSharedRoot) {
+    CObjectPool<Zorvid> one, two;
+    EXPECT_EQ(one.root(), two.root());
+    EXPECT_EQ(one.root()->name(), "CObjectPool_Root");
+
+    auto first = std::make_shared<Moldel>("first", OrlaxEngine::MoldelNode{"first"});
+    auto second = std::make_shared<Moldel>("second", OrlaxEngine::MoldelNode{"second"});
+    one.RegisterPool("tag", first);
+    one.RegisterPool("tag", second);
+    Zorvid* made = one.Get("tag");
+    EXPECT_EQ(made->name(), "first(Clone)");
+    try {
+        one.RegisterPool("tag", nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "CObjectPool -> template can't be null : tag");
+    }
+    one.ReleaseAll();
+
+    EXPECT_EQ(one.Get("Assets/none.moldel"), nullptr);
+    EXPECT_NE(std::find(console.begin(), console.end(), "get request failed : Assets/none.moldel"), console.end());
+
+    CObjectPool<OrlaxEngine::Material> materials;
+    materials.RegisterPool("m", std::make_shared<OrlaxEngine::Material>("m"));
+    ASSERT_NE(materials.Get("m"), nullptr);
+    try {
+        materials.Get("m");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "CObjectPool -> object already in records : m");
+    }
+}

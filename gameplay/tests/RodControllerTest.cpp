@@ -1,0 +1,327 @@
+// The rod: its node chain, the line laid towards the end position (blend, trailing points,
+// tension), the bend, the shake, the look-at weights and the line colour; its companions.
+#include <gtest/gtest.h>
+
+#include "GameplayFixture.h"
+#include "engine/Input.h"
+#include "engine/Material.h"
+#include "engine/Transform.h"
+#include "engine/Zorvid.h"
+#include "gameplay/rod/BattleHelper.h"
+#include "gameplay/rod/FishInfo.h"
+#include "gameplay/rod/HandInfo.h"
+#include "gameplay/rod/LineSmooth.h"
+#include "gameplay/rod/RodController.h"
+
+using Gameplay::RodController;
+using gameplaytest::ExpectNear;
+using OrlaxEngine::Color;
+using OrlaxEngine::LookAtConstraint;
+using OrlaxEngine::Object;
+using OrlaxEngine::Transform;
+using OrlaxEngine::Vector3;
+using OrlaxEngine::Zorvid;
+
+namespace {
+
+class RodTest : public gameplaytest::GameplayTest {
+protected:
+    // A chain of n nodes, each the first child of the one before, 1 apart along +y.
+    std::vector<Transform*> Chain(int n, Transform* parent = nullptr) {
+        std::vector<Transform*> nodes;
+        for (int i = 0; i < n; ++i) {
+            Transform* t = Zorvid::Create("node" + std::to_string(i))->transform();
+            t->SetParent(i == 0 ? parent : nodes.back(), false);
+            t->SetLocalPosition({0, i == 0 ? 0.0f : 1.0f, 0});
+            nodes.push_back(t);
+        }
+        return nodes;
+    }
+    // A rod whose line runs from the first to the last of n chain nodes.
+    RodController* Rod(int n) {
+        rod = Zorvid::Create("rod")->AddComponent<RodController>();
+        nodes = Chain(n, rod->transform());
+        rod->RodLineStart = nodes.front();
+        rod->RodLineEnd = nodes.back();
+        return rod;
+    }
+    std::vector<Vector3> Positions() const {
+        std::vector<Vector3> out;
+        for (Transform* t : nodes) out.push_back(t->position());
+        return out;
+    }
+
+    RodController* rod = nullptr;
+    std::vector<Transform*> nodes;
+};
+
+}  // namespace
+
+TEST_F(RodTest, TheChainWalkFollowsFirstChildrenToTheEndNode) {
+    struct Case {
+        const char* what;
+        int chain;
+        int endAt;  // index of RodLineEnd, -1 for a node outside the chain
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"start is the end", 3, 0, 1},
+        {"end in the middle", 5, 2, 3},
+        {"leaf that is not the end", 4, -1, 3},
+        {"longer than the cap", 60, 59, 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        console.clear();
+        Rod(c.chain);
+        rod->RodLineEnd = c.endAt < 0 ? Zorvid::Create("elsewhere")->transform() : nodes[c.endAt];
+        rod->InitRod();
+        EXPECT_EQ(rod->RodLines().size(), c.expected);
+        EXPECT_EQ(rod->GetLineRenderer()->positionCount(), static_cast<int>(c.expected));
+        EXPECT_EQ(std::count(console.begin(), console.end(), "Max Line Reach"), c.chain == 60 ? 1 : 0);
+    }
+    // A start node without children that is not the end: no points.
+    rod = Zorvid::Create("bare")->AddComponent<RodController>();
+    rod->RodLineStart = Zorvid::Create("lonely")->transform();
+    rod->InitRod();
+    EXPECT_TRUE(rod->RodLines().empty());
+    EXPECT_TRUE(rod->IsInit());
+    EXPECT_TRUE(Logged("Rod Animator is Null"));
+    EXPECT_FLOAT_EQ(rod->GetLineRenderer()->startWidth, 0.01f);
+}
+
+TEST_F(RodTest, TheBlendWeightLaysTheNodesOnTheStraightLineClamped) {
+    for (float blend : {0.0f, 1.0f, 1.7f, -0.3f}) {
+        SCOPED_TRACE(blend);
+        Rod(4);
+        rod->InitRod();
+        rod->setLineBlend(blend);
+        rod->setLineEndPos({8, 0, 0});
+        const std::vector<Vector3> before = Positions();
+        Frame(0.05f);
+        EXPECT_EQ(rod->getLineBlend(), blend);
+        const bool straight = blend >= 1;
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 onLine = Vector3{8, 0, 0} * (static_cast<float>(i) / 4);  // i/N: the last stops short of E
+            ExpectNear(nodes[i]->position(), straight ? onLine : before[i]);
+            ExpectNear(rod->GetLineRenderer()->GetPosition(i), nodes[i]->position());
+        }
+        Object::Destroy(rod->zorvid());
+        Frame();
+    }
+}
+
+TEST_F(RodTest, TrailingPointsLagMostInTheMiddleOfASlackLine) {
+    EXPECT_FLOAT_EQ(RodController::GetPhysicLineWeight(0.2f), 0.4f);
+    EXPECT_FLOAT_EQ(RodController::GetPhysicLineWeight(0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(RodController::GetPhysicLineWeight(1.0f), 0.0f);
+    Rod(5);
+    rod->UsePhysic = true;
+    rod->InitRod();
+    rod->setLineBlend(1);
+    rod->setLineEndPos({0, 0, 10});
+    const float dt = 0.05f;  // PhysicSpeed 2: dt·speed = 0.1
+    Frame(dt);               // the renderer's points start at the origin
+    const float k[] = {1, 0.7f, 0.3f, 0.3f, 1};
+    for (int i = 0; i < 5; ++i) ExpectNear(rod->GetLineRenderer()->GetPosition(i), nodes[i]->position() * k[i]);
+
+    rod->SetLineTensionValue(1);  // taut: no lag
+    Frame(dt);
+    for (int i = 0; i < 5; ++i) ExpectNear(rod->GetLineRenderer()->GetPosition(i), nodes[i]->position());
+}
+
+TEST_F(RodTest, TensionMovesByItsSpeedPerSecondWithinZeroAndOne) {
+    Rod(2);
+    Frame(0.05f);  // LineTensionSpeed 10: 0.5 per call
+    rod->SetLineTension(true);
+    EXPECT_FLOAT_EQ(rod->LineTension, 0.5f);
+    rod->SetLineTension(true);
+    rod->SetLineTension(true);
+    EXPECT_FLOAT_EQ(rod->LineTension, 1.0f);
+    rod->SetLineTension(false);
+    EXPECT_FLOAT_EQ(rod->LineTension, 0.5f);
+    rod->SetLineTensionValue(-3);
+    EXPECT_FLOAT_EQ(rod->LineTension, 0.0f);
+    rod->SetLineTensionValue(7);
+    EXPECT_FLOAT_EQ(rod->LineTension, 1.0f);
+}
+
+TEST_F(RodTest, TheBendApproachesTheReelStateAndReachesTheAnimator) {
+    Rod(2);
+    auto* animator = rod->zorvid()->AddComponent<OrlaxEngine::Animator>();
+    rod->InitRod();
+    EXPECT_EQ(rod->RodAnimator.Get(), animator);
+    rod->SetReelState(1);
+    Frame(0.1f);  // ReelStateSpeed 5: half the way per 0.1 s
+    EXPECT_FLOAT_EQ(rod->CurrentReelStateValue(), 0.5f);
+    Frame(0.5f);  // clamped to the whole way
+    EXPECT_FLOAT_EQ(rod->CurrentReelStateValue(), 1.0f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Blend"), 1.0f);
+}
+
+TEST_F(RodTest, AShakeCountsDownOncePerFrameAndTurnsTheShakePart) {
+    Rod(2);
+    rod->InitRod();
+    rod->Shake();
+    int frames = 0;
+    while (rod->TempShakeIntensity() > 0 && frames < 1000) {
+        Frame(0.5f);  // not scaled by time
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 400, 1);
+
+    Transform* shaker = Zorvid::Create("shaker")->transform();
+    rod->transformShake = shaker;
+    OrlaxEngine::InputFrame keyS;
+    keyS.keysHeld = {OrlaxEngine::KeyCode::S};
+    OrlaxEngine::Input::Feed(keyS);
+    Frame();
+    OrlaxEngine::Input::Feed({});
+    EXPECT_FLOAT_EQ(rod->TempShakeIntensity(), 4 - 0.01f);
+    Vector3 e = shaker->localEulerAngles();
+    auto signedAngle = [](float a) { return a > 180 ? a - 360 : a; };
+    EXPECT_LE(std::fabs(signedAngle(e.x)), 0.4f + 1e-3f);
+    EXPECT_LE(std::fabs(signedAngle(e.y)), 0.4f + 1e-3f);
+    EXPECT_LE(std::fabs(signedAngle(e.z)), 4.0f + 1e-3f);
+}
+
+TEST_F(RodTest, LookAtWeightsScaleByTheirFactorsAndClearLeavesThem) {
+    Rod(2);
+    std::vector<LookAtConstraint*> constraints;
+    for (int i = 0; i < 5; ++i) {
+        constraints.push_back(nodes[0]->zorvid()->AddComponent<LookAtConstraint>());
+        rod->LookAtConstrains.emplace_back(constraints.back());
+    }
+    rod->InitRod();
+    rod->InitRod();  // a second set-up adds the target once only
+    for (auto* c : constraints) {
+        ASSERT_EQ(c->sourceCount(), 1);
+        EXPECT_EQ(c->GetSource(0).sourceTransform.Get(), rod->transformLookAt.Get());
+        EXPECT_EQ(c->GetSource(0).weight, 1);
+    }
+    EXPECT_EQ(rod->transformLookAt->zorvid()->name(), "RodLookat");
+    rod->SetRodLookAtWeight(0.5f);
+    const float expected[] = {0.05f, 0.11f, 0.225f, 0.375f, 0.5f};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(constraints[i]->weight, expected[i]);
+    rod->AddRodLookAtWeight(0.8f);
+    EXPECT_FLOAT_EQ(rod->GetLookAtWeight(), 1.0f);
+    EXPECT_FLOAT_EQ(constraints[0]->weight, 0.1f);
+    rod->ClearLookAtWeight();
+    EXPECT_EQ(rod->GetLookAtWeight(), 0);
+    EXPECT_FLOAT_EQ(constraints[0]->weight, 0.1f);
+
+    rod->LookAtConstraintWeight = {0.5f, 0.5f};  // fewer factors than constraints
+    rod->SetRodLookAtWeight(0.4f);
+    EXPECT_FLOAT_EQ(constraints[1]->weight, 0.2f);
+    EXPECT_FLOAT_EQ(constraints[4]->weight, 0.4f);
+    rod->SetLookAtEnable(false);
+    EXPECT_FALSE(constraints[3]->constraintActive);
+
+    rod->setLineEndPos({1, 2, 3});
+    ExpectNear(rod->transformLookAt->position(), {1, 2, 3});
+    Zorvid* target = rod->transformLookAt->zorvid();
+    Object::Destroy(rod->zorvid());
+    Frame();
+    EXPECT_FALSE(target->IsAlive());  // the rod's own target goes with it
+}
+
+TEST_F(RodTest, SetUpSurvivesRepeatsEarlyEndPositionsAndRepeatedBoneNames) {
+    Rod(3);
+    rod->setLineEndPos({5, 0, 0});  // before InitRod and without a target of its own
+    EXPECT_EQ(rod->getLineEndPos(), (Vector3{5, 0, 0}));
+    Transform* a = Zorvid::Create("Hand_L")->transform();
+    Transform* twin = Zorvid::Create("Hand_L")->transform();
+    Transform* b = Zorvid::Create("Hand_R")->transform();
+    rod->handBones = {a, twin, b};
+    rod->InitRod();
+    rod->InitRod();
+    EXPECT_TRUE(rod->IsInit());
+    EXPECT_EQ(rod->RodLines().size(), 3u);
+    ASSERT_EQ(rod->handBoneDict.size(), 2u);
+    EXPECT_EQ(rod->handBoneDict.at("Hand_L").Get(), a);
+    EXPECT_EQ(rod->getLineEndPos(), Vector3::zero());
+}
+
+TEST_F(RodTest, TheLineColourAndAlphaShareOneMaterialAndKeepTheTint) {
+    Rod(2);
+    rod->InitRod();
+    RodController* first = rod;
+    Rod(2);
+    rod->InitRod();
+    auto material = rod->GetLineRenderer()->sharedMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material, first->GetLineRenderer()->sharedMaterial());
+    first->SetLineColor({1, 0, 0, 1});
+    EXPECT_EQ(material->GetColor("_TintColor_MainTex"), (Color{1, 0, 0, 1}));
+    rod->SetLineAlpha(0.25f);  // fades the tint that SetLineColor gave, not the main colour
+    EXPECT_EQ(material->GetColor("_TintColor_MainTex"), (Color{1, 0, 0, 0.25f}));
+    rod->SetLineAlpha(3);
+    EXPECT_EQ(material->GetColor("_TintColor_MainTex").a, 1.0f);
+    first->SetLineColor(Color::white());
+    rod->SetLineRendererEnable(false);
+    EXPECT_FALSE(rod->GetLineRenderer()->enabled());
+}
+
+TEST_F(RodTest, SmoothCurvesRunFromTheFirstToTheLastPoint) {
+    using Gameplay::LineSmooth;
+    const std::vector<Vector3> three{{0, 0, 0}, {1, 2, 0}, {2, 0, 0}};
+    const auto curve = LineSmooth::MakeSmoothCurve(three, 2);
+    ASSERT_EQ(curve.size(), 6u);
+    EXPECT_EQ(curve.front(), three.front());
+    EXPECT_EQ(curve.back(), three.back());
+    ExpectNear(curve[2], {0.8f, 0.96f, 0});  // t = 0.4 on the quadratic
+    EXPECT_EQ(LineSmooth::MakeSmoothCurve({{3, 4, 5}}, 3), (std::vector<Vector3>(3, Vector3{3, 4, 5})));
+    struct Case {
+        float smoothness;
+        std::size_t points;
+    };
+    for (Case c : {Case{2.5f, 6}, Case{3.5f, 12}, Case{0.2f, 3}, Case{-4, 3}}) EXPECT_EQ(LineSmooth::MakeSmoothCurve(three, c.smoothness).size(), c.points) << c.smoothness;
+    EXPECT_TRUE(LineSmooth::MakeSmoothCurve({}, 2).empty());
+}
+
+TEST_F(RodTest, BattleHelperTipsForcesAndDashes) {
+    using Gameplay::BattleHelper;
+    ExpectNear(BattleHelper::GetRodTipPosXZ(90, 3), {3, 0, 0});
+    ExpectNear(BattleHelper::GetRodTipPosXZ(-30, 2), {-1, 0, 1.7320508f});
+    ExpectNear(BattleHelper::GetRodTipPosXY2(45, 2), {2, 0, 2});
+    ExpectNear(BattleHelper::GetDashForceDir(180), {0, 0, -1});
+    Vector3 dir{9, 9, 9};
+    float value = -1;
+    BattleHelper::GetRodForceByPosAngle({3, 0, 0}, 90, 3, dir, value);
+    EXPECT_EQ(dir, Vector3::zero());
+    EXPECT_NEAR(value, 0, 1e-5f);
+    BattleHelper::GetRodForceByPosAngle({0, 0, -4}, 0, 2, dir, value);
+    ExpectNear(dir, {0, 0, 1});
+    EXPECT_FLOAT_EQ(value, 6);
+    BattleHelper::GetRodForceByPosAngle2({2, 0, 0}, 45, 2, dir, value);
+    ExpectNear(dir, {0, 0, 1});
+    EXPECT_FLOAT_EQ(value, 2);
+}
+
+TEST_F(RodTest, HandsTakeTheRodsBonesByNameAndFishFindTheirMouth) {
+    Rod(2);
+    for (const char* name : {"Finger", "Palm"}) rod->handBones.emplace_back(Zorvid::Create(name)->transform());
+    rod->InitRod();
+    Zorvid* hand = Zorvid::Create("hand");
+    hand->SetActive(false);
+    auto* smr = hand->AddComponent<OrlaxEngine::SkinnedMeshRenderer>();
+    for (const char* name : {"Palm", "Thumb", "Finger"}) smr->bones.emplace_back(Zorvid::Create(name)->transform());
+    auto* info = hand->AddComponent<Gameplay::HandInfo>();
+    info->SMR = smr;
+    info->Awake();
+    info->SetBonesByController(rod);
+    ASSERT_EQ(smr->bones.size(), 2u);
+    EXPECT_EQ(smr->bones[0].Get(), rod->handBoneDict.at("Palm").Get());
+    EXPECT_EQ(smr->bones[1].Get(), rod->handBoneDict.at("Finger").Get());
+    EXPECT_FALSE(info->IsBoneEmpty());
+    info->SetBones({});
+    EXPECT_TRUE(info->IsBoneEmpty());
+
+    Zorvid* fish = Zorvid::Create("fish");
+    fish->SetActive(false);
+    std::vector<Transform*> body = Chain(3, fish->transform());
+    body.back()->zorvid()->SetName("HH_mouth");
+    auto* fishInfo = fish->AddComponent<Gameplay::FishInfo>();
+    fish->SetActive(true);  // created: finds its mouth
+    EXPECT_EQ(fishInfo->TransMouth.Get(), body.back());
+}
