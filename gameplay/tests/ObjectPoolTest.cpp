@@ -136,8 +136,13 @@ TEST_F(ObjectPoolTest, RegistrationFailuresAndTheSharedRoot) {
     EXPECT_EQ(one.root(), two.root());
     EXPECT_EQ(one.root()->name(), "CObjectPool_Root");
 
-    auto first = std::make_shared<Moldel>("first", OrlaxEngine::MoldelNode{"first"});
-    auto second = std::make_shared<Moldel>("second", OrlaxEngine::MoldelNode{"second"});
+    auto node = [](const char* name) {
+        OrlaxEngine::MoldelNode n;
+        n.name = name;
+        return n;
+    };
+    auto first = std::make_shared<Moldel>("first", node("first"));
+    auto second = std::make_shared<Moldel>("second", node("second"));
     one.RegisterPool("tag", first);
     one.RegisterPool("tag", second);
     Zorvid* made = one.Get("tag");
