@@ -13,10 +13,9 @@
 #include "gameplay/pool/ScriptPools.h"
 #include "gameplay/pool/SfxAssetLoader.h"
 #include "gameplay/pool/SfxAssetPool.h"
-#include "resources/tests/AssetTestFixture.h"
+#include "PoolFixture.h"
 
 using namespace assettest;
-using Framework::Asset::IReference;
 using Gameplay::Pool::BaitAssetPool;
 using Gameplay::Pool::SfxAssetLoader;
 using Gameplay::Pool::SfxAssetPool;
@@ -28,10 +27,9 @@ namespace {
 std::string P(int i) { return "Assets/InBundle/Bait/p" + std::to_string(i) + ".moldel"; }
 std::string Sfx(const std::string& name) { return "Assets/InBundle/UI/Sfx/UI_Moldel/" + name + ".moldel"; }
 
-class AssetPoolsTest : public AssetTest {
+class AssetPoolsTest : public gameplaytest::PoolTest {
 protected:
     void SetUp() override {
-        m_listener = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
         Entries entries;
         for (int i = 1; i <= 8; ++i) entries.push_back({P(i), "zorvid: p" + std::to_string(i) + "\n"});
         entries.push_back({Sfx("glow"), "zorvid: glow\n"});
@@ -39,7 +37,6 @@ protected:
         AddBundle("bundles/missing.bundle", {{Sfx("gone"), "zorvid: gone\n"}}, {}, false);
     }
     void TearDown() override {
-        OrlaxEngine::Debug::RemoveListener(m_listener);
         BaitAssetPool::Instance().ClearAll();
         SfxAssetPool::Instance().ClearAll();
         BaitAssetPool::CapacitySize = 5;
@@ -60,11 +57,6 @@ protected:
         heldPaths.push_back(path);
         return z;
     }
-    int Refs(const std::string& path) {
-        const auto& loaded = mgr().factory().bundleAssetRequestPool().loadedDict();
-        auto it = loaded.find(path);
-        return it == loaded.end() ? 0 : dynamic_cast<IReference&>(*it->second).referenceCount();
-    }
     std::vector<std::string> Paths(std::initializer_list<int> ids) {
         std::vector<std::string> out;
         for (int i : ids) out.push_back(P(i));
@@ -74,12 +66,8 @@ protected:
         return {pool.LruList().begin(), pool.LruList().end()};
     }
 
-    std::vector<std::string> console;
     std::vector<Zorvid*> held;
     std::vector<std::string> heldPaths;
-
-private:
-    int m_listener = 0;
 };
 
 }  // namespace

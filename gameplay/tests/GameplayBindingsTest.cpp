@@ -5,6 +5,7 @@
 #include "gameplay/bind/GameplayBindings.h"
 #include "gameplay/input/TouchControls.h"
 #include "gameplay/markers/SceneMarkers.h"
+#include "gameplay/rod/RodController.h"
 #include "script/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
@@ -91,4 +92,33 @@ TEST_F(BindingsTest, ScriptsDriveTheFishEntityAndTheEntityController) {
     lua.DoString("ok, err = pcall(function() OrlaxEngine.Zorvid.New('early'):AddComponent('Gameplay.Entity.FishEntity'):TickPhysic(0.1) end)");
     EXPECT_EQ(Text("tostring(ok)"), "false");
     EXPECT_NE(Text("err").find("InitMode"), std::string::npos);
+}
+
+TEST_F(BindingsTest, ScriptsSetUpTheRodAndUseItsHelpers) {
+    lua.DoString(R"(
+        local go = OrlaxEngine.Zorvid.New('rod')
+        local start = OrlaxEngine.Zorvid.New('tip')
+        rod = go:AddComponent('Gameplay.RodController')
+        rod.RodLineStart = start.transform
+        rod.RodLineEnd = start.transform
+        rod:InitRod()
+        rod:setLineBlend(1.5)
+        rod:SetRodLookAtWeight(2)
+        dir, value = Gameplay.BattleHelper.GetRodForceByPosAngle({x = 0, y = 0, z = -1}, 0, 2)
+        curve = Gameplay.LineSmooth.MakeSmoothCurve({{x = 0, y = 0, z = 0}, {x = 2, y = 0, z = 0}}, 1)
+        loader = go:AddComponent('Gameplay.Pool.SfxAssetLoader')
+    )");
+    EXPECT_EQ(Text("rod:getLineBlend()"), "1.5");
+    EXPECT_EQ(Text("rod:GetLookAtWeight()"), "1");
+    EXPECT_EQ(Text("rod:GetLineRenderer() ~= nil"), "True");
+    EXPECT_EQ(Text("rod.transformLookAt.zorvid.name"), "RodLookat");
+    EXPECT_EQ(Text("value"), "3");
+    EXPECT_EQ(Text("dir.z"), "1");
+    EXPECT_EQ(Text("#curve"), "2");
+    EXPECT_EQ(Text("loader.localScale.x"), "1");
+    EXPECT_EQ(Text("Gameplay.Pool.SfxAssetLoader.RootPath()"), "Assets/InBundle/UI/Sfx/UI_Moldel/{0}.moldel");
+    auto* rod = OrlaxEngine::Zorvid::Find("rod")->GetComponent<Gameplay::RodController>();
+    ASSERT_NE(rod, nullptr);
+    EXPECT_TRUE(rod->IsInit());
+    EXPECT_EQ(rod->RodLines().size(), 1u);
 }

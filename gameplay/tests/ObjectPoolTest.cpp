@@ -6,10 +6,9 @@
 #include "engine/Moldel.h"
 #include "engine/Transform.h"
 #include "gameplay/pool/CObjectPool.h"
-#include "resources/tests/AssetTestFixture.h"
+#include "PoolFixture.h"
 
 using namespace assettest;
-using Framework::Asset::IReference;
 using Gameplay::CObjectPool;
 using OrlaxEngine::Moldel;
 using OrlaxEngine::Zorvid;
@@ -27,26 +26,15 @@ namespace {
 constexpr const char* kFish = "Assets/InBundle/Pool/fish.moldel";
 constexpr const char* kBird = "Assets/InBundle/Pool/bird.moldel";
 
-class ObjectPoolTest : public AssetTest {
+class ObjectPoolTest : public gameplaytest::PoolTest {
 protected:
     void SetUp() override {
-        m_listener = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
         AddBundle("bundles/objects.bundle", {{kFish, "zorvid: fish\n"}, {kBird, "zorvid: bird\n"}});
     }
     void TearDown() override {
-        OrlaxEngine::Debug::RemoveListener(m_listener);
         Frames(1);
         ExpectNothingHeld();
     }
-    int Refs(const std::string& path) {
-        const auto& loaded = mgr().factory().bundleAssetRequestPool().loadedDict();
-        auto it = loaded.find(path);
-        return it == loaded.end() ? 0 : dynamic_cast<IReference&>(*it->second).referenceCount();
-    }
-    std::vector<std::string> console;
-
-private:
-    int m_listener = 0;
 };
 
 }  // namespace
@@ -156,7 +144,7 @@ TEST_F(ObjectPoolTest, RegistrationFailuresAndTheSharedRoot) {
     one.ReleaseAll();
 
     EXPECT_EQ(one.Get("Assets/none.moldel"), nullptr);
-    EXPECT_NE(std::find(console.begin(), console.end(), "get request failed : Assets/none.moldel"), console.end());
+    EXPECT_TRUE(Logged("get request failed : Assets/none.moldel"));
 
     CObjectPool<OrlaxEngine::Material> materials;
     materials.RegisterPool("m", std::make_shared<OrlaxEngine::Material>("m"));
