@@ -14,6 +14,7 @@
 #include "gameplay/pool/SfxAssetLoader.h"
 #include "gameplay/pool/SfxAssetPool.h"
 #include "PoolFixture.h"
+#include "script/LuaAssetHelper.h"
 
 using namespace assettest;
 using Gameplay::Pool::BaitAssetPool;
@@ -230,5 +231,16 @@ TEST_F(AssetPoolsTest, TheStartUpPutsThePoolsBehindTheScriptSlots) {
     EXPECT_EQ(MoldelAssetPools::Get(1), &Gameplay::Pool::RodAssetPool::Instance());
     EXPECT_EQ(MoldelAssetPools::Get(2), &BaitAssetPool::Instance());
     EXPECT_EQ(MoldelAssetPools::Get(3), &Gameplay::Pool::FishAssetPool::Instance());
+
+    // The scripts' asset access now parks its baits here and gets them back.
+    auto& helper = Orvane::Lua::LuaAssetHelper::Instance();
+    Zorvid* bait = helper.LoadBaitMoldelPool(P(1));
+    helper.UnLoadBaitMoldelPool(P(1), bait);
+    EXPECT_TRUE(BaitAssetPool::Instance().Contains(P(1)));
+    EXPECT_EQ(helper.LoadBaitMoldelPool(P(1)), bait);
+    helper.UnLoadBaitMoldelPool(P(1), bait);
+    helper.ResizeBaitMoldelPool(1);  // raised to 2 by the asset access
+    EXPECT_EQ(BaitAssetPool::CapacitySize, 2);
+    EXPECT_EQ(Refs(P(1)), 0);
     for (auto type : {1, 2, 3}) MoldelAssetPools::Install(static_cast<Gameplay::Pool::MoldelPoolType>(type), nullptr);
 }
