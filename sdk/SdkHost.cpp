@@ -8,6 +8,7 @@
 #include "engine/MainThreadQueue.h"
 #include "script/UtilServices.h"
 #include "sdk/bridge/SDKInterface.h"
+#include "sdk/publisher/PublisherBindings.h"
 
 namespace SDKFramework::SdkHost {
 namespace {
@@ -104,12 +105,14 @@ void Start() {
         s_ownsAnalytics = true;
     }
     InstallScriptHooks();
+    QVSDK::RegisterScriptBindings();
     NativeUtil::SetDevice({&ThermalStatus, &OpenAppMarket});
 }
 
 void Stop() {
     if (s_ownsAnalytics) QVSDK::InternalGA::SetBackend(nullptr);
     NativeUtil::SetDevice({});
+    QVSDK::UnregisterScriptBindings();
     s_ownsAnalytics = false;
     auto& sdk = Orvane::Lua::UtilServices::Instance().sdk;
     auto thermal = std::move(sdk.CurrentThermalStatus);
