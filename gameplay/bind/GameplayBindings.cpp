@@ -315,14 +315,7 @@ void BindAll(LuaState& s) {
 
 }  // namespace
 
-void RegisterScriptBindings() {
-    if (!s_binder) s_binder = Orvane::Lua::LuaBinder::Add(&BindAll);
-}
-
-void UnregisterScriptBindings() {
-    if (!s_binder) return;
-    Orvane::Lua::LuaBinder::Remove(s_binder);
-    s_binder = 0;
-}
+void RegisterScriptBindings() { Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll); }
+void UnregisterScriptBindings() { Orvane::Lua::LuaBinder::RemoveOnce(s_binder); }
 
 }  // namespace Gameplay

@@ -26,6 +26,16 @@ void LuaBinder::Remove(int id) {
     std::erase_if(Entries(), [id](const Entry& e) { return e.id == id; });
 }
 
+void LuaBinder::AddOnce(int& id, BindFunction bind) {
+    if (!id) id = Add(std::move(bind));
+}
+
+void LuaBinder::RemoveOnce(int& id) {
+    if (!id) return;
+    Remove(id);
+    id = 0;
+}
+
 void LuaBinder::Bind(LuaState& state) {
     const std::vector<Entry> entries = Entries();  // a binder may add or remove others
     for (const Entry& e : entries) e.bind(state);

@@ -17,6 +17,11 @@ public:
     static void Remove(int id);
     // Runs every added function on the state, in the order they were added.
     static void Bind(LuaState& state);
+
+    // A module's registration kept in `id` (0 while there is none): adds bind only when absent,
+    // and removes it again.
+    static void AddOnce(int& id, BindFunction bind);
+    static void RemoveOnce(int& id);
 };
 
 }  // namespace Orvane::Lua
