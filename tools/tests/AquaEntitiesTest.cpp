@@ -378,6 +378,16 @@ TEST_F(AquaEntitiesTest, DestroyedObjectsAnnounceTheirRecords) {
     Zorvid* preview = Zorvid::Create("preview");
     building->Go->GetComponent<Building>()->SetPreviewMoldel(preview);
     OrlaxEngine::Ref<Zorvid> previewRef(preview);
+    // A second building whose preview hangs below it goes at the end of the frame, with its child.
+    auto second = Building::CreateNewBuilding(5, root);
+    Zorvid* childPreview = Child(second->Go->transform(), "childPreview", {});
+    second->Go->GetComponent<Building>()->SetPreviewMoldel(childPreview);
+    OrlaxEngine::Ref<Zorvid> childPreviewRef(childPreview);
+    OrlaxEngine::Object::Destroy(second->Go.Get());
+    Frame();
+    EXPECT_FALSE(childPreviewRef);
+    ASSERT_EQ(destroyed, std::vector<EntityData*>{second.get()});
+    destroyed.clear();
     auto collider = Collider::CreateNewCollider(2, root);
     auto path = FishPath::CreateNewFishPath(3, root);
     auto graph = Waypoint::CreateNewWaypoint(4, root);
