@@ -46,11 +46,13 @@ public:
 
     void Process() override;
 
-private:
+protected:
+    // For modules that walk the touches their own way.
     void ProcessTouch(const Touch& touch);
     void ProcessMouse();
     void ProcessNavigation();
 
+private:
     Vector2 m_lastMouse;
     bool m_mouseSeen = false;
     float m_nextMoveTime = 0;
