@@ -256,45 +256,40 @@ std::vector<ReturnButtonReceiver*>& Receivers() {
     static std::vector<ReturnButtonReceiver*> receivers;
     return receivers;
 }
-// The receiver that presses for the return event being dispatched.
-ReturnButtonReceiver* g_chosen = nullptr;
 int g_postedFrame = -1;
 
 }  // namespace
 
+// One bus handler for all receivers, so that each return event picks exactly one of them,
+// however the press changes which receivers are live.
+void ReturnButtonReceiver::OnReturnEvent(const Framework::ValueArray& args) {
+    const auto& all = Receivers();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->Eligible()) {
+            (*it)->BtnClick(args);
+            return;
+        }
+}
+
 void ReturnButtonReceiver::Awake() { btn = GetComponent<OrlaxEngine::UI::Button>(); }
 
 void ReturnButtonReceiver::Start() {
-    handle = GameEventManager::Instance().RegisterEvent(kReturnEvent,
-                                                        GameEventHandler::Bind<&ReturnButtonReceiver::BtnClick>(this));
+    handle = GameEventHandler::Bind<&ReturnButtonReceiver::OnReturnEvent>();
+    if (Receivers().empty()) GameEventManager::Instance().RegisterEvent(kReturnEvent, handle);
     Receivers().push_back(this);
 }
 
 void ReturnButtonReceiver::OnDestroy() {
     auto& all = Receivers();
-    if (auto it = std::find(all.begin(), all.end(), this); it != all.end()) {
-        all.erase(it);
-        GameEventManager::Instance().RemoveEvent(kReturnEvent, handle);
-    }
-    if (g_chosen == this) g_chosen = nullptr;
+    auto it = std::find(all.begin(), all.end(), this);
+    if (it == all.end()) return;
+    all.erase(it);
+    if (all.empty()) GameEventManager::Instance().RemoveEvent(kReturnEvent, handle);
 }
 
 bool ReturnButtonReceiver::Eligible() const { return isActiveAndEnabled() && btn.Get() != nullptr; }
 
 void ReturnButtonReceiver::BtnClick(const Framework::ValueArray&) {
-    // The bus calls the newest receiver first, so its call opens each dispatch: the choice is
-    // made once there and holds while pressing changes which receivers are live.
-    const auto& all = Receivers();
-    if (!all.empty() && all.back() == this) {
-        g_chosen = nullptr;
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if ((*it)->Eligible()) {
-                g_chosen = *it;
-                break;
-            }
-    }
-    if (g_chosen != this) return;
-    g_chosen = nullptr;
     if (!btn) return;
     BaseEventData submit;
     ExecuteEvents::Execute<OrlaxEngine::EventSystems::ISubmitHandler>(zorvid(), submit);

@@ -195,6 +195,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    static void OnReturnEvent(const Framework::ValueArray& args);
     bool Eligible() const;
 
     GameEventHandler handle;
