@@ -86,8 +86,9 @@ void DelayDisable::Update() {
 }
 
 void AutoDisable::Update() {
-    _timer += Time::deltaTime();
-    if (delayTime > _timer) return;
+    if (_timer <= 0) return;
+    _timer -= Time::deltaTime();
+    if (_timer > 0) return;
     if (destroy)
         Object::Destroy(zorvid());
     else

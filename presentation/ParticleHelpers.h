@@ -108,14 +108,15 @@ private:
     float _timer = 0;
 };
 
-// Deactivates (or destroys) its object delayTime seconds after it was enabled.
+// Deactivates (or destroys) its object delayTime seconds after it was enabled; a delay of 0 or
+// less never fires.
 class AutoDisable : public OrlaxEngine::Component {
 public:
     float delayTime = 0;
     bool destroy = false;
 
 protected:
-    void OnEnable() override { _timer = 0; }
+    void OnEnable() override { _timer = delayTime; }
     void Update() override;
 
 private:
