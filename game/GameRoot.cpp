@@ -22,6 +22,8 @@
 #include "presentation/remote/RemoteBindings.h"
 #include "presentation/scene/SceneBindings.h"
 #include "presentation/scene/SceneMan.h"
+#include "presentation/widgets/SmallComponents.h"
+#include "presentation/widgets/WidgetBindings.h"
 #include "core/CDataHelper.h"
 #include "core/GP_Prefs.h"
 #include "core/GameEventManager.h"
@@ -135,6 +137,7 @@ void InstallScriptServices() {
     Gameplay::Entity::RegisterEntityComponents();
     Framework::Sfx::InstallEffectScriptServices();
     Framework::Animation::InstallAnimationScriptServices();
+    Framework::Utils::OrlaxEx::InstallWidgetScriptServices();
     Framework::Sfx::SetGameTimeScaleSource([] {
         CGame* game = CGame::Instance();
         return game ? game->totalTimeScaleWithPaused() : 1.0f;
@@ -245,6 +248,7 @@ Routine GameRoot::DoStart() {
     UI::RegisterRemoteBindings();
     Framework::SceneMgr::RegisterSceneScriptBindings();
     Framework::Animation::RegisterAnimationScriptBindings();
+    UI::RegisterWidgetBindings();
     m_step = "scripts";
     co_await lua.CoInit();
 
