@@ -305,6 +305,21 @@ TEST_F(FlockTest, ResetFishTrimsTheOldestAndSetScaleLeavesTheRecord) {
     EXPECT_EQ(g->FindFishIndexByTransform(groupObject->transform()), -1);
 }
 
+TEST_F(FlockTest, DestroyedGroupsLeaveTheirControllerAwakeOrNot) {
+    FishFlockController* c = MakeController();
+    FishGroup* awake = MakeGroup(c);
+    Zorvid* sleeping = Zorvid::Create("Asleep");
+    sleeping->SetActive(false);
+    c->AddFishGroup(sleeping->AddComponent<FishGroup>());
+    ASSERT_EQ(c->fishGroups().size(), 2u);
+    Object::DestroyImmediate(awake->zorvid());
+    EXPECT_EQ(c->fishGroups().size(), 1u);
+    Object::DestroyImmediate(sleeping);
+    Frame();  // the engine frees what it destroyed
+    EXPECT_TRUE(c->fishGroups().empty());
+    Frame();
+}
+
 struct FailingOnce : FishFlockController {
     std::atomic<bool> failed{false};
     void ComputeFlockBehaviours() override {
