@@ -242,6 +242,11 @@ TEST_F(ControllerTest, OrnamentAndEffectIdsStartAtOneAndHiddenInstancesComeBackF
     const int anew = entity->ShowOrnament(kHat, nullptr, "", {}, Quaternion::identity());
     EXPECT_EQ(anew, 4);
     EXPECT_EQ(Refs(kHat), 1);
+    entity->HideAllOrnaments(/*destroy=*/true);  // every path's queue, entry by entry
+    EXPECT_TRUE(entity->ornamentInfos().empty());
+    EXPECT_TRUE(entity->ornamentResPool().queues().empty());
+    EXPECT_EQ(Refs(kHat), 0);
+    EXPECT_EQ(Refs(kSplash), 1);  // effects are apart
     OrlaxEngine::Object::DestroyImmediate(holder);
 }
 
@@ -264,7 +269,8 @@ TEST_F(ControllerTest, PreloadingKeepsOneInstancePerPath) {
     EXPECT_FALSE(entity->ornamentResPool().queues().at(kHat).front()->activeSelf());
     EXPECT_EQ(Refs(kHat), 1);
     EXPECT_EQ(Refs(kSplash), 1);
-    EXPECT_TRUE(Logged("bundle") || !console.empty());  // the broken path's failure was reported
+    // The request's own error text, logged by the controller.
+    EXPECT_TRUE(Logged("Fail load assetBundle at " + RealPath("bundles/gone.bundle") + " !!!"));
 }
 
 TEST_F(ControllerTest, EffectsStopWhenTheirAccumulatedFrameTimeReachesTheirDuration) {
