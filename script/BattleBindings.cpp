@@ -472,6 +472,11 @@ using Tools::BattleDebugger::BattleDebugData;
 using Tools::BattleDebugger::FishData;
 using Tools::BattleDebugger::IScriptTable;
 
+FishModelReader& FishModels() {
+    static FishModelReader reader;
+    return reader;
+}
+
 class ScriptTable final : public IScriptTable {
 public:
     explicit ScriptTable(std::shared_ptr<LuaTable> table) : m_table(std::move(table)) {}
@@ -494,7 +499,10 @@ public:
             m_table->Push(s);
             lua_pushlstring(s, key.data(), key.size());
             lua_gettable(s, -2);
-            if (Peek<BattleCore::CFishEntity>(s, -1)) entity = detail::GetShared<BattleCore::CFishEntity>(s, -1);
+            if (Peek<BattleCore::CFishEntity>(s, -1))
+                entity = detail::GetShared<BattleCore::CFishEntity>(s, -1);
+            else if (FishModels())
+                entity = FishModels()(s, -1);
         });
         return entity;
     }
@@ -574,6 +582,8 @@ void BindRecorder(LuaState& state) {
 }
 
 } // namespace
+
+void SetFishModelReader(FishModelReader reader) { FishModels() = std::move(reader); }
 
 void BindBattle(LuaState& state) {
     // Bound before the classes whose members take or give them.

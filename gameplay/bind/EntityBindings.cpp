@@ -9,6 +9,7 @@
 #include "gameplay/entity/CommonEntityController.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "gameplay/entity/FishEntity.h"
+#include "script/BattleBindings.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaFunction.h"
 #include "script/detail/ComponentTypes.h"
@@ -213,6 +214,20 @@ void BindController(LuaState& s) {
 }
 
 }  // namespace
+
+void LendFishModels(bool lend) {
+    if (!lend) {
+        SetFishModelReader({});
+        return;
+    }
+    SetFishModelReader([](lua_State* L, int idx) -> std::shared_ptr<BattleCore::CFishEntity> {
+        namespace d = Orvane::Lua::detail;
+        const d::ObjectHandle* h = d::ToHandle(L, idx);
+        if (!h || !h->Alive()) return nullptr;
+        auto* fish = static_cast<FishEntity*>(d::CastTo(*h, d::ClassOf<FishEntity>()));
+        return fish ? fish->model() : nullptr;
+    });
+}
 
 void BindEntities(LuaState& s) {
     BindTemplateParts(s);

@@ -315,7 +315,13 @@ void BindAll(LuaState& s) {
 
 }  // namespace
 
-void RegisterScriptBindings() { Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll); }
-void UnregisterScriptBindings() { Orvane::Lua::LuaBinder::RemoveOnce(s_binder); }
+void RegisterScriptBindings() {
+    Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll);
+    detail::LendFishModels(true);
+}
+void UnregisterScriptBindings() {
+    Orvane::Lua::LuaBinder::RemoveOnce(s_binder);
+    detail::LendFishModels(false);
+}
 
 }  // namespace Gameplay

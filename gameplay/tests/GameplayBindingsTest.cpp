@@ -91,6 +91,14 @@ TEST_F(BindingsTest, ScriptsDriveTheFishEntityAndTheEntityController) {
     EXPECT_EQ(Text("crab.transform.position.z"), "5");
     lua.DoString("ok, err = pcall(function() OrlaxEngine.Zorvid.New('early'):AddComponent('Gameplay.Entity.FishEntity'):TickPhysic(0.1) end)");
     EXPECT_EQ(Text("tostring(ok)"), "false");
+    // The fight recorder reads the hooked fish's forces from a script fish record.
+    lua.DoString(R"(
+        fish:Logic_SetFishForce(FIXEDMATH.FInt3.New(0, 0, 1000), FIXEDMATH.FInt.New(7LL))
+        sample = Tools.BattleDebugger.FishData.Create({FishEntity = fish, AI = 3})
+    )");
+    EXPECT_EQ(Text("sample.FishForceSize.i"), "7");
+    EXPECT_EQ(Text("sample.FishForceDir.z"), "1000");
+    EXPECT_EQ(Text("sample.AI"), "3");
     EXPECT_NE(Text("err").find("InitMode"), std::string::npos);
 }
 
