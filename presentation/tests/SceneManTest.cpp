@@ -45,6 +45,7 @@ public:
         return it == bundles.end() ? std::string() : it->second;
     }
     Framework::Asset::AssetRequestPtr LoadBundleAsync(std::string_view path, Callback callback) override {
+        if (std::find(unknown.begin(), unknown.end(), path) != unknown.end()) return nullptr;
         auto r = Make(std::string(path));
         pending.push_back({r, std::move(callback)});
         return r;
@@ -65,7 +66,7 @@ public:
     }
 
     std::map<std::string, std::string> bundles;
-    std::vector<std::string> failing, asked;
+    std::vector<std::string> failing, asked, unknown;  // unknown: listed in the asset map only
     std::map<std::string, int> unloads;
     std::vector<std::pair<std::shared_ptr<audiotest::FakeRequest>, Callback>> pending;
 
@@ -195,6 +196,17 @@ TEST_F(SceneManTest, UnloadAtEachNodeState) {
         Frame();
         EXPECT_EQ(events, c.events);
     }
+}
+
+TEST_F(SceneManTest, ASceneWhoseBundleCannotBeHadLoadsByName) {
+    bundles.unknown = {"scenes/harbour.bundle"};
+    ASSERT_TRUE(man().LoadSceneBackground("Harbour", true));
+    EXPECT_EQ(SceneMan::SceneLoadingDict.at("Harbour")->state(), States::LOADING_ASSET);
+    Frame();
+    EXPECT_EQ(events, std::vector<std::string>{"C_SCENE_LOADED Harbour"});
+    man().UnloadSceneBackground("Harbour");
+    Frame();
+    EXPECT_TRUE(bundles.unloads.empty()) << "no bundle was held";
 }
 
 TEST_F(SceneManTest, DuplicateLoadsAreRefusedWithTheirLogLines) {
