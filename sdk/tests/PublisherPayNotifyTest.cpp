@@ -8,6 +8,7 @@
 namespace {
 
 using namespace QVSDK;
+using SDKFramework::Device::StandInBridge;
 
 class PublisherPayNotifyTest : public sdktest::PublisherTest {
 protected:
@@ -71,6 +72,23 @@ TEST_F(PublisherPayNotifyTest, PushTokenIsFetchedOnceThenServedFromTheCache) {
     EXPECT_EQ(second->code, 0);
     EXPECT_EQ(second->resultStr, "fcm-1");
     EXPECT_EQ(CallsOf("GetFirebaseToken").size(), 1u);
+}
+
+TEST_F(PublisherPayNotifyTest, WithoutTheDeviceClassRequestsFailAtTheNextFrameAndAKeptTokenIsStillServed) {
+    Fresh(StandInBridge::Mode::NoSuchClass);
+    StartBridge();
+    NotifySDK::FirebaseToken = "kept";
+    RequestPtr pay = PaySDK::GetInstance().Pay("p1", "Pearls", 1, "o-1", "google");
+    RequestPtr allowed = notify.CheckNotifyAuthorization();
+    RequestPtr token = notify.GetFirebaseToken();
+    EXPECT_TRUE(token->isDone());
+    EXPECT_EQ(token->resultStr, "kept");
+    EXPECT_FALSE(pay->isDone());
+    Frame();
+    EXPECT_EQ(pay->code, -1);
+    EXPECT_EQ(allowed->code, -1);
+    EXPECT_TRUE(device->Methods().empty());
+    EXPECT_TRUE(Logged("[aggregationSDK]Pay"));
 }
 
 TEST_F(PublisherPayNotifyTest, PassThroughsDropWhatTheFacadeRefuses) {
