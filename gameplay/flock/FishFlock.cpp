@@ -503,12 +503,14 @@ void FishFlockController::ComputeFlockBehaviours() {
                 const FishGroup& o = *m_fishGroups[oi];
                 if (o.m_pass.priority != g.m_pass.priority) continue;
                 const float d = std::max(g.m_neighbourDistance, o.m_neighbourDistance);
+                const float dd = d * d;
                 m_scanNeighbourDistance = d;
                 const int otherCount = static_cast<int>(o.m_fishesData.size());
                 for (int ri = 0; ri < otherCount; ++ri) {
-                    if (oi == gi && ri == fi) continue;
                     const FishData& r = o.m_fishesData[ri];
                     const Vector3 diff = p - r.position;
+                    // Squared first: most fish of a school are out of view, and need no root.
+                    if (diff.sqrMagnitude() >= dd || (oi == gi && ri == fi)) continue;
                     const float len = diff.magnitude();
                     if (len >= d) continue;
                     centre += r.position;
@@ -525,9 +527,12 @@ void FishFlockController::ComputeFlockBehaviours() {
             Vector3 flight;
             for (int oi : m_highPriorityIndexList) {
                 const FishGroup& o = *m_fishGroups[oi];
-                for (const FishData& r : o.m_fishesData)
-                    if ((p - r.position).magnitude() < o.m_pass.fleeRadius)
-                        flight += (p - r.position).normalized() * f.speed - f.velocity;
+                const float rr = o.m_pass.fleeRadius * o.m_pass.fleeRadius;
+                for (const FishData& r : o.m_fishesData) {
+                    const Vector3 away = p - r.position;
+                    if (away.sqrMagnitude() < rr && away.magnitude() < o.m_pass.fleeRadius)
+                        flight += away.normalized() * f.speed - f.velocity;
+                }
             }
 
             const Vector3 desired = (steer + flight).normalized();
