@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gameplay/bind/GameplayBindings.h"
+#include "gameplay/bind/TemplateComponents.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "gameplay/pool/ScriptPools.h"
 #include "graphics/PostProcessFeatures.h"
@@ -135,6 +136,7 @@ void InstallScriptServices() {
     Framework::Audio::InstallAudioScriptServices();
     Framework::Audio::RegisterAudioComponents();
     Gameplay::Entity::RegisterEntityComponents();
+    Gameplay::RegisterTemplateComponents();
     Framework::Sfx::InstallEffectScriptServices();
     Framework::Animation::InstallAnimationScriptServices();
     Framework::Utils::OrlaxEx::InstallWidgetScriptServices();

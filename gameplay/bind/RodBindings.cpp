@@ -44,6 +44,18 @@ void SetConstraints(RodController& r, std::vector<Component*> list) {
     for (Component* c : list) r.LookAtConstrains.emplace_back(dynamic_cast<OrlaxEngine::LookAtConstraint*>(c));
 }
 
+// rod.handBoneDict: a table of bone name to transform, a copy of the rod's map.
+int HandBoneDictBody(lua_State* L) {
+    RodController* rod = Orvane::Lua::Get<RodController*>(L, 1);
+    lua_createtable(L, 0, rod ? static_cast<int>(rod->handBoneDict.size()) : 0);
+    if (!rod) return 1;
+    for (const auto& [name, bone] : rod->handBoneDict) {
+        Orvane::Lua::Push(L, bone);
+        lua_setfield(L, -2, name.c_str());
+    }
+    return 1;
+}
+
 // dir, value = GetRodForceByPosAngle(fishPos, angle, length)
 template <void (*Force)(Vector3, float, float, Vector3&, float&)>
 int RodForceBody(lua_State* L) {
@@ -74,6 +86,7 @@ void BindRod(Orvane::Lua::LuaState& s) {
         .Field("LineTension", &R::LineTension)
         .Field("LineTensionSpeed", &R::LineTensionSpeed)
         .Field("handBones", &R::handBones)
+        .Property("handBoneDict", &Orvane::Lua::detail::Guarded<&HandBoneDictBody>)
         .Field("LookAtConstraintWeight", &R::LookAtConstraintWeight)
         .Property("LookAtConstrains", &Constraints, &SetConstraints)
         .Field("CurrentLookAtWeight", &R::CurrentLookAtWeight)

@@ -21,6 +21,7 @@ using Gameplay::Pool::BaitAssetPool;
 using Gameplay::Pool::SfxAssetLoader;
 using Gameplay::Pool::SfxAssetPool;
 using OrlaxEngine::Moldel;
+using OrlaxEngine::Ref;
 using OrlaxEngine::Zorvid;
 
 namespace {
@@ -75,25 +76,25 @@ protected:
 
 TEST_F(AssetPoolsTest, TheLeastRecentlyReturnedPathIsEvictedWithItsReference) {
     BaitAssetPool& pool = BaitAssetPool::Instance();
-    Zorvid* first = Make(P(1));
-    for (int i = 1; i <= 6; ++i) pool.TrySet(P(i), i == 1 ? first : Make(P(i)));
+    const Ref<Zorvid> first = Make(P(1));
+    for (int i = 1; i <= 6; ++i) pool.TrySet(P(i), i == 1 ? first.Get() : Make(P(i)));
     Frames(1);
-    EXPECT_FALSE(first->IsAlive());
+    EXPECT_EQ(first.Get(), nullptr);
     EXPECT_EQ(Refs(P(1)), 0);
     EXPECT_EQ(Lru(pool), Paths({6, 5, 4, 3, 2}));
     for (int i = 2; i <= 6; ++i) EXPECT_EQ(Refs(P(i)), 1) << i;
 
     // A duplicate of a parked path: the newcomer goes, the path counts as just returned.
     pool.ClearAll();
-    Zorvid* parked1 = Make(P(1));
-    for (int i = 1; i <= 5; ++i) pool.TrySet(P(i), i == 1 ? parked1 : Make(P(i)));
-    Zorvid* second1 = Make(P(1));
+    const Ref<Zorvid> parked1 = Make(P(1));
+    for (int i = 1; i <= 5; ++i) pool.TrySet(P(i), i == 1 ? parked1.Get() : Make(P(i)));
+    const Ref<Zorvid> second1 = Make(P(1));
     EXPECT_EQ(Refs(P(1)), 2);
-    pool.TrySet(P(1), second1);
+    pool.TrySet(P(1), second1.Get());
     pool.TrySet(P(6), Make(P(6)));
     Frames(1);
-    EXPECT_FALSE(second1->IsAlive());
-    EXPECT_TRUE(parked1->IsAlive());
+    EXPECT_EQ(second1.Get(), nullptr);
+    EXPECT_NE(parked1.Get(), nullptr);
     EXPECT_EQ(Refs(P(1)), 1);
     EXPECT_EQ(Refs(P(2)), 0);
     EXPECT_EQ(Lru(pool), Paths({6, 1, 5, 4, 3}));
@@ -131,8 +132,8 @@ TEST_F(AssetPoolsTest, HandingBackTheParkedInstanceItselfKeepsItAndItsReference)
     sfx.TrySet(Sfx("glow"), glow, false);
     sfx.TrySet(Sfx("glow"), glow, true);
     Frames(1);
-    EXPECT_TRUE(one->IsAlive());
-    EXPECT_TRUE(glow->IsAlive());
+    EXPECT_NE(Ref<Zorvid>(one).Get(), nullptr);  // pointers still good: alive
+    EXPECT_NE(Ref<Zorvid>(glow).Get(), nullptr);
     EXPECT_EQ(Refs(P(1)), 1);
     EXPECT_EQ(Refs(Sfx("glow")), 1);
     EXPECT_EQ(Lru(pool), Paths({1, 2}));
@@ -165,13 +166,13 @@ TEST_F(AssetPoolsTest, ShowLogNamesThePathThatIsAlreadyParked) {
 
 TEST_F(AssetPoolsTest, TheEffectPoolLoadsOnAMissAndForcedDeletesParkNothing) {
     SfxAssetPool& sfx = SfxAssetPool::Instance();
-    Zorvid* a = sfx.TryGet(Sfx("glow"));
-    ASSERT_NE(a, nullptr);
+    const Ref<Zorvid> a = sfx.TryGet(Sfx("glow"));
+    ASSERT_NE(a.Get(), nullptr);
     EXPECT_EQ(a->scene().name(), "DontDestroyOnLoad");
     EXPECT_EQ(Refs(Sfx("glow")), 1);
-    sfx.TrySet(Sfx("glow"), a, true);
+    sfx.TrySet(Sfx("glow"), a.Get(), true);
     Frames(1);
-    EXPECT_FALSE(a->IsAlive());
+    EXPECT_EQ(a.Get(), nullptr);
     EXPECT_EQ(Refs(Sfx("glow")), 0);
     EXPECT_EQ(sfx.Count(), 0u);
     EXPECT_NE(sfx.root(), nullptr);
@@ -201,8 +202,8 @@ TEST_F(AssetPoolsTest, TheEffectLoaderParksOrDestroysItsEffectOnDisable) {
     loader->localPos = {1, 2, 3};
     loader->localScale = {2, 2, 2};
     host->SetActive(true);
-    Zorvid* first = loader->sfxNode.Get();
-    ASSERT_NE(first, nullptr);
+    const Ref<Zorvid> first = loader->sfxNode.Get();
+    ASSERT_NE(first.Get(), nullptr);
     EXPECT_EQ(first->transform()->parent(), host->transform());
     EXPECT_EQ(first->transform()->localPosition(), (OrlaxEngine::Vector3{1, 2, 3}));
     EXPECT_EQ(first->transform()->localScale(), (OrlaxEngine::Vector3{2, 2, 2}));
@@ -215,12 +216,12 @@ TEST_F(AssetPoolsTest, TheEffectLoaderParksOrDestroysItsEffectOnDisable) {
     loader->cache = false;
     host->SetActive(false);
     host->SetActive(true);
-    Zorvid* second = loader->sfxNode.Get();
+    const Ref<Zorvid> second = loader->sfxNode.Get();
+    EXPECT_NE(second.Get(), first.Get());
     host->SetActive(false);
     Frames(1);
-    EXPECT_FALSE(first->IsAlive());
-    EXPECT_NE(second, first);
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_EQ(second.Get(), nullptr);
     EXPECT_EQ(Refs(Sfx("glow")), 0);
     OrlaxEngine::Object::Destroy(host);
 }

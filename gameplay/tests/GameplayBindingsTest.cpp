@@ -109,6 +109,7 @@ TEST_F(BindingsTest, ScriptsSetUpTheRodAndUseItsHelpers) {
         rod = go:AddComponent('Gameplay.RodController')
         rod.RodLineStart = start.transform
         rod.RodLineEnd = start.transform
+        rod.handBones = {OrlaxEngine.Zorvid.New('Palm').transform}
         rod:InitRod()
         rod:setLineBlend(1.5)
         rod:SetRodLookAtWeight(2)
@@ -120,6 +121,7 @@ TEST_F(BindingsTest, ScriptsSetUpTheRodAndUseItsHelpers) {
     EXPECT_EQ(Text("rod:GetLookAtWeight()"), "1");
     EXPECT_EQ(Text("rod:GetLineRenderer() ~= nil"), "True");
     EXPECT_EQ(Text("rod.transformLookAt.zorvid.name"), "RodLookat");
+    EXPECT_EQ(Text("rod.handBoneDict.Palm.zorvid.name"), "Palm");
     EXPECT_EQ(Text("value"), "3");
     EXPECT_EQ(Text("dir.z"), "1");
     EXPECT_EQ(Text("#curve"), "2");

@@ -45,16 +45,16 @@ TEST_F(ObjectPoolTest, InstancesComeBackToTheQueueOfTheirTag) {
     EXPECT_EQ(pool.OutCount(), 0u);
     EXPECT_EQ(Refs(kFish), 0);
 
-    Zorvid* fish = pool.Get(kFish);
-    ASSERT_NE(fish, nullptr);
+    const OrlaxEngine::Ref<Zorvid> fish = pool.Get(kFish);
+    ASSERT_NE(fish.Get(), nullptr);
     EXPECT_EQ(Refs(kFish), 1);
     EXPECT_TRUE(pool.HasRegistered(kFish));
     EXPECT_EQ(fish->transform()->parent(), nullptr);
     EXPECT_EQ(fish->scene().name(), "DontDestroyOnLoad");
-    pool.Return(fish);
+    pool.Return(fish.Get());
     EXPECT_FALSE(fish->activeSelf());
     EXPECT_EQ(fish->transform()->parent(), pool.root()->transform());
-    EXPECT_EQ(pool.Get(kFish), fish);  // no new instance
+    EXPECT_EQ(pool.Get(kFish), fish.Get());  // no new instance
     EXPECT_TRUE(fish->activeSelf());
     EXPECT_EQ(Refs(kFish), 1);
 
@@ -70,9 +70,9 @@ TEST_F(ObjectPoolTest, InstancesComeBackToTheQueueOfTheirTag) {
     pool.Release(kFish);
     EXPECT_EQ(Refs(kFish), 0);
     EXPECT_FALSE(pool.HasRegistered(kFish));
-    pool.Return(fish);
+    pool.Return(fish.Get());
     Frames(1);
-    EXPECT_FALSE(fish->IsAlive());
+    EXPECT_EQ(fish.Get(), nullptr);
     pool.Release(kFish);  // nothing left to give back
     OrlaxEngine::Object::Destroy(stranger);
 }
@@ -88,12 +88,12 @@ TEST_F(ObjectPoolTest, WarmupFillsTheQueueInOrderAndZeroMakesNone) {
 
     pool.Warmup(kBird, 2);
     ASSERT_EQ(pool.FreeCount(kBird), 2u);
-    Zorvid* a = pool.root()->transform()->GetChild(0)->zorvid();
+    const OrlaxEngine::Ref<Zorvid> a = pool.root()->transform()->GetChild(0)->zorvid();
     EXPECT_FALSE(a->activeSelf());
-    EXPECT_EQ(pool.Get(kBird, false), a);  // first in, first out
+    EXPECT_EQ(pool.Get(kBird, false), a.Get());  // first in, first out
     pool.ReleaseAll();
     Frames(1);
-    EXPECT_FALSE(a->IsAlive());  // handed out, yet destroyed: callers must not keep them
+    EXPECT_EQ(a.Get(), nullptr);  // handed out, yet destroyed: callers must not keep them
     EXPECT_EQ(pool.OutCount(), 0u);
     EXPECT_EQ(Refs(kBird), 0);
 }

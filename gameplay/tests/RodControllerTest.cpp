@@ -219,10 +219,10 @@ TEST_F(RodTest, LookAtWeightsScaleByTheirFactorsAndClearLeavesThem) {
 
     rod->setLineEndPos({1, 2, 3});
     ExpectNear(rod->transformLookAt->position(), {1, 2, 3});
-    Zorvid* target = rod->transformLookAt->zorvid();
+    const OrlaxEngine::Ref<Zorvid> target = rod->transformLookAt->zorvid();
     Object::Destroy(rod->zorvid());
     Frame();
-    EXPECT_FALSE(target->IsAlive());  // the rod's own target goes with it
+    EXPECT_EQ(target.Get(), nullptr);  // the rod's own target goes with it
 }
 
 TEST_F(RodTest, SetUpSurvivesRepeatsEarlyEndPositionsAndRepeatedBoneNames) {
