@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 
 #include "core/CLogger.h"
@@ -227,6 +228,17 @@ bool FileSystem::TryParseFileVersion(std::string_view line, FileVersion& entry) 
 
 namespace {
 
+// Occurrences of c in text: memchr walks the bytes many at a time, a plain count one by one.
+std::size_t CountOf(std::string_view text, char c) {
+    std::size_t n = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p != end; ++n, ++p) {
+        p = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+        if (!p) break;
+    }
+    return n;
+}
+
 // The parse over lines handed out by next (false at the end), time-sliced.
 template <class NextLine>
 Routine ParseLines(NextLine next, std::size_t lineCount, VersionMap& target, FileSystem::ParseResult* result) {
@@ -270,8 +282,8 @@ Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap&
 Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target, ParseResult* result) {
     std::string_view rest(text);
     // Each line end is a "\n", a "\r" or both: the larger count is close enough for storage.
-    std::size_t lines = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'));
-    if (anyLineEnd) lines = std::max(lines, static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\r')));
+    std::size_t lines = CountOf(rest, '\n');
+    if (anyLineEnd) lines = std::max(lines, CountOf(rest, '\r'));
     ++lines;
     auto next = [&rest, anyLineEnd](std::string_view& line) {
         if (rest.empty()) return false;
