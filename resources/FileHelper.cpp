@@ -309,9 +309,11 @@ bool FileHelper::IsPlainFileInside(const std::string& root, std::string_view nam
 
 namespace {
 
-// Removes what stands at path unless it has the wanted type; a folder is emptied first.
-bool ClearUnless(const fs::path& path, fs::file_type wanted, std::string& error) {
+// Removes what stands at path unless it has the wanted type; a folder is emptied first. *kept
+// (optional) tells whether the wanted type was there.
+bool ClearUnless(const fs::path& path, fs::file_type wanted, std::string& error, bool* kept = nullptr) {
     const fs::file_type type = LinkStatus(path);
+    if (kept) *kept = type == wanted;
     if (type == wanted || type == fs::file_type::not_found) return true;
     std::error_code ec;
     // remove_all never follows links: a link goes, not what it points to.
@@ -323,7 +325,15 @@ bool ClearUnless(const fs::path& path, fs::file_type wanted, std::string& error)
     return !ec;
 }
 
-bool PrepareInside(const std::string& root, std::string_view name, bool folder, std::string& error) {
+// Drops a folder and everything under it from the known ones.
+void Forget(FileHelper::PreparedFolders& known, const std::string& folder) {
+    if (known.erase(folder) == 0) return;  // the folders under one are known only with it
+    const std::string below = folder + "/";
+    std::erase_if(known, [&](const std::string& k) { return k.compare(0, below.size(), below) == 0; });
+}
+
+bool PrepareInside(const std::string& root, std::string_view name, bool folder, std::string& error,
+                   FileHelper::PreparedFolders* known) {
     error.clear();
     std::vector<fs::path> parts;
     for (const fs::path& part : fs::path(name))
@@ -332,26 +342,39 @@ bool PrepareInside(const std::string& root, std::string_view name, bool folder, 
     for (std::size_t i = 0; i < parts.size(); ++i) {
         at /= parts[i];
         const bool last = i + 1 == parts.size();
-        if (last && !folder) return ClearUnless(at, fs::file_type::regular, error);
-        if (!ClearUnless(at, fs::file_type::directory, error)) return false;
-        std::error_code ec;
-        fs::create_directory(at, ec);
-        if (ec) {
-            error = "Can't create the folder " + at.string() + ": " + ec.message();
-            return false;
+        if (last && !folder) {
+            if (known) Forget(*known, at.string());
+            return ClearUnless(at, fs::file_type::regular, error);
         }
+        std::string key;
+        if (known) {
+            key = at.string();
+            if (known->count(key) != 0) continue;
+        }
+        bool present = false;
+        if (!ClearUnless(at, fs::file_type::directory, error, &present)) return false;
+        if (!present) {
+            std::error_code ec;
+            fs::create_directory(at, ec);
+            if (ec) {
+                error = "Can't create the folder " + at.string() + ": " + ec.message();
+                return false;
+            }
+        }
+        if (known) known->insert(std::move(key));
     }
     return true;
 }
 
 }  // namespace
 
-bool FileHelper::PrepareFileInside(const std::string& root, std::string_view name, std::string& error) {
-    return PrepareInside(root, name, false, error);
+bool FileHelper::PrepareFileInside(const std::string& root, std::string_view name, std::string& error,
+                                   PreparedFolders* known) {
+    return PrepareInside(root, name, false, error, known);
 }
 
 bool FileHelper::PrepareFolderInside(const std::string& root, std::string_view name, std::string& error) {
-    return PrepareInside(root, name, true, error);
+    return PrepareInside(root, name, true, error, nullptr);
 }
 
 std::string FileHelper::GenerateRandomURLParam(int count) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -71,7 +72,11 @@ public:
     // Makes way for writing root + name: missing folders on the way are created, and a file or
     // link where one of them belongs, or a folder or link where the file belongs, is removed.
     // Nothing outside root is touched. False with the reason.
-    static bool PrepareFileInside(const std::string& root, std::string_view name, std::string& error);
+    // With `known`, folders made sure of by earlier calls of one pass (over a tree nothing else
+    // changes meanwhile) are not looked at again.
+    using PreparedFolders = std::unordered_set<std::string>;
+    static bool PrepareFileInside(const std::string& root, std::string_view name, std::string& error,
+                                  PreparedFolders* known = nullptr);
     // The same for the folder root + name itself.
     static bool PrepareFolderInside(const std::string& root, std::string_view name, std::string& error);
 

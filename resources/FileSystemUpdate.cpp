@@ -411,6 +411,7 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
     std::size_t ahead = 0;
     std::int64_t aheadBytes = 0;
     std::string prepareError;
+    FileHelper::PreparedFolders tempFolders, localFolders;
     auto runAhead = [&](std::size_t current) {
         while (prepareError.empty() && ahead < sessions.size() &&
                (ahead == current || (ahead - current < kPrefetchFiles && aheadBytes < kPrefetchBytes))) {
@@ -420,7 +421,7 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
                 fs::remove(s.path, ec);
             }
             // A file or link where a folder of the temporary copy belongs goes.
-            if (!s.skippable && !FileHelper::PrepareFileInside(tempRoot, s.name, prepareError)) break;
+            if (!s.skippable && !FileHelper::PrepareFileInside(tempRoot, s.name, prepareError, &tempFolders)) break;
             if (!s.skippable && FileHelper::IsRemoteRequest(s.url)) {
                 downloader.Prefetch(s.url, s.path, s.size, s.md5);
                 aheadBytes += s.size;
@@ -483,12 +484,13 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
             co_return;
         }
         // A file where a folder of dst belongs, or a folder or link in dst's place, goes.
-        if (!FileHelper::PrepareFileInside(localRoot, s.name, error)) {
+        if (!FileHelper::PrepareFileInside(localRoot, s.name, error, &localFolders)) {
             errors.push_back(error);
             co_return;
         }
+        // The stale cache goes first, so no crash leaves it beside the new file; the rename
+        // replaces an old file in one step.
         FileHelper::RawDeleteFileMd5Cache(dst);
-        fs::remove(dst, ec);
         fs::rename(src, dst, ec);
         if (ec) {
             errors.push_back("Can't move " + src + " to " + dst + ": " + ec.message());

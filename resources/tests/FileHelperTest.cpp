@@ -237,3 +237,34 @@ TEST_F(WebReadTest, FailureGivesTheLastError) {
               (std::vector<std::string>{"a|b|1", "c|d|2"}));
     EXPECT_EQ(server.LastRequest("/main/list.txt")->Query(), query.substr(1));
 }
+
+// Making way for files gives the same tree whether the folders of earlier calls are remembered
+// or looked at afresh, also when an entry turns a folder into a file and a later one turns it
+// back.
+TEST_F(ResourcesTest, MakingWayForFilesWithRememberedFolders) {
+    for (const bool remember : {false, true}) {
+        SCOPED_TRACE(remember);
+        const std::string base = Data(remember ? "known" : "fresh");
+        FileHelper::PreparedFolders known;
+        FileHelper::PreparedFolders* folders = remember ? &known : nullptr;
+        std::string error;
+        const auto prepareAndWrite = [&](const char* name, const char* text) {
+            ASSERT_TRUE(FileHelper::PrepareFileInside(base, name, error, folders)) << name << ": " << error;
+            Write(base + "/" + name, text);
+        };
+        fs::create_directories(base);
+        prepareAndWrite("a/b/f1", "1");
+        prepareAndWrite("a/b/c/f2", "2");
+        prepareAndWrite("a/b", "file where a folder was");
+        EXPECT_TRUE(fs::is_regular_file(base + "/a/b"));
+        prepareAndWrite("a/b/f3", "3");
+        prepareAndWrite("a/f4", "4");
+        EXPECT_TRUE(fs::is_directory(base + "/a/b"));
+        EXPECT_FALSE(fs::exists(base + "/a/b/f1"));
+        EXPECT_EQ(Read(base + "/a/b/f3"), "3");
+        EXPECT_EQ(Read(base + "/a/f4"), "4");
+        if (remember) {
+            EXPECT_EQ(known, (FileHelper::PreparedFolders{base + "/a", base + "/a/b"}));
+        }
+    }
+}
