@@ -38,7 +38,7 @@ TEST_F(WidgetBindingsTest, ScriptsDriveTheButtonAndTheSwipeAndTuneTheRotation) {
         vb = go:AddComponent('UI.VirtualButton')
         seen = ''
         vb.OnButtonDown = function(b, e) seen = seen .. 'down' .. e.pointerId end
-        vb.OnButtonClick = function(b, e) seen = seen .. ' click' end
+        clickId = vb:add_OnButtonClick(function(b, e) seen = seen .. ' click' end)
         vb:OnPointerDown(nil)
         held = vb.isHold
         vb:SetInteractable(false)
@@ -56,7 +56,7 @@ TEST_F(WidgetBindingsTest, ScriptsDriveTheButtonAndTheSwipeAndTuneTheRotation) {
     EXPECT_EQ(Text("seen"), "down0 click");
     EXPECT_EQ(Text("held"), "True");
     EXPECT_EQ(Text("vb.isInteractable"), "False");
-    EXPECT_EQ(Text("vb.OnButtonDown"), "1");
+    EXPECT_EQ(Text("vb.OnButtonDown"), "True");
     EXPECT_EQ(Text("vb.cdProgress"), "0");
     OrlaxEngine::Zorvid* go = OrlaxEngine::Zorvid::Find("ui");
     ASSERT_NE(go, nullptr);
@@ -66,8 +66,9 @@ TEST_F(WidgetBindingsTest, ScriptsDriveTheButtonAndTheSwipeAndTuneTheRotation) {
     EXPECT_EQ(go->GetComponent<Framework::Utils::OrlaxEx::GentlyRotation>()->maxXAngle, 0);
     EXPECT_NE(go->GetComponent<OrlaxEngine::UI::Empty4Raycast>(), nullptr);
     EXPECT_NE(go->GetComponent<TransimButton>(), nullptr);
-    lua.DoString("vb.OnButtonDown = nil");
+    lua.DoString("vb.OnButtonDown = nil; vb:remove_OnButtonClick(clickId)");
     EXPECT_EQ(go->GetComponent<UI::VirtualButton>()->OnButtonDown.Count(), 0u);
+    EXPECT_EQ(go->GetComponent<UI::VirtualButton>()->OnButtonClick.Count(), 0u);
 }
 
 }  // namespace

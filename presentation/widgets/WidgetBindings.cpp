@@ -6,12 +6,12 @@
 #include "engine/Assets.h"
 #include "engine/UIRectTransform.h"
 #include "engine/Zorvid.h"
+#include "presentation/detail/ScriptEvents.h"
 #include "presentation/input/GentlyRotation.h"
 #include "presentation/widgets/PointerWidgets.h"
 #include "presentation/widgets/SmallComponents.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
-#include "script/binding/LuaFunction.h"
 #include "script/detail/ComponentTypes.h"
 #include "script/detail/EngineValues.h"
 
@@ -24,32 +24,25 @@ using OrlaxEngine::Sprite;
 using OrlaxEngine::Zorvid;
 using OrlaxEngine::EventSystems::PointerEventData;
 using Orvane::Lua::ClassBuilder;
-using Orvane::Lua::LuaFunction;
 using Orvane::Lua::detail::RegisterComponentType;
 
 int s_binder = 0;
 
-// An event as a script member: the function becomes its one subscriber. The event data is
-// handed over as a copy, so scripts may keep it.
-template <class Owner, class Ev, Ev Owner::*Member>
-auto EventGetter() {
-    return [](Owner& o) { return static_cast<int>((o.*Member).Count()); };
-}
-template <class Owner, class Ev, Ev Owner::*Member>
-auto EventSetter() {
-    return [](Owner& o, std::shared_ptr<LuaFunction> f) {
-        Ev& e = o.*Member;
-        e.Clear();
-        if (!f) return;
-        if constexpr (std::is_same_v<Ev, OrlaxEngine::Event<Owner*>>)
-            e.Add([f](Owner* self) { f->Invoke(self); });
+// Event arguments for the scripts: the event data as a copy they may keep.
+struct ToScript {
+    template <class A>
+    auto operator()(A&& a) const {
+        if constexpr (std::is_same_v<std::remove_cvref_t<A>, PointerEventData>)
+            return std::make_shared<PointerEventData>(a);
         else
-            e.Add([f](Owner* self, PointerEventData& d) { f->Invoke(self, std::make_shared<PointerEventData>(d)); });
-    };
+            return a;
+    }
+};
+
+template <class Ev, class T, class Bs>
+void Events(ClassBuilder<T, Bs>& b, std::initializer_list<std::pair<const char*, Ev T::*>> events) {
+    for (const auto& [name, event] : events) Framework::Presentation::detail::BindScriptEvent(b, name, event, ToScript{});
 }
-#define ORVANE_EVENT(Owner, member) \
-    Property(#member, EventGetter<Owner, decltype(Owner::member), &Owner::member>(), \
-             EventSetter<Owner, decltype(Owner::member), &Owner::member>())
 
 // A pointer handler called by a script with event data (nil for none).
 template <class T, void (T::*Method)(PointerEventData&)>
@@ -71,8 +64,8 @@ void BindVirtualButton(Orvane::Lua::LuaState& s) {
     auto on = RefProperty(&B::onObj);
     auto off = RefProperty(&B::offObj);
     auto target = RefProperty(&B::targetGraphic);
-    ClassBuilder<B, Component>(s, "UI.VirtualButton")
-        .Constant("__typename", std::string("UI.VirtualButton"))
+    ClassBuilder<B, Component> b(s, "UI.VirtualButton");
+    b.Constant("__typename", std::string("UI.VirtualButton"))
         .Method("OnPointerDown", Handler<B, &B::OnPointerDown>())
         .Method("OnPointerUp", Handler<B, &B::OnPointerUp>())
         .Method("OnPointerClick", Handler<B, &B::OnPointerClick>())
@@ -94,40 +87,38 @@ void BindVirtualButton(Orvane::Lua::LuaState& s) {
         .Field("pressedSprite", &B::pressedSprite)
         .Field("disabledSprite", &B::disabledSprite)
         .Property("cdProgress", &B::cdProgress, &B::SetCdProgress)
-        .Property("rectTransform", [](B& b) { return b.rectTransform(); })
-        .ORVANE_EVENT(B, OnButtonDown)
-        .ORVANE_EVENT(B, OnButtonUp)
-        .ORVANE_EVENT(B, OnButtonClick)
-        .ORVANE_EVENT(B, OnButtonEnter)
-        .ORVANE_EVENT(B, OnButtonExit);
+        .Property("rectTransform", [](B& self) { return self.rectTransform(); });
+    Events<B::ButtonEvent>(b, {{"OnButtonDown", &B::OnButtonDown},
+               {"OnButtonUp", &B::OnButtonUp},
+               {"OnButtonClick", &B::OnButtonClick},
+               {"OnButtonEnter", &B::OnButtonEnter},
+               {"OnButtonExit", &B::OnButtonExit}});
     RegisterComponentType<B>("UI.VirtualButton");
 }
 
 void BindAll(Orvane::Lua::LuaState& s) {
     BindVirtualButton(s);
 
-    ClassBuilder<DragDir, Component>(s, "UI.DragDir")
-        .Constant("__typename", std::string("UI.DragDir"))
+    ClassBuilder<DragDir, Component> drag(s, "UI.DragDir");
+    drag.Constant("__typename", std::string("UI.DragDir"))
         .Method("OnBeginDrag", Handler<DragDir, &DragDir::OnBeginDrag>())
         .Method("OnDrag", Handler<DragDir, &DragDir::OnDrag>())
         .Method("OnEndDrag", Handler<DragDir, &DragDir::OnEndDrag>())
         .Field("IsDrag", &DragDir::IsDrag)
         .Field("DragTimeLength", &DragDir::DragTimeLength)
         .Field("DragLength", &DragDir::DragLength)
-        .Field("DirValue", &DragDir::DirValue)
-        .ORVANE_EVENT(DragDir, OnUp)
-        .ORVANE_EVENT(DragDir, OnDown)
-        .ORVANE_EVENT(DragDir, OnLeft)
-        .ORVANE_EVENT(DragDir, OnRight);
+        .Field("DirValue", &DragDir::DirValue);
+    Events<DragDir::SwipeEvent>(drag, {{"OnUp", &DragDir::OnUp}, {"OnDown", &DragDir::OnDown}, {"OnLeft", &DragDir::OnLeft},
+                  {"OnRight", &DragDir::OnRight}});
     RegisterComponentType<DragDir>("UI.DragDir");
 
-    ClassBuilder<GamePadBtn, Component>(s, "UI.GamePadBtn")
-        .Constant("__typename", std::string("UI.GamePadBtn"))
+    ClassBuilder<GamePadBtn, Component> pad(s, "UI.GamePadBtn");
+    pad.Constant("__typename", std::string("UI.GamePadBtn"))
         .Field("enable", &GamePadBtn::enable)
         .Field("BtnName", &GamePadBtn::BtnName)
-        .Field("isBtn", &GamePadBtn::isBtn)
-        .ORVANE_EVENT(GamePadBtn, OnButtonDown)
-        .ORVANE_EVENT(GamePadBtn, OnButtonUp);
+        .Field("isBtn", &GamePadBtn::isBtn);
+    Events<OrlaxEngine::Event<GamePadBtn*>>(pad, {{"OnButtonDown", &GamePadBtn::OnButtonDown},
+                                                  {"OnButtonUp", &GamePadBtn::OnButtonUp}});
     RegisterComponentType<GamePadBtn>("UI.GamePadBtn");
 
     ClassBuilder<TransimButton, OrlaxEngine::UI::Button>(s, "TransimButton")
@@ -154,8 +145,6 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Field("LerpSpeed", &G::LerpSpeed);
     RegisterComponentType<G>("Framework.Utils.OrlaxEx.GentlyRotation");
 }
-
-#undef ORVANE_EVENT
 
 }  // namespace
 
