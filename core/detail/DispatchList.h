@@ -14,17 +14,18 @@ template <class F>
 class DispatchList {
 public:
     bool Contains(const F& f) const {
-        return std::any_of(m_items.begin(), m_items.end(), [&](const Entry& e) { return e.live && e.fn == f; });
+        return std::any_of(m_items.begin(), m_items.end(),
+                           [&](const Entry& e) { return e.live && e.fn == f; });
     }
     void PushBack(const F& f) { m_items.push_back({f, true}); }
     // Removes the earliest live entry equal to f.
     void RemoveFirst(const F& f) {
-        auto it = std::find_if(m_items.begin(), m_items.end(), [&](const Entry& e) { return e.live && e.fn == f; });
+        auto it =
+            std::find_if(m_items.begin(), m_items.end(), [&](const Entry& e) { return e.live && e.fn == f; });
         if (it != m_items.end()) Drop(it);
     }
     void RemoveAll() {
-        for (auto it = m_items.begin(); it != m_items.end();)
-            it = it->live ? Drop(it) : it + 1;
+        for (auto it = m_items.begin(); it != m_items.end();) it = it->live ? Drop(it) : it + 1;
     }
 
     template <class Call>

@@ -41,8 +41,9 @@ void BindScriptEvent(Orvane::Lua::ClassBuilder<T, B>& b, const std::string& name
 
 // Events of several arguments: toScript turns each argument into what the script function gets.
 template <class T, class B, class... Args, class ToScript>
-requires(sizeof...(Args) != 1) void BindScriptEvent(Orvane::Lua::ClassBuilder<T, B>& b, const std::string& name,
-                                                    OrlaxEngine::Event<Args...> T::*event, ToScript toScript) {
+requires(sizeof...(Args) !=
+         1) void BindScriptEvent(Orvane::Lua::ClassBuilder<T, B>& b, const std::string& name,
+                                 OrlaxEngine::Event<Args...> T::*event, ToScript toScript) {
     using Fn = std::shared_ptr<Orvane::Lua::LuaFunction>;
     auto subscriber = [toScript](Fn f) {
         return [f = std::move(f), toScript](Args... args) {
@@ -59,7 +60,10 @@ requires(sizeof...(Args) != 1) void BindScriptEvent(Orvane::Lua::ClassBuilder<T,
              (self.*event).Clear();
              if (f) (self.*event).Add(subscriber(std::move(f)));
          })
-        .Method("add_" + name, [event, subscriber](T& self, Fn f) { return f ? (self.*event).Add(subscriber(std::move(f))) : 0; })
+        .Method("add_" + name,
+                [event, subscriber](T& self, Fn f) {
+                    return f ? (self.*event).Add(subscriber(std::move(f))) : 0;
+                })
         .Method("remove_" + name, [event](T& self, int id) { (self.*event).Remove(id); });
 }
 

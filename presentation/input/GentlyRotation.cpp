@@ -37,7 +37,9 @@ float Signed(float deg) {
     return a > 180.0f ? a - 360.0f : a;
 }
 
-Vector2 MoveTowardsZero(Vector2 v, float fraction) { return v * (1.0f - std::min(1.0f, fraction)); }
+Vector2 MoveTowardsZero(Vector2 v, float fraction) {
+    return v * (1.0f - std::min(1.0f, fraction));
+}
 
 // A drag's turn in degrees: x from the horizontal drag, y from the vertical one.
 Vector2 DragTurn(INotification& noti, float sensitivity) {
@@ -46,7 +48,9 @@ Vector2 DragTurn(INotification& noti, float sensitivity) {
 }
 
 using SubscribeFn = void (*)(std::string_view, const NotiListener&);
-SubscribeFn Subscriber(bool add) { return add ? &NotiCenter::AddStaticListener : &NotiCenter::RemoveStaticListener; }
+SubscribeFn Subscriber(bool add) {
+    return add ? &NotiCenter::AddStaticListener : &NotiCenter::RemoveStaticListener;
+}
 
 }  // namespace
 
@@ -64,9 +68,13 @@ void GentlyRotation::OnEnable() {
     Subscribe(true);
 }
 
-void GentlyRotation::OnDisable() { Subscribe(false); }
+void GentlyRotation::OnDisable() {
+    Subscribe(false);
+}
 
-void GentlyRotation::SaveInitAngle() { _initRot = transform()->rotation(); }
+void GentlyRotation::SaveInitAngle() {
+    _initRot = transform()->rotation();
+}
 
 void GentlyRotation::OnTouchDown(INotification&) {
     _dragging = true;
@@ -112,8 +120,8 @@ void GentlyRotation::Update() {
     }
     if (!_dragging) {
         OrlaxEngine::Transform* t = transform();
-        t->SetRotation(
-            Quaternion::Lerp(t->rotation(), Quaternion::Euler(_initRot.eulerAngles()), std::min(1.0f, LerpSpeed * dt)));
+        t->SetRotation(Quaternion::Lerp(t->rotation(), Quaternion::Euler(_initRot.eulerAngles()),
+                                        std::min(1.0f, LerpSpeed * dt)));
     }
     Elasticity(k);
     Limits();
@@ -148,22 +156,24 @@ void GentlyRotation::Limits() {
     const Vector3 now = t->eulerAngles(), start = _initRot.eulerAngles();
     const float a = Signed(now.x), b = Signed(now.y), p0 = Signed(start.x), y0 = Signed(start.y);
     if (elasticity == 0) elasticityMaxAngleFactor = 1;
-    const float halfX = maxXAngle / 2 * elasticityMaxAngleFactor, halfY = maxYAngle / 2 * elasticityMaxAngleFactor;
+    const float halfX = maxXAngle / 2 * elasticityMaxAngleFactor,
+                halfY = maxYAngle / 2 * elasticityMaxAngleFactor;
     const bool atX = maxXAngle != 0 && (a <= p0 - halfX || a >= p0 + halfX);
     const bool atY = maxYAngle != 0 && (b <= y0 - halfY || b >= y0 + halfY);
     if (atX || atY) {
         _damping = false;
         _lastDeltaPos = {};
     }
-    t->SetRotation(Quaternion::Euler(Mathf::Clamp(a, p0 - halfX, p0 + halfX), Mathf::Clamp(b, y0 - halfY, y0 + halfY),
-                                     start.z));
+    t->SetRotation(Quaternion::Euler(Mathf::Clamp(a, p0 - halfX, p0 + halfX),
+                                     Mathf::Clamp(b, y0 - halfY, y0 + halfY), start.z));
 }
 
 // ---- NBGGentlyRotation ----
 
 void NBGGentlyRotation::Subscribe(bool add) {
     SubscribeFn apply = Subscriber(add);
-    apply(FrameworkNotis::SCREEN_TOUCH_DOWN_IGNORE_UI, NotiListener::Bind<&NBGGentlyRotation::OnTouchDown>(this));
+    apply(FrameworkNotis::SCREEN_TOUCH_DOWN_IGNORE_UI,
+          NotiListener::Bind<&NBGGentlyRotation::OnTouchDown>(this));
     apply(FrameworkNotis::SCREEN_TOUCH_UP_IGNORE_UI, NotiListener::Bind<&NBGGentlyRotation::OnTouchUp>(this));
     apply(FrameworkNotis::SCREEN_TOUCH_MOVE, NotiListener::Bind<&NBGGentlyRotation::OnTouchMove>(this));
 }
@@ -177,16 +187,22 @@ void NBGGentlyRotation::OnEnable() {
         }
 }
 
-void NBGGentlyRotation::OnDisable() { Subscribe(false); }
+void NBGGentlyRotation::OnDisable() {
+    Subscribe(false);
+}
 
-void NBGGentlyRotation::SetGameraTransform(OrlaxEngine::Transform* transform) { m_CameraTrans = transform; }
+void NBGGentlyRotation::SetGameraTransform(OrlaxEngine::Transform* transform) {
+    m_CameraTrans = transform;
+}
 
 void NBGGentlyRotation::OnTouchDown(INotification&) {
     _dragging = true;
     _lastDeltaPos = {};
 }
 
-void NBGGentlyRotation::OnTouchUp(INotification&) { _dragging = false; }
+void NBGGentlyRotation::OnTouchUp(INotification&) {
+    _dragging = false;
+}
 
 void NBGGentlyRotation::OnTouchMove(INotification& noti) {
     if (!_dragging) return;

@@ -17,8 +17,8 @@ namespace Framework::Utils::OrlaxEx {
 
 class GentlyRotation : public OrlaxEngine::Component {
 public:
-    float maxXAngle = 20;  // width of the pitch range around the start, degrees
-    float maxYAngle = 20;  // width of the yaw range
+    float maxXAngle = 20;        // width of the pitch range around the start, degrees
+    float maxYAngle = 20;        // width of the yaw range
     float touchSensitivity = 2;  // degrees per 200 px of drag
     float elasticity = 0.1f;     // 0: no overshoot at all
     float elasticityMaxAngleFactor = 1.1f;

@@ -38,14 +38,18 @@ bool ScreenToucher::AddPointerDownIgnoreUIRecord(int fingerId, Vector2 position)
     return AddIfAbsent(_pointerDownPosiIgnoreUI, fingerId, position);
 }
 
-void ScreenToucher::AddTempMoveRecord(int fingerId, Vector2 position) { _tempMovePosi[fingerId] = position; }
+void ScreenToucher::AddTempMoveRecord(int fingerId, Vector2 position) {
+    _tempMovePosi[fingerId] = position;
+}
 
 void ScreenToucher::RemovePointerDownRecord(int fingerId) {
     _pointerDownPosi.erase(fingerId);
     _pointerDownPosiIgnoreUI.erase(fingerId);
 }
 
-void ScreenToucher::RemoveTempMoveRecord(int fingerId) { _tempMovePosi.erase(fingerId); }
+void ScreenToucher::RemoveTempMoveRecord(int fingerId) {
+    _tempMovePosi.erase(fingerId);
+}
 
 void ScreenToucher::Clear() {
     _pointerDownPosi.clear();
@@ -75,15 +79,16 @@ void ScreenToucher::CallTouchUpEvent(int fingerId, Vector2 position) {
 
 void ScreenToucher::CallTouchClickEvent(int fingerId, Vector2 position) {
     auto down = _pointerDownPosiIgnoreUI.find(fingerId);
-    if (down == _pointerDownPosiIgnoreUI.end() || (position - down->second).sqrMagnitude() > CLICK_JUDGE) return;
+    if (down == _pointerDownPosiIgnoreUI.end() || (position - down->second).sqrMagnitude() > CLICK_JUDGE)
+        return;
     Send(FrameworkNotis::SCREEN_TOUCH_CLICK_IGNORE_UI, fingerId, position);
     if (_pointerDownPosi.contains(fingerId) && !IsPointerOverUIObject(fingerId, position))
         Send(FrameworkNotis::SCREEN_TOUCH_CLICK, fingerId, position);
 }
 
 void ScreenToucher::CallTouchMoveEvent(int fingerId, Vector2 position, Vector2 delta) {
-    NotiCenter::DispatchStatic<int, Vector2, Vector2>(FrameworkNotis::SCREEN_TOUCH_MOVE, fingerId, position, delta,
-                                                      true);
+    NotiCenter::DispatchStatic<int, Vector2, Vector2>(FrameworkNotis::SCREEN_TOUCH_MOVE, fingerId, position,
+                                                      delta, true);
 }
 
 // ---- the frame ----
@@ -142,9 +147,9 @@ void ScreenToucher::Update() {
 namespace {
 
 constexpr std::string_view kRelayed2[] = {
-    FrameworkNotis::SCREEN_TOUCH_DOWN,         FrameworkNotis::SCREEN_TOUCH_DOWN_IGNORE_UI,
-    FrameworkNotis::SCREEN_TOUCH_UP,           FrameworkNotis::SCREEN_TOUCH_UP_IGNORE_UI,
-    FrameworkNotis::SCREEN_TOUCH_CLICK,        FrameworkNotis::SCREEN_TOUCH_CLICK_IGNORE_UI,
+    FrameworkNotis::SCREEN_TOUCH_DOWN,  FrameworkNotis::SCREEN_TOUCH_DOWN_IGNORE_UI,
+    FrameworkNotis::SCREEN_TOUCH_UP,    FrameworkNotis::SCREEN_TOUCH_UP_IGNORE_UI,
+    FrameworkNotis::SCREEN_TOUCH_CLICK, FrameworkNotis::SCREEN_TOUCH_CLICK_IGNORE_UI,
 };
 
 }  // namespace
@@ -153,11 +158,14 @@ void ScreenToucherTransponder::Subscribe(bool add) {
     auto apply = add ? &NotiCenter::AddStaticListener : &NotiCenter::RemoveStaticListener;
     for (std::string_view name : kRelayed2)
         apply(name, NotiListener::Bind<&ScreenToucherTransponder::TransponderEvent_2>(this));
-    apply(FrameworkNotis::SCREEN_TOUCH_MOVE, NotiListener::Bind<&ScreenToucherTransponder::TransponderEvent_3>(this));
+    apply(FrameworkNotis::SCREEN_TOUCH_MOVE,
+          NotiListener::Bind<&ScreenToucherTransponder::TransponderEvent_3>(this));
     m_subscribed = add;
 }
 
-void ScreenToucherTransponder::Start() { Subscribe(true); }
+void ScreenToucherTransponder::Start() {
+    Subscribe(true);
+}
 
 void ScreenToucherTransponder::OnDestroy() {
     if (m_subscribed) Subscribe(false);

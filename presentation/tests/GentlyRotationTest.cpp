@@ -21,13 +21,17 @@ float Signed(float deg) {
 
 class GentlyRotationTest : public TouchTest {
 protected:
-    static void Send(std::string_view name) { NotiCenter::DispatchStatic<int, Vector2>(name, 0, Vector2(), true); }
+    static void Send(std::string_view name) {
+        NotiCenter::DispatchStatic<int, Vector2>(name, 0, Vector2(), true);
+    }
     static void Down() { Send(FrameworkNotis::SCREEN_TOUCH_DOWN); }
     static void Up() { Send(FrameworkNotis::SCREEN_TOUCH_UP_IGNORE_UI); }
     static void Move(Vector2 delta) {
-        NotiCenter::DispatchStatic<int, Vector2, Vector2>(FrameworkNotis::SCREEN_TOUCH_MOVE, 0, Vector2(), delta, true);
+        NotiCenter::DispatchStatic<int, Vector2, Vector2>(FrameworkNotis::SCREEN_TOUCH_MOVE, 0, Vector2(),
+                                                          delta, true);
     }
-    GentlyRotation* Rotator(Quaternion start = Quaternion::identity(), std::function<void(GentlyRotation&)> set = {}) {
+    GentlyRotation* Rotator(Quaternion start = Quaternion::identity(),
+                            std::function<void(GentlyRotation&)> set = {}) {
         OrlaxEngine::Zorvid* z = OrlaxEngine::Zorvid::Create("rig");
         z->transform()->SetRotation(start);
         z->SetActive(false);
@@ -67,8 +71,16 @@ TEST_F(GentlyRotationTest, DragStopsAtTheLimits) {
         float factor;    // elasticityMaxAngleFactor afterwards
     } cases[] = {
         {"defaults: the hard yaw limit", {}, {-3000, 0}, {0, 11, 0}, 1.1f},
-        {"no elasticity: the soft range", [](GentlyRotation& g) { g.elasticity = 0; }, {-3000, 0}, {0, 10, 0}, 1},
-        {"a zero pitch range pins the pitch", [](GentlyRotation& g) { g.maxXAngle = 0; }, {0, 2000}, {0, 0, 0}, 1.1f},
+        {"no elasticity: the soft range",
+         [](GentlyRotation& g) { g.elasticity = 0; },
+         {-3000, 0},
+         {0, 10, 0},
+         1},
+        {"a zero pitch range pins the pitch",
+         [](GentlyRotation& g) { g.maxXAngle = 0; },
+         {0, 2000},
+         {0, 0, 0},
+         1.1f},
         {"starting roll kept", {}, {-300, 0}, {0, 3, 0}, 1.1f},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,9 @@ protected:
     // "Down 1": the event and the pointer id of its data.
     void Listen(UI::VirtualButton* b) {
         auto add = [&](UI::VirtualButton::ButtonEvent& e, std::string name) {
-            e.Add([this, name](UI::VirtualButton*, PointerEventData& d) { events_.push_back(name + " " + std::to_string(d.pointerId)); });
+            e.Add([this, name](UI::VirtualButton*, PointerEventData& d) {
+                events_.push_back(name + " " + std::to_string(d.pointerId));
+            });
         };
         add(b->OnButtonDown, "Down");
         add(b->OnButtonUp, "Up");
@@ -120,8 +122,10 @@ TEST_F(WidgetsTest, VirtualButtonShowsItsStateSpriteAndOnOffObjects) {
     struct Case {
         bool hold, hover, interactable, isOn;
         const char* shown;  // nullptr: no override
-    } cases[] = {{true, true, true, true, "pressed"},     {false, true, true, false, "highlighted"},
-                 {false, false, true, true, nullptr},     {false, true, false, true, "disabled"},
+    } cases[] = {{true, true, true, true, "pressed"},
+                 {false, true, true, false, "highlighted"},
+                 {false, false, true, true, nullptr},
+                 {false, true, false, true, "disabled"},
                  {true, false, false, false, "pressed"}};
     for (const Case& c : cases) {
         b->isHold = c.hold;
@@ -148,13 +152,13 @@ TEST_F(WidgetsTest, DragDirFiresTheFirstMatchingDirectionOncePerWindow) {
         const char* expect;  // "" for nothing
         bool listenDown = true;
     } cases[] = {
-        {{{6, 8}}, 0.7f, ""},          // squared length 100: not past the threshold
+        {{{6, 8}}, 0.7f, ""},  // squared length 100: not past the threshold
         {{{6, 9}}, 0.7f, "Up"},
-        {{{10, 10}}, 0.7f, "Up"},      // the vertical test comes first
+        {{{10, 10}}, 0.7f, "Up"},  // the vertical test comes first
         {{{10, 10}}, 0.71f, ""},
         {{{-3, 0}, {-20, 1}}, 0.7f, "Left"},
         {{{0, -8}, {0, -8}}, 0.7f, "Down"},  // movements add up within the window
-        {{{20, -20}}, 0.7f, "", false},  // Down decides though nobody listens; Right is not tried
+        {{{20, -20}}, 0.7f, "", false},      // Down decides though nobody listens; Right is not tried
     };
     for (const Case& c : cases) {
         auto* d = Zorvid::Create("dd")->AddComponent<UI::DragDir>();
@@ -228,7 +232,10 @@ TEST_F(WidgetsTest, TriggerTellsAClickFromALongPress) {
 // ---- penetration ----
 
 TEST_F(WidgetsTest, PenetrationReachesOnlyTheNearestHitOfTheTargetName) {
-    struct Probe : OrlaxEngine::Component, ES::IPointerDownHandler, ES::IPointerUpHandler, ES::IPointerClickHandler {
+    struct Probe : OrlaxEngine::Component,
+                   ES::IPointerDownHandler,
+                   ES::IPointerUpHandler,
+                   ES::IPointerClickHandler {
         std::string log;
         void OnPointerDown(PointerEventData&) override { log += "d"; }
         void OnPointerUp(PointerEventData&) override { log += "u"; }
@@ -293,7 +300,9 @@ protected:
         z->AddComponent<ReturnButtonReceiver>();
         return z;
     }
-    static void Return() { GameEventManager::Instance().SendEventImmediately(ReturnButtonReceiver::kReturnEvent); }
+    static void Return() {
+        GameEventManager::Instance().SendEventImmediately(ReturnButtonReceiver::kReturnEvent);
+    }
     Lines pressed;
 };
 
@@ -311,7 +320,8 @@ TEST_F(ReturnTest, OnlyTheTopmostReceiverPressesItsButton) {
     // A press that closes its screen hands nothing on to the one below in the same event.
     c->SetActive(true);
     pressed.clear();
-    c->GetComponent<OrlaxEngine::UI::Button>()->onClick.Add([&] { OrlaxEngine::Object::DestroyImmediate(c); });
+    c->GetComponent<OrlaxEngine::UI::Button>()->onClick.Add(
+        [&] { OrlaxEngine::Object::DestroyImmediate(c); });
     Return();
     Return();
     EXPECT_EQ(pressed, (Lines{"c", "b"}));
@@ -364,8 +374,8 @@ TEST_F(WidgetsTest, InputModuleLetsOnlyTheFirstTouchThroughUnlessMultiTouchIsOn)
         events->SetFakeHits(1, {b->zorvid()});
         Touches({Finger(0, {1, 1}, TouchPhase::Began), Finger(1, {2, 2}, TouchPhase::Began)});
         Touches({Finger(0, {1, 1}, TouchPhase::Ended), Finger(1, {2, 2}, TouchPhase::Ended)});
-        EXPECT_EQ(events_, multi ? (Lines{"Enter 0", "Down 0", "Enter 1", "Down 1", "Up 0", "Click 0", "Exit 0",
-                                           "Up 1", "Click 1", "Exit 1"})
+        EXPECT_EQ(events_, multi ? (Lines{"Enter 0", "Down 0", "Enter 1", "Down 1", "Up 0", "Click 0",
+                                          "Exit 0", "Up 1", "Click 1", "Exit 1"})
                                  : (Lines{"Enter 0", "Down 0", "Up 0", "Click 0", "Exit 0"}));
         EXPECT_EQ(module->GetLastPointerEventData(0), nullptr);  // an ended touch leaves no data
         OrlaxEngine::Object::DestroyImmediate(module);

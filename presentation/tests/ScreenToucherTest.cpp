@@ -7,8 +7,8 @@ namespace {
 using Framework::Utils::OrlaxEx::ScreenToucher;
 using Framework::Utils::OrlaxEx::ScreenToucherTransponder;
 using Lines = std::vector<std::string>;
-constexpr auto B = TouchPhase::Began, S = TouchPhase::Stationary, M = TouchPhase::Moved, E = TouchPhase::Ended,
-               C = TouchPhase::Canceled;
+constexpr auto B = TouchPhase::Began, S = TouchPhase::Stationary, M = TouchPhase::Moved,
+               E = TouchPhase::Ended, C = TouchPhase::Canceled;
 
 class ScreenToucherTest : public TouchTest {
 protected:
@@ -30,7 +30,9 @@ TEST_F(ScreenToucherTest, PhasesOfOneFingerOnAndOffTheInterface) {
         std::vector<Step> steps;
         Lines expect;
     } cases[] = {
-        {"a tap seen only as began and ended", {{B, {5, 5}, false}, {E, {5, 5}, false}}, {"UP_IGNORE_UI 0 5,5", "UP 0 5,5"}},
+        {"a tap seen only as began and ended",
+         {{B, {5, 5}, false}, {E, {5, 5}, false}},
+         {"UP_IGNORE_UI 0 5,5", "UP 0 5,5"}},
         {"the same tap on a button", {{B, {5, 5}, true}, {E, {5, 5}, true}}, {"UP_IGNORE_UI 0 5,5"}},
         {"a rest and a lift off UI",
          {{B, {5, 5}, false}, {S, {5, 5}, false}, {S, {6, 5}, false}, {E, {7, 5}, false}},
@@ -41,16 +43,22 @@ TEST_F(ScreenToucherTest, PhasesOfOneFingerOnAndOffTheInterface) {
          {"DOWN_IGNORE_UI 0 8,5", "DOWN 0 8,5", "MOVE 0 8,5 d0,0", "MOVE 0 10,9 d2,4"}},
         {"down on a button, slid off",
          {{B, {5, 5}, true}, {S, {5, 5}, true}, {M, {9, 5}, false}, {E, {9, 5}, false}},
-         {"DOWN_IGNORE_UI 0 5,5", "MOVE 0 9,5 d4,0", "UP_IGNORE_UI 0 9,5", "UP 0 9,5", "CLICK_IGNORE_UI 0 9,5"}},
+         {"DOWN_IGNORE_UI 0 5,5", "MOVE 0 9,5 d4,0", "UP_IGNORE_UI 0 9,5", "UP 0 9,5",
+          "CLICK_IGNORE_UI 0 9,5"}},
         {"down off UI, lifted over a button",
          {{B, {5, 5}, false}, {S, {5, 5}, false}, {E, {5, 5}, true}},
          {"DOWN_IGNORE_UI 0 5,5", "DOWN 0 5,5", "UP_IGNORE_UI 0 5,5", "CLICK_IGNORE_UI 0 5,5"}},
         // A cancelled touch says nothing, yet the next touch of that finger starts afresh.
         {"cancelled, then the finger id comes back",
-         {{B, {5, 5}, false}, {S, {5, 5}, false}, {C, {5, 5}, false}, {B, {100, 100}, false},
-          {M, {103, 100}, false}, {E, {104, 100}, false}},
-         {"DOWN_IGNORE_UI 0 5,5", "DOWN 0 5,5", "DOWN_IGNORE_UI 0 103,100", "DOWN 0 103,100", "MOVE 0 103,100 d0,0",
-          "UP_IGNORE_UI 0 104,100", "UP 0 104,100", "CLICK_IGNORE_UI 0 104,100", "CLICK 0 104,100"}},
+         {{B, {5, 5}, false},
+          {S, {5, 5}, false},
+          {C, {5, 5}, false},
+          {B, {100, 100}, false},
+          {M, {103, 100}, false},
+          {E, {104, 100}, false}},
+         {"DOWN_IGNORE_UI 0 5,5", "DOWN 0 5,5", "DOWN_IGNORE_UI 0 103,100", "DOWN 0 103,100",
+          "MOVE 0 103,100 d0,0", "UP_IGNORE_UI 0 104,100", "UP 0 104,100", "CLICK_IGNORE_UI 0 104,100",
+          "CLICK 0 104,100"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,7 +85,8 @@ TEST_F(ScreenToucherTest, ClickIsAtMostTwoHundredSquaredPixelsFromTheDown) {
         Touches({Finger(3, c.end, E)});
         const bool clicked = std::find(lines.begin(), lines.end(), "CLICK 3 " + Xy(c.end)) != lines.end();
         EXPECT_EQ(clicked, c.click);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("CLICK"); }),
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.starts_with("CLICK"); }),
                   c.click ? 2 : 0);
     }
 }
@@ -123,7 +132,8 @@ TEST_F(ScreenToucherTest, TransponderRelaysSynchronouslyAndHandlersMayUnsubscrib
     Touches({Finger(4, {3, 2}, M)});
     EXPECT_EQ(seen, (Lines{"down 4 1,2", "move 4 0,0", "move 4 2,0"}));
     // The recorder was added before the transponder, so it heard this down before the relay.
-    EXPECT_EQ(lines, (Lines{"DOWN_IGNORE_UI 4 1,2", "DOWN 4 1,2", "(script)", "MOVE 4 1,2 d0,0", "MOVE 4 3,2 d2,0"}));
+    EXPECT_EQ(lines, (Lines{"DOWN_IGNORE_UI 4 1,2", "DOWN 4 1,2", "(script)", "MOVE 4 1,2 d0,0",
+                            "MOVE 4 3,2 d2,0"}));
 
     OrlaxEngine::Object::DestroyImmediate(relay);
     seen.clear();

@@ -85,8 +85,8 @@ TEST_F(SmallComponentsTest, OverlayAveragesThePerFrameRatesAndDrawsThem) {
     ASSERT_NE(fps, nullptr);
     EXPECT_EQ(fps->zorvid()->name(), "FPS");
     for (int i = 0; i < 10; ++i) Frame(0.05f);  // 20 per second
-    EXPECT_EQ(fps->text(), "");                  // the first half second is still running
-    Frame(0.1f);                                 // 10 per second, and the period is over
+    EXPECT_EQ(fps->text(), "");                 // the first half second is still running
+    Frame(0.1f);                                // 10 per second, and the period is over
     // The period averages its frames' rates (11 frames in 0.6 s would be 18.3).
     EXPECT_EQ(fps->text(), "19.1");
     EXPECT_EQ(fps->textColor(), Color(1, 0.92156863f, 0.015686275f, 1));

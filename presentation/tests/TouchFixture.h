@@ -46,7 +46,8 @@ protected:
     TouchTest() {
         OrlaxEngine::Debug::SetEcho(false);
         OrlaxEngine::Input::SetDeviceSupport(true, true, false, false);
-        events = OrlaxEngine::Zorvid::Create("EventSystem")->AddComponent<OrlaxEngine::EventSystems::EventSystem>();
+        events = OrlaxEngine::Zorvid::Create("EventSystem")
+                     ->AddComponent<OrlaxEngine::EventSystems::EventSystem>();
         ui = OrlaxEngine::Zorvid::Create("panel");
         Frame();
     }
@@ -63,7 +64,9 @@ protected:
         OrlaxEngine::Input::Feed(std::move(f));
         Frame(seconds);
     }
-    void OverUI(int fingerId, bool over) { events->SetFakeHits(fingerId, over ? std::vector{ui} : std::vector<OrlaxEngine::Zorvid*>{}); }
+    void OverUI(int fingerId, bool over) {
+        events->SetFakeHits(fingerId, over ? std::vector{ui} : std::vector<OrlaxEngine::Zorvid*>{});
+    }
 
     void Record() {
         m_recording = true;

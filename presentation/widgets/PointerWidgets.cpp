@@ -130,9 +130,13 @@ void VirtualButton::Update() {
 
 // ---- DragDir ----
 
-void DragDir::OnBeginDrag(PointerEventData&) { deltaValue = {}; }
+void DragDir::OnBeginDrag(PointerEventData&) {
+    deltaValue = {};
+}
 
-void DragDir::OnEndDrag(PointerEventData&) { deltaValue = {}; }
+void DragDir::OnEndDrag(PointerEventData&) {
+    deltaValue = {};
+}
 
 void DragDir::OnDrag(PointerEventData& eventData) {
     if (!IsDrag) {
@@ -207,9 +211,13 @@ CUIEventTrigger* CUIEventTrigger::Get(Zorvid* zorvid) {
     return zorvid->AddComponent<CUIEventTrigger>();
 }
 
-void CUIEventTrigger::OnPointerDown(PointerEventData&) { isPressedDown = true; }
+void CUIEventTrigger::OnPointerDown(PointerEventData&) {
+    isPressedDown = true;
+}
 
-void CUIEventTrigger::OnPointerUp(PointerEventData&) { isPressedDown = false; }
+void CUIEventTrigger::OnPointerUp(PointerEventData&) {
+    isPressedDown = false;
+}
 
 void CUIEventTrigger::OnDrag(PointerEventData& eventData) {
     if (OnEventDrag) OnEventDrag(eventData);
@@ -271,7 +279,9 @@ void ReturnButtonReceiver::OnReturnEvent(const Framework::ValueArray& args) {
         }
 }
 
-void ReturnButtonReceiver::Awake() { btn = GetComponent<OrlaxEngine::UI::Button>(); }
+void ReturnButtonReceiver::Awake() {
+    btn = GetComponent<OrlaxEngine::UI::Button>();
+}
 
 void ReturnButtonReceiver::Start() {
     handle = GameEventHandler::Bind<&ReturnButtonReceiver::OnReturnEvent>();
@@ -287,7 +297,9 @@ void ReturnButtonReceiver::OnDestroy() {
     if (all.empty()) GameEventManager::Instance().RemoveEvent(kReturnEvent, handle);
 }
 
-bool ReturnButtonReceiver::Eligible() const { return isActiveAndEnabled() && btn.Get() != nullptr; }
+bool ReturnButtonReceiver::Eligible() const {
+    return isActiveAndEnabled() && btn.Get() != nullptr;
+}
 
 void ReturnButtonReceiver::BtnClick(const Framework::ValueArray&) {
     if (!btn) return;
@@ -334,7 +346,9 @@ void ItemAlpha01::OnPointerUp(PointerEventData&) {
 
 namespace OrlaxEngine::UI {
 
-void ReturnKeyTriggersButton::Start() { _system = EventSystems::EventSystem::current(); }
+void ReturnKeyTriggersButton::Start() {
+    _system = EventSystems::EventSystem::current();
+}
 
 void ReturnKeyTriggersButton::OnSubmit(EventSystems::BaseEventData&) {
     Button* b = button.Get();

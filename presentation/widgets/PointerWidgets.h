@@ -140,7 +140,6 @@ private:
     void Forward(OrlaxEngine::EventSystems::PointerEventData& eventData);
 };
 
-
 }  // namespace UI
 
 class CUIEventTrigger : public OrlaxEngine::Component,

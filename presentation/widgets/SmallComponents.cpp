@@ -12,7 +12,9 @@
 
 namespace OrlaxEngine::UI {
 
-void Empty4Raycast::PopulateMesh(VertexHelper& vh) const { vh.Clear(); }
+void Empty4Raycast::PopulateMesh(VertexHelper& vh) const {
+    vh.Clear();
+}
 
 }  // namespace OrlaxEngine::UI
 
@@ -70,7 +72,8 @@ void FPSDisplay::OnGUI() {
     OrlaxEngine::GUIStyle tinted = style;
     tinted.textColor = updateColor ? color : Color::white();
     startRect = OrlaxEngine::GUI::Window(0, startRect, "");
-    OrlaxEngine::GUI::Label(OrlaxEngine::Rect(0, 0, startRect.width, startRect.height), sFPS + " FPS", tinted);
+    OrlaxEngine::GUI::Label(OrlaxEngine::Rect(0, 0, startRect.width, startRect.height), sFPS + " FPS",
+                            tinted);
 }
 
 void InstallWidgetScriptServices() {
@@ -85,6 +88,8 @@ void InstallWidgetScriptServices() {
     };
 }
 
-void RemoveWidgetScriptServices() { Orvane::Lua::UtilServices::Instance().display.ShowFPS = nullptr; }
+void RemoveWidgetScriptServices() {
+    Orvane::Lua::UtilServices::Instance().display.ShowFPS = nullptr;
+}
 
 }  // namespace Framework::Utils::OrlaxEx

@@ -41,7 +41,8 @@ struct ToScript {
 
 template <class Ev, class T, class Bs>
 void Events(ClassBuilder<T, Bs>& b, std::initializer_list<std::pair<const char*, Ev T::*>> events) {
-    for (const auto& [name, event] : events) Framework::Presentation::detail::BindScriptEvent(b, name, event, ToScript{});
+    for (const auto& [name, event] : events)
+        Framework::Presentation::detail::BindScriptEvent(b, name, event, ToScript{});
 }
 
 // A pointer handler called by a script with event data (nil for none).
@@ -55,7 +56,8 @@ auto Handler() {
 
 template <class T, class R>
 auto RefProperty(OrlaxEngine::Ref<R> T::*member) {
-    return std::make_pair([member](T& t) { return (t.*member).Get(); }, [member](T& t, R* v) { t.*member = v; });
+    return std::make_pair([member](T& t) { return (t.*member).Get(); },
+                          [member](T& t, R* v) { t.*member = v; });
 }
 
 void BindVirtualButton(Orvane::Lua::LuaState& s) {
@@ -89,10 +91,10 @@ void BindVirtualButton(Orvane::Lua::LuaState& s) {
         .Property("cdProgress", &B::cdProgress, &B::SetCdProgress)
         .Property("rectTransform", [](B& self) { return self.rectTransform(); });
     Events<B::ButtonEvent>(b, {{"OnButtonDown", &B::OnButtonDown},
-               {"OnButtonUp", &B::OnButtonUp},
-               {"OnButtonClick", &B::OnButtonClick},
-               {"OnButtonEnter", &B::OnButtonEnter},
-               {"OnButtonExit", &B::OnButtonExit}});
+                               {"OnButtonUp", &B::OnButtonUp},
+                               {"OnButtonClick", &B::OnButtonClick},
+                               {"OnButtonEnter", &B::OnButtonEnter},
+                               {"OnButtonExit", &B::OnButtonExit}});
     RegisterComponentType<B>("UI.VirtualButton");
 }
 
@@ -108,8 +110,10 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Field("DragTimeLength", &DragDir::DragTimeLength)
         .Field("DragLength", &DragDir::DragLength)
         .Field("DirValue", &DragDir::DirValue);
-    Events<DragDir::SwipeEvent>(drag, {{"OnUp", &DragDir::OnUp}, {"OnDown", &DragDir::OnDown}, {"OnLeft", &DragDir::OnLeft},
-                  {"OnRight", &DragDir::OnRight}});
+    Events<DragDir::SwipeEvent>(drag, {{"OnUp", &DragDir::OnUp},
+                                       {"OnDown", &DragDir::OnDown},
+                                       {"OnLeft", &DragDir::OnLeft},
+                                       {"OnRight", &DragDir::OnRight}});
     RegisterComponentType<DragDir>("UI.DragDir");
 
     ClassBuilder<GamePadBtn, Component> pad(s, "UI.GamePadBtn");
@@ -117,8 +121,8 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Field("enable", &GamePadBtn::enable)
         .Field("BtnName", &GamePadBtn::BtnName)
         .Field("isBtn", &GamePadBtn::isBtn);
-    Events<OrlaxEngine::Event<GamePadBtn*>>(pad, {{"OnButtonDown", &GamePadBtn::OnButtonDown},
-                                                  {"OnButtonUp", &GamePadBtn::OnButtonUp}});
+    Events<OrlaxEngine::Event<GamePadBtn*>>(
+        pad, {{"OnButtonDown", &GamePadBtn::OnButtonDown}, {"OnButtonUp", &GamePadBtn::OnButtonUp}});
     RegisterComponentType<GamePadBtn>("UI.GamePadBtn");
 
     ClassBuilder<TransimButton, OrlaxEngine::UI::Button>(s, "TransimButton")
