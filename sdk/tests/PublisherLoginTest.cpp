@@ -2,7 +2,6 @@
 // kept login relay, requests and their time-out, the install referrer, the pushed
 // anti-addiction state, the phone login chain and the real-name registration.
 #include "PublisherFixture.h"
-#include "sdk/bridge/SDKCallBackListener.h"
 #include "sdk/publisher/BanShuSDK.h"
 #include "sdk/publisher/LoginSDK.h"
 
@@ -11,8 +10,6 @@ namespace {
 using namespace QVSDK;
 using EventList = std::vector<std::string>;
 using SDKFramework::Device::StandInBridge;
-
-// A call the facade refuses sends nothing and is answered with an error at the next frame.
 
 class PublisherLoginTest : public sdktest::PublisherTest {
 protected:
@@ -32,6 +29,8 @@ struct Case {
     std::optional<std::pair<int, std::string>> result;  // of the returned request
 };
 
+// A call the facade refuses (a missing argument) sends nothing and is answered with an error at
+// the next frame.
 TEST_F(PublisherLoginTest, EachOperationEndsInItsEvents) {
     auto none = [](auto f) { return [f](LoginSDK& l, BanShuSDK& b) { f(l, b); return RequestPtr(); }; };
     const Case cases[] = {
