@@ -5,6 +5,7 @@
 #include "engine/Debug.h"
 #include "engine/Input.h"
 #include "engine/Material.h"
+#include "engine/Matrix4x4.h"
 #include "engine/Mathf.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -135,14 +136,28 @@ void RodController::LateTickLine() {
     const int N = static_cast<int>(m_rodLines.size());
     const float b = Mathf::Clamp01(m_lineBlendWeight);
     const float dt = OrlaxEngine::Time::deltaTime();
+    // Each node is the parent of the next: carrying the parent's world matrix down the chain
+    // gives the engine's own figures without walking every node's ancestors again.
+    Transform* previous = nullptr;
+    OrlaxEngine::Matrix4x4 previousWorld;
     for (int i = 0; i < N; ++i) {
         Transform* node = m_rodLines[i].Get();
-        if (!node) continue;
-        const Vector3 P = node->position();
+        if (!node) {
+            previous = nullptr;
+            continue;
+        }
+        Transform* parent = node->parent();
+        const OrlaxEngine::Matrix4x4 parentWorld =
+            previous && parent == previous ? previousWorld
+                                           : (parent ? parent->localToWorldMatrix() : OrlaxEngine::Matrix4x4::identity());
+        const Vector3 P = parent ? parentWorld.MultiplyPoint3x4(node->localPosition()) : node->localPosition();
         const float along = static_cast<float>(i) / static_cast<float>(N);
         const Vector3 T = S + (E - S) * along;
         const Vector3 V = P + (T - P) * b;
-        node->SetPosition(V);
+        node->SetLocalPosition(parent ? parentWorld.inverse().MultiplyPoint3x4(V) : V);
+        previous = node;
+        previousWorld =
+            parentWorld * OrlaxEngine::Matrix4x4::TRS(node->localPosition(), node->localRotation(), node->localScale());
         if (!line) continue;
         if (!UsePhysic) {
             line->SetPosition(i, V);
