@@ -101,6 +101,12 @@ void Rebuild(Transform* t) {
         if (f->isActiveAndEnabled()) f->SetLayout();
     for (auto* g : t->GetComponents<LayoutGroup>())
         if (g->isActiveAndEnabled()) g->SetLayout();
+    for (auto* c : t->GetComponents<Component>()) {
+        auto* controller = dynamic_cast<ILayoutController*>(c);
+        if (!controller || !c->isActiveAndEnabled()) continue;
+        controller->SetLayoutHorizontal();
+        controller->SetLayoutVertical();
+    }
 }
 }  // namespace
 

@@ -17,6 +17,15 @@ struct RectOffset {
     int vertical() const { return top + bottom; }
 };
 
+// A component that lays out its own rectangle or children when the layout is rebuilt:
+// horizontal first, then vertical.
+class ILayoutController {
+public:
+    virtual ~ILayoutController() = default;
+    virtual void SetLayoutHorizontal() = 0;
+    virtual void SetLayoutVertical() = 0;
+};
+
 class LayoutGroup : public Component {
 public:
     RectOffset padding;

@@ -20,6 +20,7 @@
 #include "presentation/AudioScriptServices.h"
 #include "presentation/GraphicsBindings.h"
 #include "presentation/ParticleHelpers.h"
+#include "presentation/lists/ListBindings.h"
 #include "presentation/remote/RemoteBindings.h"
 #include "presentation/scene/SceneBindings.h"
 #include "presentation/scene/SceneMan.h"
@@ -251,6 +252,7 @@ Routine GameRoot::DoStart() {
     Framework::SceneMgr::RegisterSceneScriptBindings();
     Framework::Animation::RegisterAnimationScriptBindings();
     UI::RegisterWidgetBindings();
+    Presentation::RegisterListBindings();
     m_step = "scripts";
     co_await lua.CoInit();
 

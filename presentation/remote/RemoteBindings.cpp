@@ -13,6 +13,7 @@
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
+#include "script/detail/ComponentTypes.h"
 #include "script/detail/StaticFields.h"
 
 namespace UI {
@@ -25,14 +26,7 @@ using D = AsyncImageDownload;
 
 int s_binder = 0;
 
-// The function object itself, so that a script withdraws exactly the callback it gave.
-const void* Identity(const std::shared_ptr<LuaFunction>& f) {
-    lua_State* L = f ? f->GetLuaState() : nullptr;
-    if (!L || !f->Push(L)) return nullptr;
-    const void* p = lua_topointer(L, -1);
-    lua_pop(L, 1);
-    return p;
-}
+const void* Identity(const std::shared_ptr<LuaFunction>& f) { return f ? f->Identity() : nullptr; }
 
 D::Callback ImageCallback(std::shared_ptr<LuaFunction> f) {
     return [f](int result, const D::Sprite& sprite) {
@@ -81,12 +75,20 @@ void BindAll(Orvane::Lua::LuaState& s) {
             });
         });
     Orvane::Lua::detail::StaticFields(s, "UI.AsyncScreenShot").Field("Instance", [] { return &AsyncScreenShot::Instance(); });
+    Orvane::Lua::detail::RegisterComponentType<WebRequestImage>("WebRequestImage");
+    Orvane::Lua::detail::RegisterComponentType<AsyncBufferDownload>("UI.AsyncBufferDownload");
 }
 
 }  // namespace
 
 void RegisterRemoteBindings() {
     if (!s_binder) s_binder = Orvane::Lua::LuaBinder::Add(&BindAll);
+}
+
+void UnregisterRemoteBindings() {
+    if (!s_binder) return;
+    Orvane::Lua::LuaBinder::Remove(s_binder);
+    s_binder = 0;
 }
 
 }  // namespace UI

@@ -20,6 +20,15 @@ bool LuaRef::Push(lua_State* L) const {
     return true;
 }
 
+const void* LuaRef::Identity() const {
+    if (!IsAlive()) return nullptr;
+    lua_State* L = m_life->L;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref);
+    const void* p = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    return p;
+}
+
 std::pair<std::shared_ptr<detail::StateLife>, int> LuaRef::RefAt(lua_State* L, int idx) {
     LuaState* state = LuaState::Get(L);
     if (!state) throw LuaException("not a state of the host");

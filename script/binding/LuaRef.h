@@ -42,6 +42,9 @@ public:
     // Pushes the value onto L; false (nothing pushed) when not alive or L is another state's.
     bool Push(lua_State* L) const;
     int GetReference() const { return m_ref; }
+    // The referenced value's own identity (two references to one function give the same
+    // pointer); null when not alive or for a value without identity.
+    const void* Identity() const;
     // The state's main thread; null once closed.
     lua_State* GetLuaState() const { return m_life && m_life->open ? m_life->L : nullptr; }
 

@@ -11,12 +11,13 @@
 //
 // Supported C++ types: bool, arithmetic and enum types, std::string, std::string_view (valid for
 // the call), const char* (out only), Framework::Value, Framework::ByteArray (a byte string),
-// std::optional<T>, std::vector<T>, LuaFunction / IScriptFunction / LuaTable shares, and for bound
+// std::optional<T>, std::vector<T>, std::map<std::string, T>, LuaFunction / IScriptFunction / LuaTable shares, and for bound
 // classes T*, OrlaxEngine::Ref<T> (engine objects), std::shared_ptr<T> and std::weak_ptr<T>.
 // Main thread only, like the state.
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <luajit-2.1/lua.hpp>
 #include <memory>
 #include <optional>
@@ -333,6 +334,35 @@ struct LuaType<std::vector<T>, std::enable_if_t<!std::is_same_v<T, std::uint8_t>
             lua_rawgeti(L, idx, i);
             out.push_back(LuaType<T>::Get(L, -1));
             lua_pop(L, 1);
+        }
+        return out;
+    }
+};
+
+// A table with text keys; entries whose key is not text (or a number, read as its text) are
+// argument errors, as are values of the wrong kind.
+template <class T>
+struct LuaType<std::map<std::string, T>> {
+    static void Push(lua_State* L, const std::map<std::string, T>& m) {
+        lua_createtable(L, 0, static_cast<int>(m.size()));
+        for (const auto& [key, value] : m) {
+            lua_pushlstring(L, key.data(), key.size());
+            LuaType<T>::Push(L, value);
+            lua_rawset(L, -3);
+        }
+    }
+    static std::map<std::string, T> Get(lua_State* L, int idx) {
+        if (!lua_istable(L, idx)) detail::ArgError(L, idx, "table");
+        if (idx < 0 && idx > LUA_REGISTRYINDEX) idx = lua_gettop(L) + idx + 1;
+        std::map<std::string, T> out;
+        lua_pushnil(L);
+        while (lua_next(L, idx) != 0) {
+            if (lua_type(L, -2) != LUA_TSTRING && lua_type(L, -2) != LUA_TNUMBER) detail::ArgError(L, idx, "table with text keys");
+            lua_pushvalue(L, -2);  // a copy: converting the key itself would confuse lua_next
+            std::size_t n = 0;
+            const char* key = lua_tolstring(L, -1, &n);
+            out.insert_or_assign(std::string(key, n), LuaType<T>::Get(L, -2));
+            lua_pop(L, 2);
         }
         return out;
     }

@@ -1,0 +1,100 @@
+#include "presentation/lists/ListBindings.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Transform.h"
+#include "engine/UIRectTransform.h"
+#include "engine/UIScrollRect.h"
+#include "presentation/lists/LateSetActiveGroup.h"
+#include "presentation/lists/PagingScrollViewController.h"
+#include "presentation/lists/RankingList.h"
+#include "script/binding/ClassBuilder.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/LuaFunction.h"
+#include "script/detail/ComponentTypes.h"
+
+namespace Presentation {
+
+namespace {
+
+using OrlaxEngine::Component;
+using OrlaxEngine::UI::RankingList;
+using Orvane::Lua::ClassBuilder;
+using Orvane::Lua::LuaFunction;
+
+int s_binder = 0;
+
+const void* Identity(const std::shared_ptr<LuaFunction>& f) { return f ? f->Identity() : nullptr; }
+
+void BindAll(Orvane::Lua::LuaState& s) {
+    ClassBuilder<ViewController, Component>(s, "ViewController").Property("CachedRectTransform", &ViewController::CachedRectTransform);
+    using P = PagingScrollViewController;
+    ClassBuilder<P::PagingScrollEvent>(s, "PagingScrollViewController.PagingScrollEvent")
+        .Method("AddListener",
+                [](P::PagingScrollEvent& e, std::shared_ptr<LuaFunction> f) {
+                    const void* tag = Identity(f);
+                    e.AddListener([f](int page) { if (f && f->IsAlive()) f->Invoke(page); }, tag);
+                })
+        .Method("RemoveListener", [](P::PagingScrollEvent& e, std::shared_ptr<LuaFunction> f) { e.RemoveListener(Identity(f)); })
+        .Method("RemoveAllListeners", &P::PagingScrollEvent::RemoveAllListeners);
+    ClassBuilder<P, ViewController>(s, "PagingScrollViewController")
+        .Method("OnEndDrag", &P::OnEndDrag)
+        .Method("SetCurrentPage", &P::SetCurrentPage)
+        .Property("onScroll", [](P& p) { return p.onScroll; })
+        .Property("CachedScrollRect", &P::CachedScrollRect);
+
+    using L = UI::LateSetActiveGroup;
+    ClassBuilder<L, Component>(s, "UI.LateSetActiveGroup")
+        .Method("SetActiveWhenInViewport", &L::SetActiveWhenInViewport)
+        .Method("OnScrollMove", [](L& l) { l.OnScrollMove(); })
+        .Method("RegisterLateShow", [](L& l, int index, std::shared_ptr<LuaFunction> f) { l.RegisterLateShow(index, std::move(f)); })
+        .Method("ManualRefresh", &L::ManualRefresh)
+        .Method("Clear", &L::Clear);
+
+    ClassBuilder<RankingList, Component>(s, "OrlaxEngine.UI.RankingList")
+        .Method("SetMaxCount", &RankingList::SetMaxCount)
+        .Method("GetMaxCount", &RankingList::GetMaxCount)
+        .Method("ResetContent", &RankingList::ResetContent)
+        .Method("GetItemTransformById", [](RankingList& r, std::string id) { return r.GetItemTransformById(id); })
+        .Method("GetIndexById", [](RankingList& r, std::string id) { return r.GetIndexById(id); })
+        .Method("AddOnItemUpdateCallback",
+                [](RankingList& r, std::shared_ptr<LuaFunction> f) {
+                    const void* tag = Identity(f);
+                    r.AddOnItemUpdateCallback(
+                        [f](OrlaxEngine::Transform* row, const std::string& id, int rank, bool immediate) {
+                            if (f && f->IsAlive()) f->Invoke(row, id, rank, immediate);
+                        },
+                        tag);
+                })
+        .Method("RemoveOnItemUpdateCallback", [](RankingList& r, std::shared_ptr<LuaFunction> f) { r.RemoveOnItemUpdateCallback(Identity(f)); })
+        .Method("ClearOnItemUpdateCallback", &RankingList::ClearOnItemUpdateCallback)
+        .Method("SetRankDatas", [](RankingList& r, std::map<std::string, int> ranks) { r.SetRankDatas(std::move(ranks)); })
+        .Method("GetRankDatas", [](RankingList& r) { return r.GetRankDatas(); })
+        .Method("GetChildHeight", &RankingList::GetChildHeight)
+        .Method("SetRankData", [](RankingList& r, std::string id, int rank) { r.SetRankData(id, rank); })
+        .Method("GetRankData", [](RankingList& r, std::string id) { return r.GetRankData(id); })
+        .Method("RemoveRankData", [](RankingList& r, std::string id) { r.RemoveRankData(id); })
+        .Method("ClearRankDatas", &RankingList::ClearRankDatas)
+        .Property("rectTransform", &RankingList::rectTransform);
+
+    Orvane::Lua::detail::RegisterComponentType<ViewController>("ViewController");
+    Orvane::Lua::detail::RegisterComponentType<P>("PagingScrollViewController");
+    Orvane::Lua::detail::RegisterComponentType<L>("UI.LateSetActiveGroup");
+    Orvane::Lua::detail::RegisterComponentType<RankingList>("OrlaxEngine.UI.RankingList");
+}
+
+}  // namespace
+
+void RegisterListBindings() {
+    if (!s_binder) s_binder = Orvane::Lua::LuaBinder::Add(&BindAll);
+}
+
+void UnregisterListBindings() {
+    if (!s_binder) return;
+    Orvane::Lua::LuaBinder::Remove(s_binder);
+    s_binder = 0;
+}
+
+}  // namespace Presentation
