@@ -3,6 +3,9 @@
 // its own name. The data fields each one carries are listed with it.
 #include <string_view>
 
+#include "core/Notification.h"
+#include "engine/Vector2.h"
+
 namespace Framework::Noti {
 
 struct FrameworkNotis {
@@ -28,5 +31,10 @@ struct FrameworkNotis {
     // Notification<int, Vector2, Vector2>: pointer id, screen position, movement since the last report.
     static constexpr std::string_view SCREEN_TOUCH_MOVE = "SCREEN_TOUCH_MOVE";
 };
+
+// The touch notifications as listeners cast them: pointer id and screen position; a move adds its
+// movement.
+using TouchNotification = Notification<int, OrlaxEngine::Vector2>;
+using TouchMoveNotification = Notification<int, OrlaxEngine::Vector2, OrlaxEngine::Vector2>;
 
 }  // namespace Framework::Noti

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/FrameworkNotis.h"
 #include "core/INotification.h"
 #include "core/Notification.h"
 #include "engine/Collider.h"
@@ -23,9 +24,8 @@
 
 namespace Gameplay {
 
-// The touch notifications: pointer id and screen position; a move adds its movement.
-using TouchNotification = Framework::Noti::Notification<int, OrlaxEngine::Vector2>;
-using TouchMoveNotification = Framework::Noti::Notification<int, OrlaxEngine::Vector2, OrlaxEngine::Vector2>;
+using Framework::Noti::TouchMoveNotification;
+using Framework::Noti::TouchNotification;
 
 class TouchRotate : public OrlaxEngine::Component {
 public:

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/FrameworkNotis.h"
 #include "core/INotification.h"
 #include "core/Notification.h"
 #include "engine/Component.h"
@@ -18,9 +19,8 @@ class EventSystem;
 
 namespace Framework::Utils::OrlaxEx {
 
-// Finger id and screen position; a move adds its change since the last report.
-using TouchNotification = Framework::Noti::Notification<int, OrlaxEngine::Vector2>;
-using TouchMoveNotification = Framework::Noti::Notification<int, OrlaxEngine::Vector2, OrlaxEngine::Vector2>;
+using Framework::Noti::TouchMoveNotification;
+using Framework::Noti::TouchNotification;
 
 class ScreenToucher : public OrlaxEngine::Component {
 public:
