@@ -103,6 +103,24 @@ TEST_F(ScreenToucherTest, TwoFingersAreTrackedApart) {
                             "UP 2 70,50"}));
 }
 
+TEST_F(ScreenToucherTest, NotificationsComeFromThePoolFrameAfterFrame) {
+    using Framework::Utils::OrlaxEx::TouchMoveNotification;
+    using Framework::Utils::OrlaxEx::TouchNotification;
+    // Emptied first: what the pools hold afterwards came back from this toucher's dispatches.
+    while (TouchNotification::PooledCount() > 0) TouchNotification::Create("", 0, {}, true);
+    while (TouchMoveNotification::PooledCount() > 0) TouchMoveNotification::Create("", 0, {}, {}, true);
+    Touches({Finger(0, {0, 0}, M)});
+    Touches({Finger(0, {0, 0}, E)});
+    const std::size_t touches = TouchNotification::PooledCount(), moves = TouchMoveNotification::PooledCount();
+    EXPECT_GT(touches, 0u);
+    EXPECT_GT(moves, 0u);
+    for (int i = 0; i < 20; ++i) {
+        Touches({Finger(0, {1.0f * i, 0}, i % 5 == 4 ? E : M)});
+        EXPECT_EQ(TouchNotification::PooledCount(), touches);
+        EXPECT_EQ(TouchMoveNotification::PooledCount(), moves);
+    }
+}
+
 TEST_F(ScreenToucherTest, ClearDropsTheDownRecordsButKeepsTheLastPositions) {
     Touches({Finger(0, {0, 0}, S)});
     toucher->Clear();
