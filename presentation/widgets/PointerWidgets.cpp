@@ -294,7 +294,9 @@ void ReturnButtonReceiver::OnDestroy() {
     auto it = std::find(all.begin(), all.end(), this);
     if (it == all.end()) return;
     all.erase(it);
-    if (all.empty()) GameEventManager::Instance().RemoveEvent(kReturnEvent, handle);
+    if (!all.empty()) return;
+    GameEventManager::Instance().RemoveEvent(kReturnEvent, handle);
+    g_postedFrame = -1;  // frame numbers start over with another player
 }
 
 bool ReturnButtonReceiver::Eligible() const {
