@@ -24,10 +24,10 @@ void Graphic::PopulateMesh(VertexHelper& vh) const {
     if (!rt) return;
     const Rect r = rt->rect();
     const Color32 c(color);
-    vh.AddUIVertexQuad({UIVertex{{r.xMin(), r.yMin(), 0}, {0, 0, -1}, c, {0, 0}},
-                        UIVertex{{r.xMin(), r.yMax(), 0}, {0, 0, -1}, c, {0, 1}},
-                        UIVertex{{r.xMax(), r.yMax(), 0}, {0, 0, -1}, c, {1, 1}},
-                        UIVertex{{r.xMax(), r.yMin(), 0}, {0, 0, -1}, c, {1, 0}}});
+    vh.AddUIVertexQuad({Vertex({r.xMin(), r.yMin(), 0}, c, {0, 0}),
+                        Vertex({r.xMin(), r.yMax(), 0}, c, {0, 1}),
+                        Vertex({r.xMax(), r.yMax(), 0}, c, {1, 1}),
+                        Vertex({r.xMax(), r.yMin(), 0}, c, {1, 0})});
 }
 
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {

@@ -2,12 +2,15 @@
 // Base of the UI widgets that draw: a tint colour and whether pointer rays stop on it. The
 // headless player draws nothing, so the widgets are records that scripts and tests read; the
 // geometry they would draw comes from PopulateMesh.
+#include <memory>
+
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Vector2.h"
 
 namespace OrlaxEngine {
 class Camera;
+class Material;
 class RectTransform;
 }
 
@@ -20,6 +23,7 @@ class Graphic : public Component {
 public:
     Color color = Color::white();
     bool raycastTarget = true;
+    std::shared_ptr<Material> material;  // none: the UI kit's default material
 
     RectTransform* rectTransform() const;
     // The nearest enabled canvas at or above the object.

@@ -8,6 +8,7 @@
 #include "engine/Color32.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
+#include "engine/Vector4.h"
 
 namespace OrlaxEngine::UI {
 
@@ -16,7 +17,17 @@ struct UIVertex {
     Vector3 normal{0, 0, -1};
     Color32 color{255, 255, 255, 255};
     Vector2 uv0;
+    // Further texture channels a shader may read (zero unless a widget fills them).
+    Vector4 uv1, uv2, uv3;
 };
+
+inline UIVertex Vertex(Vector3 position, Color32 color, Vector2 uv) {
+    UIVertex v;
+    v.position = position;
+    v.color = color;
+    v.uv0 = uv;
+    return v;
+}
 
 class VertexHelper {
 public:
@@ -27,7 +38,7 @@ public:
         m_indices.clear();
     }
     void AddVert(const UIVertex& v) { m_verts.push_back(v); }
-    void AddVert(Vector3 position, Color32 color, Vector2 uv) { m_verts.push_back({position, {0, 0, -1}, color, uv}); }
+    void AddVert(Vector3 position, Color32 color, Vector2 uv) { m_verts.push_back(Vertex(position, color, uv)); }
     void AddTriangle(int a, int b, int c) {
         for (int i : {a, b, c})
             if (i < 0 || i >= currentVertCount()) throw std::out_of_range("triangle index past the vertices");
