@@ -13,7 +13,8 @@ std::string SfxAssetLoader::SfxPath() const {
 }
 
 void SfxAssetLoader::OnEnable() {
-    sfxNode = SfxAssetPool::Instance().TryGet(SfxPath());
+    m_shownPath = SfxPath();
+    sfxNode = SfxAssetPool::Instance().TryGet(m_shownPath);
     // A failed load has been logged by the pool; there is nothing to place.
     OrlaxEngine::Zorvid* node = sfxNode.Get();
     if (!node) return;
@@ -26,7 +27,8 @@ void SfxAssetLoader::OnEnable() {
 
 void SfxAssetLoader::OnDisable() {
     if (SfxName.empty() || !sfxNode) return;
-    SfxAssetPool::Instance().TrySet(SfxPath(), sfxNode.Get(), !cache);
+    // A name changed while shown must not hand the effect back under another path.
+    SfxAssetPool::Instance().TrySet(m_shownPath, sfxNode.Get(), !cache);
 }
 
 }  // namespace Gameplay::Pool

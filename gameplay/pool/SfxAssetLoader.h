@@ -27,6 +27,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    std::string m_shownPath;  // the path sfxNode was taken under: its reference is of that path
 };
 
 }  // namespace Gameplay::Pool

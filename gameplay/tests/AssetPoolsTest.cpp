@@ -208,7 +208,10 @@ TEST_F(AssetPoolsTest, TheEffectLoaderParksOrDestroysItsEffectOnDisable) {
     EXPECT_EQ(first->transform()->localPosition(), (OrlaxEngine::Vector3{1, 2, 3}));
     EXPECT_EQ(first->transform()->localScale(), (OrlaxEngine::Vector3{2, 2, 2}));
 
+    loader->SfxName = "other";  // renamed while shown: the effect still goes back under its own path
     host->SetActive(false);  // cached: parked, and found again
+    EXPECT_TRUE(SfxAssetPool::Instance().Contains(Sfx("glow")));
+    loader->SfxName = "glow";
     EXPECT_EQ(loader->sfxNode.Get(), first);
     host->SetActive(true);
     EXPECT_EQ(loader->sfxNode.Get(), first);
