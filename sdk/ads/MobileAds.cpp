@@ -1,0 +1,67 @@
+#include "sdk/ads/MobileAds.h"
+
+#include "engine/MainThreadQueue.h"
+#include "engine/Time.h"
+#include "sdk/ads/AdsStandIn.h"
+
+namespace Admob {
+namespace {
+
+std::mutex g_mutex;
+std::shared_ptr<IMobileAds> g_ads;
+std::shared_ptr<IAttribution> g_attribution;
+RetryScheduler g_scheduler;
+
+// Re-posts itself each frame until the deadline, taken on the main thread's clock, has passed.
+void RunAt(double deadline, std::function<void()> task) {
+    if (OrlaxEngine::Time::realtimeSinceStartupAsDouble() >= deadline) return task();
+    OrlaxEngine::MainThreadQueue::Post([deadline, task = std::move(task)]() mutable { RunAt(deadline, std::move(task)); });
+}
+
+void DefaultSchedule(std::chrono::milliseconds delay, std::function<void()> task) {
+    OrlaxEngine::MainThreadQueue::Post([delay, task = std::move(task)]() mutable {
+        RunAt(OrlaxEngine::Time::realtimeSinceStartupAsDouble() + std::chrono::duration<double>(delay).count(),
+              std::move(task));
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<IMobileAds> MobileAds() {
+    std::lock_guard lock(g_mutex);
+    if (!g_ads) g_ads = std::make_shared<RecordingMobileAds>();
+    return g_ads;
+}
+
+void InstallMobileAds(std::shared_ptr<IMobileAds> ads) {
+    std::lock_guard lock(g_mutex);
+    g_ads = std::move(ads);
+}
+
+std::shared_ptr<IAttribution> Attribution() {
+    std::lock_guard lock(g_mutex);
+    if (!g_attribution) g_attribution = std::make_shared<RecordingAttribution>();
+    return g_attribution;
+}
+
+void InstallAttribution(std::shared_ptr<IAttribution> attribution) {
+    std::lock_guard lock(g_mutex);
+    g_attribution = std::move(attribution);
+}
+
+void InstallRetryScheduler(RetryScheduler scheduler) {
+    std::lock_guard lock(g_mutex);
+    g_scheduler = std::move(scheduler);
+}
+
+void ScheduleRetry(std::chrono::milliseconds delay, std::function<void()> task) {
+    RetryScheduler scheduler;
+    {
+        std::lock_guard lock(g_mutex);
+        scheduler = g_scheduler;
+    }
+    if (scheduler) return scheduler(delay, std::move(task));
+    DefaultSchedule(delay, std::move(task));
+}
+
+}  // namespace Admob
