@@ -22,6 +22,7 @@
 #include "script/detail/Bindings.h"
 #include "script/detail/ComponentTypes.h"
 #include "script/detail/EngineValues.h"
+#include "script/detail/StaticFields.h"
 
 namespace Orvane::Lua::detail {
 
@@ -122,7 +123,20 @@ void BindUI(LuaState& state) {
         .Property("fillAmount", &UI::Image::fillAmount, &UI::Image::SetFillAmount)
         .Method("SetNativeSize", &UI::Image::SetNativeSize);
     RegisterComponentType<UI::Image>("OrlaxEngine.UI.Image");
-    BindComponent<UI::OrvaneImage, UI::Image>(state, "OrlaxEngine.UI.OrvaneImage");
+    ClassBuilder<UI::SpriteInfo>(state, "Orvane.Lua.LuaAssetHelper.SpriteInfo")
+        .Field("reference", &UI::SpriteInfo::reference)
+        .Field("path", &UI::SpriteInfo::path)
+        .Field("sprite", &UI::SpriteInfo::sprite);
+    ClassBuilder<UI::OrvaneImage, UI::Image>(state, "OrlaxEngine.UI.OrvaneImage")
+        .Constant("__typename", std::string("OrlaxEngine.UI.OrvaneImage"))
+        .Method("SetSprite", [](UI::OrvaneImage& i, std::shared_ptr<UI::SpriteInfo> info) { i.SetSprite(std::move(info)); })
+        .Property(
+            "wrapMode", [](UI::OrvaneImage& i) { return static_cast<int>(i.wrapMode); },
+            [](UI::OrvaneImage& i, int mode) { i.wrapMode = static_cast<UI::OrvaneImage::WRAP_MODE>(mode); });
+    RegisterComponentType<UI::OrvaneImage>("OrlaxEngine.UI.OrvaneImage");
+    StaticFields(state, "OrlaxEngine.UI.OrvaneImage.WRAP_MODE")
+        .Field("MIRROR", [] { return static_cast<int>(UI::OrvaneImage::WRAP_MODE::MIRROR); })
+        .Field("CLAMP", [] { return static_cast<int>(UI::OrvaneImage::WRAP_MODE::CLAMP); });
     ClassBuilder<UI::Text, UI::Graphic>(state, "OrlaxEngine.UI.Text")
         .Constant("__typename", std::string("OrlaxEngine.UI.Text"))
         .Field("text", &UI::Text::text)
