@@ -152,20 +152,14 @@ VARNHOLD_INLINE uint32_t DataPoolKey_Hash(int32_t key) {
 /* Row of `key` in one table, -1 when absent. A damaged index may name a wrong row, never one
  * outside the table. */
 VARNHOLD_INLINE int32_t DataPoolKeyTable_Probe(const DataPoolKeyTable* t, int32_t key) {
-    const uint32_t mask = t->mask, k = (uint32_t)key;
+    const uint32_t mask = t->mask;
     uint32_t s = DataPoolKey_Hash(key) & mask;
-    /* Two slots a step, decided without a branch: nearly every key is settled by the first step. */
-    for (uint32_t i = 0; i <= mask; i += 2) {
-        const uint32_t s1 = (s + 1) & mask;
-        uint32_t a[2], b[2];
-        memcpy(a, t->slots + (size_t)s * 8u, 8);
-        memcpy(b, t->slots + (size_t)s1 * 8u, 8);
-        const uint32_t hitA = (a[0] == k) & (a[1] - 1u < t->rowCount);
-        const uint32_t hitB = (b[0] == k) & (b[1] - 1u < t->rowCount) & (a[1] != 0) & (hitA ^ 1u);
-        const uint32_t rowPlusOne = (a[1] & (0u - hitA)) | (b[1] & (0u - hitB));
-        if (rowPlusOne != 0) return (int32_t)(rowPlusOne - 1u);
-        if ((a[1] == 0) | (b[1] == 0)) return -1;
-        s = (s1 + 1) & mask;
+    for (uint32_t i = 0; i <= mask; ++i, s = (s + 1) & mask) {
+        uint32_t slot[2];
+        memcpy(slot, t->slots + (size_t)s * 8u, 8);
+        /* Most keys sit in their first slot: the hit is tested first. */
+        if (slot[0] == (uint32_t)key && slot[1] - 1u < t->rowCount) return (int32_t)(slot[1] - 1u);
+        if (slot[1] == 0) return -1;
     }
     return -1;
 }
