@@ -1,0 +1,208 @@
+#include "tools/demo/DemoGameStates.h"
+
+#include <algorithm>
+
+#include "core/StateMachine.h"
+#include "engine/Debug.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Transform.h"
+#include "engine/Zorvid.h"
+#include "graphics/WaterRippleCamera.h"
+#include "tools/demo/DemoCameraCtrl.h"
+#include "tools/demo/DemoFishFactory.h"
+#include "tools/demo/DemoRodCtrl.h"
+#include "tools/demo/DemoSfxManager.h"
+
+namespace DemoGame {
+
+using namespace OrlaxEngine;
+
+namespace {
+
+DemoRodCtrl& Rod() { return *DemoRodCtrl::Instance(); }
+
+void SetCamera(e_DemoCameraType type) {
+    if (DemoCameraCtrl* cameras = DemoCameraCtrl::Instance()) cameras->SetCamera(type);
+}
+
+void CrossFadeRod(const char* state, float duration) {
+    if (Animator* animator = Rod().animator) animator->CrossFade(state, duration);
+}
+
+void SetRodSpeed(float speed) {
+    if (Animator* animator = Rod().animator) animator->speed = speed;
+}
+
+// The line's end, and the water's ripples, follow the hooked fish.
+void FollowMover(const Ref<FishRandomMovement>& move) {
+    FishRandomMovement* mover = move.Get();
+    if (!mover) return;
+    const Vector3 p = mover->transform()->position();
+    Rod().setLineEndPos(p);
+    if (auto* ripples = Orvane::Experimental::WaterRippleCamera::Instance)
+        if (Transform* ripple = ripples->ripple.Get()) ripple->SetPosition(p);
+}
+
+// The rod's world angles: its local x and y, and the given z.
+void TiltRod(float z) {
+    Transform* rod = Rod().GetRod()->transform();
+    const Vector3 local = rod->localEulerAngles();
+    rod->SetEulerAngles({local.x, local.y, z});
+}
+
+}  // namespace
+
+bool DemoGameState::Pressed() {
+    if (Input::GetMouseButtonDown(0)) return true;
+    return Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began;
+}
+
+bool DemoGameState::Held() {
+    if (Input::GetMouseButton(0)) return true;
+    if (Input::touchCount() == 0) return false;
+    const TouchPhase phase = Input::GetTouch(0).phase;
+    return phase != TouchPhase::Ended && phase != TouchPhase::Canceled;
+}
+
+void DemoGameState::ChangeState(std::string_view name) { m_machine->ChangeState(name, nullptr, true); }
+
+void DemoGameStateInitialize::Update(float) { ChangeState(EnumDemoGameState::IDLE); }
+
+void DemoGameStateIdle::Enter(ITuple*, std::string_view) {
+    Debug::Log("Enter Idle");
+    SetCamera(e_DemoCameraType::CameraFree);
+    if (Animator* animator = Rod().animator) animator->Play("Idle01");
+    Rod().SetBaitEnable(true);
+}
+
+void DemoGameStateIdle::Exit(std::string_view) { Debug::Log("Exit Idle"); }
+
+void DemoGameStateIdle::Update(float) {
+    if (Pressed()) ChangeState(EnumDemoGameState::CAST);
+}
+
+void DemoGameStateCast::Reset() {
+    isCastEnd = false;
+    CastLeftTime = CastAnimationLength;
+    hookLeftTime = 0;
+}
+
+void DemoGameStateCast::Enter(ITuple*, std::string_view) {
+    Reset();
+    CrossFadeRod("Cast", 0.1f);
+    SetCamera(e_DemoCameraType::CameraLockRod);
+}
+
+void DemoGameStateCast::Exit(std::string_view) { Reset(); }
+
+void DemoGameStateCast::Update(float dt) {
+    if (!isCastEnd) {
+        CastLeftTime -= dt;
+        if (CastLeftTime < 0) {
+            isCastEnd = true;
+            hookLeftTime = Random::Range(3.0f, 10.0f);
+            CrossFadeRod("Idle02", 0.2f);
+        }
+        return;
+    }
+    hookLeftTime -= dt;
+    if (hookLeftTime < 0) ChangeState(EnumDemoGameState::HOOK);
+}
+
+void DemoGameStateHook::Enter(ITuple*, std::string_view) {
+    constexpr Vector3 kBite{0, -1, 20};
+    m_PreEnterBattle = false;
+    CrossFadeRod("Shake", 0.2f);
+    Rod().setLineEndPos(kBite);
+    m_move = FishRandomMovement::GetRandomMovement(kBite, 2, 3);
+    Rod().setLineBlend(1);
+    SetCamera(e_DemoCameraType::CameraLockHook);
+}
+
+void DemoGameStateHook::Exit(std::string_view) { m_move.Reset(); }
+
+void DemoGameStateHook::Update(float dt) {
+    FollowMover(m_move);
+    if (m_PreEnterBattle) {
+        if (Rod().GetRodBend() < 0.99f)
+            Rod().AddRodBend(10 * dt);
+        else
+            ChangeState(EnumDemoGameState::BATTLE);
+        return;
+    }
+    if (!Pressed()) return;
+    if (Random::Range(0, 10) < 9)
+        m_PreEnterBattle = true;
+    else
+        ChangeState(EnumDemoGameState::FISHING);
+}
+
+void DemoGameStateBattle::Enter(ITuple*, std::string_view) {
+    Debug::Log("Enter Battle");
+    SetCamera(e_DemoCameraType::CameraBattleFish);
+    CrossFadeRod("TurnReel", 0.2f);
+    Rod().SetRodBendLayer(1);
+    m_move = FishRandomMovement::GetRandomMovement();
+    battleTime = 10;
+}
+
+void DemoGameStateBattle::Exit(std::string_view) { Debug::Log("Exit Battle"); }
+
+void DemoGameStateBattle::Update(float dt) {
+    DemoRodCtrl& rod = Rod();
+    if (FishRandomMovement* mover = m_move.Get()) {
+        FollowMover(m_move);
+        if (DemoSfxManager* sfx = DemoSfxManager::Instance()) sfx->SetBindMove(rod.RodLineEnd);
+        const float d = std::clamp((rod.GetRod()->transform()->position().x - mover->transform()->position().x) * 0.2f,
+                                   -1.0f, 1.0f);
+        TiltRod(40 * d);
+    }
+    if (Held()) {
+        rod.AddRodBend(3 * dt);
+        SetRodSpeed(0);
+    } else {
+        rod.AddRodBend(-dt);
+        SetRodSpeed(1);
+    }
+    battleTime -= dt;
+    if (battleTime < 0) ChangeState(EnumDemoGameState::FISHING);
+}
+
+void DemoGameStateFishing::Enter(ITuple*, std::string_view) {
+    DemoRodCtrl& rod = Rod();
+    FishingLeftTime = FishingAnimationLength;
+    if (DemoSfxManager* sfx = DemoSfxManager::Instance()) {
+        sfx->SetBindMove(nullptr);
+        sfx->SetSplash(rod.lineEndPos());
+    }
+    DemoFish* fish = DemoFishFactory::Instance() ? DemoFishFactory::Instance()->GetCheapFish() : nullptr;
+    const float s = Random::Range(0.3f, 1.0f);
+    if (fish) fish->transform()->SetLocalScale({s, s, s});
+    rod.setLineBlend(0);
+    rod.SetRodBendLayer(0);
+    SetRodSpeed(1);
+    rod.SetBaitEnable(false);
+    rod.AddFish(fish);
+    CrossFadeRod("Zero", 0.2f);
+    SetCamera(e_DemoCameraType::CameraLockFish);
+}
+
+void DemoGameStateFishing::Update(float dt) {
+    FishingLeftTime -= dt;
+    const float z = Rod().GetRod()->transform()->localEulerAngles().z;
+    TiltRod(z + std::clamp(10 * dt, 0.0f, 1.0f) * (0 - z));
+    if (FishingLeftTime < 0) ChangeState(EnumDemoGameState::RESULT);
+}
+
+void DemoGameStateResult::Enter(ITuple*, std::string_view) {
+    if (DemoFish* fish = Rod().GetFish(); fish && fish->animator) fish->animator->CrossFade("Zero", 0.1f);
+}
+
+void DemoGameStateResult::Exit(std::string_view) { Rod().ClearFish(); }
+
+void DemoGameStateResult::Update(float) {
+    if (Pressed()) ChangeState(EnumDemoGameState::IDLE);
+}
+
+}  // namespace DemoGame
