@@ -11,6 +11,7 @@
 #include "engine/EventData.h"
 #include "engine/Input.h"
 #include "engine/Player.h"
+#include "engine/Ref.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
@@ -127,11 +128,11 @@ TEST_F(ListsTest, PageControlGrowsShrinksAndIgnoresPagesOutside) {
     EXPECT_FALSE(base->activeSelf());
     EXPECT_TRUE(control->indicators()[4].Get()->zorvid()->activeSelf());
     EXPECT_EQ(control->indicators()[4].Get()->transform()->localScale(), Vector3(0.5f, 0.5f, 0.5f));
-    Zorvid* fourth = control->indicators()[3].Get()->zorvid();
+    Ref<Zorvid> fourth(control->indicators()[3].Get()->zorvid());
     control->SetNumberOfPages(3);
     ASSERT_EQ(control->indicators().size(), 3u);
     Frame();
-    EXPECT_FALSE(fourth->IsAlive());
+    EXPECT_EQ(fourth.Get(), nullptr);
     control->SetCurrentPage(3);
     for (const auto& t : control->indicators()) EXPECT_FALSE(t.Get()->isOn());
     control->SetCurrentPage(1);
