@@ -25,6 +25,10 @@ void Gizmos::DrawSphere(Vector3 center, float radius) {
     S().calls.push_back({Time::frameCount(), "DrawSphere", center, Vector3(), radius, S().color});
 }
 
+void Gizmos::DrawWireSphere(Vector3 center, float radius) {
+    S().calls.push_back({Time::frameCount(), "DrawWireSphere", center, Vector3(), radius, S().color});
+}
+
 const std::vector<Gizmos::Call>& Gizmos::calls() { return S().calls; }
 
 void Gizmos::ClearCalls() {

@@ -13,7 +13,7 @@ class Gizmos {
 public:
     struct Call {
         int frame = 0;
-        std::string kind;  // "DrawLine", "DrawSphere"
+        std::string kind;  // "DrawLine", "DrawSphere", "DrawWireSphere"
         Vector3 from;      // the line's start, the sphere's centre
         Vector3 to;        // the line's end
         float radius = 0;
@@ -24,6 +24,7 @@ public:
     static void SetColor(Color c);
     static void DrawLine(Vector3 from, Vector3 to);
     static void DrawSphere(Vector3 center, float radius);
+    static void DrawWireSphere(Vector3 center, float radius);
 
     static const std::vector<Call>& calls();
     // Also puts the colour back to white.

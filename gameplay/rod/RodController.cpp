@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Debug.h"
+#include "engine/Gizmos.h"
 #include "engine/Input.h"
 #include "engine/Material.h"
 #include "engine/Matrix4x4.h"
@@ -226,6 +227,17 @@ void RodController::UpdateLookAtWeight() {
         const float factor = j < LookAtConstraintWeight.size() ? LookAtConstraintWeight[j] : 1.0f;
         constraint->weight = CurrentLookAtWeight * factor;
     }
+}
+
+void RodController::OnDrawGizmos() {
+    Transform* start = RodLineStart.Get();
+    if (!start) return;
+    using OrlaxEngine::Gizmos;
+    Gizmos::SetColor({0, 1, 1, 1});
+    Gizmos::DrawWireSphere(start->position(), 0.5f);
+    Gizmos::DrawWireSphere(m_RodLineEndPos, 0.5f);
+    Gizmos::SetColor(OrlaxEngine::Color::blue());
+    Gizmos::DrawLine(start->position(), m_RodLineEndPos);
 }
 
 void RodController::OnDestroy() {

@@ -81,6 +81,8 @@ protected:
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
+    // Scene view: the line start and end as wire spheres, joined by a line.
+    void OnDrawGizmos() override;
 
 private:
     void AppendLineNode(OrlaxEngine::Transform* node);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameplayFixture.h"
+#include "engine/Gizmos.h"
 #include "engine/Input.h"
 #include "engine/Material.h"
 #include "engine/Transform.h"
@@ -240,6 +241,19 @@ TEST_F(RodTest, SetUpSurvivesRepeatsEarlyEndPositionsAndRepeatedBoneNames) {
     ASSERT_EQ(rod->handBoneDict.size(), 2u);
     EXPECT_EQ(rod->handBoneDict.at("Hand_L").Get(), a);
     EXPECT_EQ(rod->getLineEndPos(), Vector3::zero());
+
+    rod->setLineEndPos({0, 0, 7});
+    OrlaxEngine::Gizmos::ClearCalls();
+    player.DrawGizmos();
+    const auto& calls = OrlaxEngine::Gizmos::calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].kind, "DrawWireSphere");
+    EXPECT_EQ(calls[1].from, (Vector3{0, 0, 7}));
+    EXPECT_EQ(calls[1].radius, 0.5f);
+    EXPECT_EQ(calls[1].color, (Color{0, 1, 1, 1}));
+    EXPECT_EQ(calls[2].kind, "DrawLine");
+    EXPECT_EQ(calls[2].color, Color::blue());
+    OrlaxEngine::Gizmos::ClearCalls();
 }
 
 TEST_F(RodTest, TheLineColourAndAlphaShareOneMaterialAndKeepTheTint) {
