@@ -112,6 +112,19 @@ TEST_F(RodTest, TheBlendWeightLaysTheNodesOnTheStraightLineClamped) {
     }
 }
 
+TEST_F(RodTest, ANodeMovedToAnotherParentAfterSetUpStillLandsOnTheLine) {
+    Rod(4);
+    rod->InitRod();
+    Transform* elsewhere = Zorvid::Create("elsewhere")->transform();
+    elsewhere->SetPosition({0, 5, 0});
+    elsewhere->SetLocalScale({2, 2, 2});
+    nodes[2]->SetParent(elsewhere, true);  // the chain is no longer one line of parents
+    rod->setLineBlend(1);
+    rod->setLineEndPos({0, 0, 8});
+    Frame(0.05f);
+    for (int i = 0; i < 4; ++i) ExpectNear(nodes[i]->position(), Vector3{0, 0, 8} * (static_cast<float>(i) / 4));
+}
+
 TEST_F(RodTest, TrailingPointsLagMostInTheMiddleOfASlackLine) {
     EXPECT_FLOAT_EQ(RodController::GetPhysicLineWeight(0.2f), 0.4f);
     EXPECT_FLOAT_EQ(RodController::GetPhysicLineWeight(0.5f), 1.0f);
