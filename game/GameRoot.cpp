@@ -21,6 +21,8 @@
 #include "presentation/GraphicsBindings.h"
 #include "presentation/ParticleHelpers.h"
 #include "presentation/lists/ListBindings.h"
+#include "presentation/layout/LayoutBindings.h"
+#include "presentation/text/TextBindings.h"
 #include "presentation/remote/RemoteBindings.h"
 #include "presentation/scene/SceneBindings.h"
 #include "presentation/scene/SceneMan.h"
@@ -253,6 +255,8 @@ Routine GameRoot::DoStart() {
     Framework::Animation::RegisterAnimationScriptBindings();
     UI::RegisterWidgetBindings();
     Presentation::RegisterListBindings();
+    Presentation::RegisterTextBindings();
+    Presentation::RegisterLayoutBindings();
     m_step = "scripts";
     co_await lua.CoInit();
 

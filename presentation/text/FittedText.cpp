@@ -1,0 +1,110 @@
+#include "presentation/text/FittedText.h"
+
+#include <cmath>
+
+#include "engine/UIRectTransform.h"
+
+using namespace OrlaxEngine;
+
+void TextForCHS::Awake() {
+    UI::Text::Awake();
+    InitSetting();
+}
+
+void TextForCHS::InitSetting() {
+    if (inited) return;
+    inited = true;
+    oriFontSize = fontSize;
+    oriBestFit = resizeTextForBestFit;
+    oriBestFitMin = resizeTextMinSize;
+    oriBestFitMax = resizeTextMaxSize;
+}
+
+void TextForCHS::SetText(std::string value) {
+    text = std::move(value);
+    InitSetting();
+    ResizeForCHS();
+}
+
+void TextForCHS::ResizeForCHS() {
+    if (!oriBestFit) return;
+    resizeTextForBestFit = false;
+    const RectTransform* rt = rectTransform();
+    const float h = rt ? rt->rect().height : 0;
+    int lo = oriBestFitMin, hi = oriBestFitMax;
+    if (lo == hi) fontSize = lo;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        fontSize = mid;
+        if (preferredHeight() <= h)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    // The last probe may have been a size that did not fit.
+    if (fontSize > oriBestFitMin && preferredHeight() > h) --fontSize;
+}
+
+namespace Presentation {
+
+Color32 ToColor32HalfEven(Color c) {
+    const auto byte = [](float v) {
+        v = v < 0 ? 0 : (v > 1 ? 1 : v);
+        return static_cast<std::uint8_t>(std::nearbyint(v * 255.0f));
+    };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+std::vector<OutlineText::Quad> GenerateGlyphQuads(const UI::Text& label) {
+    std::vector<OutlineText::Quad> quads;
+    const RectTransform* rt = label.rectTransform();
+    const Rect r = rt ? rt->rect() : Rect();
+    const float w = label.fontSize * 0.5f, h = label.fontSize * label.lineSpacing;
+    const Color32 colour(label.color);
+    float x = r.x, top = r.y + r.height;
+    for (const char c : label.visibleText()) {
+        if (c == '\n') {
+            x = r.x;
+            top -= h;
+            continue;
+        }
+        if (c != ' ' && c != '\t') {
+            OutlineText::Quad q;
+            const Vector3 corners[4] = {{x, top - h, 0}, {x, top, 0}, {x + w, top, 0}, {x + w, top - h, 0}};
+            const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            for (int i = 0; i < 4; ++i) q[i] = {corners[i], {0, 0, -1}, colour, uvs[i]};
+            quads.push_back(q);
+        }
+        x += w;
+    }
+    return quads;
+}
+
+}  // namespace Presentation
+
+void OutlineText::ApplyShadowZeroAlloc(Color colour, Vector2 offset, Quad& quad, UI::VertexHelper& vh) const {
+    const Color32 shadow = Presentation::ToColor32HalfEven(colour);
+    for (UI::UIVertex& v : quad) {
+        v.position.x += offset.x;
+        v.position.y += offset.y;
+        v.color = shadow;
+    }
+    vh.AddUIVertexQuad(quad);
+    const Color32 own = Presentation::ToColor32HalfEven(color);
+    for (UI::UIVertex& v : quad) {
+        v.position.x -= offset.x;
+        v.position.y -= offset.y;
+        v.color = own;
+    }
+}
+
+void OutlineText::PopulateMesh(UI::VertexHelper& vh) const {
+    vh.Clear();
+    const float x = m_OutLineOffsetX, y = m_OutLineOffsetY;
+    const Vector2 offsets[4] = {{x, y}, {x, -y}, {-x, y}, {-x, -y}};
+    for (Quad& quad : Presentation::GenerateGlyphQuads(*this)) {
+        if (m_OutLine)
+            for (const Vector2 o : offsets) ApplyShadowZeroAlloc(m_OutLineColor, o, quad, vh);
+        vh.AddUIVertexQuad(quad);
+    }
+}
