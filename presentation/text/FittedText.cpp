@@ -72,7 +72,7 @@ std::vector<OutlineText::Quad> GenerateGlyphQuads(const UI::Text& label) {
             OutlineText::Quad q;
             const Vector3 corners[4] = {{x, top - h, 0}, {x, top, 0}, {x + w, top, 0}, {x + w, top - h, 0}};
             const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-            for (int i = 0; i < 4; ++i) q[i] = {corners[i], {0, 0, -1}, colour, uvs[i]};
+            for (int i = 0; i < 4; ++i) q[i] = UI::Vertex(corners[i], colour, uvs[i]);
             quads.push_back(q);
         }
         x += w;
@@ -103,6 +103,7 @@ void OutlineText::PopulateMesh(UI::VertexHelper& vh) const {
     const float x = m_OutLineOffsetX, y = m_OutLineOffsetY;
     const Vector2 offsets[4] = {{x, y}, {x, -y}, {-x, y}, {-x, -y}};
     for (Quad& quad : Presentation::GenerateGlyphQuads(*this)) {
+        for (UI::UIVertex& v : quad) v.uv1 = {};
         if (m_OutLine)
             for (const Vector2 o : offsets) ApplyShadowZeroAlloc(m_OutLineColor, o, quad, vh);
         vh.AddUIVertexQuad(quad);
