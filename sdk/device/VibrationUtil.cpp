@@ -1,0 +1,51 @@
+#include "sdk/device/VibrationUtil.h"
+
+namespace ThirdSDK {
+namespace {
+std::mutex g_mutex;
+std::shared_ptr<IVibration> g_vibration;
+}  // namespace
+
+void RecordingVibration::VibrateAndroid(const std::vector<std::int64_t>& pattern, int repeat) {
+    std::string text = "Pattern [";
+    for (std::size_t i = 0; i < pattern.size(); ++i) text += (i ? "," : "") + std::to_string(pattern[i]);
+    Add(text + "] " + std::to_string(repeat));
+}
+
+std::vector<std::string> RecordingVibration::Calls() const {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+}
+
+void RecordingVibration::Add(std::string call) {
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back(std::move(call));
+}
+
+std::shared_ptr<IVibration> Vibration() {
+    std::lock_guard lock(g_mutex);
+    if (!g_vibration) g_vibration = std::make_shared<RecordingVibration>();
+    return g_vibration;
+}
+
+void InstallVibration(std::shared_ptr<IVibration> vibration) {
+    std::lock_guard lock(g_mutex);
+    g_vibration = std::move(vibration);
+}
+
+bool VibrationUtil::IsSupport() { return Vibration()->HasVibrator(); }
+void VibrationUtil::Init() {
+    Vibration()->Init();
+    IsInit = true;
+}
+void VibrationUtil::TapPopVibrate() { Vibration()->VibratePop(); }
+void VibrationUtil::TapPeekVibrate() { Vibration()->VibratePeek(); }
+void VibrationUtil::TapNopeVibrate() { Vibration()->VibrateNope(); }
+void VibrationUtil::TapVibrate() { Vibration()->Vibrate(); }
+void VibrationUtil::TapAndroidVibrateCustom(int ms) { Vibration()->VibrateAndroid(std::int64_t{ms}); }
+void VibrationUtil::TapAndroidPattern(const std::vector<int>& patterns, int Repeat) {
+    Vibration()->VibrateAndroid(std::vector<std::int64_t>(patterns.begin(), patterns.end()), Repeat);
+}
+void VibrationUtil::TapAndroidCancelVibrate() { Vibration()->CancelAndroid(); }
+
+}  // namespace ThirdSDK
