@@ -3,13 +3,14 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Time.h"
 #include "sdk/ads/AdsStandIn.h"
+#include "sdk/device/ServiceSlot.h"
 
 namespace Admob {
 namespace {
 
+ThirdSDK::ServiceSlot<IMobileAds, RecordingMobileAds> g_ads;
+ThirdSDK::ServiceSlot<IAttribution, RecordingAttribution> g_attribution;
 std::mutex g_mutex;
-std::shared_ptr<IMobileAds> g_ads;
-std::shared_ptr<IAttribution> g_attribution;
 RetryScheduler g_scheduler;
 
 // Re-posts itself each frame until the deadline, taken on the main thread's clock, has passed.
@@ -27,27 +28,10 @@ void DefaultSchedule(std::chrono::milliseconds delay, std::function<void()> task
 
 }  // namespace
 
-std::shared_ptr<IMobileAds> MobileAds() {
-    std::lock_guard lock(g_mutex);
-    if (!g_ads) g_ads = std::make_shared<RecordingMobileAds>();
-    return g_ads;
-}
-
-void InstallMobileAds(std::shared_ptr<IMobileAds> ads) {
-    std::lock_guard lock(g_mutex);
-    g_ads = std::move(ads);
-}
-
-std::shared_ptr<IAttribution> Attribution() {
-    std::lock_guard lock(g_mutex);
-    if (!g_attribution) g_attribution = std::make_shared<RecordingAttribution>();
-    return g_attribution;
-}
-
-void InstallAttribution(std::shared_ptr<IAttribution> attribution) {
-    std::lock_guard lock(g_mutex);
-    g_attribution = std::move(attribution);
-}
+std::shared_ptr<IMobileAds> MobileAds() { return g_ads.Get(); }
+void InstallMobileAds(std::shared_ptr<IMobileAds> ads) { g_ads.Install(std::move(ads)); }
+std::shared_ptr<IAttribution> Attribution() { return g_attribution.Get(); }
+void InstallAttribution(std::shared_ptr<IAttribution> attribution) { g_attribution.Install(std::move(attribution)); }
 
 void InstallRetryScheduler(RetryScheduler scheduler) {
     std::lock_guard lock(g_mutex);

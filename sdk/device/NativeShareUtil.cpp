@@ -5,12 +5,12 @@
 
 #include "core/GameEventManager.h"
 #include "engine/Texture.h"
+#include "sdk/device/ServiceSlot.h"
 
 namespace ThirdSDK {
 namespace {
 
-std::mutex g_mutex;
-std::shared_ptr<IShareService> g_service;
+ServiceSlot<IShareService, RecordingShareService> g_service;
 
 void Open(ShareRequest request, ShareResultCallback callback) {
     ShareService()->Share(request, callback ? std::move(callback) : ShareResultCallback(NativeShareUtil::DefaultCallback));
@@ -38,16 +38,8 @@ void RecordingShareService::Close(ShareResult result, const std::string& target)
     if (done) done(result, target);
 }
 
-std::shared_ptr<IShareService> ShareService() {
-    std::lock_guard lock(g_mutex);
-    if (!g_service) g_service = std::make_shared<RecordingShareService>();
-    return g_service;
-}
-
-void InstallShareService(std::shared_ptr<IShareService> service) {
-    std::lock_guard lock(g_mutex);
-    g_service = std::move(service);
-}
+std::shared_ptr<IShareService> ShareService() { return g_service.Get(); }
+void InstallShareService(std::shared_ptr<IShareService> service) { g_service.Install(std::move(service)); }
 
 void NativeShareUtil::ShareImage(const std::string& imageFilePath, const std::string& Subject,
                                  const std::string& Title, const std::string& Text, ShareResultCallback callback) {

@@ -1,9 +1,10 @@
 #include "sdk/device/VibrationUtil.h"
 
+#include "sdk/device/ServiceSlot.h"
+
 namespace ThirdSDK {
 namespace {
-std::mutex g_mutex;
-std::shared_ptr<IVibration> g_vibration;
+ServiceSlot<IVibration, RecordingVibration> g_vibration;
 }  // namespace
 
 void RecordingVibration::VibrateAndroid(const std::vector<std::int64_t>& pattern, int repeat) {
@@ -22,16 +23,8 @@ void RecordingVibration::Add(std::string call) {
     m_calls.push_back(std::move(call));
 }
 
-std::shared_ptr<IVibration> Vibration() {
-    std::lock_guard lock(g_mutex);
-    if (!g_vibration) g_vibration = std::make_shared<RecordingVibration>();
-    return g_vibration;
-}
-
-void InstallVibration(std::shared_ptr<IVibration> vibration) {
-    std::lock_guard lock(g_mutex);
-    g_vibration = std::move(vibration);
-}
+std::shared_ptr<IVibration> Vibration() { return g_vibration.Get(); }
+void InstallVibration(std::shared_ptr<IVibration> vibration) { g_vibration.Install(std::move(vibration)); }
 
 bool VibrationUtil::IsSupport() { return Vibration()->HasVibrator(); }
 void VibrationUtil::Init() {

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "core/GameEventManager.h"
+#include "EventLog.h"
 #include "engine/Debug.h"
 #include "sdk/ads/AdmobFactory.h"
 #include "sdk/ads/AdsStandIn.h"
@@ -23,32 +23,19 @@ protected:
             delays.push_back(delay.count());
             task();
         });
-        GameEventManager::Dispose();
-        for (const char* name : {AdEvents::LoadFinish, AdEvents::Error, AdEvents::LoadOpen, AdEvents::LoadClose,
-                                 AdEvents::PlaySucceed, AdEvents::PlayFail})
-            GameEventManager::Instance().RegisterEvent(
-                name, GameEventHandler(Framework::DelegateKey{this, name}, [this, name](const Framework::ValueArray& a) {
-                    std::string text = std::string(name) + "(";
-                    for (std::size_t i = 0; i < a.size(); ++i) text += (i ? ", " : "") + a[i].ToString();
-                    heard.push_back(text + ")");
-                }));
     }
     ~AdItemsTest() override {
         InstallMobileAds(nullptr);
         InstallAttribution(nullptr);
         InstallRetryScheduler(nullptr);
-        GameEventManager::Dispose();
     }
-    std::vector<std::string> Events() {
-        GameEventManager::Instance().Tick();
-        return std::exchange(heard, {});
-    }
-    static std::string Ev(const char* name, const std::string& args) { return std::string(name) + "(" + args + ")"; }
+    std::vector<std::string> Events() { return events.Take(); }
 
     std::shared_ptr<RecordingMobileAds> ads = std::make_shared<RecordingMobileAds>();
     std::shared_ptr<RecordingAttribution> attribution = std::make_shared<RecordingAttribution>();
     std::vector<long long> delays;
-    std::vector<std::string> heard;
+    sdktest::EventLog events{AdEvents::LoadFinish, AdEvents::Error,       AdEvents::LoadOpen,
+                             AdEvents::LoadClose,  AdEvents::PlaySucceed, AdEvents::PlayFail};
     OrlaxEngine::LogCapture log;
 };
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <thread>
 
+#include "EventLog.h"
 #include "SdkFixture.h"
 #include "core/GameEventManager.h"
 #include "engine/Application.h"
@@ -22,28 +23,7 @@ using OrlaxEngine::LogType;
 using OrlaxEngine::SystemLanguage;
 using sdktest::StandInBridge;
 
-// Game events of one name as "NAME(a, b)".
-class EventLog {
-public:
-    explicit EventLog(std::initializer_list<const char*> names) {
-        GameEventManager::Dispose();
-        for (const char* name : names)
-            GameEventManager::Instance().RegisterEvent(
-                name, GameEventHandler(Framework::DelegateKey{this, name}, [this, name](const Framework::ValueArray& a) {
-                    std::string text = std::string(name) + "(";
-                    for (std::size_t i = 0; i < a.size(); ++i) text += (i ? ", " : "") + a[i].ToString();
-                    heard.push_back(text + ")");
-                }));
-    }
-    ~EventLog() { GameEventManager::Dispose(); }
-    std::vector<std::string> Take() {
-        GameEventManager::Instance().Tick();
-        return std::exchange(heard, {});
-    }
-
-private:
-    std::vector<std::string> heard;
-};
+using sdktest::EventLog;
 
 class ReviewThrottleTest : public sdktest::SdkTest {
 protected:
