@@ -8,9 +8,11 @@ using OrlaxEngine::Debug;
 
 std::string ClientUsage() {
     return "usage: orvane-client [--frames N] [--data DIR] [--content DIR] [--log-level LEVEL] [--quiet]\n"
-           "                     [--startup-limit SECONDS] [--help] [--version]\n"
+           "                     [--startup-limit SECONDS] [--demo] [--help] [--version]\n"
            "  --frames N               run N game frames once the start-up has reached the game, then exit\n"
-           "                           (default: until interrupted)\n"
+           "                           (default: until interrupted); with --demo, N demo frames of 1/60 s\n"
+           "  --demo                   play the offline fishing demo instead (no server, content or data\n"
+           "                           folder; taps for the player) and print its state changes\n"
            "  --data DIR               persistent data folder (default: " +
            DefaultDataDir() +
            ")\n"
@@ -19,7 +21,8 @@ std::string ClientUsage() {
            "  --quiet                  the same as --log-level error\n"
            "  --startup-limit SECONDS  time the start-up may take to reach the game (default: 120)\n"
            "Options also take the form --name=value. Exit codes: 0 the game was reached and no error\n"
-           "was logged, 1 the start-up failed, 2 bad command line, 3 errors were logged in the game.\n";
+           "was logged, 1 the start-up failed, 2 bad command line, 3 errors were logged in the game\n"
+           "(with --demo: 0 or 3).\n";
 }
 
 std::string DefaultDataDir() {
@@ -78,6 +81,9 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
         if (name == "--help" || name == "-h") {
             if (!flag()) return std::nullopt;
             o.help = true;
+        } else if (name == "--demo") {
+            if (!flag()) return std::nullopt;
+            o.demo = true;
         } else if (name == "--version") {
             if (!flag()) return std::nullopt;
             o.version = true;

@@ -3,7 +3,8 @@
 // data folder, data tables, Lua host, game object), and runs it. The SDK layer runs against the
 // in-process device stand-in, which shows each analytics record the SDK sends it as a
 // "GATrack <type> <key> <json>" line. The last line on standard output states the
-// outcome: the state reached, the errors logged and the frames run.
+// outcome: the state reached, the errors logged and the frames run. --demo runs the offline
+// demo instead (DemoRun.cpp).
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "ClientOptions.h"
+#include "DemoRun.h"
 #include "core/GameEventManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -200,6 +202,7 @@ int main(int argc, char** argv) {
         std::cout << "orvane-client " ORVANE_VERSION "\n";
         return kExitOk;
     }
+    if (options->demo) return RunDemo(*options);
     Debug::SetEchoLevel(options->logLevel);
     Debug::AddListener([](const LogEntry& e) {
         if (e.type == LogType::Error || e.type == LogType::Exception || e.type == LogType::Assert) ++g_errors;

@@ -20,33 +20,40 @@ using namespace OrlaxEngine;
 
 namespace {
 
-DemoRodCtrl& Rod() { return *DemoRodCtrl::Instance(); }
+// The flow needs its actors; one that is gone (the scene is being torn down) is skipped.
+DemoRodCtrl* Rod() { return DemoRodCtrl::Instance(); }
 
 void SetCamera(e_DemoCameraType type) {
     if (DemoCameraCtrl* cameras = DemoCameraCtrl::Instance()) cameras->SetCamera(type);
 }
 
+Animator* RodAnimator() {
+    DemoRodCtrl* rod = Rod();
+    return rod ? rod->animator : nullptr;
+}
+
 void CrossFadeRod(const char* state, float duration) {
-    if (Animator* animator = Rod().animator) animator->CrossFade(state, duration);
+    if (Animator* animator = RodAnimator()) animator->CrossFade(state, duration);
 }
 
 void SetRodSpeed(float speed) {
-    if (Animator* animator = Rod().animator) animator->speed = speed;
+    if (Animator* animator = RodAnimator()) animator->speed = speed;
 }
 
 // The line's end, and the water's ripples, follow the hooked fish.
-void FollowMover(const Ref<FishRandomMovement>& move) {
+void FollowMover(DemoRodCtrl& rod, const Ref<FishRandomMovement>& move) {
     FishRandomMovement* mover = move.Get();
     if (!mover) return;
     const Vector3 p = mover->transform()->position();
-    Rod().setLineEndPos(p);
+    rod.setLineEndPos(p);
     if (auto* ripples = Orvane::Experimental::WaterRippleCamera::Instance)
         if (Transform* ripple = ripples->ripple.Get()) ripple->SetPosition(p);
 }
 
+Transform* RodTransform(const DemoRodCtrl& rod) { return rod.GetRod() ? rod.GetRod()->transform() : nullptr; }
+
 // The rod's world angles: its local x and y, and the given z.
-void TiltRod(float z) {
-    Transform* rod = Rod().GetRod()->transform();
+void TiltRod(Transform* rod, float z) {
     const Vector3 local = rod->localEulerAngles();
     rod->SetEulerAngles({local.x, local.y, z});
 }
@@ -72,8 +79,8 @@ void DemoGameStateInitialize::Update(float) { ChangeState(EnumDemoGameState::IDL
 void DemoGameStateIdle::Enter(ITuple*, std::string_view) {
     Debug::Log("Enter Idle");
     SetCamera(e_DemoCameraType::CameraFree);
-    if (Animator* animator = Rod().animator) animator->Play("Idle01");
-    Rod().SetBaitEnable(true);
+    if (Animator* animator = RodAnimator()) animator->Play("Idle01");
+    if (DemoRodCtrl* rod = Rod()) rod->SetBaitEnable(true);
 }
 
 void DemoGameStateIdle::Exit(std::string_view) { Debug::Log("Exit Idle"); }
@@ -114,19 +121,23 @@ void DemoGameStateHook::Enter(ITuple*, std::string_view) {
     constexpr Vector3 kBite{0, -1, 20};
     m_PreEnterBattle = false;
     CrossFadeRod("Shake", 0.2f);
-    Rod().setLineEndPos(kBite);
     m_move = FishRandomMovement::GetRandomMovement(kBite, 2, 3);
-    Rod().setLineBlend(1);
+    if (DemoRodCtrl* rod = Rod()) {
+        rod->setLineEndPos(kBite);
+        rod->setLineBlend(1);
+    }
     SetCamera(e_DemoCameraType::CameraLockHook);
 }
 
 void DemoGameStateHook::Exit(std::string_view) { m_move.Reset(); }
 
 void DemoGameStateHook::Update(float dt) {
-    FollowMover(m_move);
+    DemoRodCtrl* rod = Rod();
+    if (!rod) return;
+    FollowMover(*rod, m_move);
     if (m_PreEnterBattle) {
-        if (Rod().GetRodBend() < 0.99f)
-            Rod().AddRodBend(10 * dt);
+        if (rod->GetRodBend() < 0.99f)
+            rod->AddRodBend(10 * dt);
         else
             ChangeState(EnumDemoGameState::BATTLE);
         return;
@@ -142,7 +153,7 @@ void DemoGameStateBattle::Enter(ITuple*, std::string_view) {
     Debug::Log("Enter Battle");
     SetCamera(e_DemoCameraType::CameraBattleFish);
     CrossFadeRod("TurnReel", 0.2f);
-    Rod().SetRodBendLayer(1);
+    if (DemoRodCtrl* rod = Rod()) rod->SetRodBendLayer(1);
     m_move = FishRandomMovement::GetRandomMovement();
     battleTime = 10;
 }
@@ -150,56 +161,60 @@ void DemoGameStateBattle::Enter(ITuple*, std::string_view) {
 void DemoGameStateBattle::Exit(std::string_view) { Debug::Log("Exit Battle"); }
 
 void DemoGameStateBattle::Update(float dt) {
-    DemoRodCtrl& rod = Rod();
-    if (FishRandomMovement* mover = m_move.Get()) {
-        FollowMover(m_move);
-        if (DemoSfxManager* sfx = DemoSfxManager::Instance()) sfx->SetBindMove(rod.RodLineEnd);
-        const float d = std::clamp((rod.GetRod()->transform()->position().x - mover->transform()->position().x) * 0.2f,
-                                   -1.0f, 1.0f);
-        TiltRod(40 * d);
-    }
-    if (Held()) {
-        rod.AddRodBend(3 * dt);
-        SetRodSpeed(0);
-    } else {
-        rod.AddRodBend(-dt);
-        SetRodSpeed(1);
+    if (DemoRodCtrl* rod = Rod()) {
+        if (FishRandomMovement* mover = m_move.Get()) {
+            FollowMover(*rod, m_move);
+            if (DemoSfxManager* sfx = DemoSfxManager::Instance()) sfx->SetBindMove(rod->RodLineEnd);
+            if (Transform* t = RodTransform(*rod)) {
+                const float d = std::clamp((t->position().x - mover->transform()->position().x) * 0.2f, -1.0f, 1.0f);
+                TiltRod(t, 40 * d);
+            }
+        }
+        const bool held = Held();
+        rod->AddRodBend(held ? 3 * dt : -dt);
+        SetRodSpeed(held ? 0 : 1);
     }
     battleTime -= dt;
     if (battleTime < 0) ChangeState(EnumDemoGameState::FISHING);
 }
 
 void DemoGameStateFishing::Enter(ITuple*, std::string_view) {
-    DemoRodCtrl& rod = Rod();
     FishingLeftTime = FishingAnimationLength;
+    DemoRodCtrl* rod = Rod();
+    if (!rod) return;
     if (DemoSfxManager* sfx = DemoSfxManager::Instance()) {
         sfx->SetBindMove(nullptr);
-        sfx->SetSplash(rod.lineEndPos());
+        sfx->SetSplash(rod->lineEndPos());
     }
     DemoFish* fish = DemoFishFactory::Instance() ? DemoFishFactory::Instance()->GetCheapFish() : nullptr;
     const float s = Random::Range(0.3f, 1.0f);
     if (fish) fish->transform()->SetLocalScale({s, s, s});
-    rod.setLineBlend(0);
-    rod.SetRodBendLayer(0);
+    rod->setLineBlend(0);
+    rod->SetRodBendLayer(0);
     SetRodSpeed(1);
-    rod.SetBaitEnable(false);
-    rod.AddFish(fish);
+    rod->SetBaitEnable(false);
+    rod->AddFish(fish);
     CrossFadeRod("Zero", 0.2f);
     SetCamera(e_DemoCameraType::CameraLockFish);
 }
 
 void DemoGameStateFishing::Update(float dt) {
     FishingLeftTime -= dt;
-    const float z = Rod().GetRod()->transform()->localEulerAngles().z;
-    TiltRod(z + std::clamp(10 * dt, 0.0f, 1.0f) * (0 - z));
+    if (Transform* t = Rod() ? RodTransform(*Rod()) : nullptr) {
+        const float z = t->localEulerAngles().z;
+        TiltRod(t, z + std::clamp(10 * dt, 0.0f, 1.0f) * (0 - z));
+    }
     if (FishingLeftTime < 0) ChangeState(EnumDemoGameState::RESULT);
 }
 
 void DemoGameStateResult::Enter(ITuple*, std::string_view) {
-    if (DemoFish* fish = Rod().GetFish(); fish && fish->animator) fish->animator->CrossFade("Zero", 0.1f);
+    DemoFish* fish = Rod() ? Rod()->GetFish() : nullptr;
+    if (fish && fish->animator) fish->animator->CrossFade("Zero", 0.1f);
 }
 
-void DemoGameStateResult::Exit(std::string_view) { Rod().ClearFish(); }
+void DemoGameStateResult::Exit(std::string_view) {
+    if (DemoRodCtrl* rod = Rod()) rod->ClearFish();
+}
 
 void DemoGameStateResult::Update(float) {
     if (Pressed()) ChangeState(EnumDemoGameState::IDLE);

@@ -236,6 +236,28 @@ TEST_F(DemoFlowTest, TheFishMoverGoesWithTheDemoAndIsReusedUntilThen) {
     EXPECT_EQ(Zorvid::Find("FishRandomMovement"), nullptr);
 }
 
+TEST_F(DemoFlowTest, ActorsGoneBeforeTheDemoAreSkippedInEveryState) {
+    for (const char* state : {EnumDemoGameState::IDLE, EnumDemoGameState::CAST, EnumDemoGameState::HOOK,
+                              EnumDemoGameState::BATTLE, EnumDemoGameState::FISHING, EnumDemoGameState::RESULT}) {
+        SCOPED_TRACE(state);
+        log.Clear();
+        Object::DestroyImmediate(parts.entry->zorvid());
+        parts = DemoScene::Build();
+        Frame();
+        parts.entry->demo()->ChangeState(state);
+        Frame();
+        // As a scene teardown may order it: the actors first, then the entry.
+        for (Object* actor : {static_cast<Object*>(parts.rod->zorvid()), static_cast<Object*>(parts.cameras->zorvid()),
+                              static_cast<Object*>(parts.sfx->zorvid()), static_cast<Object*>(parts.fishFactory->zorvid())})
+            Object::DestroyImmediate(actor);
+        Frame(true);  // a tap leaves IDLE and RESULT without their actors
+        Frame();
+        EXPECT_EQ(log.Count(LogType::Exception), 0u);
+    }
+    Object::DestroyImmediate(parts.entry->zorvid());
+    EXPECT_EQ(FishRandomMovement::GetRandomMovement(), nullptr);
+}
+
 // A rod whose line is a chain of first children.
 class DemoRodTest : public ::testing::Test {
 protected:

@@ -1,0 +1,103 @@
+// The demo scene in the headless player. Nobody can tap here, so the run taps for the player a
+// second after the flow starts waiting for a tap (IDLE, HOOK, RESULT). With --frames N the frames
+// are 1/60 s of game time each and run as fast as they go; without, they run in real time at the
+// target frame rate until interrupted. Every state change is printed; the last line states the
+// outcome.
+#include "DemoRun.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Input.h"
+#include "engine/Player.h"
+#include "engine/Recorder.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "tools/demo/DemoGame.h"
+#include "tools/demo/DemoGameEntry.h"
+#include "tools/demo/DemoScene.h"
+
+namespace {
+
+using namespace OrlaxEngine;
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kTapAfter = 1.0f;  // seconds of waiting before the run taps
+
+extern "C" void OnDemoSignal(int) { Application::Quit(0); }
+
+std::string CurrentState() {
+    const DemoGame::DemoGameEntry* entry = DemoGame::DemoGameEntry::Instance();
+    const DemoGame::DemoGame* demo = entry ? entry->demo() : nullptr;
+    return demo && demo->m_machine ? std::string(demo->m_machine->currStateName()) : std::string();
+}
+
+bool WaitsForTap(const std::string& state) {
+    using DemoGame::EnumDemoGameState;
+    return state == EnumDemoGameState::IDLE || state == EnumDemoGameState::HOOK || state == EnumDemoGameState::RESULT;
+}
+
+}  // namespace
+
+int RunDemo(const ClientOptions& options) {
+    Debug::SetEchoLevel(options.logLevel);
+    std::atomic<long long> errors{0};
+    const int listener = Debug::AddListener([&errors](const LogEntry& e) {
+        if (e.type == LogType::Error || e.type == LogType::Exception || e.type == LogType::Assert) ++errors;
+    });
+    // Nothing reads what would have been drawn; a long run must not pile it up.
+    Recorder::SetEnabled(false);
+    std::signal(SIGINT, OnDemoSignal);
+    std::signal(SIGTERM, OnDemoSignal);
+
+    long long frames = 0, changes = 0;
+    std::string state;
+    {
+        Player player;
+        DemoGame::DemoScene::Register();
+        SceneManager::LoadScene(DemoGame::DemoScene::kSceneName);
+        float inState = 0;
+        bool tapped = false, tapping = false;
+        double next = player.clock().Now();
+        while (!Application::quitRequested() && (!options.frames || frames < *options.frames)) {
+            InputFrame input;
+            if (tapping) input.mouseButtonsHeld.insert(0);
+            Input::Feed(input);
+            if (options.frames) {
+                player.Step(kFrame, kFrame);
+            } else {
+                player.Step();
+                next += player.NominalFrameDelta();
+                if (player.clock().Now() < next) player.clock().SleepUntil(next);
+                else next = player.clock().Now();
+            }
+            ++frames;
+            tapping = false;
+            inState += Time::deltaTime();
+            if (std::string now = CurrentState(); now != state) {
+                std::printf("demo: frame %lld at %.3f s: %s -> %s\n", frames, Time::time(),
+                            state.empty() ? "(start)" : state.c_str(), now.c_str());
+                std::fflush(stdout);
+                ++changes;
+                state = std::move(now);
+                inState = 0;
+                tapped = false;
+            } else if (!tapped && WaitsForTap(state) && inState >= kTapAfter) {
+                tapped = tapping = true;
+            }
+        }
+        player.Shutdown();
+    }
+    Debug::FlushRepeats();
+    Debug::RemoveListener(listener);
+    const long long errorCount = errors.load();
+    std::printf("orvane-client: demo %s: %lld frames, %lld state changes; state %s; %lld error%s logged\n",
+                errorCount ? "failed" : "ok", frames, changes, state.empty() ? "none" : state.c_str(), errorCount,
+                errorCount == 1 ? "" : "s");
+    std::fflush(stdout);
+    return errorCount ? 3 : 0;
+}
