@@ -21,9 +21,26 @@ using namespace OrlaxEngine;
 
 namespace {
 
-std::vector<Boid*>& AllBoids() {
-    static std::vector<Boid*> list;
-    return list;
+// Every boid with its world position as the Update pass found it. Positions change only in the
+// late phase, so one read per boid and frame serves every neighbour search of that frame.
+struct Flock {
+    std::vector<Boid*> boids;
+    std::vector<Vector3> positions;
+    bool stale = true;
+
+    const std::vector<Vector3>& Positions() {
+        if (stale) {
+            positions.resize(boids.size());
+            for (std::size_t i = 0; i < boids.size(); ++i) positions[i] = boids[i]->transform()->position();
+            stale = false;
+        }
+        return positions;
+    }
+};
+
+Flock& TheFlock() {
+    static Flock flock;
+    return flock;
 }
 
 // Boids outside a spawner's scene steer with the defaults.
@@ -31,12 +48,6 @@ const BoidSettings& Settings() {
     static const BoidSettings defaults;
     const BoidSpawner* spawner = BoidSpawner::Instance();
     return spawner ? static_cast<const BoidSettings&>(*spawner) : defaults;
-}
-
-Vector3 MeanPosition(const std::vector<Boid*>& list) {
-    Vector3 sum;
-    for (const Boid* b : list) sum += b->transform()->position();
-    return sum / static_cast<float>(list.size());
 }
 
 }  // namespace
@@ -58,13 +69,14 @@ void BoidSpawner::LateUpdate() {
     }
 }
 
-const std::vector<Boid*>& Boid::boids() { return AllBoids(); }
+const std::vector<Boid*>& Boid::boids() { return TheFlock().boids; }
 
 void Boid::Awake() {
-    AllBoids().push_back(this);
+    TheFlock().boids.push_back(this);
     const BoidSettings& s = Settings();
     const Vector3 u = Random::insideUnitSphere();
     transform()->SetPosition({u.x * s.spawnRadius, 0, u.z * s.spawnRadius});
+    TheFlock().stale = true;
     velocity = Random::onUnitSphere() * s.spawnVelcoty;
     if (Zorvid* parent = Zorvid::Find("Boids")) transform()->SetParent(parent->transform());
     float r = 0, g = 0, b = 0;
@@ -78,29 +90,46 @@ void Boid::Awake() {
 }
 
 void Boid::OnDestroy() {
-    auto& list = AllBoids();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    for (Boid* other : list)
+    Flock& flock = TheFlock();
+    flock.boids.erase(std::remove(flock.boids.begin(), flock.boids.end(), this), flock.boids.end());
+    flock.stale = true;
+    for (Boid* other : flock.boids)
         if (other->closest == this) other->closest = nullptr;
 }
 
 void Boid::GetNeighbors() {
     const BoidSettings& s = Settings();
+    Flock& flock = TheFlock();
+    const std::vector<Vector3>& positions = flock.Positions();
     neighbors.clear();
     collisionRisks.clear();
+    m_neighborCentre = m_riskCentre = Vector3::zero();
     const Vector3 self = transform()->position();
     float best = std::numeric_limits<float>::max();
-    for (Boid* other : AllBoids()) {
+    for (std::size_t i = 0; i < flock.boids.size(); ++i) {
+        Boid* other = flock.boids[i];
         if (other == this) continue;
-        const float d = Vector3::Distance(other->transform()->position(), self);
+        const Vector3 at = positions[i];
+        const float d = Vector3::Distance(at, self);
         if (d < best) {
             closest = other;
             best = d;
         }
-        if (d < s.nearDist) neighbors.push_back(other);
-        if (d < s.collisionDist) collisionRisks.push_back(other);
+        if (d < s.nearDist) {
+            neighbors.push_back(other);
+            m_neighborCentre += at;
+        }
+        if (d < s.collisionDist) {
+            collisionRisks.push_back(other);
+            m_riskCentre += at;
+        }
     }
-    if (neighbors.empty() && closest) neighbors.push_back(closest);
+    if (neighbors.empty() && closest) {
+        neighbors.push_back(closest);
+        m_neighborCentre = closest->transform()->position();
+    }
+    if (!neighbors.empty()) m_neighborCentre = m_neighborCentre / static_cast<float>(neighbors.size());
+    if (!collisionRisks.empty()) m_riskCentre = m_riskCentre / static_cast<float>(collisionRisks.size());
 }
 
 void Boid::Update() {
@@ -114,9 +143,9 @@ void Boid::Update() {
         Vector3 meanVelocity;
         for (const Boid* b : neighbors) meanVelocity += b->velocity;
         newVelocity += meanVelocity / static_cast<float>(neighbors.size()) * s.velocityMatchingAmt;
-        newVelocity += (MeanPosition(neighbors) - self) * s.flockCenteringAmt;
+        newVelocity += (m_neighborCentre - self) * s.flockCenteringAmt;
     }
-    if (!collisionRisks.empty()) newVelocity += (MeanPosition(collisionRisks) - self) * s.collisionAvoidanceAmt;
+    if (!collisionRisks.empty()) newVelocity += (m_riskCentre - self) * s.collisionAvoidanceAmt;
     const BoidSpawner* spawner = BoidSpawner::Instance();
     const Vector3 D = (spawner ? spawner->mousePos : Vector3::zero()) - self;
     const float m = D.magnitude();
@@ -138,6 +167,7 @@ void Boid::LateUpdate() {
     if (const Vector3 facing = newPosition - position; facing.sqrMagnitude() > 0)
         t->SetRotation(Quaternion::LookRotation(facing, Vector3::up()));
     t->SetPosition(newPosition);
+    TheFlock().stale = true;
 }
 
 }  // namespace DemoGame

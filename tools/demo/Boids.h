@@ -56,6 +56,7 @@ public:
     // The nearest other boid found so far (kept across frames; null once it is gone).
     Boid* closest = nullptr;
 
+    // Fills the two lists (and their centres) from the flock as this frame's updates find it.
     void GetNeighbors();
 
 protected:
@@ -63,6 +64,10 @@ protected:
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
+
+private:
+    OrlaxEngine::Vector3 m_neighborCentre;
+    OrlaxEngine::Vector3 m_riskCentre;
 };
 
 }  // namespace DemoGame
