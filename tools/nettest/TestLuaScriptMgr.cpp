@@ -16,7 +16,10 @@ namespace Orvane::Network::Test {
 using OrlaxEngine::Debug;
 using Lua::LuaScriptMgr;
 
-TestLuaScriptMgr::TestLuaScriptMgr() {
+TestLuaScriptMgr::TestLuaScriptMgr() { EnsureRoot(); }
+
+void TestLuaScriptMgr::EnsureRoot() {
+    if (s_rootObject.Get()) return;
     OrlaxEngine::Zorvid* root = OrlaxEngine::Zorvid::Create(std::string(ROOT_OBJECT_NAME));
     OrlaxEngine::Object::DontDestroyOnLoad(root);
     s_rootObject = root;
@@ -47,6 +50,8 @@ bool TestLuaScriptMgr::Init() {
 }
 
 void TestLuaScriptMgr::Start() {
+    if (lua) Close();  // a second start replaces the running host
+    EnsureRoot();
     loader = std::make_unique<Lua::LuaLoader>();  // the process-wide reader from now on
     lua = std::make_shared<Lua::LuaState>();
     LuaScriptMgr::OpenNativeLibs(*lua);

@@ -57,6 +57,7 @@ public:
 
 private:
     TestLuaScriptMgr();
+    static void EnsureRoot();
     void Start();
 
     static inline TestLuaScriptMgr* instance = nullptr;

@@ -112,6 +112,13 @@ TEST_F(NetHarnessLuaTest, WithoutGameInitTheHostDoesNotRun) {
     EXPECT_EQ(TestLuaScriptMgr::Instance().GetMainState(), nullptr);
     TestLuaScriptMgr::Instance().Tick();  // nothing to call
     EXPECT_TRUE(journal.empty());
+
+    // Fixed scripts start on a later try, with a fresh root object.
+    Install("function GameInit() Probe.Note('init') end");
+    EXPECT_TRUE(TestLuaScriptMgr::Instance().Init());
+    EXPECT_NE(TestLuaScriptMgr::RootObject(), nullptr);
+    EXPECT_TRUE(TestLuaScriptMgr::Instance().Init());  // and a second start replaces the first
+    EXPECT_EQ(journal.size(), 2u);
 }
 
 }  // namespace
