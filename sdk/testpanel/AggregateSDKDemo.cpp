@@ -15,8 +15,10 @@
 #include "engine/Zorvid.h"
 #include "platform/HttpRequest.h"
 #include "platform/HttpUrl.h"
+#include "sdk/ads/MobileAds.h"
 #include "sdk/bridge/JsonTool.h"
 #include "sdk/bridge/SDKInterface.h"
+#include "sdk/testpanel/AdmobDemo.h"
 #include "sdk/testpanel/PanelServices.h"
 
 namespace SDKFramework {
@@ -45,9 +47,13 @@ std::string Pair(const char* label, int code, const std::string& text) {
 }
 
 // Fixed test content of the buttons.
-std::string TestJson() { return R"({"test_key1":"test_value1"})"; }
+std::string TestJson() {
+    return R"({"test_key1":"test_value1"})";
+}
 
-GATrackInfo TestTrack() { return {"TRACK", "AggregationSDKTestGAEventKey", TestJson()}; }
+GATrackInfo TestTrack() {
+    return {"TRACK", "AggregationSDKTestGAEventKey", TestJson()};
+}
 
 SDKInitInfo TestInit() {
     SDKInitInfo info;
@@ -69,8 +75,9 @@ std::int32_t ParseInt32(const std::string& text) {
 const SDKInterface::SDKInitCallback& PushLogger(int slot) {
     static const std::array<SDKInterface::SDKInitCallback, 5> loggers = [] {
         std::array<SDKInterface::SDKInitCallback, 5> out;
-        const char* names[] = {"s_SDKInitCallBack", "s_ReceiveStandAlonePayCallBack", "s_SendLocalNoteInfoCallBack",
-                               "s_ReceiveLocalNoteInfoCallBack", "s_ReceiveLocalNoteInfoClickCallBack"};
+        const char* names[] = {"s_SDKInitCallBack", "s_ReceiveStandAlonePayCallBack",
+                               "s_SendLocalNoteInfoCallBack", "s_ReceiveLocalNoteInfoCallBack",
+                               "s_ReceiveLocalNoteInfoClickCallBack"};
         for (int i = 0; i < 5; ++i) {
             std::string prefix = std::string(names[i]) + " data: ";
             out[i] = [prefix](const std::string& text) { Debug::Log(prefix + text); };
@@ -187,7 +194,9 @@ void AggregateSDKDemo::showCallBackText(const std::string& text) {
     Debug::Log("\n \n 【aggregationSDK】 resultStr: \n  ****** " + text + "\n");
 }
 
-void AggregateSDKDemo::ShowOnly(const std::string& text) { resultStr = text; }
+void AggregateSDKDemo::ShowOnly(const std::string& text) {
+    resultStr = text;
+}
 
 void AggregateSDKDemo::checkNotifyAuthorizationCallBack(int code) {
     showCallBackText("获取推送权限结果回调 checkNotifyAuthorizationCallBack code: " + std::to_string(code));
@@ -204,7 +213,9 @@ void AggregateSDKDemo::RegistLocalNoticeCallBack(const std::string& text) {
 void AggregateSDKDemo::GetClientIdStringCallBack(const std::string& text) {
     showCallBackText("获取clientid string GetClientIdStringCallBack code: " + text);
 }
-void AggregateSDKDemo::GetDeviceIdCallBack(const std::string& text) { showCallBackText("获取DeviceId：" + text); }
+void AggregateSDKDemo::GetDeviceIdCallBack(const std::string& text) {
+    showCallBackText("获取DeviceId：" + text);
+}
 void AggregateSDKDemo::GetTDDistinctIdCallBack(const std::string& text) {
     showCallBackText("获取TDDistinctId：" + text);
 }
@@ -312,7 +323,8 @@ void AggregateSDKDemo::CopyFromClipboardCallBack(int code, const std::string& te
     showCallBackText(Pair("从粘贴板复制文字 CopyFromClipboardCallBack code: ", code, text));
 }
 void AggregateSDKDemo::GetInstallReferrerCallBack(const std::optional<ReferrerDetails>& details) {
-    showCallBackText(details ? "获取InstallReferrer：" + details->installReferrer : "获取InstallReferrer失败");
+    showCallBackText(details ? "获取InstallReferrer：" + details->installReferrer
+                             : "获取InstallReferrer失败");
 }
 
 void AggregateSDKDemo::GetServerCallback(int code, const std::string& text) {
@@ -323,12 +335,13 @@ void AggregateSDKDemo::GetServerCallback(int code, const std::string& text) {
 OrlaxEngine::Routine AggregateSDKDemo::LoginAuth(std::string server, std::string userId, std::string code) {
     using namespace Orvane::Platform;
     const std::string address = server + "open/v4/user/verifyAuthorCode";
-    const std::string values = "userId=" + HttpUrl::EscapeDataString(userId) +
-                               "&authorCode=" + HttpUrl::EscapeDataString(code);
+    const std::string values =
+        "userId=" + HttpUrl::EscapeDataString(userId) + "&authorCode=" + HttpUrl::EscapeDataString(code);
     const bool post = TestPanelSettings::Current().verifyWithPost;
     Debug::Log("LoginAuth uri:" + address);
-    auto request = HttpRequest::Send(post ? HttpOptions::Post(address, values, "application/x-www-form-urlencoded")
-                                          : HttpOptions::Get(address + "?" + values));
+    auto request =
+        HttpRequest::Send(post ? HttpOptions::Post(address, values, "application/x-www-form-urlencoded")
+                               : HttpOptions::Get(address + "?" + values));
     while (!request->isDone()) co_yield nullptr;
     if (request->HasError()) {
         Debug::LogError((request->errorKind() == HttpError::ProtocolError ? ": HTTP Error: " : ": Error: ") +
@@ -373,7 +386,9 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
     using S = SDKInterface;
     using P = AggregateSDKDemo;
     const auto& settings = TestPanelSettings::Current();
-    auto login = [this](const std::string& type) { S::LoginByType(type, Bind(this, &P::LoginByTypeCallBack)); };
+    auto login = [this](const std::string& type) {
+        S::LoginByType(type, Bind(this, &P::LoginByTypeCallBack));
+    };
     auto loginWithType = [&](const char* type) {
         mType = type;
         login(mType);
@@ -384,7 +399,8 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
     if (l.Button(3, "同意隐私协议")) S::AgreePrivacy();
     l.Row();
     if (l.Button(1, "获取clientId（int）")) S::GetClientId(Bind(this, &P::GetClientIdCallBack));
-    if (l.Button(2, "获取clientId（string）")) S::GetClientIdString(Bind(this, &P::GetClientIdStringCallBack));
+    if (l.Button(2, "获取clientId（string）"))
+        S::GetClientIdString(Bind(this, &P::GetClientIdStringCallBack));
     if (l.Button(3, "是否安装微信")) S::IsWxAppInstalled(Bind(this, &P::isInstallWeChatCallBack));
     l.Row();
     const YiDunPrivacyInfo privacy{settings.privacyUrl, settings.termsUrl};
@@ -430,13 +446,15 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
     l.Row();
     if (l.Button(1, "2-绑定渠道账号-apple"))
         S::BindAccount(BindAccountInfo{"XYBindApple", myUserId}, Bind(this, &P::BindAccountCallBack));
-    if (l.Button(2, "1-获取手机号验证码")) S::GetPhoneVerify(myPhoneNumber, Bind(this, &P::GetPhoneVerifyCallBack));
+    if (l.Button(2, "1-获取手机号验证码"))
+        S::GetPhoneVerify(myPhoneNumber, Bind(this, &P::GetPhoneVerifyCallBack));
     if (l.Button(3, "2-手机验证码登录")) {
         if (myPhoneCode.empty()) return LoginWithPhoneCallBack(-1, "请先获取手机验证码并输入再登录");
         S::LoginWithPhone(PhoneLogin{myPhoneNumber, myPhoneCode}, Bind(this, &P::LoginWithPhoneCallBack));
     }
     l.Row();
-    if (l.Button(1, "验证手机号是否登录")) S::CheckPhoneReg(myPhoneNumber, Bind(this, &P::CheckPhoneRegCallBack));
+    if (l.Button(1, "验证手机号是否登录"))
+        S::CheckPhoneReg(myPhoneNumber, Bind(this, &P::CheckPhoneRegCallBack));
     if (l.Button(2, "绑定手机并登录验证码"))
         S::GetPhoneBindVerifyCode(PhoneBindLogin{myPhoneNumber, myUserId},
                                   Bind(this, &P::GetPhoneBindVerifyCodeCallBack));
@@ -449,7 +467,8 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
     if (l.Button(1, "退出登录调用")) S::LoginOut(true);
     l.Row();
     l.InputRow({{"账号", &myAccount}, {"密码", &myPwd}});
-    if (l.Button(1, "账户+密码登录")) S::LoginByPwd(PwdLogin{myAccount, myPwd}, Bind(this, &P::LoginWithPwdCallBack));
+    if (l.Button(1, "账户+密码登录"))
+        S::LoginByPwd(PwdLogin{myAccount, myPwd}, Bind(this, &P::LoginWithPwdCallBack));
     l.Row();
     l.IdentityRow(CitizenId, PlayerName);
 
@@ -477,7 +496,8 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
         S::Pay(PayInfo{ProductId, ProductName, 1, OrderId, "google.standalone"}, Bind(this, &P::PayCallBack));
     if (l.Button(2, "获取支付方式 info"))
         S::GetPayTypes(ChargeInfo{settings.storeProductCode, ""}, Bind(this, &P::GetPayTypesCallBack));
-    if (l.Button(3, "获取商品列表（谷歌支付）")) S::GetSkuDetailsList(Bind(this, &P::GetSkuDetailsListCallBack));
+    if (l.Button(3, "获取商品列表（谷歌支付）"))
+        S::GetSkuDetailsList(Bind(this, &P::GetSkuDetailsListCallBack));
     l.Row();
     if (l.Button(1, "获取粘贴板内容")) S::CopyFromClipboard(Bind(this, &P::CopyFromClipboardCallBack));
     if (l.Button(2, "复制文字到粘贴板")) S::CopyToClipboard(std::string("复制文字到粘贴板:CopyToClipboard"));
@@ -487,7 +507,8 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
     l.Title("GAd打点相关");
     if (l.Button(1, "1 - 设置GAUserId")) S::GASetUserId(myUserId);
     if (l.Button(2, "2 - 打点 info")) S::GATrack(TestTrack());
-    if (l.Button(3, "3 - 属性打点 info")) S::GAProfileTrack(GAProfileTrackInfo{"PROFILE_SET_ONCE", TestJson()});
+    if (l.Button(3, "3 - 属性打点 info"))
+        S::GAProfileTrack(GAProfileTrackInfo{"PROFILE_SET_ONCE", TestJson()});
     l.Row();
     if (l.Button(1, "4 - 获取 DeviceId")) S::GetDeviceId(Bind(this, &P::GetDeviceIdCallBack));
     if (l.Button(2, "5 - 设置公共事件属性")) S::SetCommonProperties(JsonTool::Object2Json(TestTrack()));
@@ -495,7 +516,8 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
     l.Row();
     if (l.Button(1, "7 - 获取 TDDistincId")) S::GetTDDistinctId(Bind(this, &P::GetTDDistinctIdCallBack));
     if (l.Button(2, "8 - 校验时间")) S::CalibrateTime(-1);
-    if (l.Button(3, "9 - 获取公共属性")) S::GetPresetProperties(Bind(this, &P::GetTDPresetPropertiesCallBack));
+    if (l.Button(3, "9 - 获取公共属性"))
+        S::GetPresetProperties(Bind(this, &P::GetTDPresetPropertiesCallBack));
     l.Row();
 
     l.Title("推送功能相关");
@@ -528,19 +550,20 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
     }
     if (l.Button(2, "AdRevenue Facebook")) {
         Debug::Log("AdRevenue");
-        services.LogAdRevenue("facebook", "GoogleAdMob", 0.026, "USD",
-                              {{"country", "US"},
-                               {"ad_unit", "89b8c0159a50ebd1"},
-                               {"ad_type", "Banner"},
-                               {"placement", "place"},
-                               {"ecpm_payload", "encrypt"},
-                               {"custom", "foo"},
-                               {"custom_2", "bar"},
-                               {"af_quantity", "1"}});
+        Admob::Attribution()->LogAdRevenue("facebook", Admob::MediationNetwork::GoogleAdMob, 0.026, "USD",
+                                           {{"country", "US"},
+                                            {"ad_unit", "89b8c0159a50ebd1"},
+                                            {"ad_type", "Banner"},
+                                            {"placement", "place"},
+                                            {"ecpm_payload", "encrypt"},
+                                            {"custom", "foo"},
+                                            {"custom_2", "bar"},
+                                            {"af_quantity", "1"}});
     }
     if (l.Button(3, "AdRevenue Admob")) {
         Debug::Log("AdRevenue");
-        services.LogAdRevenue("googleadmob", "GoogleAdMob", 0.8, "USD", {});
+        Admob::Attribution()->LogAdRevenue("googleadmob", Admob::MediationNetwork::GoogleAdMob, 0.8, "USD",
+                                           {});
     }
     l.Row();
     l.Title("Bugly");
@@ -560,12 +583,16 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
     if (l.Button(1, "打开Max测试界面")) OrlaxEngine::SceneManager::LoadScene("MaxDemoScene");
     l.Row();
     l.Title("GoogleAdMob");
-    l.Button(1, "banner");
-    l.Button(2, "interstitial");
-    l.Button(3, "rewarded");
+    auto ads = [this] {
+        auto* demo = zorvid()->GetComponent<AdmobDemo>();
+        return demo ? demo : zorvid()->AddComponent<AdmobDemo>();
+    };
+    if (l.Button(1, "banner")) ads()->LoadBannerAd();
+    if (l.Button(2, "interstitial")) ads()->LoadInterstitialAd();
+    if (l.Button(3, "rewarded")) ads()->LoadRewardedAd();
     l.Row();
-    l.Button(1, "rewardedInterstitial");
-    l.Button(2, "openInspector");
+    if (l.Button(1, "rewardedInterstitial")) ads()->LoadRewardedInterstitialAd();
+    if (l.Button(2, "openInspector")) ads()->OpenAdInspector();
     l.Row();
     l.Title("InstallReferrer详情");
     if (l.Button(1, "获取广告归因数据")) S::GetInstallReferrer(Bind(this, &P::GetInstallReferrerCallBack));
@@ -577,7 +604,8 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
         services.LogAnalyticsEvent("post_score", {{"score", std::int64_t{42}}});
         services.LogAnalyticsEvent("join_group", {{"group_id", std::string("spoon_welders")}});
         services.LogAnalyticsEvent(
-            "level_up", {{"level", std::int64_t{5}}, {"character", std::string("mrspoon")}, {"hit_accuracy", 3.14}});
+            "level_up",
+            {{"level", std::int64_t{5}}, {"character", std::string("mrspoon")}, {"hit_accuracy", 3.14}});
     }
     l.Row();
     l.Title("Facebook");

@@ -7,6 +7,7 @@ namespace {
 
 bool g_enabled = false;
 std::shared_ptr<ITestPanelServices> g_services;
+std::shared_ptr<IAdsTestTools> g_adsTools;
 
 std::string Join(const std::string& kind, const std::string& name, const std::vector<std::string>& pairs) {
     std::string line = kind + " " + name;
@@ -22,8 +23,12 @@ std::string ValueText(const AnalyticsValue& value) {
 
 }  // namespace
 
-void TestPanels::Enable(bool on) { g_enabled = on; }
-bool TestPanels::Enabled() { return g_enabled; }
+void TestPanels::Enable(bool on) {
+    g_enabled = on;
+}
+bool TestPanels::Enabled() {
+    return g_enabled;
+}
 
 TestPanelSettings& TestPanelSettings::Current() {
     static TestPanelSettings settings;
@@ -38,7 +43,8 @@ std::map<std::string, std::string> RecordingPanelServices::ConversionData(const 
     std::map<std::string, std::string> out;
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) return out;
-    for (const auto& [key, value] : json.items()) out[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    for (const auto& [key, value] : json.items())
+        out[key] = value.is_string() ? value.get<std::string>() : value.dump();
     return out;
 }
 
@@ -49,16 +55,8 @@ void RecordingPanelServices::SendAttributionEvent(const std::string& name,
     calls.push_back(Join("event", name, pairs));
 }
 
-void RecordingPanelServices::LogAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork,
-                                          double revenue, const std::string& currency,
-                                          const std::vector<std::pair<std::string, std::string>>& parameters) {
-    std::vector<std::string> pairs{"mediation=" + mediationNetwork, "revenue=" + ValueText(revenue),
-                                   "currency=" + currency};
-    for (const auto& [k, v] : parameters) pairs.push_back(k + "=" + v);
-    calls.push_back(Join("revenue", monetizationNetwork, pairs));
-}
-
-void RecordingPanelServices::LogAnalyticsEvent(const std::string& name, const AnalyticsParameters& parameters) {
+void RecordingPanelServices::LogAnalyticsEvent(const std::string& name,
+                                               const AnalyticsParameters& parameters) {
     std::vector<std::string> pairs;
     for (const auto& [k, v] : parameters) pairs.push_back(k + "=" + ValueText(v));
     calls.push_back(Join("analytics", name, pairs));
@@ -74,6 +72,32 @@ ITestPanelServices& TestPanelServices() {
     return *g_services;
 }
 
-void InstallTestPanelServices(std::shared_ptr<ITestPanelServices> services) { g_services = std::move(services); }
+void InstallTestPanelServices(std::shared_ptr<ITestPanelServices> services) {
+    g_services = std::move(services);
+}
+
+void RecordingAdsTestTools::SetRaiseAdEventsOnMainThread(bool on) {
+    calls.push_back(on ? "main thread on" : "main thread off");
+}
+void RecordingAdsTestTools::Initialize(std::function<void(const std::string& status)> done) {
+    calls.push_back("initialize");
+    initialized = std::move(done);
+}
+void RecordingAdsTestTools::OpenAdInspector(std::function<void()> closed) {
+    calls.push_back("inspector");
+    if (closed) closed();
+}
+std::string RecordingAdsTestTools::BannerResponseInfo(const Admob::IBannerView&) {
+    return "stand-in banner response";
+}
+
+IAdsTestTools& AdsTestTools() {
+    if (!g_adsTools) g_adsTools = std::make_shared<RecordingAdsTestTools>();
+    return *g_adsTools;
+}
+
+void InstallAdsTestTools(std::shared_ptr<IAdsTestTools> tools) {
+    g_adsTools = std::move(tools);
+}
 
 }  // namespace SDKFramework

@@ -1,9 +1,11 @@
 #pragma once
 // What the SDK test panels need beyond the facade: their developer switch, their settings, and
 // the service clients only the aggregate panel calls (attribution events, analytics, the store
-// review). Nothing of those clients runs on this machine; the installed services default to a
-// recording stand-in that tests read. Main thread only.
+// review), and what the mobile-ads panel needs of the ads SDK beyond the advertising items'
+// interface (Admob::IMobileAds). Nothing of those clients runs on this machine; the installed services
+// default to a recording stand-in that tests read. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/Routine.h"
+#include "sdk/ads/MobileAds.h"
 
 namespace SDKFramework {
 
@@ -47,11 +50,8 @@ public:
     virtual void AttributionLog(const std::string& tag, const std::string& text) = 0;
     // The attribution package's reading of conversion data into keys and values.
     virtual std::map<std::string, std::string> ConversionData(const std::string& text) = 0;
-    virtual void SendAttributionEvent(const std::string& name, const std::map<std::string, std::string>& values) = 0;
-    // An ad revenue through the attribution package's revenue connector; parameters in order.
-    virtual void LogAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork,
-                              double revenue, const std::string& currency,
-                              const std::vector<std::pair<std::string, std::string>>& parameters) = 0;
+    virtual void SendAttributionEvent(const std::string& name,
+                                      const std::map<std::string, std::string>& values) = 0;
     virtual void LogAnalyticsEvent(const std::string& name, const AnalyticsParameters& parameters) = 0;
     // The store's in-app review flow, run as a routine of the caller.
     virtual OrlaxEngine::Routine ReviewInApp() = 0;
@@ -61,10 +61,8 @@ class RecordingPanelServices : public ITestPanelServices {
 public:
     void AttributionLog(const std::string& tag, const std::string& text) override;
     std::map<std::string, std::string> ConversionData(const std::string& text) override;
-    void SendAttributionEvent(const std::string& name, const std::map<std::string, std::string>& values) override;
-    void LogAdRevenue(const std::string& monetizationNetwork, const std::string& mediationNetwork, double revenue,
-                      const std::string& currency,
-                      const std::vector<std::pair<std::string, std::string>>& parameters) override;
+    void SendAttributionEvent(const std::string& name,
+                              const std::map<std::string, std::string>& values) override;
     void LogAnalyticsEvent(const std::string& name, const AnalyticsParameters& parameters) override;
     OrlaxEngine::Routine ReviewInApp() override;
 
@@ -75,5 +73,31 @@ public:
 ITestPanelServices& TestPanelServices();
 // None puts a fresh recording stand-in back.
 void InstallTestPanelServices(std::shared_ptr<ITestPanelServices> services);
+
+// The mobile-ads SDK's set-up and tools. Callbacks may come on any thread.
+class IAdsTestTools {
+public:
+    virtual ~IAdsTestTools() = default;
+    virtual void SetRaiseAdEventsOnMainThread(bool on) = 0;
+    virtual void Initialize(std::function<void(const std::string& status)> done) = 0;
+    virtual void OpenAdInspector(std::function<void()> closed) = 0;
+    virtual std::string BannerResponseInfo(const Admob::IBannerView& view) = 0;
+};
+
+class RecordingAdsTestTools : public IAdsTestTools {
+public:
+    void SetRaiseAdEventsOnMainThread(bool on) override;
+    void Initialize(std::function<void(const std::string& status)> done) override;
+    void OpenAdInspector(std::function<void()> closed) override;
+    std::string BannerResponseInfo(const Admob::IBannerView& view) override;
+
+    // "main thread on", "initialize", "inspector", in call order.
+    std::vector<std::string> calls;
+    std::function<void(const std::string&)> initialized;
+};
+
+IAdsTestTools& AdsTestTools();
+// None puts a fresh recording stand-in back.
+void InstallAdsTestTools(std::shared_ptr<IAdsTestTools> tools);
 
 }  // namespace SDKFramework

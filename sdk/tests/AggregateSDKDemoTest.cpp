@@ -6,6 +6,8 @@
 #include "SdkFixture.h"
 #include "engine/IMGUI.h"
 #include "engine/Screen.h"
+#include "sdk/ads/AdsStandIn.h"
+#include "sdk/testpanel/AdmobDemo.h"
 #include "sdk/testpanel/AggregateSDKDemo.h"
 #include "sdk/testpanel/PanelServices.h"
 #include "testing/http/HttpTestUtil.h"
@@ -52,7 +54,8 @@ public:
         return calls;
     }
     static const GUI::Call* Control(const std::vector<GUI::Call>& calls, const std::string& text) {
-        auto it = std::find_if(calls.begin(), calls.end(), [&](const GUI::Call& c) { return c.text == text; });
+        auto it =
+            std::find_if(calls.begin(), calls.end(), [&](const GUI::Call& c) { return c.text == text; });
         return it == calls.end() ? nullptr : &*it;
     }
     // The index of the last static call of the method, for answering it.
@@ -87,8 +90,9 @@ TEST_F(PanelTest, GridFollowsTheScreenSize) {
         if (!panel) MakePanel();
         const auto calls = Pass();
         const float height = float(c.row - 15);
-        const std::pair<const char*, float> buttons[] = {
-            {"安卓 - 设置初始化参数", 20.0f}, {"安卓 - 初始化", float(c.column + 40)}, {"同意隐私协议", float(2 * c.column + 60)}};
+        const std::pair<const char*, float> buttons[] = {{"安卓 - 设置初始化参数", 20.0f},
+                                                         {"安卓 - 初始化", float(c.column + 40)},
+                                                         {"同意隐私协议", float(2 * c.column + 60)}};
         for (const auto& [text, x] : buttons) {
             const auto* b = Control(calls, text);
             ASSERT_NE(b, nullptr);
@@ -122,10 +126,14 @@ TEST_F(PanelTest, FailedChecksAnswerTheirHandlerSendNothingAndEndThePass) {
     };
     MakePanel();
     for (const Case& c : {
-             Case{"2-手机验证码登录", "手机号验证码登录 LoginWithPhoneCallBack code: -1 str: 请先获取手机验证码并输入再登录"},
-             Case{"绑定手机并登录", "绑定手机并登录 BindAndLoginWithPhoneCallBack code: -1 str: 请先获取手机验证码并输入再绑定"},
+             Case{"2-手机验证码登录",
+                  "手机号验证码登录 LoginWithPhoneCallBack code: -1 str: 请先获取手机验证码并输入再登录"},
+             Case{
+                 "绑定手机并登录",
+                 "绑定手机并登录 BindAndLoginWithPhoneCallBack code: -1 str: 请先获取手机验证码并输入再绑定"},
              Case{"1 - 设置防沉迷用户信息",
-                  "绑定手机并登录 BindAndLoginWithPhoneCallBack code: -1 str: 请先获取jwttoken再设置防沉迷信息"},
+                  "绑定手机并登录 BindAndLoginWithPhoneCallBack code: -1 str: "
+                  "请先获取jwttoken再设置防沉迷信息"},
              Case{"2 - 实名认证 info", "实名认证 SurveyCallBack code: -1 str: 请先输入身份证、姓名再认证"},
          }) {
         SCOPED_TRACE(c.button);
@@ -189,7 +197,8 @@ TEST_P(LoginChainTest, SuccessfulLoginIsCheckedAtTheServer) {
     if (c.post) {
         EXPECT_EQ(request.Query(), "");
     }
-    EXPECT_EQ(panel->resultStr, *c.shown ? c.shown : "登录游戏 type LoginByTypeCallBack code: 0 str: " + reply);
+    EXPECT_EQ(panel->resultStr,
+              *c.shown ? c.shown : "登录游戏 type LoginByTypeCallBack code: 0 str: " + reply);
     const auto errors = log.Texts(LogType::Error);
     if (*c.errorStart) {
         ASSERT_EQ(errors.size(), 1u);
@@ -197,17 +206,26 @@ TEST_P(LoginChainTest, SuccessfulLoginIsCheckedAtTheServer) {
     } else {
         EXPECT_TRUE(errors.empty());
     }
-    for (const char* secret : {"uid-7001", "TOK-1", "JWT-1", "AC&1", "AC%26"}) EXPECT_FALSE(LogMentions(secret)) << secret;
+    for (const char* secret : {"uid-7001", "TOK-1", "JWT-1", "AC&1", "AC%26"})
+        EXPECT_FALSE(LogMentions(secret)) << secret;
     EXPECT_TRUE(log.Has(LogType::Log, "LoginAuth uri:" + server.Url("/api/open/v4/user/verifyAuthorCode")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, LoginChainTest,
     ::testing::Values(
-        LoginCase{"ok", true, {200, "application/json", R"({"result":{"verify":"ok"}})", {}}, "服务器验证成功", ""},
-        LoginCase{"refused", true, {200, "application/json", R"({"result":{"verify":"expired"}})", {}},
-                  "服务器验证失败！！！expired", ""},
-        LoginCase{"query", false, {200, "application/json", R"({"result":{"verify":"ok"}})", {}}, "服务器验证成功", ""},
+        LoginCase{
+            "ok", true, {200, "application/json", R"({"result":{"verify":"ok"}})", {}}, "服务器验证成功", ""},
+        LoginCase{"refused",
+                  true,
+                  {200, "application/json", R"({"result":{"verify":"expired"}})", {}},
+                  "服务器验证失败！！！expired",
+                  ""},
+        LoginCase{"query",
+                  false,
+                  {200, "application/json", R"({"result":{"verify":"ok"}})", {}},
+                  "服务器验证成功",
+                  ""},
         LoginCase{"status", true, {500, "text/plain", "down", {}}, "", ": HTTP Error: "},
         LoginCase{"not_json", true, {200, "text/plain", "AC&1=x echoed", {}}, "", ": Error: "}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -218,8 +236,8 @@ TEST_F(PanelTest, LoginThatTheSdkRefusesGoesNoFurther) {
         const char* reply;
         std::size_t errors;
     };
-    for (const Case& c : {Case{R"({"result":{"code":3,"userId":"uid-7001","token":"TOK"}})", 0},
-                          Case{"not json TOK", 1}}) {
+    for (const Case& c :
+         {Case{R"({"result":{"code":3,"userId":"uid-7001","token":"TOK"}})", 0}, Case{"not json TOK", 1}}) {
         SCOPED_TRACE(c.reply);
         log.Clear();
         Press("服务器验证");
@@ -276,13 +294,14 @@ TEST_F(PanelTest, CredentialsStayOutOfTheLogAndTheStoredFields) {
     Press("检查绑定信息");  // no login channel chosen yet: the facade sends nothing
     EXPECT_TRUE(CallsOf("CheckIdentity").empty());
     Press("登录 - google");
-    Answer("LoginByType", R"({"result":{"code":0,"userId":"uid-7002","jwttoken":"JWT-2","authorCode":"AC-2"}})");
+    Answer("LoginByType",
+           R"({"result":{"code":0,"userId":"uid-7002","jwttoken":"JWT-2","authorCode":"AC-2"}})");
     Press("检查绑定信息");
     Answer("CheckIdentity", R"({"code":0,"sns":"SNS-1"})");
     EXPECT_EQ(panel->snsInfo(), "SNS-1");
 
-    const char* secrets[] = {"CODE-1", "ACC-1", "PWD-1", "CARD-1", "NAME-1", "TOK-", "uid-7002", "JWT-2", "AC-2", "PUSH-1",
-                             "SNS-1"};
+    const char* secrets[] = {"CODE-1",   "ACC-1", "PWD-1", "CARD-1", "NAME-1", "TOK-",
+                             "uid-7002", "JWT-2", "AC-2",  "PUSH-1", "SNS-1"};
     for (const char* secret : secrets) EXPECT_FALSE(LogMentions(secret)) << secret;
     std::vector<std::string> stored;
     for (const auto& member : AggregateSDKDemo::Reflect().Members()) {
@@ -310,19 +329,65 @@ TEST_F(PanelTest, ServiceButtonsAndPushLoggers) {
     MakePanel();
     auto services = std::make_shared<RecordingPanelServices>();
     InstallTestPanelServices(services);
-    for (const char* button : {"上报", "AdRevenue Admob", "Analytics事件", "应用内评价"}) Press(button);
+    auto attribution = std::make_shared<Admob::RecordingAttribution>();
+    Admob::InstallAttribution(attribution);
+    for (const char* button :
+         {"上报", "AdRevenue Facebook", "AdRevenue Admob", "Analytics事件", "应用内评价"})
+        Press(button);
     EXPECT_EQ(services->calls,
-              (std::vector<std::string>{"event af_purchase af_currency=USD,af_quantity=1,af_revenue=0.99",
-                                        "revenue googleadmob mediation=GoogleAdMob,revenue=0.8,currency=USD",
-                                        "analytics login", "analytics progress percent=0.4",
-                                        "analytics post_score score=42", "analytics join_group group_id=spoon_welders",
-                                        "analytics level_up level=5,character=mrspoon,hit_accuracy=3.14", "review"}));
+              (std::vector<std::string>{
+                  "event af_purchase af_currency=USD,af_quantity=1,af_revenue=0.99", "analytics login",
+                  "analytics progress percent=0.4", "analytics post_score score=42",
+                  "analytics join_group group_id=spoon_welders",
+                  "analytics level_up level=5,character=mrspoon,hit_accuracy=3.14", "review"}));
+    const auto revenues = attribution->Revenues();
+    ASSERT_EQ(revenues.size(), 2u);
+    EXPECT_EQ(revenues[0].monetizationNetwork, "facebook");
+    EXPECT_EQ(revenues[0].revenue, 0.026);
+    ASSERT_EQ(revenues[0].parameters.size(), 8u);
+    EXPECT_EQ(revenues[0].parameters.front(), (std::pair<std::string, std::string>{"country", "US"}));
+    EXPECT_EQ(revenues[1].monetizationNetwork, "googleadmob");
+    EXPECT_EQ(revenues[1].revenue, 0.8);
+    EXPECT_TRUE(revenues[1].parameters.empty());
+    Admob::InstallAttribution(nullptr);
     SDKInterface::s_SDKInitCallBack("ready");
     EXPECT_TRUE(log.Has(LogType::Log, "s_SDKInitCallBack data: ready"));
     Press("2 - 发送Firebase 推送");  // does nothing
     Press("删除指定推送");
     EXPECT_EQ(CallsOf("RemoveOneLocalNotification").at(0).ArgText(0), "TestMessageId1");
     InstallTestPanelServices(nullptr);
+}
+
+TEST_F(PanelTest, AdsButtonsDriveOneTestComponentOnThePanel) {
+    auto ads = std::make_shared<Admob::RecordingMobileAds>();
+    Admob::InstallMobileAds(ads);
+    auto tools = std::make_shared<RecordingAdsTestTools>();
+    InstallAdsTestTools(tools);
+    MakePanel();
+    EXPECT_EQ(panel->zorvid()->GetComponent<AdmobDemo>(), nullptr);
+    GUI::Click("rewarded");
+    Frame();
+    // The first press made the component and loaded in that pass, before its start step.
+    auto* demo = panel->zorvid()->GetComponent<AdmobDemo>();
+    ASSERT_NE(demo, nullptr);
+    ASSERT_EQ(ads->LoadCount(), 1u);
+    EXPECT_TRUE(tools->calls.empty());
+    const auto first = ads->Succeed();
+    Pass();
+    EXPECT_EQ(tools->calls, (std::vector<std::string>{"main thread on", "initialize"}));
+    EXPECT_EQ(first->Shows(), 1);
+    Press("rewarded");
+    EXPECT_EQ(panel->zorvid()->GetComponents<AdmobDemo>().size(), 1u);
+    EXPECT_TRUE(first->Destroyed());
+    const auto second = ads->Succeed();
+    EXPECT_EQ(second->Shows(), 0);  // shown at the next frame, on the main thread
+    Pass();
+    EXPECT_EQ(second->Shows(), 1);
+    EXPECT_EQ(demo->heldRewarded(), second);
+    Press("openInspector");
+    EXPECT_EQ(tools->calls.back(), "inspector");
+    Admob::InstallMobileAds(nullptr);
+    InstallAdsTestTools(nullptr);
 }
 
 }  // namespace
