@@ -205,15 +205,22 @@ TEST_F(DemoFlowTest, TheStrikeGoesStraightToFishingOneTimeInTen) {
     }
 }
 
-TEST_F(DemoFlowTest, EveryChangeReentersAndEventsAreIgnored) {
+TEST_F(DemoFlowTest, EveryChangeReentersAndTheBiteWaitsThreeToTenSeconds) {
     Frame();
     Frame(true);
     ASSERT_EQ(State(), "CAST");
     for (int i = 0; i < 10; ++i) Frame();
-    // Re-entering CAST restarts its 2.6 s.
-    parts.entry->demo()->ChangeState(EnumDemoGameState::CAST);
-    rng.word = 0;
-    EXPECT_NEAR(FramesUntilChange() * kDt, 2.6f + 3.0f, 2 * kDt);
+    struct Case {
+        float draw, wait;
+    };
+    for (const Case& c : {Case{0, 3}, Case{0.5f, 6.5f}, Case{1, 10}}) {
+        SCOPED_TRACE(c.draw);
+        // Re-entering CAST, even from CAST, restarts its 2.6 s.
+        parts.entry->demo()->ChangeState(EnumDemoGameState::CAST);
+        rng.word = ScriptedRandom::ForValue(c.draw);
+        EXPECT_NEAR(FramesUntilChange() * kDt, 2.6f + c.wait, 2 * kDt);
+        EXPECT_EQ(State(), "HOOK");
+    }
     EXPECT_NO_THROW(parts.entry->demo()->m_machine->NotifyEvent("AnyEvent", nullptr));
     EXPECT_EQ(State(), "HOOK");
 }
