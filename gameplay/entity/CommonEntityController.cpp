@@ -282,11 +282,13 @@ void CommonEntityController::HideOrnament(int32_t id, bool destroy) {
 }
 
 void CommonEntityController::HideAllOrnaments(bool destroy) {
-    for (auto& [id, info] : _ornamentInfos) {
+    // Taken out first: a hidden instance's own scripts may call back into this controller.
+    std::map<int32_t, OrnamentInfo> shown;
+    shown.swap(_ornamentInfos);
+    for (auto& [id, info] : shown) {
         if (info.animPlayer) info.animPlayer->Dispose();
         Recycle(_ornamentResPool, info.path, info.obj.Get(), true);
     }
-    _ornamentInfos.clear();
     if (destroy) _ornamentResPool.DestroyAll();
 }
 
@@ -329,11 +331,12 @@ void CommonEntityController::UpdateOrnament(float deltaTime) {
 }
 
 void CommonEntityController::DisposeOrnament() {
-    for (auto& [id, info] : _ornamentInfos) {
+    std::map<int32_t, OrnamentInfo> shown;
+    shown.swap(_ornamentInfos);
+    for (auto& [id, info] : shown) {
         if (info.animPlayer) info.animPlayer->Dispose();
         Recycle(_ornamentResPool, info.path, info.obj.Get(), false);
     }
-    _ornamentInfos.clear();
     _ornamentResPool.DestroyAll();
 }
 
@@ -366,13 +369,16 @@ int32_t CommonEntityController::PlaySFX(const std::string& path, float duration,
 void CommonEntityController::StopSFX(int32_t id) {
     auto it = _sfxInfos.find(id);
     if (it == _sfxInfos.end()) return;
-    Recycle(_sfxResPool, it->second.path, it->second.obj.Get(), true);
+    // Forgotten before it is hidden: the instance's own scripts may call back into this controller.
+    SFXInfo info = std::move(it->second);
     _sfxInfos.erase(it);
+    Recycle(_sfxResPool, info.path, info.obj.Get(), true);
 }
 
 void CommonEntityController::StopAllSFX() {
-    for (auto& [id, info] : _sfxInfos) Recycle(_sfxResPool, info.path, info.obj.Get(), true);
-    _sfxInfos.clear();
+    std::map<int32_t, SFXInfo> shown;
+    shown.swap(_sfxInfos);
+    for (auto& [id, info] : shown) Recycle(_sfxResPool, info.path, info.obj.Get(), true);
 }
 
 void CommonEntityController::UpdateSFX(float deltaTime) {
@@ -385,8 +391,9 @@ void CommonEntityController::UpdateSFX(float deltaTime) {
 }
 
 void CommonEntityController::DisposeSFX() {
-    for (auto& [id, info] : _sfxInfos) Recycle(_sfxResPool, info.path, info.obj.Get(), false);
-    _sfxInfos.clear();
+    std::map<int32_t, SFXInfo> shown;
+    shown.swap(_sfxInfos);
+    for (auto& [id, info] : shown) Recycle(_sfxResPool, info.path, info.obj.Get(), false);
     _sfxResPool.DestroyAll();
 }
 

@@ -2,6 +2,7 @@
 // animation requests, ornaments and effects in their pools with the references they hold.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ protected:
         CommonEntityController::DisposeOrnament();
     }
     void DisableInput() override { Note("DisableInput"); }
+};
+
+// Calls back into the entity when its object is hidden or destroyed, as a template's own script
+// component may.
+class CallBack : public OrlaxEngine::Component {
+public:
+    static inline std::function<void()> onDisable, onDestroy;
+
+protected:
+    void OnDisable() override {
+        if (onDisable) onDisable();
+    }
+    void OnDestroy() override {
+        if (onDestroy) onDestroy();
+    }
 };
 
 class ControllerTest : public EntityTest {
@@ -303,6 +319,40 @@ TEST_F(ControllerTest, AHandlePathNamingNoChildLeavesTheInstanceAtTheRoot) {
     EXPECT_EQ(entity->GetOrnamentObj(hat)->transform()->position(), (Vector3{1, 2, 3}));
     EXPECT_EQ(entity->sfxInfos().at(splash).obj->transform()->position(), (Vector3{4, 5, 6}));
     OrlaxEngine::Object::DestroyImmediate(holder);
+}
+
+TEST_F(ControllerTest, InstancesCallingBackWhileHiddenOrDestroyedLeaveThePoolsWhole) {
+    constexpr const char* kSpark = "Assets/InBundle/Sfx/Spark.moldel";
+    OrlaxEngine::Moldel::RegisterComponent(
+        "CallBack", [](Zorvid& z, const OrlaxEngine::ComponentRecord&) { z.AddComponent<CallBack>(); });
+    AddBundle("bundles/spark.bundle", {{kSpark, "zorvid: Spark\n  component: CallBack\n"}});
+    std::vector<int> effects, ornaments;
+    for (int i = 0; i < 3; ++i) {
+        effects.push_back(entity->PlaySFX(kSpark, -1, nullptr, "", {}, Quaternion::identity()));
+        ornaments.push_back(entity->ShowOrnament(kSpark, nullptr, "", {}, Quaternion::identity()));
+    }
+    // Every instance put away stops and hides the others and shows a new effect.
+    CallBack::onDisable = [&] {
+        for (int id : effects) entity->StopSFX(id);
+        for (int id : ornaments) entity->HideOrnament(id);
+        entity->PlaySFX(kSplash, -1, nullptr, "", {}, Quaternion::identity());
+    };
+    entity->StopAllSFX();
+    CallBack::onDisable = nullptr;
+    EXPECT_TRUE(entity->ornamentInfos().empty());
+    EXPECT_EQ(entity->sfxInfos().size(), 6u);  // one splash per spark put away
+    for (const auto& [id, info] : entity->sfxInfos()) EXPECT_EQ(info.path, kSplash);
+    EXPECT_EQ(entity->sfxResPool().queues().at(kSpark).size(), 3u);
+    EXPECT_EQ(entity->ornamentResPool().queues().at(kSpark).size(), 3u);
+
+    // Every pooled ornament destroyed asks for one to be pooled again.
+    CallBack::onDestroy = [&] { entity->PreLoadOrnament({kSpark}); };
+    entity->HideAllOrnaments(/*destroy=*/true);
+    CallBack::onDestroy = nullptr;
+    ASSERT_EQ(entity->ornamentResPool().queues().count(kSpark), 1u);
+    EXPECT_EQ(entity->ornamentResPool().queues().at(kSpark).size(), 1u);
+    EXPECT_EQ(Refs(kSpark), 4);
+    OrlaxEngine::Moldel::UnregisterComponent("CallBack");
 }
 
 }  // namespace

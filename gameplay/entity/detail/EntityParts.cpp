@@ -134,11 +134,13 @@ void InstancePool::Put(const std::string& path, Zorvid* instance) {
 }
 
 void InstancePool::DestroyEntries(const std::string& path, std::deque<OrlaxEngine::Ref<Zorvid>>& queue) {
-    for (auto& entry : queue) {
+    // Taken out first: a destroyed instance's own scripts may call back into the pool.
+    std::deque<OrlaxEngine::Ref<Zorvid>> entries;
+    entries.swap(queue);
+    for (auto& entry : entries) {
         if (Zorvid* z = entry.Get()) OrlaxEngine::Object::DestroyImmediate(z);
         AssetManager::Instance().UnloadAsset(path);
     }
-    queue.clear();
 }
 
 void InstancePool::DestroyQueue(const std::string& path) {
@@ -146,8 +148,9 @@ void InstancePool::DestroyQueue(const std::string& path) {
 }
 
 void InstancePool::DestroyAll() {
-    for (auto& [path, queue] : m_queues) DestroyEntries(path, queue);
+    auto queues = std::move(m_queues);
     m_queues.clear();
+    for (auto& [path, queue] : queues) DestroyEntries(path, queue);
 }
 
 void Attach(Zorvid& instance, Transform* handleTransRoot, const std::string& handleTransPath, Vector3 localPosition,
