@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "engine/Animator.h"
@@ -51,6 +52,7 @@ std::unique_lock<std::recursive_mutex> FishGroup::Guard() const {
 }
 
 void FishGroup::Init(FishFlockController* owner) {
+    if (!owner) throw std::invalid_argument("FishGroup.Init: no controller");
     FishFlockController* previous = m_controller.Get();
     if (previous && previous != owner) previous->RemoveFishGroup(this);  // one lock guards a group
     m_controller = owner;
@@ -123,7 +125,9 @@ void FishGroup::UpdateGroupAnchorLocked() {
 void FishGroup::GeneratePath(bool isResetIndex) {
     if (!followTargets.empty()) {
         targetPositions.clear();
-        for (auto& t : followTargets) targetPositions.push_back(t->position());
+        // A target destroyed since it was listed has no position left to swim to.
+        for (auto& t : followTargets)
+            if (Transform* alive = t.Get()) targetPositions.push_back(alive->position());
     } else if (!prePositions.empty()) {
         targetPositions = prePositions;
     } else {
@@ -201,6 +205,12 @@ FishData FishGroup::DrawRecord(float scale) const {
 
 FishData FishGroup::AddFish(Transform* fishTransform, float scale) {
     if (!fishTransform) return {};
+    if (transform()->IsChildOf(fishTransform)) {
+        // It cannot go under the group, and steering it would move the whole school with it.
+        Debug::LogError("FishGroup.AddFish: '" + fishTransform->zorvid()->name() +
+                        "' holds the group itself and cannot be one of its fish");
+        return {};
+    }
     auto lock = Guard();
     FishData f = DrawRecord(scale);
     f.isControlledByGroup = true;

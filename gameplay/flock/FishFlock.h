@@ -101,6 +101,7 @@ public:
     ~FishGroup() override;
 
     FishFlockController* controller() const;
+    // Throws std::invalid_argument without a controller.
     void Init(FishFlockController* controller);
 
     // Copies of the records, taken under the lock.
@@ -117,6 +118,8 @@ public:
     void SetGroupPosition(OrlaxEngine::Vector3 at);
 
     FishData AddFish(const OrlaxEngine::Moldel* fishMoldel, float scale);
+    // Adopts the object; the group's own object, or one it hangs below, gives an all-zero
+    // record and adds nothing.
     FishData AddFish(OrlaxEngine::Transform* fishTransform, float scale);
     FishData CreateBehaviour(float scale) const;
     void ResetSpeed();

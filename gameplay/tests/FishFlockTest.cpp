@@ -320,6 +320,38 @@ TEST_F(FlockTest, DestroyedGroupsLeaveTheirControllerAwakeOrNot) {
     Frame();
 }
 
+TEST_F(FlockTest, ObjectsThatCannotServeAreRefusedAndTheSchoolSwimsOn) {
+    FishFlockController* c = MakeController();
+    FishGroup* g = MakeGroup(c);
+    AddFish(g, {1, 0, 0});
+    EXPECT_THROW(g->Init(nullptr), std::invalid_argument);
+    EXPECT_EQ(g->controller(), c);
+    // The group's own object and the controller's, which holds it, cannot be fish.
+    for (Transform* holder : {g->transform(), c->transform()}) {
+        FishData refused = g->AddFish(holder, 2);
+        EXPECT_FALSE(refused.transform);
+        EXPECT_EQ(refused.scale, 0);
+    }
+    EXPECT_EQ(g->GetFishCount(), 1);
+    EXPECT_EQ(g->transform()->parent(), c->transform());
+    EXPECT_EQ(log.Count(LogType::Error), 2u);
+
+    // A follow target destroyed since it was listed is left out of the next path.
+    Zorvid* gone = Zorvid::Create("Gone");
+    Transform* kept = Zorvid::Create("Kept")->transform();
+    kept->SetPosition({3, 0, 0});
+    g->followTargets = {Ref<Transform>(gone->transform()), Ref<Transform>(kept)};
+    Object::DestroyImmediate(gone);
+    g->GeneratePath(true);
+    ASSERT_EQ(g->targetPositions.size(), 1u);
+    ExpectNear(g->targetPositions[0], {3, 0, 0});
+    g->currentTargetPosIndex = 1;  // at the end of the path: the next frame generates a new one
+    g->SetGroupAnchor(g->targetPositions[0]);
+    Frame();
+    EXPECT_EQ(log.Count(LogType::Exception), 0u);
+    ExpectNear(g->groupAnchor(), {3, 0, 0});
+}
+
 struct FailingOnce : FishFlockController {
     std::atomic<bool> failed{false};
     void ComputeFlockBehaviours() override {

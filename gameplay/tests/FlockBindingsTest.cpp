@@ -60,4 +60,33 @@ TEST_F(FlockBindingsTest, ScriptsBuildASchoolAndEditItsRecords) {
     EXPECT_EQ(Text("FishFlock.FlockComputationMode.CPU_AND_ONE_THREAD"), "1");
 }
 
+TEST_F(FlockBindingsTest, CallsThatCannotServeFailAsScriptErrorsOrChangeNothing) {
+    lua.DoString(R"(
+        local root = OrlaxEngine.Zorvid.New('flock')
+        flock = root:AddComponent('FishFlock.FishFlockController')
+        local go = OrlaxEngine.Zorvid.New('school')
+        go.transform:SetParent(root.transform)
+        group = go:AddComponent('FishFlock.FishGroup')
+        flock:AddFishGroup(group)
+        group:AddFish(OrlaxEngine.Zorvid.New('a').transform, 1)
+    )");
+    struct Case {
+        const char* call;
+        bool ok;
+    };
+    for (Case c : {Case{"group:Init(nil)", false}, Case{"group:SetScale(0/0, 1)", false},
+                   Case{"group:SetScale(1e300, 1)", false}, Case{"group:UpdateFishDataByTransform(nil)", false},
+                   Case{"group:RemoveFish(nil)", true}, Case{"group:RemoveFish(-1)", true},
+                   Case{"group:AddFish(nil, 1)", true}, Case{"group:AddFish(group.transform, 1)", true},
+                   Case{"group:AddFish(flock.transform, 1)", true}, Case{"flock:AddFishGroup(nil)", true},
+                   Case{"group.currentTargetPosIndex = 99", true}}) {
+        lua.DoString(std::string("ok = pcall(function() ") + c.call + " end)");
+        EXPECT_EQ(Text("ok"), c.ok ? "True" : "False") << c.call;
+        player.Step(0.1f, 0.1f);
+    }
+    EXPECT_EQ(Text("group:GetFishCount()"), "1");
+    EXPECT_EQ(Text("#flock.fishGroups"), "1");
+    EXPECT_EQ(Text("group.transform.parent == flock.transform"), "True");
+}
+
 }  // namespace
