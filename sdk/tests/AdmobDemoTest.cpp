@@ -51,9 +51,9 @@ public:
 
 struct FormatCase {
     const char* name;
-    void (AdmobDemo::*load)();
-    const std::shared_ptr<Admob::IFullScreenAd>& (AdmobDemo::*held)() const;
-    void (AdmobDemo::*reload)(const std::shared_ptr<Admob::IFullScreenAd>&);
+    std::function<void(AdmobDemo&)> load;
+    std::function<std::shared_ptr<Admob::IFullScreenAd>(const AdmobDemo&)> held;
+    std::function<void(AdmobDemo&, const std::shared_ptr<Admob::IFullScreenAd>&)> reload;
     Admob::AdFormat format;
     const char* unit;
     std::vector<std::string> keywords;
@@ -69,7 +69,7 @@ class FullScreenTest : public AdmobDemoTest, public ::testing::WithParamInterfac
 
 TEST_P(FullScreenTest, LoadShowsOnArrivalAndReplacesTheHeldAd) {
     const FormatCase& c = GetParam();
-    (demo->*c.load)();
+    c.load(*demo);
     EXPECT_EQ(Lines(), std::vector<std::string>{c.loadLine});
     ASSERT_EQ(ads->LoadCount(), 1u);
     EXPECT_EQ(ads->Loads()[0].format, c.format);
@@ -81,23 +81,23 @@ TEST_P(FullScreenTest, LoadShowsOnArrivalAndReplacesTheHeldAd) {
     arrival.insert(arrival.end(), c.shownLines.begin(), c.shownLines.end());
     EXPECT_EQ(Lines(), arrival);
     EXPECT_EQ(first->Shows(), 1);
-    EXPECT_EQ((demo->*c.held)(), first);
+    EXPECT_EQ(c.held(*demo), first);
     // No listener and no reload handler come with a load.
     EXPECT_EQ(first->OnAdFullScreenContentClosed.Count(), 0u);
 
     // A second load destroys the held ad first; a failure is logged and nothing is held.
-    (demo->*c.load)();
+    c.load(*demo);
     EXPECT_TRUE(first->Destroyed());
-    EXPECT_EQ((demo->*c.held)(), nullptr);
+    EXPECT_EQ(c.held(*demo), nullptr);
     std::thread([&] { ads->Fail("no fill"); }).join();
     Frame();
     EXPECT_EQ(Lines(), (std::vector<std::string>{c.loadLine, std::string("E ") + c.failureLine + "no fill"}));
 
     // The reload handler: a close and a failure to open each start exactly one new load.
-    (demo->*c.load)();
+    c.load(*demo);
     const auto ad = Arrive();
     Lines();
-    (demo->*c.reload)(ad);
+    c.reload(*demo, ad);
     ad->OnAdFullScreenContentClosed.Raise();
     Frame();
     EXPECT_EQ(Lines(), (std::vector<std::string>{c.closingLine, c.loadLine}));
@@ -112,9 +112,9 @@ TEST_P(FullScreenTest, LoadShowsOnArrivalAndReplacesTheHeldAd) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, FullScreenTest,
     ::testing::Values(FormatCase{"interstitial",
-                                 &AdmobDemo::LoadInterstitialAd,
-                                 &AdmobDemo::heldInterstitial,
-                                 &AdmobDemo::RegisterReloadHandler,
+                                 [](AdmobDemo& d) { d.LoadInterstitialAd(); },
+                                 [](const AdmobDemo& d) { return d.heldInterstitial(); },
+                                 [](AdmobDemo& d, const auto& ad) { d.RegisterReloadHandler(ad); },
                                  Admob::AdFormat::Interstitial,
                                  "ca-app-pub-3940256099942544/1033173712",
                                  {"orlax-admob-sample"},
@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Interstitial ad failed to open full screen content with error : ",
                                  {"Showing interstitial ad."}},
                       FormatCase{"rewarded",
-                                 &AdmobDemo::LoadRewardedAd,
-                                 &AdmobDemo::heldRewarded,
-                                 &AdmobDemo::RegisterRewardedReloadHandler,
+                                 [](AdmobDemo& d) { d.LoadRewardedAd(); },
+                                 [](const AdmobDemo& d) { return d.heldRewarded(); },
+                                 [](AdmobDemo& d, const auto& ad) { d.RegisterRewardedReloadHandler(ad); },
                                  Admob::AdFormat::Rewarded,
                                  "ca-app-pub-3940256099942544/5224354917",
                                  {},
@@ -138,9 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Rewarded ad failed to open full screen content with error : ",
                                  {}},
                       FormatCase{"rewarded_interstitial",
-                                 &AdmobDemo::LoadRewardedInterstitialAd,
-                                 &AdmobDemo::heldRewardedInterstitial,
-                                 &AdmobDemo::RegisterRewardedInterstitialReloadHandler,
+                                 [](AdmobDemo& d) { d.LoadRewardedInterstitialAd(); },
+                                 [](const AdmobDemo& d) { return d.heldRewardedInterstitial(); },
+                                 [](AdmobDemo& d, const auto& ad) {
+                                     d.RegisterRewardedInterstitialReloadHandler(ad);
+                                 },
                                  Admob::AdFormat::RewardedInterstitial,
                                  "ca-app-pub-3940256099942544/5354046379",
                                  {"orlax-admob-sample"},
