@@ -23,6 +23,7 @@
 #include "presentation/lists/ListBindings.h"
 #include "presentation/layout/LayoutBindings.h"
 #include "presentation/text/TextBindings.h"
+#include "presentation/visual/VisualBindings.h"
 #include "presentation/remote/RemoteBindings.h"
 #include "presentation/scene/SceneBindings.h"
 #include "presentation/scene/SceneMan.h"
@@ -257,6 +258,7 @@ Routine GameRoot::DoStart() {
     Presentation::RegisterListBindings();
     Presentation::RegisterTextBindings();
     Presentation::RegisterLayoutBindings();
+    Presentation::RegisterVisualBindings();
     m_step = "scripts";
     co_await lua.CoInit();
 

@@ -13,23 +13,11 @@ namespace Presentation {
 
 namespace {
 
-using OrlaxEngine::Camera;
-using OrlaxEngine::RectTransform;
 using UI::TipsPosTool;
 
 int s_binder = 0;
 
-template <class T>
-auto RefProperty(OrlaxEngine::Ref<T> TipsPosTool::*member) {
-    return std::pair{[member](TipsPosTool& t) { return (t.*member).Get(); },
-                     [member](TipsPosTool& t, T* v) { t.*member = v; }};
-}
-
 void BindAll(Orvane::Lua::LuaState& s) {
-    const auto [frameGet, frameSet] = RefProperty(&TipsPosTool::frameRect);
-    const auto [tipsGet, tipsSet] = RefProperty(&TipsPosTool::tips);
-    const auto [goodsGet, goodsSet] = RefProperty(&TipsPosTool::goods);
-    const auto [cameraGet, cameraSet] = RefProperty(&TipsPosTool::uiCamera);
     Orvane::Lua::ClassBuilder<TipsPosTool, OrlaxEngine::Component>(s, "UI.TipsPosTool")
         .Method("SetTipsPos", [](TipsPosTool& t, OrlaxEngine::Transform* goods, float scale, OrlaxEngine::Vector2 size,
                                  OrlaxEngine::Vector3 offset) { t.SetTipsPos(goods, scale, size, offset); })
@@ -37,10 +25,10 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Field("goodsSize", &TipsPosTool::goodsSize)
         .Property("tipsPos", [](TipsPosTool& t) { return static_cast<int>(t.tipsPos); },
                   [](TipsPosTool& t, int p) { t.tipsPos = static_cast<TipsPosTool::Pos>(p); })
-        .Property("frameRect", frameGet, frameSet)
-        .Property("tips", tipsGet, tipsSet)
-        .Property("goods", goodsGet, goodsSet)
-        .Property("uiCamera", cameraGet, cameraSet);
+        .Field("frameRect", &TipsPosTool::frameRect)
+        .Field("tips", &TipsPosTool::tips)
+        .Field("goods", &TipsPosTool::goods)
+        .Field("uiCamera", &TipsPosTool::uiCamera);
     Orvane::Lua::detail::RegisterComponentType<TipsPosTool>("UI.TipsPosTool");
 }
 

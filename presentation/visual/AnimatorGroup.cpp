@@ -1,0 +1,200 @@
+#include "presentation/visual/AnimatorGroup.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/Animator.h"
+#include "engine/Debug.h"
+#include "engine/Player.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/Tween.h"
+#include "engine/Tweens.h"
+#include "engine/UIGraphic.h"
+#include "engine/Zorvid.h"
+
+using namespace OrlaxEngine;
+using OrlaxEngine::Tweening::Tweens;
+
+namespace UI {
+
+void AnimatorGroup::Init() {
+    animators.clear();
+    const Transform* t = transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        Zorvid* child = t->GetChild(i)->zorvid();
+        if (!child->activeSelf()) continue;
+        if (auto* a = child->GetComponent<Animator>()) animators.emplace_back(a);
+    }
+}
+
+void AnimatorGroup::Reset() {
+    canRun = isRuning = false;
+    index = 0;
+    startTime = 0;
+    callBack = nullptr;
+    itemEndCallBack = nullptr;
+    itemStarCallBack = nullptr;
+}
+
+void AnimatorGroup::PlayAt(int i, const std::string& name) {
+    if (Animator* a = animators[static_cast<std::size_t>(i)].Get()) a->Play(name, -1, 0);
+}
+
+void AnimatorGroup::PlaySequence(float interval, std::string name, Callback done, ItemCallback itemEnd,
+                                 ItemCallback itemStart) {
+    Init();
+    Reset();
+    if (animators.empty()) {
+        Debug::LogError("AnimatorGroup.PlaySequence: no active animated child", this);
+        return;
+    }
+    canRun = true;
+    startTime = Time::time();
+    intervalTime = interval;
+    aniName = std::move(name);
+    callBack = std::move(done);
+    itemEndCallBack = std::move(itemEnd);
+    itemStarCallBack = std::move(itemStart);
+    PlayAt(0, aniName);
+    if (itemStarCallBack) itemStarCallBack(0);
+}
+
+void AnimatorGroup::ReStart() {
+    if (!isRuning) return;
+    isReStart = true;
+    canRun = true;
+}
+
+void AnimatorGroup::Update() {
+    if (!canRun) return;
+    isRuning = true;
+    if (Time::time() - startTime < intervalTime) return;
+    if (isReStart) {
+        isReStart = false;
+    } else {
+        if (itemEndCallBack) itemEndCallBack(index + 1);
+        if (!canRun) return;
+    }
+    ++index;
+    startTime = Time::time();
+    if (index >= static_cast<int>(animators.size())) {
+        canRun = isRuning = false;
+        if (callBack) callBack();
+        return;
+    }
+    PlayAt(index, aniName);
+    if (itemStarCallBack) itemStarCallBack(index);
+}
+
+void AnimatorGroup::PlayTogether(std::string name, float endTime, Callback endCallBack, Callback starCallBack) {
+    Init();
+    Reset();
+    aniName = std::move(name);
+    for (std::size_t i = 0; i < animators.size(); ++i) PlayAt(static_cast<int>(i), aniName);
+    if (endTime <= 0) return;
+    StartCoroutine([](float wait, Callback end, Callback start) -> Routine {
+        if (start) start();
+        co_yield WaitForSeconds{wait};
+        if (end) end();
+    }(endTime, std::move(endCallBack), std::move(starCallBack)));
+}
+
+void AnimatorGroup::PlayItems(const std::string& name, const std::vector<int>& itemIndexs) {
+    for (const int i : itemIndexs) {
+        if (i < 0 || i >= static_cast<int>(animators.size())) {
+            Debug::LogError("AnimatorGroup.PlayItems: index " + std::to_string(i) + " outside the animators", this);
+            return;
+        }
+        PlayAt(i, name);
+    }
+}
+
+}  // namespace UI
+
+void UIAnimProxy::Awake() { _animator = GetComponent<Animator>(); }
+
+void UIAnimProxy::CloseList() {
+    for (const Ref<Zorvid>& z : needCloseList)
+        if (z) z->SetActive(false);
+}
+
+void UIAnimProxy::Play(const std::string& stateName) {
+    if (!_animator) return;
+    CloseList();
+    _animator->Play(stateName, 0, -std::numeric_limits<float>::infinity());
+}
+
+void UIAnimProxy::PlayByHash(int stateHash) {
+    if (!_animator) return;
+    CloseList();
+    _animator->Play(stateHash, 0, -std::numeric_limits<float>::infinity());
+}
+
+void PlivetHelper::Start() {
+    for (const auto& t : Tweens::TweensById(kCloseId)) durationClose = std::max(durationClose, t->Duration(false));
+}
+
+void PlivetHelper::OnDestroy() {
+    if (!m_endOfFrame) return;
+    Player::Current().endOfFrame().Remove(m_endOfFrame);
+    m_endOfFrame = 0;
+}
+
+void PlivetHelper::RestartTweens(const char* id) {
+    const Zorvid* target = tweenerTarget.Get();
+    if (!target) return;
+    for (const auto& t : Tweens::TweensById(id)) {
+        const auto* c = dynamic_cast<const Component*>(t->target());
+        const Object* owner = c ? static_cast<const Object*>(c->zorvid()) : t->target();
+        if (owner == target) t->Restart();
+    }
+}
+
+void PlivetHelper::PopPanel(bool open) {
+    if (!open) {
+        RestartTweens(kCloseId);
+        return;
+    }
+    if (m_endOfFrame) return;  // already waiting for this frame's end
+    m_endOfFrame = Player::Current().endOfFrame().Add([this] {
+        Player::Current().endOfFrame().Remove(m_endOfFrame);
+        m_endOfFrame = 0;
+        RestartTweens(kOpenId);
+    });
+}
+
+namespace UI {
+
+void AnimationToggle::Start() {
+    Toggle::Start();
+    m_animator = GetComponent<Animator>();
+    if (!m_animator) return;
+    onValueChanged.Add([this](bool on) {
+        if (m_animator) m_animator->SetBool("isOn", on);
+    });
+}
+
+}  // namespace UI
+
+void ToggleHelper::Awake() {
+    toggle = GetComponent<OrlaxEngine::UI::Toggle>();
+    if (toggle) m_listener = toggle->onValueChanged.Add([this](bool on) { SetToggleSelectColor(on); });
+}
+
+void ToggleHelper::OnEnable() {
+    if (toggle) SetToggleSelectColor(toggle->isOn());
+}
+
+void ToggleHelper::OnDestroy() {
+    if (toggle && m_listener) toggle->onValueChanged.Remove(m_listener);
+    m_listener = 0;
+}
+
+void ToggleHelper::SetToggleSelectColor(bool on) {
+    for (const HelperElement& e : targetList) {
+        if (!e.target) continue;
+        if (auto* g = e.target->GetComponent<OrlaxEngine::UI::Graphic>()) g->color = on ? e.selected : e.unselect;
+    }
+}
