@@ -118,21 +118,10 @@ void ProgressBarBase::TweenMid(float dt) {
     SetMid(std::fabs(m_value - mid) <= step ? m_value : mid + (m_value > mid ? step : -step));
 }
 
-float ProgressBar::Mid() const { return mid ? mid->fillAmount() : 0; }
-void ProgressBar::SetFront(float v) {
-    if (front) front->SetFillAmount(v);
-}
-void ProgressBar::SetMid(float v) {
-    if (mid) mid->SetFillAmount(v);
-}
-
-float ProgressBarGroup::Mid() const { return mid ? mid->value() : 0; }
-void ProgressBarGroup::SetFront(float v) {
-    if (front) front->SetValue(v);
-}
-void ProgressBarGroup::SetMid(float v) {
-    if (mid) mid->SetValue(v);
-}
+float LayerValue(const OrlaxEngine::UI::Image& layer) { return layer.fillAmount(); }
+void SetLayerValue(OrlaxEngine::UI::Image& layer, float v) { layer.SetFillAmount(v); }
+float LayerValue(const OrlaxEngine::UI::Slider& layer) { return layer.value(); }
+void SetLayerValue(OrlaxEngine::UI::Slider& layer, float v) { layer.SetValue(v); }
 
 void CircleMask::Awake() {
     if (auto* image = GetComponent<OrlaxEngine::UI::Image>()) mat = image->material;

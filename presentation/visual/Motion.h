@@ -72,27 +72,30 @@ private:
     float m_fixedTweenTimer = 0;
 };
 
-class ProgressBar : public ProgressBarBase {
+// The fill amount of an image, the value of a slider.
+float LayerValue(const OrlaxEngine::UI::Image& layer);
+void SetLayerValue(OrlaxEngine::UI::Image& layer, float v);
+float LayerValue(const OrlaxEngine::UI::Slider& layer);
+void SetLayerValue(OrlaxEngine::UI::Slider& layer, float v);
+
+template <class Layer>
+class TwoLayerBar : public ProgressBarBase {
 public:
-    OrlaxEngine::Ref<OrlaxEngine::UI::Image> front;
-    OrlaxEngine::Ref<OrlaxEngine::UI::Image> mid;
+    OrlaxEngine::Ref<Layer> front;
+    OrlaxEngine::Ref<Layer> mid;
 
 protected:
-    float Mid() const override;
-    void SetFront(float v) override;
-    void SetMid(float v) override;
+    float Mid() const override { return mid ? LayerValue(*mid) : 0; }
+    void SetFront(float v) override {
+        if (front) SetLayerValue(*front, v);
+    }
+    void SetMid(float v) override {
+        if (mid) SetLayerValue(*mid, v);
+    }
 };
 
-class ProgressBarGroup : public ProgressBarBase {
-public:
-    OrlaxEngine::Ref<OrlaxEngine::UI::Slider> front;
-    OrlaxEngine::Ref<OrlaxEngine::UI::Slider> mid;
-
-protected:
-    float Mid() const override;
-    void SetFront(float v) override;
-    void SetMid(float v) override;
-};
+class ProgressBar : public TwoLayerBar<OrlaxEngine::UI::Image> {};
+class ProgressBarGroup : public TwoLayerBar<OrlaxEngine::UI::Slider> {};
 
 class CircleMask : public OrlaxEngine::Component {
 public:
