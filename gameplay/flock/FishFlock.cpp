@@ -22,6 +22,7 @@ namespace {
 
 constexpr float RefreshSeconds = 0.3f;
 constexpr int NeighbourCap = 10;  // the anchor and nine fish
+constexpr int MaxRandomPathPoints = 1024;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -131,9 +132,15 @@ void FishGroup::GeneratePath(bool isResetIndex) {
     } else if (!prePositions.empty()) {
         targetPositions = prePositions;
     } else {
-        int n = Random::Range(targetPointsAmount.x, targetPointsAmount.y);
-        targetPositions.clear();
-        for (int i = 0; i < n; ++i) targetPositions.push_back(RandomPos());
+        const int n = Random::Range(targetPointsAmount.x, targetPointsAmount.y);
+        if (n > MaxRandomPathPoints) {
+            // No school needs such a path and building it could exhaust memory: keep the old one.
+            Debug::LogError("FishGroup.GeneratePath: " + std::to_string(n) + " random path points asked, at most " +
+                            std::to_string(MaxRandomPathPoints));
+        } else {
+            targetPositions.clear();
+            for (int i = 0; i < n; ++i) targetPositions.push_back(RandomPos());
+        }
     }
     int last = std::max(0, static_cast<int>(targetPositions.size()) - 1);
     currentTargetPosIndex = isResetIndex ? 0 : std::clamp(currentTargetPosIndex, 0, last);

@@ -112,6 +112,7 @@ public:
     void SetNeighbourDistanceInUse(float d);
 
     void UpdateGroupAnchor();
+    // More than 1024 random points is refused with an error; the path stays as it was.
     void GeneratePath(bool isResetIndex);
     OrlaxEngine::Vector3 RandomPos() const;
     void OnUpdate();

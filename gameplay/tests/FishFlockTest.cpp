@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -30,6 +31,21 @@ TEST_F(FlockTest, RandomPathsHoldTwoToFourPointsInsideTheBox) {
         }
     }
     EXPECT_EQ(sizes, (std::set<std::size_t>{2, 3, 4}));
+}
+
+TEST_F(FlockTest, ARandomPathLongerThanAnyPathNeedsIsRefusedAndTheOldOneKept) {
+    FishFlockController* c = MakeController();
+    FishGroup* g = MakeGroup(c, [](FishGroup& g) { g.prePositions = {Vector3{1, 0, 0}, Vector3{2, 0, 0}}; });
+    g->prePositions.clear();
+    g->targetPointsAmount = {2'000'000'000, 2'000'000'001};
+    g->currentTargetPosIndex = 1;
+    g->GeneratePath(true);
+    EXPECT_EQ(g->targetPositions.size(), 2u);
+    EXPECT_EQ(g->currentTargetPosIndex, 0);
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+    g->targetPointsAmount = {1024, 1025};
+    g->GeneratePath(true);
+    EXPECT_EQ(g->targetPositions.size(), 1024u);
 }
 
 TEST_F(FlockTest, AnchorShuttlesAlongALoopedPathAndStopsAtTheEndOfAnOpenOne) {
@@ -74,6 +90,67 @@ TEST_F(FlockTest, FollowedAnchorIsClampedIntoTheBoxUnlessFree) {
         ExpectNear(g->groupAnchor(), inside ? Vector3{12.5f, 0, 0} : Vector3{100, 0, 0});
         Object::DestroyImmediate(c->zorvid());
     }
+}
+
+TEST_F(FlockTest, AnchorStepIsUnclampedAndFallsBackOnTheControllerWithoutPathOrTarget) {
+    Transform* gone = Zorvid::Create("Gone")->transform();
+    struct Case {
+        const char* name;
+        std::function<void(FishGroup&)> setup;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"twice the way", [](FishGroup& g) { g.prePositions = {Vector3{4, 0, 0}}; }, {8, 0, 0}},
+        {"no path", [](FishGroup& g) { g.prePositions.clear(); }, {1, 2, 3}},
+        {"target gone",
+         [&](FishGroup& g) {
+             g.followTarget = true;
+             g.target = gone;
+         },
+         {1, 2, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FishFlockController* c = MakeController();
+        c->transform()->SetPosition({1, 2, 3});
+        FishGroup* g = MakeGroup(c, [&](FishGroup& g) {
+            g.isInsideBox = false;
+            g.groupAreaSpeed = 20;  // a factor of 2 in a 0.1 s frame
+            k.setup(g);
+        });
+        if (g->followTarget) Object::DestroyImmediate(gone->zorvid());
+        g->targetPositions = g->prePositions;
+        g->SetGroupAnchor({});
+        Frame();
+        ExpectNear(g->groupAnchor(), k.expected);
+        Object::DestroyImmediate(c->zorvid());
+    }
+}
+
+TEST_F(FlockTest, GpuModeComputesNoPassYetMovesAnchorsAndAppliesRecords) {
+    FishFlockController* c = MakeController(FlockComputationMode::GPU);
+    FishGroup* g = MakeGroup(c, [](FishGroup& g) { g.prePositions = {Vector3{0, 0, 0}, Vector3{5, 0, 0}}; });
+    Transform* fish = AddFish(g, {1, 1, 1}, {0, 0, 1});
+    FishData f = g->fishesData()[0];
+    f.position = {2, 2, 2};
+    g->UpdateFishDataByTransform(f);
+    Frame();
+    EXPECT_EQ(c->passCount(), 0);
+    ExpectNear(g->fishesData()[0].position, {2, 2, 2});
+    ExpectNear(fish->position(), {2, 2, 2});
+    EXPECT_GT(g->groupAnchor().x, 0);
+}
+
+TEST_F(FlockTest, TheNeighbourViewWidensBySmoothedStepsThatQuickenAsTheRateNearsOne) {
+    FishFlockController* c = MakeController();
+    FishGroup* g = MakeGroup(c);
+    g->neighbourDistance = 4;
+    Frame(0.1f);  // the first frame's smoothed step is its own
+    EXPECT_FLOAT_EQ(g->neighbourDistanceInUse(), 0.00001f + (4 - 0.00001f) * 0.01f);
+    EXPECT_FLOAT_EQ(g->neighbourDistanceRateSmoothRate, 9.1f);
+    for (int i = 0; i < 60; ++i) Frame(0.5f);
+    EXPECT_NEAR(g->neighbourDistanceInUse(), 4, 1e-4f);
+    EXPECT_NEAR(g->neighbourDistanceRateSmoothRate, 1, 1e-4f);
 }
 
 TEST_F(FlockTest, CollisionAreasPerColliderKind) {
@@ -241,6 +318,27 @@ TEST_F(FlockTest, CoincidentFishKeepTheirOtherInfluences) {
     for (const FishData& f : g->fishesData()) {
         EXPECT_TRUE(std::isfinite(f.position.x) && std::isfinite(f.position.y) && std::isfinite(f.position.z));
         EXPECT_TRUE(std::isfinite(f.velocity.x) && std::isfinite(f.velocity.y) && std::isfinite(f.velocity.z));
+    }
+}
+
+TEST_F(FlockTest, TheHeadingKeepsTheShareOfTheOldOneThatTheTurningRateLeaves) {
+    struct Case {
+        float rotSpeed;
+        Vector3 velocity;  // after one 0.1 s pass: old heading +x, wanted heading +z
+    };
+    for (Case k : {Case{10 * std::log(2.0f), {0.5f, 0, 0.5f}}, Case{0, {1, 0, 0}}, Case{-5, {1, 0, 0}},
+                   Case{1000, {0, 0, 1}}}) {
+        SCOPED_TRACE(k.rotSpeed);
+        FishFlockController* c = MakeController();
+        FishGroup* g = MakeGroup(c);
+        FishData f = Place(g, {0, 0, 0}, {3, 0, 0}, 2);
+        f.rot_speed = k.rotSpeed;
+        g->UpdateFishDataByTransform(f);
+        Pin(g, {0, 0, 5});
+        Frame();
+        ExpectNear(g->fishesData()[0].velocity, k.velocity);
+        ExpectNear(g->fishesData()[0].position, k.velocity * 0.2f);
+        Object::DestroyImmediate(c->zorvid());
     }
 }
 
