@@ -59,6 +59,22 @@ TEST_F(FlockThreadTest, ManagerIsOneHiddenKeepAliveObjectAndResetEndsEveryTask) 
     EXPECT_TRUE(third->finished());
 }
 
+TEST_F(FlockThreadTest, ADestroyedManagerEndsItsTasksAndTheNextTaskMakesANewOne) {
+    auto first = ThreadManager::DoTask([] {}, nullptr, Never);
+    Object::DestroyImmediate(ThreadManager::instance.Get());
+    EXPECT_FALSE(first->running());
+    EXPECT_FALSE(ThreadManager::singleton);
+    auto second = ThreadManager::DoTask([] {}, nullptr, Never);
+    ASSERT_TRUE(ThreadManager::singleton);
+    EXPECT_EQ(ThreadManager::instance->name(), "FishFlockThreadManager");
+    EXPECT_EQ(ThreadManager::singleton->processCount(), 1u);
+    EXPECT_TRUE(second->running());
+    ThreadManager::EndTask(first);
+    ThreadManager::EndTask(second);
+    EXPECT_TRUE(first->finished());
+    EXPECT_TRUE(second->finished());
+}
+
 TEST_F(FlockThreadTest, SceneUnloadEndsOnlyThatScenesTasks) {
     FishFlockController* pondFlock = nullptr;
     Zorvid* pondObject = nullptr;
