@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/ResolutionAdapter.h"
+#include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "engine/Player.h"
@@ -215,6 +216,28 @@ TEST_F(LayoutTest, TipsGoToTheSideFacingTheFrameOrigin) {
         EXPECT_EQ(tool->tipsPos, c.pos);
         EXPECT_EQ(tips->transform()->localPosition(), Vector3(c.tip.x + 1, c.tip.y + 2, 3));
     }
+}
+
+// An orthographic UI camera 10 units before the frame, one unit a pixel: an item behind it has
+// its screen point mirrored through the screen's origin before the side is chosen.
+TEST_F(LayoutTest, TipsOfItemsBehindTheCameraUseTheMirroredPoint) {
+    Zorvid* cam = Zorvid::Create(::UI::TipsPosTool::kCameraName);
+    cam->transform()->SetPosition({0, 0, -10});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 500;
+    Zorvid* frame = Zorvid::Create("frame");
+    frame->AddComponent<RectTransform>()->SetSizeDelta({2000, 1000});
+    auto* tool = frame->AddComponent<::UI::TipsPosTool>();
+    ASSERT_EQ(tool->uiCamera.Get(), camera);
+    tool->frameRect = Rt(frame);
+    Zorvid* goods = Zorvid::Create("goods");
+    goods->transform()->SetPosition({-300, 200, 5});
+    tool->SetTipsPos(goods->transform(), 1, {}, {});
+    EXPECT_EQ(tool->tipsPos, ::UI::TipsPosTool::Pos::RDown);
+    goods->transform()->SetPosition({-300, 200, -20});
+    tool->SetTipsPos(goods->transform(), 1, {}, {});
+    EXPECT_EQ(tool->tipsPos, ::UI::TipsPosTool::Pos::RTop);
 }
 
 }  // namespace

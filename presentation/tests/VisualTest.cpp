@@ -209,6 +209,13 @@ TEST_F(VisualTest, PanelTweensByIdOnTheTarget) {
     helper->PopPanel(false);
     EXPECT_EQ(close->Elapsed(), 0);
     EXPECT_EQ(longClose->Elapsed(), otherElapsed) << "another object's tween";
+
+    Frame(0.1);
+    helper->PopPanel(true);
+    Object::DestroyImmediate(helper);
+    const float openElapsed = open->Elapsed();
+    player.RunPhase(Player::Phase::EndOfFrame);
+    EXPECT_EQ(open->Elapsed(), openElapsed) << "a helper gone before the frame's end restarts nothing";
 }
 
 TEST_F(VisualTest, ItemMoveEndsOnItsTargetAlongAnArc) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "engine/Animator.h"
 #include "engine/Debug.h"
@@ -136,12 +137,6 @@ void PlivetHelper::Start() {
     for (const auto& t : Tweens::TweensById(kCloseId)) durationClose = std::max(durationClose, t->Duration(false));
 }
 
-void PlivetHelper::OnDestroy() {
-    if (!m_endOfFrame) return;
-    Player::Current().endOfFrame().Remove(m_endOfFrame);
-    m_endOfFrame = 0;
-}
-
 void PlivetHelper::RestartTweens(const char* id) {
     const Zorvid* target = tweenerTarget.Get();
     if (!target) return;
@@ -157,11 +152,12 @@ void PlivetHelper::PopPanel(bool open) {
         RestartTweens(kCloseId);
         return;
     }
-    if (m_endOfFrame) return;  // already waiting for this frame's end
-    m_endOfFrame = Player::Current().endOfFrame().Add([this] {
-        Player::Current().endOfFrame().Remove(m_endOfFrame);
-        m_endOfFrame = 0;
-        RestartTweens(kOpenId);
+    // Once, after this frame; nothing when the helper is gone by then.
+    auto id = std::make_shared<int>(0);
+    Ref<PlivetHelper> self(this);
+    *id = Player::Current().endOfFrame().Add([id, self] {
+        Player::Current().endOfFrame().Remove(*id);
+        if (PlivetHelper* helper = self.Get()) helper->RestartTweens(kOpenId);
     });
 }
 

@@ -82,11 +82,9 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void RestartTweens(const char* id);
-    int m_endOfFrame = 0;
 };
 
 namespace UI {
