@@ -3,10 +3,12 @@
 #include "GameFixture.h"
 #include "core/NativeUtil.h"
 #include "core/SceneEx.h"
+#include "core/TavrinManager.h"
 #include "engine/Screen.h"
 #include "engine/Zorvid.h"
 #include "game/GameRoot.h"
 #include "resources/CFileSystem.h"
+#include "script/Util.h"
 
 namespace gametest {
 namespace {
@@ -192,6 +194,15 @@ TEST_F(GameRootHandlersTest, PauseFocusAndQuitBecomeImmediateEventsBeforeTheStar
     EXPECT_EQ(raised[2].first, "ON_APPLICATION_QUIT");
     EXPECT_TRUE(raised[2].second.empty());
     EXPECT_FALSE(DataPoolProxy::Instance().inited) << "quit closes the data tables";
+}
+
+TEST_F(GameRootHandlersTest, ScriptLogLinesReachTheAutomationQueueOnlyWhileItsManagerExists) {
+    Root();
+    Orvane::Lua::Util::Log("before the manager");
+    auto* manager = OrlaxEngine::Zorvid::Create("tavrinMgr")->AddComponent<TavrinManager>();
+    Orvane::Lua::Util::Log("SCUseItemMsg{id = 3, count = 1}");
+    EXPECT_EQ(manager->msgQuene, (std::deque<std::string>{"SCUseItemMsg{id = 3, count = 1}"}));
+    EXPECT_TRUE(Logged("before the manager"));  // still in the log
 }
 
 }  // namespace
