@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "EventLog.h"
+#include "SdkFixture.h"
 #include "engine/Debug.h"
 #include "sdk/ads/AdmobFactory.h"
 #include "sdk/ads/AdsStandIn.h"
@@ -258,6 +259,31 @@ TEST_F(AdItemsTest, CallbacksFromSdkThreadsAndTheFactoryUnderConcurrentFirstUseS
     const auto events = Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "ADMOB_EVENT_LOAD_CLOSE(unit-t)"), 20);
     EXPECT_EQ(ads->LoadCount(), 21u);  // each close reloads once
+}
+
+}  // namespace
+
+namespace {
+
+// The default wait runs on the main thread's clock.
+class AdRetryClockTest : public sdktest::SdkTest {};
+
+TEST_F(AdRetryClockTest, ARetryWaitsOnThePlayersClockBeforeItsLoad) {
+    auto ads = std::make_shared<RecordingMobileAds>();
+    InstallMobileAds(ads);
+    InstallRetryScheduler(nullptr);
+    auto item = AdmobFactory::Instance().CreateAdRewardedItem("unit-w", "", "", false, true, false);
+    std::thread([&] { ads->Fail("timeout"); }).join();
+    for (int i = 0; i < 4; ++i) Frame(0.2);
+    EXPECT_EQ(ads->LoadCount(), 1u);
+    for (int i = 0; i < 3; ++i) Frame(0.2);
+    EXPECT_EQ(ads->LoadCount(), 2u);
+    ads->Fail("timeout");  // the second waits twice as long
+    for (int i = 0; i < 9; ++i) Frame(0.2);
+    EXPECT_EQ(ads->LoadCount(), 2u);
+    for (int i = 0; i < 3; ++i) Frame(0.2);
+    EXPECT_EQ(ads->LoadCount(), 3u);
+    InstallMobileAds(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "core/GameEventManager.h"
 #include "engine/Application.h"
 #include "engine/Texture.h"
+#include "core/NativeUtil.h"
+#include "sdk/device/NativeDevice.h"
 #include "sdk/device/NativeShareUtil.h"
 #include "sdk/device/ReviewThrottle.h"
 #include "sdk/device/TranslateUtil.h"
@@ -107,7 +109,12 @@ TEST_F(ReviewThrottleTest, AFirstCallStoresAnEmptyRecordFirstAndACorruptRecordIs
     EXPECT_TRUE(log.Has(LogType::Error, "Error:ReviewData is Empty"));
 }
 
-TEST_F(ReviewThrottleTest, TheReviewPromptIsAskedOfTheActivity) {
+TEST_F(ReviewThrottleTest, TheReviewPromptIsAskedOfTheActivityAndTheFixedAnswersStand) {
+    EXPECT_EQ(NativeDevice::GetSignMd5(), "UNKNOWN");
+    EXPECT_EQ(NativeUtil::GetFreeDiskSpace(), 0);
+    EXPECT_EQ(NativeDevice::GetAppTrackingAuthorizationStatus_IOS(), -1);
+    EXPECT_FALSE(NativeDevice::IsDarkMode());
+    EXPECT_FALSE(NativeDevice::InAppReview_iOS());
     ReviewThrottle::OpenInAppReview();
     EXPECT_TRUE(log.Has(LogType::Log, "Call Android In-App Review"));
     const auto& made = static_cast<StandInBridge::Object&>(*device->CurrentActivity()).calls;
