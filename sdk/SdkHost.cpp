@@ -7,7 +7,9 @@
 #include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
 #include "script/UtilServices.h"
+#include "sdk/ads/AdScriptBindings.h"
 #include "sdk/bridge/SDKInterface.h"
+#include "sdk/device/DeviceScriptBindings.h"
 #include "sdk/publisher/PublisherBindings.h"
 
 namespace SDKFramework::SdkHost {
@@ -106,6 +108,8 @@ void Start() {
     }
     InstallScriptHooks();
     QVSDK::RegisterScriptBindings();
+    Admob::RegisterScriptBindings();
+    ThirdSDK::RegisterScriptBindings();
     NativeUtil::SetDevice({&ThermalStatus, &OpenAppMarket});
 }
 
@@ -113,6 +117,8 @@ void Stop() {
     if (s_ownsAnalytics) QVSDK::InternalGA::SetBackend(nullptr);
     NativeUtil::SetDevice({});
     QVSDK::UnregisterScriptBindings();
+    Admob::UnregisterScriptBindings();
+    ThirdSDK::UnregisterScriptBindings();
     s_ownsAnalytics = false;
     auto& sdk = Orvane::Lua::UtilServices::Instance().sdk;
     auto thermal = std::move(sdk.CurrentThermalStatus);

@@ -22,14 +22,21 @@ public:
     using Function = std::function<void(Args...)>;
     AdCallback() = default;
     AdCallback(Function f) : m_f(std::move(f)) {}
-    AdCallback& operator=(Function f) {
+    AdCallback& operator=(Function f) { return Set(std::move(f), nullptr); }
+    // origin: what the function was made from (a script function), handed back by Origin.
+    AdCallback& Set(Function f, std::shared_ptr<void> origin) {
         std::lock_guard lock(m_mutex);
         m_f = std::move(f);
+        m_origin = std::move(origin);
         return *this;
     }
     Function Get() const {
         std::lock_guard lock(m_mutex);
         return m_f;
+    }
+    std::shared_ptr<void> Origin() const {
+        std::lock_guard lock(m_mutex);
+        return m_origin;
     }
     explicit operator bool() const { return static_cast<bool>(Get()); }
     void operator()(Args... args) const {
@@ -39,6 +46,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     Function m_f;
+    std::shared_ptr<void> m_origin;
 };
 
 // The defaults: each posts one game event and does nothing else.
