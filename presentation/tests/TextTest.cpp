@@ -16,7 +16,9 @@
 #include "engine/UIRectTransform.h"
 #include "engine/UIText.h"
 #include "engine/Zorvid.h"
+#include "engine/EventData.h"
 #include "presentation/text/FittedText.h"
+#include "presentation/text/HyperClick.h"
 #include "presentation/text/LanguageHelper.h"
 #include "script/DataPoolProxy.h"
 #include "varnhold/DpcWriter.h"
@@ -182,6 +184,33 @@ TEST(OutlineTextTest, FiveQuadsPerGlyphOutlineFirst) {
     label->PopulateMesh(vh);
     EXPECT_EQ(vh.currentVertCount(), 2 * 4);
     Object::DestroyImmediate(z);
+}
+
+// A 400 x 40 label at the origin with size 14: cells 7 wide from x = -200 on one line from the
+// top at y = 20; with no UI camera a screen point is the world point.
+TEST(HyperClickTest, OpensOnlyTheWebLinkUnderTheClick) {
+    Debug::SetEcho(false);
+    Player player{std::make_shared<ManualClock>()};
+    Zorvid* z = Zorvid::Create("notice");
+    z->AddComponent<RectTransform>()->SetSizeDelta({400, 40});
+    auto* label = z->AddComponent<EUI::Text>();
+    label->text = R"(Read <link="https://127.0.0.1/terms">terms</link> and <link="file:///etc/passwd">x</link>)";
+    auto* helper = z->AddComponent<LumoHyperClickHelper>();
+    struct Case {
+        float x, y;
+        int link;
+    } cases[] = {{-160, 10, 0}, {-131, 7, 0}, {-199, 10, -1}, {-160, -10, -1}, {-90, 10, 1}, {150, 10, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Presentation::FindIntersectingLink(*label, {c.x, c.y, 0}, nullptr), c.link) << c.x << ", " << c.y;
+
+    LogCapture logs;
+    for (const Vector2 at : {Vector2{-160, 10}, Vector2{-199, 10}, Vector2{-90, 10}}) {
+        EventSystems::PointerEventData click;
+        click.position = at;
+        helper->OnPointerClick(click);
+    }
+    EXPECT_EQ(Application::openedURLs(), std::vector<std::string>{"https://127.0.0.1/terms"});
+    EXPECT_EQ(logs.Count(LogType::Warning), 1u) << "the file address is refused";
 }
 
 }  // namespace

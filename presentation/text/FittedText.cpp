@@ -55,28 +55,35 @@ Color32 ToColor32HalfEven(Color c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-std::vector<OutlineText::Quad> GenerateGlyphQuads(const UI::Text& label) {
-    std::vector<OutlineText::Quad> quads;
+void ForEachGlyphCell(const UI::Text& label, const std::function<void(int, char, Rect)>& visit) {
     const RectTransform* rt = label.rectTransform();
     const Rect r = rt ? rt->rect() : Rect();
     const float w = label.fontSize * 0.5f, h = label.fontSize * label.lineSpacing;
-    const Color32 colour(label.color);
     float x = r.x, top = r.y + r.height;
-    for (const char c : label.visibleText()) {
-        if (c == '\n') {
+    const std::string shown = label.visibleText();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '\n') {
             x = r.x;
             top -= h;
             continue;
         }
-        if (c != ' ' && c != '\t') {
-            OutlineText::Quad q;
-            const Vector3 corners[4] = {{x, top - h, 0}, {x, top, 0}, {x + w, top, 0}, {x + w, top - h, 0}};
-            const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-            for (int i = 0; i < 4; ++i) q[i] = UI::Vertex(corners[i], colour, uvs[i]);
-            quads.push_back(q);
-        }
+        visit(static_cast<int>(i), shown[i], Rect(x, top - h, w, h));
         x += w;
     }
+}
+
+std::vector<OutlineText::Quad> GenerateGlyphQuads(const UI::Text& label) {
+    std::vector<OutlineText::Quad> quads;
+    const Color32 colour(label.color);
+    ForEachGlyphCell(label, [&](int, char c, Rect cell) {
+        if (c == ' ' || c == '\t') return;
+        const float l = cell.x, b = cell.y, rt = cell.x + cell.width, t = cell.y + cell.height;
+        const Vector3 corners[4] = {{l, b, 0}, {l, t, 0}, {rt, t, 0}, {rt, b, 0}};
+        const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        OutlineText::Quad q;
+        for (int i = 0; i < 4; ++i) q[i] = UI::Vertex(corners[i], colour, uvs[i]);
+        quads.push_back(q);
+    });
     return quads;
 }
 

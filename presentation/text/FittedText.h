@@ -2,8 +2,10 @@
 // Text labels with their own fitting and outline: TextForCHS bisects the font size against the
 // label's height; OutlineText draws four offset copies of each glyph beneath it.
 #include <array>
+#include <functional>
 #include <string>
 
+#include "engine/Rect.h"
 #include "engine/UIText.h"
 #include "engine/UIVertexHelper.h"
 
@@ -42,7 +44,11 @@ public:
 };
 
 namespace Presentation {
-// One quad per visible glyph, laid out from the rectangle's upper left in the label's units.
+// The label's layout: each character of the visible text but line breaks gets a cell of half
+// the font size by the line height, from the rectangle's upper left, in the label's units.
+void ForEachGlyphCell(const OrlaxEngine::UI::Text& label,
+                      const std::function<void(int index, char c, OrlaxEngine::Rect cell)>& visit);
+// One quad per visible glyph (white space has none).
 std::vector<OutlineText::Quad> GenerateGlyphQuads(const OrlaxEngine::UI::Text& label);
 // Channels clamped to [0, 1], times 255, rounded half to even.
 OrlaxEngine::Color32 ToColor32HalfEven(OrlaxEngine::Color c);
