@@ -3,11 +3,14 @@
 // order; answers read back by member name (missing members keep their defaults, extra ones are
 // ignored, a member of the wrong kind fails the read). The "LoginOut" maps have a writer of their
 // own (Serializer) with a fixed escaping.
+#include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -66,8 +69,31 @@ private:
             if (member == json.end() || member->is_null()) return;
             using F = std::decay_t<decltype(field)>;
             if constexpr (SdkRecord<F>) Read(*member, field);
+            else if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) field = ReadInteger<F>(*member);
             else field = member->template get<F>();
         });
+    }
+    // Casting a fraction or an out-of-range number to an integer member is undefined: such a
+    // number, like a boolean, is of the wrong kind. A whole number written with a point (5.0) is
+    // still taken.
+    template <class F>
+    static F ReadInteger(const nlohmann::json& value) {
+        if (value.is_number_unsigned()) {
+            const auto u = value.get<std::uint64_t>();
+            if (std::in_range<F>(u)) return static_cast<F>(u);
+        } else if (value.is_number_integer()) {
+            const auto i = value.get<std::int64_t>();
+            if (std::in_range<F>(i)) return static_cast<F>(i);
+        } else if (value.is_number_float()) {
+            const double d = value.get<double>();
+            // max + 1 is exact where max is not (64 bits), so the upper test stays strict.
+            if (std::trunc(d) == d && d >= static_cast<double>(std::numeric_limits<F>::min()) &&
+                d < static_cast<double>(std::numeric_limits<F>::max()) + 1.0)
+                return static_cast<F>(d);
+        } else if (!value.is_boolean()) {
+            return value.get<F>();  // the library's own error for a text, a list or an object
+        }
+        throw nlohmann::json::type_error::create(302, "the number is no value of the integer member", &value);
     }
 };
 

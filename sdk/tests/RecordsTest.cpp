@@ -2,6 +2,8 @@
 // answers read back by member name.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "sdk/bridge/JsonTool.h"
 
 namespace {
@@ -64,6 +66,25 @@ TEST(RecordsTest, AnswerRecordsReadMembersByNameWhateverTheirOrder) {
     EXPECT_ANY_THROW(JsonTool::Json2Object<stSurveyCallBack>(R"({"code":"one"})"));
     EXPECT_ANY_THROW(JsonTool::Json2Object<stSurveyCallBack>("[1]"));
     EXPECT_ANY_THROW(JsonTool::Json2Object<stSurveyCallBack>("{"));
+}
+
+TEST(RecordsTest, IntegerMembersTakeOnlyWholeNumbersInTheirRange) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {R"({"code":30003})", 30003},           {R"({"code":-2147483648})", -2147483648},
+        {R"({"code":5.0})", 5},                 {R"({"code":30003.7})", std::nullopt},
+        {R"({"code":1e99})", std::nullopt},     {R"({"code":-1e400})", std::nullopt},
+        {R"({"code":2147483648})", std::nullopt}, {R"({"code":18446744073709551615})", std::nullopt},
+        {R"({"code":true})", std::nullopt},
+    };
+    for (const auto& [text, code] : cases) {
+        SCOPED_TRACE(text);
+        if (code)
+            EXPECT_EQ(JsonTool::Json2Object<stSurveyCallBack>(text).code, *code);
+        else
+            EXPECT_THROW(JsonTool::Json2Object<stSurveyCallBack>(text), nlohmann::json::exception);
+    }
+    const auto wide = JsonTool::Json2Object<ReferrerDetails>(R"({"referrerClickTimestampSeconds":9007199254740993})");
+    EXPECT_EQ(wide.referrerClickTimestampSeconds, 9007199254740993);
 }
 
 TEST(RecordsTest, LoginOutMapsAndTheirStringEscapes) {
