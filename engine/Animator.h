@@ -45,6 +45,10 @@ struct AnimatorStateInfo {
     bool IsName(std::string_view name) const;
 };
 
+// What an animator still does while none of its renderers is seen (the headless player sees
+// nothing, so the mode is kept for scripts and templates only).
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+
 class Animator : public Component {
 public:
     Animator();
@@ -54,6 +58,7 @@ public:
     float speed = 1;
     bool applyRootMotion = false;
     bool keepAnimatorStateOnDisable = false;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
 
     // The engine's name hash (CRC-32 of the UTF-8 name, as a signed int).
     static int StringToHash(std::string_view name);

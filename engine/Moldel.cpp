@@ -1,10 +1,13 @@
 #include "engine/Moldel.h"
 
+#include <exception>
 #include <map>
 
+#include "engine/Debug.h"
 #include "engine/Transform.h"
 #include "engine/Zorvid.h"
 #include "engine/detail/AssetRecord.h"
+#include "engine/detail/EngineComponents.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -53,10 +56,18 @@ void Build(Zorvid& z, const MoldelNode& n) {
     for (const ComponentRecord& rec : n.components) {
         auto& factories = Factories();
         auto it = factories.find(rec.type);
-        if (it != factories.end() && it->second)
-            it->second(z, rec);
-        else
+        const Moldel::ComponentFactory* factory =
+            it != factories.end() && it->second ? &it->second : detail::EngineComponentFactory(rec.type);
+        if (!factory) {
             z.AddComponent<RecordComponent>(rec);
+            continue;
+        }
+        // A factory that throws costs its component, not the rest of the instance.
+        try {
+            (*factory)(z, rec);
+        } catch (const std::exception& e) {
+            Debug::LogException(e, &z);
+        }
     }
     for (const MoldelNode& c : n.children) {
         Zorvid* child = Zorvid::Create(c.name, z.scene());
@@ -91,7 +102,10 @@ Zorvid* Moldel::Instantiate(Transform* parent) const {
     Zorvid* root = Zorvid::Create(m_root.name + "(Clone)");
     // Built inactive so that no component wakes before its siblings and children exist.
     root->SetActive(false);
-    Build(*root, m_root);
+    {
+        detail::InstanceLinks links;
+        Build(*root, m_root);
+    }
     if (parent) root->transform()->SetParent(parent, false);
     root->SetActive(m_root.active);
     return root;

@@ -1,8 +1,10 @@
 #pragma once
 // An object template: a stored hierarchy of scene objects with their placement and components,
 // which Instantiate turns into live Zorvids. Components are stored as records (a type name and
-// text fields); a type registered with RegisterComponent is built by its factory, any other
-// becomes a RecordComponent carrying the record. Stored form: docs/asset-records.md.
+// text fields); a type registered with RegisterComponent is built by its factory, else the
+// engine's own types (Animator, renderers, constraints, colliders, the UI kit…) by the engine's,
+// and any other becomes a RecordComponent carrying the record. Stored form and the fields each
+// engine type reads: docs/asset-records.md.
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,7 +67,8 @@ public:
     // once the whole hierarchy is built. Null when the template has been unloaded.
     Zorvid* Instantiate(Transform* parent = nullptr) const;
 
-    // Adds the component of a record to the new Zorvid. Main thread.
+    // Adds the component of a record to the new Zorvid. Main thread. Registering one of the
+    // engine's types overrides the engine's factory until it is unregistered.
     using ComponentFactory = std::function<void(Zorvid&, const ComponentRecord&)>;
     static void RegisterComponent(std::string type, ComponentFactory factory);
     static void UnregisterComponent(std::string_view type);
