@@ -209,6 +209,8 @@ public:
         return c;
     }
 
+    void Warn(std::string_view name, const std::string& why) const { Debug::LogWarning(Warning(name, why)); }
+
 private:
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
@@ -221,8 +223,6 @@ private:
     std::string Warning(std::string_view name, const std::string& why) const {
         return m_zorvid.name() + ": " + m_record.type + "." + std::string(name) + ": " + why + ", kept the default";
     }
-    void Warn(std::string_view name, const std::string& why) const { Debug::LogWarning(Warning(name, why)); }
-
     Zorvid& m_zorvid;
     const ComponentRecord& m_record;
 };
@@ -255,7 +255,12 @@ void BuildLineRenderer(Fields& f) {
     auto* l = f.Add<LineRenderer>();
     ReadRenderer(f, *l);
     if (std::vector<Vector3> positions; f.Get("positions", positions)) l->SetPositions(std::move(positions));
-    if (int count; f.Get("positionCount", count) && count >= 0) l->SetPositionCount(count);
+    if (int count; f.Get("positionCount", count)) {
+        if (count >= 0)
+            l->SetPositionCount(count);
+        else
+            f.Warn("positionCount", "cannot read \"" + std::to_string(count) + "\"");
+    }
     f.Get("startWidth", l->startWidth);
     f.Get("endWidth", l->endWidth);
     f.Get("widthMultiplier", l->widthMultiplier);

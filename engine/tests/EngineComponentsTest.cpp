@@ -264,6 +264,7 @@ TEST_F(EngineComponentsTest, MalformedValueKeepsTheDefaultAndWarnsNamingTheField
          [](Zorvid& z) { return z.GetComponent<Animator>()->runtimeAnimatorController == nullptr; }},
         {"LineRenderer", "startColor", "1 0", [](Zorvid& z) { return z.GetComponent<LineRenderer>()->startColor == Color::white(); }},
         {"LineRenderer", "positions", "0 0 0, 1 1", [](Zorvid& z) { return z.GetComponent<LineRenderer>()->positionCount() == 0; }},
+        {"LineRenderer", "positionCount", "-2", [](Zorvid& z) { return z.GetComponent<LineRenderer>()->positionCount() == 0; }},
         {"Camera", "cullingMask", "2.5", [](Zorvid& z) { return z.GetComponent<Camera>()->cullingMask == -1; }},
         {"LookAtConstraint", "sources", "Nowhere", [](Zorvid& z) { return z.GetComponent<LookAtConstraint>()->sourceCount() == 0; }},
         {"RectTransform", "pivot", "0.5", [](Zorvid& z) { return z.GetComponent<RectTransform>()->pivot() == Vector2(0.5f, 0.5f); }},
