@@ -105,6 +105,7 @@ Zorvid* Moldel::Instantiate(Transform* parent) const {
     {
         detail::InstanceLinks links;
         Build(*root, m_root);
+        links.Resolve();
     }
     if (parent) root->transform()->SetParent(parent, false);
     root->SetActive(m_root.active);

@@ -1,5 +1,6 @@
 #include "engine/detail/EngineComponents.h"
 
+#include <exception>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -535,16 +536,17 @@ const Moldel::ComponentFactory* EngineComponentFactory(std::string_view type) {
 
 InstanceLinks::InstanceLinks() : m_outer(CurrentLinks()) { CurrentLinks() = this; }
 
-InstanceLinks::~InstanceLinks() {
-    Resolve();
-    CurrentLinks() = m_outer;
-}
+InstanceLinks::~InstanceLinks() { CurrentLinks() = m_outer; }
 
 void InstanceLinks::Resolve() {
     // A link may add links (a factory run late); they join the end.
     for (std::size_t i = 0; i < m_links.size(); ++i) {
         Link link = std::move(m_links[i]);
-        Run(link);
+        try {
+            Run(link);
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        }
     }
     m_links.clear();
 }

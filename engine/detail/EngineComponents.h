@@ -15,8 +15,8 @@ namespace OrlaxEngine::detail {
 // The engine's factory for a type it owns, else null.
 const Moldel::ComponentFactory* EngineComponentFactory(std::string_view type);
 
-// While one lives, links wait for Resolve (or its end); without one they resolve at once.
-// Scopes nest, so a factory may instantiate another template.
+// While one lives, links wait for Resolve (those left at its end are dropped); without one they
+// resolve at once. Scopes nest, so a factory may instantiate another template.
 class InstanceLinks {
 public:
     InstanceLinks();
