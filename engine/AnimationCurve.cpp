@@ -49,6 +49,9 @@ float AnimationCurve::Evaluate(float time) const {
 }
 
 int AnimationCurve::AddKey(Keyframe key) {
+    // A NaN time has no place in the order: taken, it would leave the keys unsorted. Refused
+    // (-1), as MoveKey refuses it with the key left where it is.
+    if (std::isnan(key.time)) return -1;
     auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key.time,
                                [](const Keyframe& k, float t) { return k.time < t; });
     if (at != m_keys.end() && at->time == key.time) return -1;
@@ -58,7 +61,7 @@ int AnimationCurve::AddKey(Keyframe key) {
 }
 
 int AnimationCurve::MoveKey(int index, Keyframe key) {
-    if (index < 0 || index >= length()) return -1;
+    if (index < 0 || index >= length() || std::isnan(key.time)) return -1;
     for (int i = 0; i < length(); ++i)
         if (i != index && m_keys[i].time == key.time) return -1;
     m_keys.erase(m_keys.begin() + index);

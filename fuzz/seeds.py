@@ -18,6 +18,62 @@ def frame(msg_id, body, compress=False, last=0):
     return struct.pack(">iBBBBBBi", msg_id, 0, 1 if compress else 0, 0, last, 0, 0, len(body)) + body
 
 
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def png(width, height, depth, colour, rows, extra=b""):
+    """A PNG of the given rows (each without its filter byte; filter 0 is put in front)."""
+    head = struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0)
+    raw = b"".join(b"\0" + r for r in rows)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", head) + extra + png_chunk(b"IDAT", zlib.compress(raw)) +
+            png_chunk(b"IEND", b""))
+
+
+def jpeg(width, height, components):
+    """A baseline JPEG whose blocks are all flat: a DC table and an AC table of one 1-bit code
+    each (difference 0, end of block), so every block is the bits 00."""
+    dqt = b"\xff\xdb" + struct.pack(">H", 67) + b"\x00" + bytes([1] * 64)
+    parts = b"".join(bytes([i + 1, 0x11, 0]) for i in range(components))
+    sof = b"\xff\xc0" + struct.pack(">HBHHB", 8 + 3 * components, 8, height, width, components) + parts
+    one_code = bytes([1] + [0] * 15) + b"\x00"
+    dht = b"\xff\xc4" + struct.pack(">H", 2 + 2 * 17 * 1 + 2) + b"\x00" + one_code + b"\x10" + one_code
+    sos = (b"\xff\xda" + struct.pack(">HB", 6 + 2 * components, components) +
+           b"".join(bytes([i + 1, 0x00]) for i in range(components)) + b"\x00\x3f\x00")
+    blocks = ((width + 7) // 8) * ((height + 7) // 8) * components
+    bits = "00" * blocks
+    bits += "1" * (-len(bits) % 8)
+    data = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+    return b"\xff\xd8" + dqt + sof + dht + sos + data + b"\xff\xd9"
+
+
+def image_seeds(put):
+    """Images for the texture decoder (behind its prefix byte: 0 as is) and stamped cache files
+    (the address, NUL, the file) for the image cache."""
+    rgba = png(3, 2, 8, 6, [bytes(range(12)), bytes(range(100, 112))])
+    images = {
+        "rgba.png": rgba,
+        "grey1.png": png(5, 3, 1, 0, [b"\xa8", b"\x50", b"\xf8"]),
+        "palette.png": png(2, 2, 8, 3, [b"\x00\x01", b"\x01\x00"],
+                           png_chunk(b"PLTE", b"\xff\x00\x00\x00\x00\xff") + png_chunk(b"tRNS", b"\x80")),
+        "rgb16.png": png(1, 2, 16, 2, [bytes(range(6)), bytes(range(6, 12))]),
+        "grey_alpha.png": png(2, 1, 8, 4, [b"\x10\x20\x30\x40"]),
+        "grey.jpg": jpeg(8, 8, 1),
+        "colour.jpg": jpeg(16, 9, 3),
+    }
+    for name, data in images.items():
+        put("image_decode", name, b"\0" + data)
+    put("image_decode", "prefixed.png", b"\x01" + images["rgba.png"][8:])
+    put("image_decode", "prefixed.jpg", b"\x02" + images["grey.jpg"][3:])
+    url = b"https://127.0.0.1/head/7.png?size=64&t=\xe4\xb8\xad"
+    text = b"OrvaneSourceUrl\0" + url
+    stamped = rgba[:-12] + png_chunk(b"tEXt", text) + rgba[-12:]
+    put("remote_image_cache", "stamped", url + b"\0" + stamped)
+    put("remote_image_cache", "other_address", b"http://127.0.0.1/b\0" + stamped)
+    put("remote_image_cache", "unstamped", url + b"\0" + rgba)
+    put("remote_image_cache", "jpeg", b"x\0" + images["colour.jpg"])
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--content", required=True, type=pathlib.Path)
@@ -85,6 +141,7 @@ def main():
     language = (res / "update_language.xml").read_bytes()
     put("update_language", "packaged", language)
     put("update_language", "selected", language + b"\0zh_cn")
+    image_seeds(put)
 
 
 if __name__ == "__main__":

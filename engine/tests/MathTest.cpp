@@ -156,6 +156,20 @@ TEST(AnimationCurve, HermiteAtKeysAndBetween) {
     EXPECT_FLOAT_EQ(edited[1].value, 1.0f);
 }
 
+// A key at a NaN time would break the order every lookup relies on; adding or moving one is refused.
+TEST(AnimationCurve, NaNTimeRefusedAndKeysStaySorted) {
+    const float nan = std::nanf("");
+    AnimationCurve curve;
+    const float times[] = {1, nan, 3, nan, 0.5f, 2};
+    const int expected[] = {0, -1, 1, -1, 0, 2};
+    for (std::size_t i = 0; i < std::size(times); ++i) EXPECT_EQ(curve.AddKey(times[i], float(i)), expected[i]) << i;
+    EXPECT_EQ(curve.MoveKey(1, Keyframe(nan, 9)), -1);
+    ASSERT_EQ(curve.length(), 4);
+    const float sorted[] = {0.5f, 1, 2, 3};
+    for (int i = 0; i < curve.length(); ++i) EXPECT_EQ(curve[i].time, sorted[i]);
+    EXPECT_FLOAT_EQ(curve[1].value, 0.0f);  // the key asked to move to NaN is where it was
+}
+
 TEST(Random, SeededInjectedAndInRange) {
     Random::InitState(42);
     const float first = Random::value();

@@ -1,0 +1,49 @@
+// Image bytes for a texture: PNG or JPEG. The first byte picks a prefix (none, the PNG
+// signature, the JPEG start), so mutations land behind a signature the decoder takes. An accepted
+// image is within the texture limits with one pixel per place, and its PNG re-encoding decodes
+// to the same pixels.
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "engine/Texture.h"
+
+using OrlaxEngine::Texture;
+using OrlaxEngine::Texture2D;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Quiet();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
+    std::vector<std::uint8_t> bytes;
+    if (data[0] % 3 == 1) bytes.assign(std::begin(kPng), std::end(kPng));
+    if (data[0] % 3 == 2) bytes.assign(std::begin(kJpeg), std::end(kJpeg));
+    bytes.insert(bytes.end(), data + 1, data + size);
+
+    Texture2D texture(2, 2);
+    const std::vector<OrlaxEngine::Color32> before = texture.GetPixels32();
+    if (!texture.LoadImage(bytes)) {
+        fuzz::Check(texture.width == 2 && texture.height == 2 && texture.GetPixels32() == before,
+                    "a refused image changed the texture");
+        return 0;
+    }
+    fuzz::Check(texture.width > 0 && texture.height > 0 && texture.width <= Texture::kMaxSide &&
+                    texture.height <= Texture::kMaxSide &&
+                    std::int64_t(texture.width) * texture.height <= Texture::kMaxPixels,
+                "an accepted image past the limits");
+    const std::vector<OrlaxEngine::Color32> pixels = texture.GetPixels32();
+    fuzz::Check(pixels.size() == static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height),
+                "an accepted image without one pixel per place");
+
+    const std::vector<std::uint8_t> png = texture.EncodeToPNG();
+    fuzz::Check(!png.empty(), "an accepted image does not encode");
+    Texture2D again(2, 2);
+    fuzz::Check(again.LoadImage(png), "the re-encoded image does not decode");
+    fuzz::Check(again.width == texture.width && again.height == texture.height, "the re-encoded image changed size");
+    fuzz::Check(again.GetPixels32() == pixels, "the re-encoded image changed pixels");
+    return 0;
+}
