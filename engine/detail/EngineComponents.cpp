@@ -517,7 +517,7 @@ const std::map<std::string, Moldel::ComponentFactory, std::less<>>& Factories() 
             {"CanvasGroup", &BuildCanvasGroup},
         };
         for (const auto& [type, build] : builders)
-            map->emplace(type, [build](Zorvid& z, const ComponentRecord& r) {
+            map->emplace(type, [build = build](Zorvid& z, const ComponentRecord& r) {
                 Fields f(z, r);
                 build(f);
             });
