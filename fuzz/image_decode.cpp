@@ -1,7 +1,7 @@
 // Image bytes for a texture: PNG or JPEG. The first byte picks a prefix (none, the PNG
 // signature, the JPEG start), so mutations land behind a signature the decoder takes. An accepted
 // image is within the texture limits with one pixel per place, and its PNG re-encoding decodes
-// to the same pixels.
+// to the same pixels (up to a size the fuzzer's memory allows).
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -9,6 +9,8 @@
 
 using OrlaxEngine::Texture;
 using OrlaxEngine::Texture2D;
+
+constexpr std::size_t kRoundTripPixels = std::size_t(1) << 22;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
@@ -39,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(pixels.size() == static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height),
                 "an accepted image without one pixel per place");
 
+    // A few bytes can claim an image at the full limit; the round trip's copies of one that big
+    // would pass the fuzzer's memory cap.
+    if (pixels.size() > kRoundTripPixels) return 0;
     const std::vector<std::uint8_t> png = texture.EncodeToPNG();
     fuzz::Check(!png.empty(), "an accepted image does not encode");
     Texture2D again(2, 2);

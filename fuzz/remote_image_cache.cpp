@@ -17,6 +17,7 @@ using UI::detail::WithText;
 namespace {
 
 std::unique_ptr<Texture2D> small;
+constexpr std::int64_t kRoundTripPixels = std::int64_t(1) << 22;
 
 void CheckStamped(const Texture2D& image, std::string_view url) {
     const std::vector<std::uint8_t> file = WithText(image.EncodeToPNG(), kUrlKeyword, url);
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stamp) fuzz::Check(stamp->size() < cached.size(), "a stamp longer than its file");
 
     CheckStamped(*small, url);
-    if (decoded) CheckStamped(image, url);
+    // A large image (a few bytes can claim the full limit) is checked by image_decode's limits
+    // only: its copies here would pass the fuzzer's memory cap.
+    if (decoded && std::int64_t(image.width) * image.height <= kRoundTripPixels) CheckStamped(image, url);
     return 0;
 }
