@@ -3,12 +3,10 @@
 // absent or not a number, std::invalid_argument for a key node that is no element), and an
 // accepted curve written out and read again writes out the same, but for keys whose times agree
 // in the seven digits written: the curve keeps one key per time, the first.
-#include <stdexcept>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/Format.h"
-#include "core/NumberText.h"
+#include "XmlRecord.h"
 #include "platform/XmlDocument.h"
 #include "tools/editor/SerializableAnimCurve.h"
 
@@ -52,24 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XmlDocument doc;
     if (!doc.Parse(fuzz::AsText(data, size)) || !doc.Root()) return 0;
     SerializableAnimCurve curve;
-    try {
-        curve.LoadData(doc.Root());
-    } catch (const Framework::FormatException&) {
-        return 0;
-    } catch (const Framework::OverflowException&) {
-        return 0;
-    } catch (const std::invalid_argument&) {
-        return 0;
-    }
+    if (!fuzz::ReadRecord(curve, doc.Root())) return 0;
     const std::string first = Written(curve);
     XmlDocument stored;
     fuzz::Check(stored.Parse(first), "a written curve is no XML");
     SerializableAnimCurve again;
-    try {
-        again.LoadData(stored.Root());
-    } catch (const std::exception&) {
-        fuzz::Fail("a written curve does not read back");
-    }
+    fuzz::Check(fuzz::ReadRecord(again, stored.Root()), "a written curve does not read back");
     fuzz::Check(Written(again) == OnePerTime(first), "a written curve reads back different");
     return 0;
 }

@@ -4,12 +4,12 @@
 // std::invalid_argument from the read, std::logic_error from writing a record with a vector
 // absent. An accepted record written out and read again writes out the same attributes.
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/Format.h"
-#include "core/NumberText.h"
+#include "XmlRecord.h"
 #include "platform/XmlDocument.h"
 #include "tools/aquaeditor/EntityData.h"
 
@@ -51,25 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XmlDocument doc;
     if (!doc.Parse(fuzz::AsText(data + 1, size - 1)) || !doc.Root()) return 0;
     const std::shared_ptr<EntityData> record = Make(data[0]);
-    try {
-        record->LoadData(doc.Root());
-    } catch (const Framework::FormatException&) {
-        return 0;
-    } catch (const Framework::OverflowException&) {
-        return 0;
-    } catch (const std::invalid_argument&) {
-        return 0;
-    }
+    if (!fuzz::ReadRecord(*record, doc.Root())) return 0;
     const std::optional<std::string> first = Written(*record);
     if (!first) return 0;
     XmlDocument stored;
     fuzz::Check(stored.Parse(*first), "a written record is no XML");
     const std::shared_ptr<EntityData> again = Make(data[0]);
-    try {
-        again->LoadData(stored.Root());
-    } catch (const std::exception&) {
-        fuzz::Fail("a written record does not read back");
-    }
+    fuzz::Check(fuzz::ReadRecord(*again, stored.Root()), "a written record does not read back");
     fuzz::Check(Written(*again) == first, "a written record reads back different");
     return 0;
 }

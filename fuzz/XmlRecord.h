@@ -1,0 +1,24 @@
+#pragma once
+// Reading one self-describing XML record for the record harnesses: the documented conversion
+// failures are a refusal, anything else escapes and fails the run.
+#include <stdexcept>
+
+#include "core/Format.h"
+#include "core/IXmlElement.h"
+#include "core/NumberText.h"
+
+namespace fuzz {
+
+// False when the read ends in FormatException, OverflowException or std::invalid_argument.
+inline bool ReadRecord(IXmlElement& record, Orvane::Platform::XmlElement elem) {
+    try {
+        record.LoadData(elem);
+        return true;
+    } catch (const Framework::FormatException&) {
+    } catch (const Framework::OverflowException&) {
+    } catch (const std::invalid_argument&) {
+    }
+    return false;
+}
+
+}  // namespace fuzz
