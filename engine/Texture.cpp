@@ -1,5 +1,6 @@
 #include "engine/Texture.h"
 
+#include <atomic>
 #include <png.h>
 // libjpeg needs size_t and FILE declared first.
 #include <cstdio>
@@ -136,6 +137,16 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     return out;
 }
 
+namespace {
+std::atomic<std::int64_t> s_decodePixelLimit{Texture::kMaxPixels};
+}  // namespace
+
+std::int64_t Texture2D::DecodePixelLimit() { return s_decodePixelLimit.load(std::memory_order_relaxed); }
+
+void Texture2D::SetDecodePixelLimit(std::int64_t pixels) {
+    s_decodePixelLimit.store(std::clamp<std::int64_t>(pixels, 1, kMaxPixels), std::memory_order_relaxed);
+}
+
 bool Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
 
 namespace {
@@ -201,7 +212,7 @@ bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size) {
     if (IsJpeg(data, size)) {
         int w = 0, h = 0;
         std::vector<Color32> px;
-        if (!DecodeJpeg(data, size, kMaxSide, kMaxPixels, w, h, px)) return false;
+        if (!DecodeJpeg(data, size, kMaxSide, DecodePixelLimit(), w, h, px)) return false;
         width = w;
         height = h;
         m_pixels = std::move(px);
@@ -214,7 +225,7 @@ bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size) {
     if (!png_image_begin_read_from_memory(&image, data, size)) return false;
     if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(kMaxSide) ||
         image.height > static_cast<png_uint_32>(kMaxSide) ||
-        std::int64_t(image.width) * image.height > kMaxPixels) {
+        std::int64_t(image.width) * image.height > DecodePixelLimit()) {
         png_image_free(&image);
         return false;
     }

@@ -69,9 +69,13 @@ public:
     // PNG through libpng; empty on failure. Alpha is kept.
     std::vector<std::uint8_t> EncodeToPNG() const;
     // Replaces size and pixels from PNG or JPEG bytes; false (texture unchanged) on bad data or a
-    // size past the limits.
+    // size past the limits (kMaxSide, and DecodePixelLimit pixels).
     bool LoadImage(const std::vector<std::uint8_t>& bytes);
     bool LoadImage(const std::uint8_t* data, std::size_t size);
+    // The most pixels a decoded image may have (kMaxPixels unless lowered; a few bytes can claim
+    // the full size). Any thread.
+    static std::int64_t DecodePixelLimit();
+    static void SetDecodePixelLimit(std::int64_t pixels);
 
     // Copies the rect of the active render texture (the screen when none: nothing to read, the
     // call is recorded only) to (destX, destY).

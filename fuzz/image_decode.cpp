@@ -14,6 +14,9 @@ constexpr std::size_t kRoundTripPixels = std::size_t(1) << 22;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
+    // A few bytes can claim the full size: the decoder's copies of such an image would pass the
+    // fuzzer's memory cap, so decoding is bounded as a client bounds untrusted pictures.
+    OrlaxEngine::Texture2D::SetDecodePixelLimit(std::int64_t(1) << 22);
     return 0;
 }
 
@@ -35,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Check(texture.width > 0 && texture.height > 0 && texture.width <= Texture::kMaxSide &&
                     texture.height <= Texture::kMaxSide &&
-                    std::int64_t(texture.width) * texture.height <= Texture::kMaxPixels,
+                    std::int64_t(texture.width) * texture.height <= Texture2D::DecodePixelLimit(),
                 "an accepted image past the limits");
     const std::vector<OrlaxEngine::Color32> pixels = texture.GetPixels32();
     fuzz::Check(pixels.size() == static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height),

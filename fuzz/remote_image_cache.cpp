@@ -34,6 +34,9 @@ void CheckStamped(const Texture2D& image, std::string_view url) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
+    // A few bytes can claim the full size: the decoder's copies of such an image would pass the
+    // fuzzer's memory cap, so decoding is bounded as a client bounds untrusted pictures.
+    OrlaxEngine::Texture2D::SetDecodePixelLimit(std::int64_t(1) << 22);
     small = std::make_unique<Texture2D>(3, 2);
     for (std::uint8_t y = 0; y < 2; ++y)
         for (std::uint8_t x = 0; x < 3; ++x) small->SetPixelAt(x, y, OrlaxEngine::Color32(40 * x, 90 * y, 7, 200));

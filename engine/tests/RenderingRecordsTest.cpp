@@ -139,6 +139,13 @@ TEST_F(RenderTest, PngRoundTripKeepsEveryRgbaPixel) {
     EXPECT_FALSE(back.LoadImage(truncated));
     EXPECT_FALSE(back.LoadImage(std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'p', 'n', 'g', '!'}));
     EXPECT_EQ(back.width, 5);  // unchanged
+
+    // A lowered decode limit refuses a picture with more pixels than it allows.
+    Texture2D::SetDecodePixelLimit(14);
+    EXPECT_FALSE(back.LoadImage(png));
+    Texture2D::SetDecodePixelLimit(15);
+    EXPECT_TRUE(back.LoadImage(png));
+    Texture2D::SetDecodePixelLimit(Texture::kMaxPixels);
 }
 
 TEST_F(RenderTest, TemporaryTargetPoolReusesAReleasedTargetOfTheSameSize) {
