@@ -1,6 +1,5 @@
 #include "sdk/device/TranslateUtil.h"
 
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "engine/Debug.h"
 #include "engine/Zorvid.h"
 #include "platform/HttpRequest.h"
+#include "platform/HttpUrl.h"
 
 namespace ThirdSDK {
 
@@ -44,21 +44,6 @@ void Release(const std::shared_ptr<TranslateInfo>& info) {
 }
 
 }  // namespace
-
-std::string EscapeUrl(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 int TranslateUtil::TranslateProcess(const std::string& sourceText, const std::string& targetLang) {
     auto info = std::make_shared<TranslateInfo>();
@@ -120,9 +105,10 @@ void TranslateUtil::Update() {
 }
 
 OrlaxEngine::Routine TranslateUtil::Request(std::shared_ptr<TranslateInfo> info) {
+    using Orvane::Platform::HttpUrl;
     auto options = Orvane::Platform::HttpOptions::Get(Endpoint + "/translate_a/single?client=gtx&sl=auto&tl=" +
-                                                      EscapeUrl(info->targetLang) +
-                                                      "&dt=t&q=" + EscapeUrl(info->sourceText));
+                                                      HttpUrl::EscapeDataString(info->targetLang) +
+                                                      "&dt=t&q=" + HttpUrl::EscapeDataString(info->sourceText));
     options.userAgent = kUserAgent;
     options.timeout = std::chrono::seconds(5);
     std::unique_ptr<Orvane::Platform::HttpRequest> request;

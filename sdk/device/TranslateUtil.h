@@ -43,7 +43,4 @@ private:
     OrlaxEngine::Routine Request(std::shared_ptr<TranslateInfo> info);
 };
 
-// Percent-encoding of UTF-8 text for a query value.
-std::string EscapeUrl(const std::string& text);
-
 }  // namespace ThirdSDK
