@@ -53,6 +53,16 @@ std::optional<int> ParseVersion(const std::string& text) {
 
 }  // namespace
 
+std::optional<PanelAgreePrivacy::RemoteConfig> PanelAgreePrivacy::ParseConfig(const std::string& text) {
+    const auto lines = SplitCrLf(text);
+    if (lines.size() < 2) return std::nullopt;
+    auto version = ValueOf(lines[0]);
+    auto content = ValueOf(lines[1]);
+    if (!version || !content) return std::nullopt;
+    const std::optional<int> number = ParseVersion(*version);
+    return RemoteConfig{std::move(*version), std::move(*content), number};
+}
+
 void PanelAgreePrivacy::Start() {
     FileAgreePrivacyPath = OrlaxEngine::Application::persistentDataPath() + "/is_AgreePrivacy.txt";
     if (btn_netOk) m_handlers[0] = btn_netOk->onClick.Add([this] { OnDialogNet_YES(); });
@@ -151,12 +161,10 @@ OrlaxEngine::Routine PanelAgreePrivacy::DoAgreePrivacy() {
         std::string error, text;
         co_await ReadAllText(REMOTE_AgreePrivacy + GenerateRandomURLParam(12), error, true, text);
 
-        const auto lines = error.empty() ? SplitCrLf(text) : std::vector<std::string>{};
-        const auto version = lines.size() >= 2 ? ValueOf(lines[0]) : std::nullopt;
-        const auto content = lines.size() >= 2 ? ValueOf(lines[1]) : std::nullopt;
-        if (version && content) {
-            Debug::Log("AgreePrivacy number:" + *version + " overrideContent:" + *content);
-            if (const auto remote = ParseVersion(*version)) {
+        const auto config = error.empty() ? ParseConfig(text) : std::nullopt;
+        if (config) {
+            Debug::Log("AgreePrivacy number:" + config->version + " overrideContent:" + config->content);
+            if (const auto remote = config->number) {
                 if (marker && newVersion >= *remote) {
                     OnAgreePrivacy_Yes();
                     co_return;
@@ -164,7 +172,7 @@ OrlaxEngine::Routine PanelAgreePrivacy::DoAgreePrivacy() {
                 // A remote version below the accepted one never lowers what is stored.
                 newVersion = std::max(newVersion, *remote);
             }
-            ShowDialogAgreePrivacy(*content);
+            ShowDialogAgreePrivacy(config->content);
         } else {
             Debug::Log("remoteAgreePrivacy is Null,pls Retry");
             ShowDialogNet();

@@ -4,6 +4,7 @@
 // lets the player on at once when the current version was accepted before, else shows the
 // agreement dialog. Accepting records the version, reports the consent to the SDK and replaces
 // the start scene with "Scenes/Entry"; declining quits. Main thread.
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -46,6 +47,15 @@ public:
     void OnAgreePrivacy_No();
     void ShowDialogNet();
     void ShowDialogAgreePrivacy(const std::string& OverrideContent);
+
+    // The configuration's first two lines ("\r\n"-separated): each value between its first '='
+    // and the next one; none when either is missing. number is the version as a whole decimal.
+    struct RemoteConfig {
+        std::string version;
+        std::string content;
+        std::optional<int> number;
+    };
+    static std::optional<RemoteConfig> ParseConfig(const std::string& text);
 
     // "?" and num characters from the even digits and the letters B, D, F, ..., Z.
     static std::string GenerateRandomURLParam(int num);
