@@ -1,5 +1,6 @@
 #include "core/MemberTable.h"
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -39,6 +40,10 @@ Value TypeInfo::Deserialize(const Value&, std::string_view) const {
 }
 
 Value TypeInfo::New() const { return Value(); }
+
+TypeInfo::IntegerRange TypeInfo::Range() const {
+    return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::uint64_t>::max()};
+}
 
 const TypeInfo* FindType(std::type_index id) {
     Registry& r = TheRegistry();

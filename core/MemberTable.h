@@ -126,6 +126,13 @@ public:
     // std::shared_ptr to any of its D-struct bases accepts in Set.
     virtual Value New() const;
 
+    // An enum's or integer's underlying range; every 64-bit value for other kinds.
+    struct IntegerRange {
+        std::int64_t min;
+        std::uint64_t max;
+    };
+    virtual IntegerRange Range() const;
+
 protected:
     TypeInfo(std::type_index id, TypeKind kind, std::string name, std::string fullName, unsigned interfaces,
              const EnumDescription* enumNames, const TypeInfo* element);

@@ -44,8 +44,17 @@ std::int64_t EnumFromText(const Reflection::TypeInfo& type, std::string_view tex
     if (trimmed.empty()) throw std::invalid_argument("Must specify valid information for parsing in the string.");
     const char first = trimmed.front();
     if ((first >= '0' && first <= '9') || first == '-' || first == '+') {
-        if (auto v = TryParseInteger<std::int64_t>(trimmed)) return *v;
-        if (auto u = TryParseInteger<std::uint64_t>(trimmed)) return static_cast<std::int64_t>(*u);
+        // A number outside the underlying type is refused rather than wrapped into another member.
+        const Reflection::TypeInfo::IntegerRange range = type.Range();
+        if (auto v = TryParseInteger<std::int64_t>(trimmed)) {
+            if (*v < 0 ? *v < range.min : static_cast<std::uint64_t>(*v) > range.max) ThrowIntegerOverflow(trimmed);
+            return *v;
+        }
+        if (auto u = TryParseInteger<std::uint64_t>(trimmed)) {
+            if (*u > range.max) ThrowIntegerOverflow(trimmed);
+            return static_cast<std::int64_t>(*u);
+        }
+        if (ScanInteger(trimmed)) ThrowIntegerOverflow(trimmed);
     }
     const Reflection::EnumDescription* names = type.EnumNames();
     std::uint64_t result = 0;

@@ -12,7 +12,8 @@ namespace Framework::detail {
 // no name fits (or the enum has no names).
 std::string EnumToText(const Reflection::TypeInfo& type, std::int64_t value);
 // A number, a member name (case-sensitive) or several joined by commas. std::invalid_argument
-// when a name is unknown or the text is blank.
+// when a name is unknown or the text is blank, OverflowException for a number outside the enum's
+// underlying type.
 std::int64_t EnumFromText(const Reflection::TypeInfo& type, std::string_view text);
 
 }  // namespace Framework::detail

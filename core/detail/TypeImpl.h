@@ -1,6 +1,7 @@
 #pragma once
 // TypeInfo for each C++ type, made by TypeOf<T>(). Included by core/MemberTable.h only.
 #include <concepts>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -141,6 +142,16 @@ public:
             return &T::Reflect();
         } else {
             return nullptr;
+        }
+    }
+
+    IntegerRange Range() const override {
+        if constexpr (kKind == TypeKind::Enum || (std::is_integral_v<T> && !std::is_same_v<T, bool>)) {
+            using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+            return {static_cast<std::int64_t>(std::numeric_limits<U>::min()),
+                    static_cast<std::uint64_t>(std::numeric_limits<U>::max())};
+        } else {
+            return TypeInfo::Range();
         }
     }
 

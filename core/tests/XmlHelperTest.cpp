@@ -18,6 +18,8 @@
 
 using Framework::Reflection::EnumDescription;
 using Framework::Reflection::MemberTable;
+using Framework::Reflection::TypeInfo;
+using Framework::Reflection::TypeOf;
 using Orvane::Platform::XmlDocument;
 using Orvane::Platform::XmlElement;
 using OrlaxEngine::LogCapture;
@@ -32,6 +34,9 @@ const EnumDescription& DescribeEnum(Kind) {
     static const EnumDescription d{{{"Small", 0}, {"Big", 1}}, false};
     return d;
 }
+enum class Small8 : uint8_t { A = 0 };
+enum class Signed16 : int16_t { A = 0 };
+enum class Wide : uint64_t { A = 0 };
 enum class Parts : uint32_t { None = 0, Head = 1, Fin = 2, Tail = 4 };
 const EnumDescription& DescribeEnum(Parts) {
     static const EnumDescription d{{{"None", 0}, {"Head", 1}, {"Fin", 2}, {"Tail", 4}}, true};
@@ -244,6 +249,32 @@ TEST_F(XmlHelperTest, ConversionErrorsReachTheCallerAfterEarlierMembers) {
     EXPECT_THROW(CXmlHelper::GetAttributeI16(Parse(R"(<r v="40000"/>)"), "v"), Framework::OverflowException);
     EXPECT_THROW(CXmlHelper::GetAttributeBool(Parse(R"(<r v="yes"/>)"), "v"), Framework::FormatException);
     EXPECT_TRUE(CXmlHelper::GetAttributeBool(Parse(R"(<r v=" tRUE "/>)"), "v"));
+}
+
+// A number is taken only within the enum's underlying type: outside it the value would wrap
+// into another member (300 into a byte enum reads as 44).
+TEST_F(XmlHelperTest, EnumNumbersOutsideTheUnderlyingTypeOverflow) {
+    const auto read = [&](const TypeInfo& type, const char* text) {
+        return CXmlHelper::GetAttributeEnum(Parse(std::string("<r v=\"") + text + "\"/>"), "v", type);
+    };
+    EXPECT_EQ(read(TypeOf<Small8>(), "255"), Framework::Value(std::int64_t{255}));
+    EXPECT_EQ(read(TypeOf<Signed16>(), "-32768"), Framework::Value(std::int64_t{-32768}));
+    EXPECT_EQ(read(TypeOf<Parts>(), "4294967295"), Framework::Value(std::int64_t{4294967295}));
+    EXPECT_EQ(read(TypeOf<Wide>(), "18446744073709551615"), Framework::Value(std::int64_t{-1}));
+    EXPECT_EQ(read(TypeOf<Parts>(), "Head, Tail"), Framework::Value(std::int64_t{5}));
+    const std::pair<const TypeInfo*, const char*> overflowing[] = {
+        {&TypeOf<Small8>(), "256"},          {&TypeOf<Small8>(), "-1"},
+        {&TypeOf<Signed16>(), "32768"},      {&TypeOf<Kind>(), "2147483648"},
+        {&TypeOf<Parts>(), "-1"},            {&TypeOf<Kind>(), "18446744073709551615"},
+        {&TypeOf<Wide>(), "-1"},             {&TypeOf<Wide>(), "99999999999999999999"},
+    };
+    for (const auto& [type, text] : overflowing) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(read(*type, text), Framework::OverflowException);
+    }
+    Full r;
+    EXPECT_THROW(CXmlHelper::DeserializeObjectFromXml(Parse(R"(<r kind="4294967297"/>)"), r), Framework::OverflowException);
+    EXPECT_EQ(r.kind, Kind::Small);
 }
 
 TEST_F(XmlHelperTest, UnsupportedTypesAreLoggedAndSkipped) {
