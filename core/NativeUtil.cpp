@@ -22,3 +22,12 @@ void NativeUtil::openAPPMarket() {
     if (const auto& open = CurrentDevice().OpenAppMarket) return open();
     OrlaxEngine::Debug::Log("NativeUtil.openAPPMarket");
 }
+
+bool NativeUtil::JudgeHaveApp(const std::string& pageName) {
+    const auto& judge = CurrentDevice().JudgeHaveApp;
+    return judge && judge(pageName);
+}
+
+void NativeUtil::RefreshPhotoAlbumPreview(const std::string& FilePath) {
+    if (const auto& refresh = CurrentDevice().RefreshPhotoAlbumPreview) refresh(FilePath);
+}

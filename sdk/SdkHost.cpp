@@ -75,6 +75,49 @@ void OpenAppMarket() {
     OrlaxEngine::Debug::Log("openAPPMarket Calling");
 }
 
+// A device answer taken as Java would: null or another type where an object or an int is due
+// is a device error.
+std::shared_ptr<Device::JavaObject> ObjectAnswer(const Device::JavaValue& value, const std::string& method) {
+    auto* object = std::get_if<std::shared_ptr<Device::JavaObject>>(&value);
+    if (!object || !*object) throw Device::JavaException("java.lang.NullPointerException: " + method + " gave no object");
+    return *object;
+}
+
+std::int64_t IntegerAnswer(const Device::JavaValue& value, const std::string& method) {
+    auto* number = std::get_if<std::int64_t>(&value);
+    if (!number) throw Device::JavaException("java.lang.NullPointerException: " + method + " gave no number");
+    return *number;
+}
+
+// The package manager's installed packages (flags 0), entry by entry; an entry without a name
+// matches nothing. Failures of the device reach the caller.
+bool JudgeHaveApp(const std::string& pageName) {
+    Device::IJavaBridge& bridge = Device::Bridge();
+    if (bridge.Platform() != Device::DevicePlatform::Android) return false;
+    std::shared_ptr<Device::JavaObject> activity = bridge.CurrentActivity();
+    auto manager = ObjectAnswer(bridge.Call(*activity, "getPackageManager", {}), "getPackageManager");
+    auto packages =
+        ObjectAnswer(bridge.Call(*manager, "getInstalledPackages", {std::int64_t{0}}), "getInstalledPackages");
+    const std::int64_t size = IntegerAnswer(bridge.Call(*packages, "size", {}), "size");
+    for (std::int64_t i = 0; i < size; ++i) {
+        auto entry = ObjectAnswer(bridge.Call(*packages, "get", {i}), "get");
+        const Device::JavaValue name = bridge.GetField(*entry, "packageName");
+        if (name.Text() && *name.Text() == pageName) return true;
+    }
+    return false;
+}
+
+// The media scanner indexes the one file: no MIME types, no completion listener. Failures of
+// the device reach the caller.
+void RefreshPhotoAlbumPreview(const std::string& FilePath) {
+    Device::IJavaBridge& bridge = Device::Bridge();
+    if (bridge.Platform() != Device::DevicePlatform::Android) return;
+    std::shared_ptr<Device::JavaObject> activity = bridge.CurrentActivity();
+    std::shared_ptr<Device::JavaClass> scanner = bridge.LoadClass("android.media.MediaScannerConnection");
+    bridge.CallStatic(*scanner, "scanFile", {activity, Device::JavaTextArray{FilePath}, {}, {}});
+    OrlaxEngine::Debug::Log(" Refresh PhotoAlbum Preview");
+}
+
 void InstallScriptHooks() {
     auto& sdk = Orvane::Lua::UtilServices::Instance().sdk;
     sdk.GASetUserId = [](const std::string& id) { SDKInterface::GASetUserId(id); };
@@ -110,7 +153,7 @@ void Start() {
     QVSDK::RegisterScriptBindings();
     Admob::RegisterScriptBindings();
     ThirdSDK::RegisterScriptBindings();
-    NativeUtil::SetDevice({&ThermalStatus, &OpenAppMarket});
+    NativeUtil::SetDevice({&ThermalStatus, &OpenAppMarket, &JudgeHaveApp, &RefreshPhotoAlbumPreview});
 }
 
 void Stop() {

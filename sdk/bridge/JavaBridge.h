@@ -1,7 +1,7 @@
 #pragma once
 // The device side as the SDK layer sees it: classes loaded by name, static calls with text,
-// number, boolean and object arguments, objects created and called by name, and proxies whose
-// methods the device calls on its own threads. Messages the device pushes unasked go to a named
+// number, boolean, text-array and object arguments, objects created and called by name, their
+// fields read by name, and proxies whose methods the device calls on its own threads. Messages the device pushes unasked go to a named
 // host object on the main thread (SendToHost). Every failure is a JavaException with its text.
 #include <cstdint>
 #include <memory>
@@ -50,9 +50,12 @@ private:
     std::string m_interface;
 };
 
-// null, text, 64-bit integer, single-precision float, boolean, device object, host proxy.
+// A String[] argument.
+using JavaTextArray = std::vector<std::string>;
+
+// null, text, 64-bit integer, single-precision float, boolean, device object, host proxy, text array.
 using JavaValueBase = std::variant<std::monostate, std::string, std::int64_t, float, bool, std::shared_ptr<JavaObject>,
-                                   std::shared_ptr<JavaProxy>>;
+                                   std::shared_ptr<JavaProxy>, JavaTextArray>;
 struct JavaValue : JavaValueBase {
     using JavaValueBase::JavaValueBase;
     JavaValue() = default;
@@ -60,6 +63,7 @@ struct JavaValue : JavaValueBase {
     JavaValue(const std::optional<std::string>& text) : JavaValueBase(ToBase(text)) {}
     bool IsNull() const { return std::holds_alternative<std::monostate>(*this); }
     const std::string* Text() const { return std::get_if<std::string>(this); }
+    const JavaTextArray* TextArray() const { return std::get_if<JavaTextArray>(this); }
 
 private:
     static JavaValueBase ToBase(const std::optional<std::string>& text) {
@@ -76,6 +80,8 @@ public:
     virtual JavaValue CallStatic(const JavaClass& cls, const std::string& method, const std::vector<JavaValue>& args) = 0;
     virtual std::shared_ptr<JavaObject> NewObject(const std::string& className, const std::vector<JavaValue>& args) = 0;
     virtual JavaValue Call(JavaObject& object, const std::string& method, const std::vector<JavaValue>& args) = 0;
+    // An instance field of the object; a JavaException when it has none of that name.
+    virtual JavaValue GetField(JavaObject& object, const std::string& field) = 0;
     // The application's current activity.
     virtual std::shared_ptr<JavaObject> CurrentActivity() = 0;
 };
