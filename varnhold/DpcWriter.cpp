@@ -359,7 +359,7 @@ std::vector<uint8_t> DpcWriter::Build() const {
 
     // Key indexes: open addressing, linear probing, at most half full.
     struct Key {
-        uint32_t table, column, slots, capacity, count;
+        uint32_t table, column, slots, capacity, count, multiplier;
     };
     std::vector<Key> keys;
     for (std::size_t ti = 0; ti < m_tables.size(); ++ti) {
@@ -371,30 +371,35 @@ std::vector<uint8_t> DpcWriter::Build() const {
             const Member& km = members[row.a + col];
             const Category kc = types[km.type].category;
             const uint32_t rows = static_cast<uint32_t>(t.rows.size());
-            const uint32_t capacity = std::bit_ceil(std::max<uint32_t>(2 * rows, 1));
-            Key k{static_cast<uint32_t>(ti), col, out.Alloc(uint64_t{capacity} * kSlotSize), capacity, 0};
+            const uint32_t capacity = std::bit_ceil(std::max<uint32_t>(2 * rows, 2));
+            const uint32_t mask = capacity - 1, shift = 32 - static_cast<uint32_t>(std::countr_zero(capacity));
+            Key k{static_cast<uint32_t>(ti), col, out.Alloc(uint64_t{capacity} * kSlotSize), capacity, 0, 0};
             const uint8_t* table = out.buf.data() + rootOffset + 8 * ti;
             const uint32_t data = ReadU32(table);
-            for (uint32_t r = 0; r < rows; ++r) {
-                // The key as the loader reads it: the low 32 bits of the stored integer.
-                const uint8_t* p = out.buf.data() + data + r * row.size + km.offset;
-                uint64_t raw = 0;
-                std::memcpy(&raw, p, ScalarSize(kc));
-                int64_t wide = static_cast<int64_t>(raw);
-                if (kc == Category::SBYTE) wide = static_cast<int8_t>(raw);
-                if (kc == Category::SWORD) wide = static_cast<int16_t>(raw);
-                const auto key = static_cast<int32_t>(static_cast<uint32_t>(wide));
+            // The golden ratio unless the keys crowd it; the finaliser hash has no step limit.
+            for (const uint32_t multiplier : {kGoldenMultiplier, 0u}) {
                 uint8_t* slots = out.buf.data() + k.slots;
-                for (uint32_t s = KeyHash(key) & (capacity - 1);; s = (s + 1) & (capacity - 1)) {
-                    uint8_t* slot = slots + s * kSlotSize;
-                    if (ReadU32(slot + 4) == 0) {
-                        WriteU32(slot, static_cast<uint32_t>(key));
-                        WriteU32(slot + 4, r + 1);
-                        ++k.count;
-                        break;
-                    }
-                    if (static_cast<int32_t>(ReadU32(slot)) == key) break;
+                std::memset(slots, 0, std::size_t{capacity} * kSlotSize);
+                uint64_t budget = multiplier ? ProbeBudget(rows) : UINT64_MAX;
+                k.count = 0;
+                k.multiplier = multiplier;
+                uint32_t r = 0;
+                for (; r < rows; ++r) {
+                    // The key as the loader reads it: the low 32 bits of the stored integer.
+                    const uint8_t* p = out.buf.data() + data + r * row.size + km.offset;
+                    uint64_t raw = 0;
+                    std::memcpy(&raw, p, ScalarSize(kc));
+                    int64_t wide = static_cast<int64_t>(raw);
+                    if (kc == Category::SBYTE) wide = static_cast<int8_t>(raw);
+                    if (kc == Category::SWORD) wide = static_cast<int16_t>(raw);
+                    const auto key = static_cast<int32_t>(static_cast<uint32_t>(wide));
+                    const uint32_t first =
+                        multiplier ? (static_cast<uint32_t>(key) * multiplier) >> shift : KeyHash(key) & mask;
+                    const Placed placed = PlaceKey(slots, mask, first, key, r, budget);
+                    if (placed == Placed::OutOfSteps) break;
+                    if (placed == Placed::Key) ++k.count;
                 }
+                if (r == rows) break;
             }
             keys.push_back(k);
         }
@@ -407,6 +412,7 @@ std::vector<uint8_t> DpcWriter::Build() const {
         WriteU32(e + 8, keys[i].slots);
         WriteU32(e + 12, keys[i].capacity);
         WriteU32(e + 16, keys[i].count);
+        WriteU32(e + 20, keys[i].multiplier);
     }
 
     uint8_t* h = out.buf.data();

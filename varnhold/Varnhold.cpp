@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -94,16 +96,8 @@ struct Str : Object {
 
 struct Registration {
     std::string table;
-    std::string_view rowName;  // the table's own name, which its rows go by
-    uint32_t element = 0;      // row record type
-    ArraySpan rows;
-    uint32_t rowSize = 0;
-    uint32_t keyType = 0;
-    uint32_t keyOffset = 0;  // inside a row
-    const uint8_t* fileSlots = nullptr;  // the file's own index, else ownedSlots
-    uint32_t mask = 0;
-    std::vector<uint8_t> ownedSlots;
-    const uint8_t* Slots() const { return fileSlots ? fileSlots : ownedSlots.data(); }
+    std::vector<uint32_t> slots;  // (key, row + 1) pairs, unless the index lies in the file
+    DataPoolKeyTable index{};
 };
 
 struct StringHash {
@@ -127,10 +121,60 @@ struct Key : Object {
     DataPoolKeyView view{};
 };
 
-// Row of `key` in a registration, -1 when absent.
-int32_t Probe(const Registration& r, int32_t key) {
-    const DataPoolKeyTable t{r.Slots(), r.mask, std::min<uint32_t>(r.rows.count, INT32_MAX), 0, 0, 0, 0, nullptr};
-    return DataPoolKeyTable_Probe(&t, key);
+// Multipliers for the tables whose keys crowd the golden-ratio one: random odd multipliers make
+// multiply-shift a universal hash, so a file cannot aim its keys at them.
+uint32_t RandomMultiplier() {
+    static std::mutex mutex;
+    static std::mt19937 random{std::random_device{}()};
+    const std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<uint32_t>(random()) | 1u;
+}
+
+// Fills r.slots from (key, row) pairs in the order `each` gives them, the first pair of a key
+// keeping it; returns the keys held. A build whose probes run long is redone with a random
+// multiplier, the last try without a step limit.
+template <class Each>
+int32_t BuildIndex(Registration& r, uint32_t pairs, const Each& each) {
+    constexpr int kTries = 4;
+    // Past 2^30 rows the rest stay unkeyed, so that half the slots stay free.
+    pairs = std::min<uint32_t>(pairs, 1u << 30);
+    DataPoolKeyTable& t = r.index;
+    const uint32_t capacity = std::bit_ceil(std::max<uint32_t>(2 * pairs, 2));
+    const uint32_t mask = capacity - 1;
+    t.mask = mask;
+    t.shift = static_cast<uint32_t>(32 - std::countr_zero(capacity));
+    for (int attempt = 0;; ++attempt) {
+        t.multiplier = attempt == 0 ? format::kGoldenMultiplier : RandomMultiplier();
+        r.slots.assign(std::size_t{capacity} * 2, 0);
+        auto* slots = reinterpret_cast<uint8_t*>(r.slots.data());
+        t.slots = slots;
+        uint64_t budget = attempt + 1 == kTries ? UINT64_MAX : format::ProbeBudget(pairs);
+        int32_t keys = 0;
+        // The slots are met in no order: each pair waits a few turns while its first slot is
+        // fetched.
+        constexpr uint32_t kAhead = 16;
+        struct Pending {
+            int32_t key;
+            uint32_t row, slot;
+        } ring[kAhead];
+        uint32_t queued = 0;
+        const auto place = [&](const Pending& p) {
+            const format::Placed placed = format::PlaceKey(slots, mask, p.slot, p.key, p.row, budget);
+            keys += placed == format::Placed::Key;
+            return placed != format::Placed::OutOfSteps;
+        };
+        bool done = each([&](int32_t key, uint32_t row) {
+            if (queued == pairs) return true;
+            const uint32_t s = DataPoolKeyTable_Slot(&t, key);
+            __builtin_prefetch(slots + std::size_t{s} * 8, 1);
+            Pending& p = ring[queued++ % kAhead];
+            if (queued > kAhead && !place(p)) return false;
+            p = Pending{key, row, s};
+            return true;
+        });
+        for (uint32_t i = queued > kAhead ? queued - kAhead : 0; done && i < queued; ++i) done = place(ring[i % kAhead]);
+        if (done) return keys;
+    }
 }
 
 template <class T>
@@ -673,50 +717,45 @@ int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const
 
     Registration reg;
     reg.table = table;
-    reg.rowName = tableRef.name;
-    reg.element = tt.element;
-    reg.rows = img.Array(tableRef.type, tableRef.offset);
-    reg.rowSize = img.Type(tt.element).size;
-    reg.keyType = key.type;
-    reg.keyOffset = key.offset;
-    const auto rowKey = [&](uint32_t row) {
-        return ToInteger(ValueRef{&img, reg.keyType, reg.rows.data + row * reg.rowSize + reg.keyOffset, {}});
-    };
+    const ArraySpan rows = img.Array(tableRef.type, tableRef.offset);
+    const uint32_t rowSize = img.Type(tt.element).size;
 
-    // A top-level table may carry its index in the file; otherwise build it now.
-    int32_t keys = 0;
+    // A top-level table may carry its index in the file; otherwise (or where the file's index
+    // follows the older hash) build one now.
+    const detail::KeyIndexInfo* stored = nullptr;
     uint32_t tableMember;
     const TypeInfo& root = img.Type(img.RootType());
     const uint32_t column = keyMember - img.Type(tt.element).firstMember;
     if (img.FindMember(img.RootType(), table, tableMember)) {
         for (const auto& k : img.KeyIndexes()) {
             if (k.table == tableMember - root.firstMember && k.column == column) {
-                reg.fileSlots = img.Bytes() + k.slotsOffset;
-                reg.mask = k.capacity - 1;
-                keys = static_cast<int32_t>(std::min<uint32_t>(k.count, INT32_MAX));
+                stored = &k;
                 break;
             }
         }
     }
-    if (!reg.fileSlots) {
-        const uint32_t capacity = std::bit_ceil(std::max<uint32_t>(2 * reg.rows.count, 1));
-        reg.ownedSlots.assign(std::size_t{capacity} * format::kSlotSize, 0);
-        reg.mask = capacity - 1;
-        uint8_t* slots = reg.ownedSlots.data();
-        for (uint32_t row = 0; row < reg.rows.count; ++row) {
-            const int32_t k = rowKey(row);
-            for (uint32_t s = format::KeyHash(k) & reg.mask;; s = (s + 1) & reg.mask) {
-                uint8_t* slot = slots + s * format::kSlotSize;
-                if (format::ReadU32(slot + 4) == 0) {
-                    format::WriteU32(slot, static_cast<uint32_t>(k));
-                    format::WriteU32(slot + 4, row + 1);
-                    ++keys;
-                    break;
-                }
-                if (static_cast<int32_t>(format::ReadU32(slot)) == k) break;  // first row keeps the key
+    int32_t keys;
+    DataPoolKeyTable& t = reg.index;
+    if (stored && stored->multiplier != 0 && stored->capacity >= 2) {
+        t.slots = img.Bytes() + stored->slotsOffset;
+        t.mask = stored->capacity - 1;
+        t.shift = static_cast<uint32_t>(32 - std::countr_zero(stored->capacity));
+        t.multiplier = stored->multiplier;
+        keys = static_cast<int32_t>(std::min<uint32_t>(stored->count, INT32_MAX));
+    } else {
+        keys = BuildIndex(reg, rows.count, [&](const auto& insert) {
+            for (uint32_t row = 0; row < rows.count; ++row) {
+                if (!insert(Int32Of(img, key.type, rows.data + row * rowSize + key.offset), row)) return false;
             }
-        }
+            return true;
+        });
     }
+    t.rowCount = std::min<uint32_t>(rows.count, INT32_MAX);
+    t.rowsOffset = rows.data;
+    t.rowSize = rowSize;
+    t.element = tt.element;
+    t.rowNameLength = static_cast<int32_t>(tableRef.name.size());
+    t.rowName = tableRef.name.data();
 
     auto& regs = d->spaces[space];
     auto shared = std::make_shared<const Registration>(std::move(reg));
@@ -739,7 +778,7 @@ int32_t DataPoolDict_FindByKey(VarnholdHandle dict, const char* space, int32_t k
     auto found = d->spaces.find(std::string_view(space));
     if (found == d->spaces.end()) return -1;
     for (const auto& r : found->second) {
-        const int32_t row = Probe(*r, key);
+        const int32_t row = DataPoolKeyTable_Probe(&r->index, key);
         if (row < 0) continue;
         SetOut(name, r->table.c_str());
         SetOut(nameLength, static_cast<int32_t>(r->table.size()));
@@ -894,10 +933,7 @@ VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space) {
     auto* k = new Key();
     k->image = d->image;
     k->regs = found->second;
-    for (const auto& r : k->regs) {
-        k->tables.push_back(DataPoolKeyTable{r->Slots(), r->mask, std::min<uint32_t>(r->rows.count, INT32_MAX), r->rows.data, r->rowSize, r->element,
-                                             static_cast<int32_t>(r->rowName.size()), r->rowName.data()});
-    }
+    for (const auto& r : k->regs) k->tables.push_back(r->index);
     k->view = DataPoolKeyView{k->image.get(), k->image->Bytes(), static_cast<int32_t>(k->tables.size()),
                               k->tables.data()};
     return ToHandle(k);

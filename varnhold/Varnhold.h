@@ -115,7 +115,11 @@ int32_t DataPoolKey_Find(VarnholdHandle key, int32_t value, DataPoolValue* row);
 
 /* Inline lookups: the key handle's index as it lies in memory, read-only and valid while the key
  * handle lives. A table's slots are mask + 1 pairs of 32-bit words (key, row + 1), 0 marking an
- * empty slot; probing is linear from DataPoolKey_Hash(key) & mask. */
+ * empty slot; probing is linear from DataPoolKeyTable_Slot(table, key), one multiply and shift.
+ * It is the file's stored index where that has a multiplier, else built when the table is keyed:
+ * with the golden-ratio multiplier, which puts runs of ids at any step each in its first slot,
+ * or a random one when the keys crowd that. A damaged file's index may name a wrong row, never
+ * one outside the table. */
 typedef struct DataPoolKeyTable {
     const uint8_t* slots;
     uint32_t mask;
@@ -125,6 +129,8 @@ typedef struct DataPoolKeyTable {
     uint32_t element; /* row record type */
     int32_t rowNameLength;
     const char* rowName;
+    uint32_t shift;      /* 32 - log2(mask + 1); mask + 1 is at least 2 */
+    uint32_t multiplier; /* odd */
 } DataPoolKeyTable;
 
 typedef struct DataPoolKeyView {
@@ -139,21 +145,15 @@ const DataPoolKeyView* DataPoolKey_View(VarnholdHandle key);
 /* DataPoolKey_Find over a view (NULL: none). */
 int32_t DataPoolKey_FindInView(const DataPoolKeyView* view, int32_t key, DataPoolValue* row);
 
-VARNHOLD_INLINE uint32_t DataPoolKey_Hash(int32_t key) {
-    uint32_t h = (uint32_t)key;
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    h *= 0xC2B2AE35u;
-    h ^= h >> 16;
-    return h;
+/* First slot of `key` in one table. */
+VARNHOLD_INLINE uint32_t DataPoolKeyTable_Slot(const DataPoolKeyTable* t, int32_t key) {
+    return ((uint32_t)key * t->multiplier) >> t->shift;
 }
 
-/* Row of `key` in one table, -1 when absent. A damaged index may name a wrong row, never one
- * outside the table. */
+/* Row of `key` in one table, -1 when absent. */
 VARNHOLD_INLINE int32_t DataPoolKeyTable_Probe(const DataPoolKeyTable* t, int32_t key) {
     const uint32_t mask = t->mask;
-    uint32_t s = DataPoolKey_Hash(key) & mask;
+    uint32_t s = DataPoolKeyTable_Slot(t, key);
     for (uint32_t i = 0; i <= mask; ++i, s = (s + 1) & mask) {
         uint32_t slot[2];
         memcpy(slot, t->slots + (size_t)s * 8u, 8);

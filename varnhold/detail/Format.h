@@ -1,5 +1,6 @@
 #pragma once
 // On-disk layout of ".dpc" files, shared by the loader and the writer (docs/dpc-format.md).
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -79,9 +80,6 @@ constexpr bool IsIntegerCategory(Category c) {
 
 constexpr bool IsRecordCategory(Category c) { return c == Category::STRUCT || c == Category::STRUCTALWAYS; }
 
-// Slot of a key index: which slot a key starts probing at.
-inline uint32_t KeyHash(int32_t key) { return DataPoolKey_Hash(key); }
-
 inline uint32_t ReadU32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -94,5 +92,41 @@ inline uint16_t ReadU16(const uint8_t* p) {
 }
 inline void WriteU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 inline void WriteU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+
+// Key indexes start probing at (key * multiplier) >> (32 - log2 capacity), multiply-shift with the
+// index's odd multiplier; the golden-ratio one puts runs of ids, at any step, each in its first
+// slot. A multiplier of 0 (older files, and key sets that crowd the golden ratio) means the
+// finaliser hash below, masked.
+inline constexpr uint32_t kGoldenMultiplier = 0x9E3779B9u;
+inline uint32_t KeyHash(int32_t key) {
+    uint32_t h = static_cast<uint32_t>(key);
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+// Linear probing at half load averages under one step per key: a build that takes more steps
+// than this meets keys aimed at its hash.
+inline uint64_t ProbeBudget(uint32_t keys) { return 4 * uint64_t{keys} + 64; }
+
+enum class Placed { Key, Present, OutOfSteps };
+
+// Places (key, row) into slots of mask + 1 (key, row + 1) pairs, probing from slot `s`; a key
+// already present keeps its row. Each step past the first spends one of `budget`.
+inline Placed PlaceKey(uint8_t* slots, uint32_t mask, uint32_t s, int32_t key, uint32_t row, uint64_t& budget) {
+    for (;; s = (s + 1) & mask) {
+        uint8_t* slot = slots + std::size_t{s} * 8;
+        if (ReadU32(slot + 4) == 0) {
+            WriteU32(slot, static_cast<uint32_t>(key));
+            WriteU32(slot + 4, row + 1);
+            return Placed::Key;
+        }
+        if (ReadU32(slot) == static_cast<uint32_t>(key)) return Placed::Present;
+        if (--budget == 0) return Placed::OutOfSteps;
+    }
+}
 
 }  // namespace varnhold::format

@@ -196,8 +196,9 @@ bool Image::Validate(std::string& error) {
     m_keys.resize(keyCount);
     for (uint32_t k = 0; k < keyCount; ++k) {
         const uint8_t* e = b + keysOffset + uint64_t{k} * kKeyEntrySize;
-        KeyIndexInfo info{ReadU32(e), ReadU32(e + 4), ReadU32(e + 8), ReadU32(e + 12), ReadU32(e + 16)};
-        if (ReadU32(e + 20) != 0 || info.table >= root.memberCount) return fail("bad key index");
+        KeyIndexInfo info{ReadU32(e), ReadU32(e + 4), ReadU32(e + 8), ReadU32(e + 12), ReadU32(e + 16), ReadU32(e + 20)};
+        if ((info.multiplier != 0 && info.multiplier % 2 == 0) || info.table >= root.memberCount)
+            return fail("bad key index");
         const TypeInfo& table = m_types[m_members[root.firstMember + info.table].type];
         if ((table.kind != Kind::FixedArray && table.kind != Kind::DynamicArray) ||
             m_types[table.element].kind != Kind::Record)

@@ -34,6 +34,7 @@ struct KeyIndexInfo {
     uint32_t slotsOffset;
     uint32_t capacity;
     uint32_t count;  // keys held
+    uint32_t multiplier;  // odd, or 0: the slots follow the finaliser hash
 };
 
 // The elements of an array value: where they start, how many, of which type.

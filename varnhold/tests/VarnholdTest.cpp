@@ -2,6 +2,7 @@
 #include "SampleTables.h"
 
 #include "varnhold/VarnholdDebug.h"
+#include "varnhold/detail/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +349,82 @@ TEST(VarnholdKeys, StoredAndBuiltIndexesAgree) {
     ASSERT_EQ(DataPoolDict_SetKeyOfArray(da, "sb", "item_main_language", "sb"), 2);  // -128 and 0
     EXPECT_EQ(DataPoolDict_FindByKey(da, "sb", -128, nullptr, nullptr), 0);
     EXPECT_EQ(DataPoolDict_FindByKey(da, "sb", 0, nullptr, nullptr), 1);
+}
+
+// One table "t" of `keys` (row i holds keys[i]), keyed by "id" in the file when `stored`.
+std::vector<uint8_t> KeyedTable(const std::vector<int32_t>& keys, bool stored) {
+    varnhold::DpcWriter w;
+    const auto row = w.Record({{"id", w.Scalar(Category::SDWORD)}});
+    std::vector<DpcValue> rows;
+    for (int32_t k : keys) rows.push_back(L({I(k)}));
+    w.AddTable("t", row, std::move(rows), stored ? std::vector<std::string>{"id"} : std::vector<std::string>{});
+    return w.Build();
+}
+
+uint32_t& KeyMultiplier(std::vector<uint8_t>& file) {
+    uint32_t keys;
+    std::memcpy(&keys, file.data() + varnhold::format::kHdrKeysOffset, 4);
+    return *reinterpret_cast<uint32_t*>(file.data() + keys + 20);
+}
+
+// Ids at any step sit in their first slot under the golden-ratio multiplier; keys aimed at it
+// (j times its inverse) would pile into one slot, so the writer falls back to the finaliser
+// hash and the reader to a random multiplier. Either way every key finds its first row.
+TEST(VarnholdKeys, KeySetsAimedAtTheHashStillFindTheirRows) {
+    uint32_t inverse = varnhold::format::kGoldenMultiplier;
+    for (int i = 0; i < 5; ++i) inverse *= 2 - varnhold::format::kGoldenMultiplier * inverse;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> keys;
+        uint32_t storedMultiplier;
+        bool golden;  // the reader keeps the golden ratio
+    };
+    std::vector<Case> cases{{"step 7", {}, varnhold::format::kGoldenMultiplier, true},
+                            {"multiples of 65536", {}, varnhold::format::kGoldenMultiplier, true},
+                            {"aimed at the golden ratio", {}, 0, false}};
+    for (int32_t j = 0; j < 4000; ++j) {
+        cases[0].keys.push_back(100000 + 7 * j);
+        cases[1].keys.push_back(static_cast<int32_t>(static_cast<uint32_t>(j) << 16));
+        cases[2].keys.push_back(static_cast<int32_t>(static_cast<uint32_t>(j) * inverse));
+    }
+    for (Case& c : cases) c.keys.push_back(c.keys[5]);  // a second row of one key
+    for (const Case& c : cases) {
+        for (bool stored : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (stored ? ", stored" : ", built"));
+            auto file = KeyedTable(c.keys, stored);
+            if (stored) {
+                EXPECT_EQ(KeyMultiplier(file), c.storedMultiplier);
+            }
+            Owned pool(varnhold::CreateFromMemory(file.data(), file.size()), DataPool_Release);
+            Owned dict(DataPool_BuildDict(pool), DataPoolDict_Release);
+            ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "t", "t", "id"), 4000);
+            Owned key(DataPoolDict_GetKey(dict, "t"), DataPoolKey_Release);
+            const DataPoolKeyView* view = DataPoolKey_View(key);
+            EXPECT_EQ(view->tables[0].multiplier == varnhold::format::kGoldenMultiplier, c.golden);
+            for (int32_t row = 0; row < 4000; ++row)
+                ASSERT_EQ(DataPoolKeyView_Find(view, c.keys[static_cast<std::size_t>(row)], nullptr), row);
+            ASSERT_EQ(DataPoolKeyView_Find(view, c.keys.back(), nullptr), 5);
+            for (int32_t absent : {1, 99999, 100001, INT32_MIN})
+                EXPECT_LT(DataPoolKeyView_Find(view, absent, nullptr), 0) << absent;
+        }
+    }
+}
+
+// Files written before the multiplier hold 0 in its place: their slots follow the finaliser
+// hash, so the reader builds its own index. An even multiplier is damage.
+TEST(VarnholdKeys, StoredIndexWithoutMultiplierIsRebuilt) {
+    auto file = Build(true);
+    ASSERT_EQ(KeyMultiplier(file), varnhold::format::kGoldenMultiplier);
+    KeyMultiplier(file) = 0;  // the slots no longer follow the hash the entry names
+    Owned pool(varnhold::CreateFromMemory(file.data(), file.size()), DataPool_Release);
+    ASSERT_NE(pool, 0) << varnhold::LastError();
+    Owned dict(DataPool_BuildDict(pool), DataPoolDict_Release);
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "t", "item_main_language", "tpId"), 3);
+    for (const auto& [key, row] : {std::pair{100, 0}, {200, 1}, {300, 2}, {400, -1}})
+        EXPECT_EQ(DataPoolDict_FindByKey(dict, "t", key, nullptr, nullptr), row) << key;
+    KeyMultiplier(file) = 2;
+    EXPECT_EQ(varnhold::CreateFromMemory(file.data(), file.size()), 0);
+    EXPECT_EQ(varnhold::LastError(), "bad key index");
 }
 
 TEST_F(Varnhold, ZeroHandlesAreHarmlessEverywhere) {
