@@ -8,11 +8,25 @@ bool LuaThriftReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength
                                   bool bCompress) {
     Body body = RecycledBody();
     detail::ReadBody(msgID, msgBodyLength, reader, bCompress, body);
+    Take(msgID, std::move(body));
+    return true;
+}
+
+bool LuaThriftReceiver::OnParsed(const ParsedFrame& frame, Buffer::IBufferReadOperator& reader) {
+    if (frame.compress) {
+        return ReceiverOf::OnParsed(frame, reader);
+    }
+    Body body = RecycledBody();
+    frame.CopyBodyTo(body);
+    Take(frame.msgID, std::move(body));
+    return true;
+}
+
+void LuaThriftReceiver::Take(std::int32_t msgID, Body body) {
     if (msgID == s_watchedId.load(std::memory_order_relaxed) && msgID != 0) [[unlikely]] {
         Watched(msgID, body);
     }
     Stage(msgID, std::move(body));
-    return true;
 }
 
 void LuaThriftReceiver::SetWatch(std::int32_t msgID, Watch watch) {

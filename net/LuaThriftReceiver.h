@@ -16,6 +16,8 @@ class LuaThriftReceiver : public ReceiverOf<std::int32_t, std::vector<std::uint8
 public:
     bool OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
                    bool bCompress) override;
+    // A plain body is copied straight from the ring; a compressed one takes OnReceive's road.
+    bool OnParsed(const ParsedFrame& frame, Buffer::IBufferReadOperator& reader) override;
 
     // Adds a listener taking (id, body); returns its id for RemoveOnReceived.
     int Listen(Listener listener) { return AddOnReceived(std::move(listener)); }
@@ -26,6 +28,7 @@ public:
     static void SetWatch(std::int32_t msgID, Watch watch);
 
 private:
+    void Take(std::int32_t msgID, Body body);
     static void Watched(std::int32_t msgID, const std::vector<std::uint8_t>& body);
 
     static inline std::atomic<std::int32_t> s_watchedId{0};

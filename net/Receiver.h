@@ -1,9 +1,31 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "net/IBufferOperator.h"
 
 namespace Orvane::Network {
+
+// A whole frame as the parser found it in the receive ring: `length` body bytes starting at ring
+// index `position`, the first `headLength` of them at `head` and, when the body runs past the end of
+// the ring's array, the rest at `rest` (the array's start).
+struct ParsedFrame {
+    std::int32_t msgID;
+    std::int32_t length;
+    bool compress;
+    std::int32_t position;
+    const std::uint8_t* head;
+    std::int32_t headLength;
+    const std::uint8_t* rest;
+
+    // The body into `into`, its old contents replaced and its storage reused where it suffices.
+    void CopyBodyTo(std::vector<std::uint8_t>& into) const {
+        into.assign(head, head + headLength);
+        if (headLength < length) {
+            into.insert(into.end(), rest, rest + (length - headLength));
+        }
+    }
+};
 
 // Takes frames from its session. OnReceive runs on a network thread with the reader's area set
 // to exactly the body; it returns true when it consumed the frame, and a receiver that returns
@@ -17,6 +39,14 @@ public:
     virtual void Update() = 0;
     virtual bool OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
                            bool bCompress) = 0;
+
+    // The parser's road to OnReceive, for a frame held whole in the ring: the reader's area is set
+    // to the body and OnReceive decides. A receiver on the hot path may take the bytes directly;
+    // it must then behave exactly as its OnReceive would.
+    virtual bool OnParsed(const ParsedFrame& frame, Buffer::IBufferReadOperator& reader) {
+        reader.SetArea(frame.position, frame.length);
+        return OnReceive(frame.msgID, frame.length, reader, frame.compress);
+    }
 
     // Same thread as OnReceive.
     virtual void Publish() {}

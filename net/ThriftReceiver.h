@@ -20,10 +20,9 @@ public:
     public:
         void Add(std::int32_t msgID);
         void Remove(std::int32_t msgID);
-        bool Contains(std::int32_t msgID) const {
-            // The game's list stays empty: every frame passes here, and an empty list needs no lock.
-            return m_Count.load(std::memory_order_acquire) != 0 && LockedContains(msgID);
-        }
+        bool Contains(std::int32_t msgID) const { return !Empty() && LockedContains(msgID); }
+        // The game's list stays empty: every frame passes here, and an empty list needs no lock.
+        bool Empty() const { return m_Count.load(std::memory_order_acquire) == 0; }
 
     private:
         mutable std::shared_mutex m_Lock;
@@ -37,6 +36,9 @@ public:
     // session parks them).
     bool OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
                    bool bCompress) override;
+    bool OnParsed(const ParsedFrame& frame, Buffer::IBufferReadOperator& reader) override {
+        return !msgIDWhiteList.Empty() && ReceiverOf::OnParsed(frame, reader);
+    }
 
     MsgIDWhiteList msgIDWhiteList;
 };

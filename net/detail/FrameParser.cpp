@@ -1,5 +1,6 @@
 #include "net/detail/FrameParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -119,16 +120,20 @@ void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
                 }
                 m_ReceiveReadState = ReceiveReadState::Receiver;
                 [[fallthrough]];
-            case ReceiveReadState::Receiver:
-                m_Reader.SetArea(at + kHeaderLength, m_MsgBodyLength);
+            case ReceiveReadState::Receiver: {
+                const std::int32_t body = capacity - at > kHeaderLength ? at + kHeaderLength : at + kHeaderLength - capacity;
+                const ParsedFrame frame{m_MsgID,        m_MsgBodyLength, m_IsCompress == 1,
+                                        body,           storage + body,  std::min(m_MsgBodyLength, capacity - body),
+                                        storage};
                 for (Receiver* receiver : receivers) {
-                    if (receiver->OnReceive(m_MsgID, m_MsgBodyLength, m_Reader, m_IsCompress == 1)) {
+                    if (receiver->OnParsed(frame, m_Reader)) {
                         break;
                     }
                 }
                 end.taken += m_MsgBodyLength + kHeaderLength;
                 m_ReceiveReadState = ReceiveReadState::Id;
                 break;
+            }
         }
     }
 }

@@ -6,6 +6,8 @@
 #include "engine/Debug.h"
 #include "net/CompressUtil.h"
 #include "net/LuaThriftSession.h"
+#include "net/ThriftReceiver.h"
+#include "net/detail/FrameParser.h"
 
 namespace {
 
@@ -83,6 +85,45 @@ TEST(LuaThriftReceiverFailureTest, BadCompressedBodyParksItsErrorAndDisconnects)
         EXPECT_EQ(heard, (std::vector<Heard>{{19, Pattern(100, 1)}}));
     }
     OrlaxEngine::Debug::SetEcho(true);
+}
+
+// The game session's receivers as the parser offers them frames: the typed one (empty list)
+// declines and the script one copies plain bodies straight from the ring's storage, also where a
+// header or body runs past the end of the array, and inflates flagged ones. The entries of several
+// parses wait, in order, for one update.
+TEST(LuaThriftReceiverParseTest, BodiesAtEveryRingOffsetArriveWhole) {
+    const Bytes inflated = Pattern(300, 7);
+    const std::vector<Heard> sent = {{1, Pattern(40, 1)}, {2, {}}, {3, inflated}, {4, Pattern(13, 4)}, {5, Pattern(90, 5)}};
+    Bytes stream;
+    for (const Heard& h : sent) {
+        const Bytes frame = h.id == 3 ? Frame(h.id, Deflate(h.body), 1) : Frame(h.id, h.body);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    constexpr std::int32_t kRing = 401;  // odd: the frames cross the array's end at ever other points
+    for (std::int32_t offset = 0; offset < kRing; offset += 3) {
+        SCOPED_TRACE(offset);
+        Orvane::Network::ReceiveBuffer ring(kRing);
+        ring.IncreaseWritten(offset);
+        ring.IncreaseRead(offset);
+        ring.ClearRead();
+        std::atomic<std::uint8_t> last{0};
+        Orvane::Network::detail::FrameParser parser(ring, last);
+        Orvane::Network::Thrift::ThriftReceiver typed;
+        Orvane::Network::LuaThrift::LuaThriftReceiver scripts;
+        const std::vector<Orvane::Network::Receiver*> receivers{&typed, &scripts};
+        std::vector<Heard> heard;
+        scripts.Listen([&](const std::int32_t& id, const Bytes& body) { heard.push_back({id, body}); });
+        for (std::size_t done = 0; done < stream.size();) {
+            const auto n = std::min<std::size_t>({static_cast<std::size_t>(ring.UnwrittenLineCount()), 61, stream.size() - done});
+            std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(done), n, ring.InnerBuffer().begin() + ring.UnwrittenPosition());
+            ring.IncreaseWritten(static_cast<std::int32_t>(n));
+            parser.Parse(receivers);
+            done += n;
+        }
+        scripts.Update();
+        EXPECT_EQ(heard, sent);
+        EXPECT_EQ(ring.WrittenCount(), 0);
+    }
 }
 
 }  // namespace

@@ -88,6 +88,28 @@ TEST(ReceiverOfTest, ListenersChangedDuringDelivery) {
     EXPECT_EQ(queue.ListenerCount(), 1u);
 }
 
+// An update that a listener runs goes on with the entries already taken: the entry being heard
+// stays whole, and what arrived meanwhile waits for the next update.
+TEST(ReceiverOfTest, UpdateFromAListenerDeliversTheTakenEntriesOnly) {
+    Queue queue;
+    std::vector<std::string> heard;
+    queue.AddOnReceived([&](const int& id, const std::string& body) {
+        heard.push_back(body);
+        if (id == 2) {
+            queue.Enqueue(3, "c");
+            queue.Update();
+            heard.push_back(body);  // still the entry this call was given
+        }
+    });
+    queue.Enqueue(1, "a");
+    queue.Enqueue(2, "b");
+    queue.Update();
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "b"}));
+    EXPECT_EQ(queue.QueueCount(), 1u);
+    queue.Update();
+    EXPECT_EQ(heard.back(), "c");
+}
+
 TEST(ReceiverOfTest, EntriesFromAnotherThreadArriveWholeAndInOrder) {
     Queue queue;
     constexpr int kCount = 20000;
