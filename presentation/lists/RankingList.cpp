@@ -87,6 +87,9 @@ void RankingList::RecycleItemById(const std::string& id) {
     Item* item = it->second.Get();
     m_Items.erase(it);
     if (!item) return;
+    // A slide still running would move the row after it has been reused, or recycle its old
+    // id's new row when it ends.
+    if (RectTransform* r = item->rectTransform()) Tweening::Tweens::Kill(r);
     item->SetIndex(-1);
     item->SetActive(false);
     m_ItemPool.emplace_back(item);

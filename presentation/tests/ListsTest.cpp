@@ -300,6 +300,32 @@ TEST_F(RankingListTest, ARowReenteringWhileItSlidesOutKeepsItsRow) {
     EXPECT_EQ(list->PoolCount(), 0u);
 }
 
+TEST_F(RankingListTest, AnImmediateResetStopsTheSlidesOfTheRowsItRecycles) {
+    list->m_MaxCount = 3;
+    list->SetRankDatas({{"a", 1}, {"b", 2}, {"c", 3}});
+    list->ResetContent(true);
+    list->m_MaxCount = 2;
+    list->SetRankDatas({{"a", 1}, {"b", 2}});
+    list->ResetContent(true);  // one spare row waits in the pool
+    Transform* bRow = list->GetItemTransformById("b");
+    list->RemoveRankData("b");
+    list->ResetContent(false);  // b's row starts sliding out
+    Frame(0.2);
+    list->SetRankData("b", 0);
+    list->ResetContent(true);  // b comes back on the spare row; its old row is pooled mid-slide
+    Transform* bNow = list->GetItemTransformById("b");
+    ASSERT_NE(bNow, nullptr);
+    EXPECT_NE(bNow, bRow);
+    for (int i = 0; i < 8; ++i) Frame();
+    // The old slide neither recycles b's new row nor drags a reused row away from its slot.
+    EXPECT_EQ(list->GetItemTransformById("b"), bNow);
+    EXPECT_TRUE(bNow->zorvid()->activeSelf());
+    EXPECT_EQ(At("b"), Vector2(0, -25));
+    EXPECT_EQ(At("a"), Vector2(0, -75));
+    EXPECT_EQ(list->PoolCount(), 1u);
+    EXPECT_FALSE(bRow->zorvid()->activeSelf());
+}
+
 TEST_F(RankingListTest, ANegativeMaxCountEmptiesTheListWithExitTweens) {
     list->SetRankDatas({{"a", 1}, {"b", 2}});
     list->ResetContent(true);
