@@ -112,6 +112,19 @@ TEST_F(LanguageTest, InactiveLabelsRefreshAtOnceAndNotAgainWhenShown) {
     EXPECT_EQ(label->text, "after");
 }
 
+TEST_F(LanguageTest, AHelperAddedToAHiddenLabelFillsIt) {
+    EUI::Text* label = Label("label");
+    label->zorvid()->SetActive(false);  // a row copied from a hidden template
+    label->text = "template";
+    auto* helper = label->zorvid()->AddComponent<LanguageHelper>();
+    helper->SetLanguageInfo("", "", 12);
+    EXPECT_EQ(label->text, "Cast");
+    label->zorvid()->SetActive(true);
+    EXPECT_EQ(label->text, "Cast");
+    ChangeLanguage();  // registered once it woke
+    EXPECT_FALSE(helper->dirty());
+}
+
 TEST_F(LanguageTest, TextLocalizeNotesResetsWhileHidden) {
     Zorvid* z = Zorvid::Create("label");
     auto* localize = z->AddComponent<TextLocalize>();

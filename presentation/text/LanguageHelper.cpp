@@ -51,7 +51,8 @@ void LanguageHelper::RefreshContent() {
     }
     if (record && record->IsValid()) {
         const std::string value = record->MemberOf(member).ToString();
-        if (UI::Text* label = text.Get()) {
+        // Scripts may set up a helper on a hidden object, before it wakes and takes its label.
+        if (UI::Text* label = text ? text.Get() : GetComponent<UI::Text>()) {
             label->text = value;
         } else if (auto* rich = GetComponent<UI::TextMeshProText>()) {
             rich->text = value;
