@@ -51,6 +51,11 @@ CONST_HOLDER = {"shared": "system_structConstants", "system": "system_structCons
 FIELD_ANNOTATIONS = {"sensitive"}
 MASK = "***"
 
+# Families whose text form puts ", " before every field, the first one included, when the class's first
+# declared field is required ("SCGuildSetIconMsg(, Notify: ..."). Elsewhere nothing precedes the first field.
+LEADING_SEPARATOR_FAMILIES = {"achieve", "battlepass", "blacklist", "chat", "friends", "guild", "mail", "mission",
+                              "monopoly", "ndays", "pickcards", "progressreward", "questionnaire", "roulette"}
+
 
 class GenError(Exception):
     pass
@@ -670,7 +675,9 @@ class Emitter:
     def tostring_source(self, s, Q):
         o = [f"std::string {Q}::ToString() const {{", f"    std::string s = {c_string(s.name + '(')};"]
         if any(not f.omitted for f in s.fields):
-            o.append("    bool first = true;")
+            # The first declared field decides, even when it is left out of the text.
+            lead = s.family in LEADING_SEPARATOR_FAMILIES and s.fields[0].required
+            o.append(f"    bool first = {'false' if lead else 'true'};")
         for f in (f for f in s.fields if not f.omitted):
             label = c_string(f.accessor + ": ")
             value = self.print_value(f)

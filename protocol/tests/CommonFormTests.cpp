@@ -191,11 +191,11 @@ TEST(CommonForm, TextForm) {
         {&ping, "CSPingMsg(ClientTime: 1.5, Flag: -3)"},
         {&effect, "SCEffect(Value: 0, Recommend: True)"},
         {&chat, "CSChatSendContentMsg(Bytes: binary)"},
-        {&mail, "SCMailReadMsg(Notify: SystemNotify(), Read_: True)"},
+        {&mail, "SCMailReadMsg(, Notify: SystemNotify(), Read_: True)"},
         {&row, "SCStoreData(CharId: c, Key: 7)"},
         // The chat login's secret is left out, label and all.
         {&chatLogin, "CSChatLoginMsg()"},
-        {&chatLoginLang, "CSChatLoginMsg(Lang: 2)"},
+        {&chatLoginLang, "CSChatLoginMsg(, Lang: 2)"},
     };
     for (const auto& [msg, text] : cases) {
         EXPECT_EQ(msg->ToString(), text);
