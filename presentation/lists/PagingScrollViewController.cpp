@@ -102,7 +102,7 @@ void PagingScrollViewController::OnEndDrag(EventSystems::PointerEventData& event
     Tweening::Tweens::DOAnchorPos(content, horizontal ? Vector2(pitch * n, at.y) : Vector2(at.x, pitch * n), animationDuration);
     if (PageControl* control = pageControl.Get()) control->SetCurrentPage(n);
     SetScale(n, inScale, true);
-    onScroll->Invoke(n);
+    if (onScroll) onScroll->Invoke(n);  // none before the component wakes
 }
 
 void PagingScrollViewController::SetCurrentPage(int index) {
@@ -122,5 +122,5 @@ void PagingScrollViewController::SetCurrentPage(int index) {
         content->SetAnchoredPosition({at.x, (grid->cellSize.y + grid->spacing.y) * index});
     if (PageControl* control = pageControl.Get()) control->SetCurrentPage(index);
     SetScale(index, inScale, false);
-    onScroll->Invoke(index);
+    if (onScroll) onScroll->Invoke(index);
 }

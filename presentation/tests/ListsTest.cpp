@@ -110,6 +110,26 @@ TEST_F(ListsTest, PagingWithoutPagesDoesNothing) {
     EXPECT_EQ(pager->prevPageIndex, 0);
 }
 
+TEST_F(ListsTest, APagerOnAHiddenViewTurnsPagesBeforeItWakes) {
+    Zorvid* view = Box("view", nullptr, {1000, 400});
+    content = Box("content", view, {3000, 400});
+    content->AddComponent<EUI::GridLayoutGroup>()->cellSize = {600, 400};
+    for (int i = 0; i < 3; ++i) Box("page", content, {600, 400});
+    scroll = view->AddComponent<EUI::ScrollRect>();
+    scroll->content = Rect(content);
+    scroll->vertical = false;
+    view->SetActive(false);
+    auto* pager = view->AddComponent<PagingScrollViewController>();
+    pager->SetCurrentPage(2);
+    EXPECT_FLOAT_EQ(ContentX(), -1200);
+    EventSystems::PointerEventData drag;
+    drag.delta = {6, 0};
+    pager->OnEndDrag(drag);
+    EXPECT_EQ(pager->prevPageIndex, 1);
+    view->SetActive(true);
+    ASSERT_NE(pager->onScroll, nullptr);
+}
+
 TEST_F(ListsTest, PageControlGrowsShrinksAndIgnoresPagesOutside) {
     Zorvid* bar = Box("bar", nullptr, {300, 20});
     Zorvid* base = Box("dot", bar, {10, 10});
