@@ -2,6 +2,7 @@
 // toggles, toggle colours, the fly-to arc, the spin, progress bars and the circle mask.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,31 @@ TEST_F(VisualTest, StopInAnEndCallbackPausesAndReStartSkipsTheSecondEnd) {
     group->ReStart();  // idle: nothing to go on with
     Frame();
     EXPECT_TRUE(heard.empty());
+}
+
+// Callbacks that play the sequence again replace themselves while they run.
+TEST_F(VisualTest, CallbacksMayPlayTheSequenceAgain) {
+    group = Group(2);
+    int rounds = 0;
+    std::function<void()> again;
+    again = [this, &rounds, &again, tag = std::string(64, 'd')] {
+        if (++rounds < 2) group->PlaySequence(0.5f, "pop", again, nullptr, nullptr);
+        heard.push_back(tag.substr(0, 4));  // read after the replacement
+    };
+    group->PlaySequence(0.5f, "pop", again, nullptr, [this, tag = std::string(64, 's')](int i) {
+        if (i == 0 && heard.empty()) {
+            heard.push_back("first");
+            group->PlaySequence(0.5f, "pop", nullptr, nullptr, nullptr);
+        }
+        heard.push_back(tag.substr(0, 1) + std::to_string(i));
+    });
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "s0"}));
+    heard.clear();
+    group->PlaySequence(0.5f, "pop", again, nullptr, nullptr);
+    for (int i = 0; i < 12; ++i) Frame();
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"dddd", "dddd"}));
+    EXPECT_FALSE(group->isRuning);
 }
 
 TEST_F(VisualTest, GroupsWithoutItemsOrIndexesOutsideFailWithAnError) {

@@ -20,6 +20,14 @@ using OrlaxEngine::Tweening::Tweens;
 
 namespace UI {
 
+namespace {
+// A callback that plays the group again replaces itself while it runs: call a copy.
+template <class F, class... Args>
+void Call(const F& callback, Args... args) {
+    if (F copy = callback) copy(args...);
+}
+}  // namespace
+
 void AnimatorGroup::Init() {
     animators.clear();
     const Transform* t = transform();
@@ -59,7 +67,7 @@ void AnimatorGroup::PlaySequence(float interval, std::string name, Callback done
     itemEndCallBack = std::move(itemEnd);
     itemStarCallBack = std::move(itemStart);
     PlayAt(0, aniName);
-    if (itemStarCallBack) itemStarCallBack(0);
+    Call(itemStarCallBack, 0);
 }
 
 void AnimatorGroup::ReStart() {
@@ -75,18 +83,18 @@ void AnimatorGroup::Update() {
     if (isReStart) {
         isReStart = false;
     } else {
-        if (itemEndCallBack) itemEndCallBack(index + 1);
+        Call(itemEndCallBack, index + 1);
         if (!canRun) return;
     }
     ++index;
     startTime = Time::time();
     if (index >= static_cast<int>(animators.size())) {
         canRun = isRuning = false;
-        if (callBack) callBack();
+        Call(callBack);
         return;
     }
     PlayAt(index, aniName);
-    if (itemStarCallBack) itemStarCallBack(index);
+    Call(itemStarCallBack, index);
 }
 
 void AnimatorGroup::PlayTogether(std::string name, float endTime, Callback endCallBack, Callback starCallBack) {
