@@ -49,6 +49,31 @@ struct ListFile {
     std::string path;
 };
 
+// One player for the whole program, and the object whose routines it steps.
+struct Engine {
+    OrlaxEngine::Player player;
+    Host* host = OrlaxEngine::Zorvid::Create("host")->AddComponent<Host>();
+};
+Engine& TheEngine() {
+    static Engine* engine = [] {
+        OrlaxEngine::Debug::SetEcho(false);
+        return new Engine;  // kept to the end: the scene outlives every benchmark
+    }();
+    return *engine;
+}
+
+// A routine stepped on the player until it ends; the frames it took.
+long long RunToEnd(OrlaxEngine::Routine routine) {
+    Engine& e = TheEngine();
+    long long frames = 0;
+    OrlaxEngine::Coroutine c = e.host->StartCoroutine(std::move(routine));
+    while (c.IsRunning()) {
+        e.player.Step(0.0f);
+        ++frames;
+    }
+    return frames;
+}
+
 void PerLine(benchmark::State& state, long lines, long long allocations) {
     state.counters["allocs/line"] = benchmark::Counter(
         static_cast<double>(allocations) / static_cast<double>(state.iterations()) / static_cast<double>(lines));
@@ -57,23 +82,15 @@ void PerLine(benchmark::State& state, long lines, long long allocations) {
 }
 
 void BM_ReadAndParseVersionList(benchmark::State& state) {
-    OrlaxEngine::Debug::SetEcho(false);
     const long lines = state.range(0);
     ListFile file(lines);
-    OrlaxEngine::Player player;
-    Host* host = OrlaxEngine::Zorvid::Create("host")->AddComponent<Host>();
     long long frames = 0, allocations = 0;
     for (auto _ : state) {
         VersionMap map;
         const long long before = BenchSupport::Allocations();
         std::string error;
         std::string text = Framework::FileSys::FileHelper::ReadAllText(file.path, error, false);
-        OrlaxEngine::Coroutine c =
-            host->StartCoroutine(FileSystem::ParseFileVerText(std::move(text), true, map));
-        while (c.IsRunning()) {
-            player.Step(0.0f);
-            ++frames;
-        }
+        frames += RunToEnd(FileSystem::ParseFileVerText(std::move(text), true, map));
         allocations += BenchSupport::Allocations() - before;
         if (map.Count() != static_cast<std::size_t>(lines)) state.SkipWithError("wrong entry count");
     }
@@ -118,17 +135,18 @@ void BM_Anchor_ReadAndParseUnorderedMap(benchmark::State& state) {
 }
 BENCHMARK(BM_Anchor_ReadAndParseUnorderedMap)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// Three lists parsed from their texts, as the update holds them.
 struct Lists {
     explicit Lists(long lines) {
+        std::string localText, packageText, remoteText;
         for (long i = 0; i < lines; ++i) {
-            FileVersion v;
-            FileSystem::TryParseFileVersion(Line(i, "00000000000000000000000000000000"), v);
-            local.Set(v);
-            v.md5 = "11111111111111111111111111111111";
-            if (i % 2 == 0) package.Set(v);
-            v.md5 = "22222222222222222222222222222222";
-            if (i % 3 != 0) remote.Set(v);
+            localText += Line(i, "00000000000000000000000000000000") + "\n";
+            if (i % 2 == 0) packageText += Line(i, "11111111111111111111111111111111") + "\n";
+            if (i % 3 != 0) remoteText += Line(i, "22222222222222222222222222222222") + "\n";
         }
+        RunToEnd(FileSystem::ParseFileVerText(std::move(localText), false, local));
+        RunToEnd(FileSystem::ParseFileVerText(std::move(packageText), false, package));
+        RunToEnd(FileSystem::ParseFileVerText(std::move(remoteText), false, remote));
     }
     VersionMap local, package, remote;
 };
@@ -152,7 +170,8 @@ void BM_Anchor_MergeUnorderedMap(benchmark::State& state) {
     const Lists lists(state.range(0));
     PlainMap local, package, remote;
     auto plain = [](const VersionMap& from, PlainMap& to) {
-        for (const FileVersion& v : from) to.emplace(v.name, PlainEntry{v.md5, v.size, v.belongDLC.value_or("")});
+        for (const FileVersion& v : from)
+            to.emplace(v.name(), PlainEntry{std::string(v.md5()), v.size(), std::string(v.belongDLC().value_or(""))});
     };
     plain(lists.local, local);
     plain(lists.package, package);

@@ -10,7 +10,7 @@ using namespace Framework::FileSys;
 
 namespace {
 
-bool Inside(const fs::path& root, const std::string& name) {
+bool Inside(const fs::path& root, std::string_view name) {
     const auto joined = PathSafety::Join(root.string() + "/", name);
     if (!joined) return false;
     const fs::path normal = fs::path(*joined).lexically_normal();
@@ -19,8 +19,8 @@ bool Inside(const fs::path& root, const std::string& name) {
 }
 
 bool Same(const FileVersion& a, const FileVersion& b) {
-    return a.name == b.name && a.md5 == b.md5 && a.size == b.size && a.extension == b.extension &&
-           a.isInDLC() == b.isInDLC() && (!a.isInDLC() || a.belongDLC == b.belongDLC);
+    return a.name() == b.name() && a.md5() == b.md5() && a.size() == b.size() && a.extension() == b.extension() &&
+           a.isInDLC() == b.isInDLC() && (!a.isInDLC() || a.belongDLC() == b.belongDLC());
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : *lines) {
         FileVersion entry;
         if (!FileSystem::TryParseFileVersion(line, entry)) continue;
-        fuzz::Check(Inside(root, entry.name), "an accepted name leads outside the data folder: " + entry.name);
+        fuzz::Check(Inside(root, entry.name), "an accepted name leads outside the data folder: " + std::string(entry.name()));
         FileVersion again;
         fuzz::Check(FileSystem::TryParseFileVersion(entry.ToString(), again) && Same(entry, again),
                     "an accepted line reads otherwise once written: " + entry.ToString());
@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::RunToEnd(FileSystem::ParseFileVerInfo(writtenLines, reread));
     fuzz::Check(reread.Count() == map.Count(), "a written list reads back with another count");
     for (std::size_t i = 0; i < map.Count(); ++i) {
-        fuzz::Check(Inside(root, map[i].name), "a listed name leads outside the data folder: " + map[i].name);
+        fuzz::Check(Inside(root, map[i].name()),
+                    "a listed name leads outside the data folder: " + std::string(map[i].name()));
         fuzz::Check(Same(map[i], reread[i]), "a written list reads back otherwise: " + map[i].ToString());
     }
 
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::RunToEnd(FileSystem::ParseFileVerText(parsed.ToText(), false, back));
         fuzz::Check(back.Count() == parsed.Count(), "a whole-text list reads back with another count");
         for (std::size_t i = 0; i < parsed.Count(); ++i) {
-            fuzz::Check(Inside(root, parsed[i].name), "a listed name leads outside the data folder: " + parsed[i].name);
+            fuzz::Check(Inside(root, parsed[i].name()),
+                        "a listed name leads outside the data folder: " + std::string(parsed[i].name()));
             fuzz::Check(Same(parsed[i], back[i]), "a whole-text list reads back otherwise: " + parsed[i].ToString());
         }
     }

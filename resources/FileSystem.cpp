@@ -157,8 +157,15 @@ namespace {
 
 enum class LineKind { Entry, Blank, Invalid };
 
+// The fields of one entry line, as views into it.
+struct LineFields {
+    std::string_view name, md5;
+    std::int64_t size = 0;
+    std::optional<std::string_view> belongDLC;
+};
+
 // Splits at every "|" without allocating; the name, md5 and size fields are used as they are.
-LineKind ParseLine(std::string_view line, FileVersion& entry) {
+LineKind ParseLine(std::string_view line, LineFields& entry) {
     std::array<std::string_view, 4> f;
     std::size_t count = 0, start = 0;
     for (;;) {
@@ -171,7 +178,8 @@ LineKind ParseLine(std::string_view line, FileVersion& entry) {
         if (bar == std::string_view::npos) break;
         start = bar + 1;
     }
-    if (count != 3 && count != 4) {
+    // Entries keep 32-bit offsets into their line; no list of that size is real.
+    if ((count != 3 && count != 4) || line.size() > UINT32_MAX) {
         if (detail::Trim(line).empty()) return LineKind::Blank;
         CLogger::LogError("FileSystem->ParseFileVerInfo Invalide line : " + Framework::PrintableText(line));
         return LineKind::Invalid;
@@ -180,20 +188,19 @@ LineKind ParseLine(std::string_view line, FileVersion& entry) {
         CLogger::LogError("FileSystem->ParseFileVerInfo Unsafe name : " + Framework::PrintableText(line));
         return LineKind::Invalid;
     }
-    entry.name.assign(f[0]);
-    entry.extension = FileVersion::ExtensionOf(f[0]);
-    entry.md5.assign(f[1]);
+    entry.name = f[0];
+    entry.md5 = f[1];
     entry.size = ParseInt64(f[2]).value_or(0);
     if (count == 4)
-        entry.belongDLC.emplace(detail::Trim(f[3]));
+        entry.belongDLC = detail::Trim(f[3]);
     else
         entry.belongDLC.reset();
     return LineKind::Entry;
 }
 
-// One line into target; true when an entry was added.
+// One line of a text target keeps into target; true when an entry was added.
 bool AddLine(std::string_view line, VersionMap& target, FileSystem::ParseResult& result) {
-    FileVersion entry;
+    LineFields entry;
     switch (ParseLine(line, entry)) {
         case LineKind::Blank:
             return false;
@@ -203,7 +210,7 @@ bool AddLine(std::string_view line, VersionMap& target, FileSystem::ParseResult&
         case LineKind::Entry:
             break;
     }
-    if (!target.Add(std::move(entry))) {
+    if (!target.AddInText(entry.name, entry.md5, entry.size, entry.belongDLC)) {
         CLogger::LogError("FileSystem->ParseFileVerInfo Duplicate name : " + Framework::PrintableText(line));
         ++result.skipped;
         return false;
@@ -223,7 +230,10 @@ bool RefuseLongList(std::size_t lines, FileSystem::ParseResult& result) {
 }  // namespace
 
 bool FileSystem::TryParseFileVersion(std::string_view line, FileVersion& entry) {
-    return ParseLine(line, entry) == LineKind::Entry;
+    LineFields f;
+    if (ParseLine(line, f) != LineKind::Entry) return false;
+    entry = FileVersion::Make(f.name, f.md5, f.size, f.belongDLC);
+    return true;
 }
 
 namespace {
@@ -239,14 +249,17 @@ std::size_t CountOf(std::string_view text, char c) {
     return n;
 }
 
-// The parse over lines handed out by next (false at the end), time-sliced.
+// The parse over lines handed out by next (false at the end), time-sliced. The lines lie in
+// text, which target keeps.
 template <class NextLine>
-Routine ParseLines(NextLine next, std::size_t lineCount, VersionMap& target, FileSystem::ParseResult* result) {
+Routine ParseLines(NextLine next, std::size_t lineCount, std::shared_ptr<const void> text, VersionMap& target,
+                   FileSystem::ParseResult* result) {
     const double begin = detail::TimeSlice::Now();
     detail::TimeSlice slice;
     FileSystem::ParseResult seen;
     target.Clear();
     if (!RefuseLongList(lineCount, seen)) {
+        target.KeepText(std::move(text));
         target.Reserve(lineCount);
         std::size_t lines = 0;
         for (std::string_view line; next(line);) {
@@ -270,17 +283,19 @@ Routine ParseLines(NextLine next, std::size_t lineCount, VersionMap& target, Fil
 }  // namespace
 
 Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target, ParseResult* result) {
+    const auto kept = std::make_shared<const std::vector<std::string>>(std::move(lines));
     std::size_t at = 0;
-    auto next = [&lines, &at](std::string_view& line) {
-        if (at == lines.size()) return false;
-        line = lines[at++];
+    auto next = [&kept, &at](std::string_view& line) {
+        if (at == kept->size()) return false;
+        line = (*kept)[at++];
         return true;
     };
-    co_await ParseLines(next, lines.size(), target, result);
+    co_await ParseLines(next, kept->size(), kept, target, result);
 }
 
 Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target, ParseResult* result) {
-    std::string_view rest(text);
+    const auto kept = std::make_shared<const std::string>(std::move(text));
+    std::string_view rest(*kept);
     // Each line end is a "\n", a "\r" or both: the larger count is close enough for storage.
     std::size_t lines = CountOf(rest, '\n');
     if (anyLineEnd) lines = std::max(lines, CountOf(rest, '\r'));
@@ -301,7 +316,7 @@ Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionM
         }
         return true;
     };
-    co_await ParseLines(next, lines, target, result);
+    co_await ParseLines(next, lines, kept, target, result);
 }
 
 std::optional<std::int64_t> FileSystem::ParseBuildNo(std::string_view text) { return ParseInt64(text); }
@@ -381,30 +396,32 @@ Routine FileSystem::BuildAssetMap(const VersionMap& newest, UpdateProgressCallba
     const std::size_t count = newest.Count();
     for (std::size_t i = 0; i < count; ++i) {
         const FileVersion& v = newest[i];
-        if (auto realPath = PathSafety::Join(root, v.name)) {
+        if (auto realPath = PathSafety::Join(root, v.name())) {
+            std::string name(v.name());
             std::shared_ptr<AssetFileInfo> info;
-            if (v.extension == BUNDLE_EXTENSION) {
+            if (v.extension() == BUNDLE_EXTENSION) {
                 auto bundle = std::make_shared<BundleFileInfo>();
-                s_bundleInfoMap[v.name] = bundle;
+                s_bundleInfoMap[name] = bundle;
                 info = bundle;
             } else {
                 info = std::make_shared<AssetFileInfo>();
-                s_assetInfoMap[v.name] = info;
+                s_assetInfoMap[name] = info;
             }
-            info->path = v.name;
-            info->md5 = v.md5;
-            info->size = v.size;
+            info->path = std::move(name);
+            info->md5 = v.md5();
+            info->size = v.size();
             info->realPath = std::move(realPath);
             if (v.isInDLC()) {
-                auto& dlc = s_dlcInfoMap[*v.belongDLC];
-                if (!dlc) dlc = std::make_shared<DLCFilesInfo>(*v.belongDLC);
+                const std::string dlcName(*v.belongDLC());
+                auto& dlc = s_dlcInfoMap[dlcName];
+                if (!dlc) dlc = std::make_shared<DLCFilesInfo>(dlcName);
                 std::string md5, error;
-                bool ready = FileHelper::IsPlainFileInside(root, v.name) &&
-                             FileHelper::TryCalcFileMd5(*info->realPath, true, false, md5, error) && md5 == v.md5;
+                bool ready = FileHelper::IsPlainFileInside(root, v.name()) &&
+                             FileHelper::TryCalcFileMd5(*info->realPath, true, false, md5, error) && md5 == v.md5();
                 dlc->AddFile(info, ready);
             }
         } else {
-            CLogger::LogError("FileSystem->BuildAssetMap Unsafe name : " + v.name);
+            CLogger::LogError("FileSystem->BuildAssetMap Unsafe name : " + std::string(v.name()));
         }
         if (slice.Used()) {
             Report(progress, "build_asset", 0.2f * static_cast<float>(i + 1) / static_cast<float>(count));

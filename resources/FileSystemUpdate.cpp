@@ -109,8 +109,9 @@ bool IsReservedName(std::string_view name) {
 bool IsExtractable(const FileVersion& p) {
     const auto& ext = FileSystem::EXTRACT_EXTENSIONS;
     const auto& release = FileSystem::RELEASE_BUNDLE_LIST;
-    return (p.extension && std::find(ext.begin(), ext.end(), *p.extension) != ext.end()) ||
-           std::find(release.begin(), release.end(), p.name) != release.end();
+    const auto extension = p.extension();
+    return (extension && std::find(ext.begin(), ext.end(), *extension) != ext.end()) ||
+           std::find(release.begin(), release.end(), p.name()) != release.end();
 }
 
 float Fraction(std::size_t part, std::size_t whole) {
@@ -273,8 +274,8 @@ Routine FileSystem::GatherSessions() {
         return true;
     };
     auto reserved = [](const FileVersion& v) {
-        if (!IsReservedName(v.name)) return false;
-        CLogger::LogError("FileSystem->GatherSessions Reserved name : " + v.name);
+        if (!IsReservedName(v.name())) return false;
+        CLogger::LogError("FileSystem->GatherSessions Reserved name : " + std::string(v.name()));
         return true;
     };
 
@@ -286,18 +287,19 @@ Routine FileSystem::GatherSessions() {
             slice.Restart();
         }
         if (reserved(r)) continue;
-        if (InstalledMd5(localRoot, r.name) == r.md5) {
-            sameAsRemote.insert(r.name);
+        std::string name(r.name());
+        if (InstalledMd5(localRoot, name) == r.md5()) {
+            sameAsRemote.insert(std::move(name));
             continue;
         }
-        const FileVersion* p = m_packageVerMap.Find(r.name);
-        const bool newer = !p || (p->md5 != r.md5 && packageNo <= remoteNo);
-        if (!newer || (r.isInDLC() && !IsMarked(*r.belongDLC))) continue;
-        FileSession job{remoteNo, "downloading", r.name, FileHelper::JoinRootAndName(remoteRoot, r.name),
-                        tempRoot + r.name, r.size, r.md5, false};
-        job.skippable = IsFile(job.path) && LocalMd5(job.path) == r.md5;
+        const FileVersion* p = m_packageVerMap.Find(name);
+        const bool newer = !p || (p->md5() != r.md5() && packageNo <= remoteNo);
+        if (!newer || (r.isInDLC() && !IsMarked(*r.belongDLC()))) continue;
+        FileSession job{remoteNo, "downloading", name, FileHelper::JoinRootAndName(remoteRoot, name),
+                        tempRoot + name, r.size(), std::string(r.md5()), false};
+        job.skippable = IsFile(job.path) && LocalMd5(job.path) == r.md5();
         downloadSessions->push_back(std::move(job));
-        downloading.insert(r.name);
+        downloading.insert(std::move(name));
     }
 
     slice.Restart();
@@ -308,16 +310,17 @@ Routine FileSystem::GatherSessions() {
             slice.Restart();
         }
         if (reserved(p)) continue;
-        if (packageNo < remoteNo && sameAsRemote.count(p.name)) continue;
-        if (downloading.count(p.name) || !IsExtractable(p)) continue;
-        const std::string installed = localRoot + p.name;
-        if (InstalledMd5(localRoot, p.name) == p.md5) continue;
+        const std::string name(p.name());
+        if (packageNo < remoteNo && sameAsRemote.count(name)) continue;
+        if (downloading.count(name) || !IsExtractable(p)) continue;
+        const std::string installed = localRoot + name;
+        if (InstalledMd5(localRoot, name) == p.md5()) continue;
         FileHelper::RawDeleteFileMd5Cache(installed);
         std::error_code ec;
         fs::remove(installed, ec);
         extractSessions->push_back(
-            FileSession{packageNo, "extracting", p.name, FileHelper::JoinRootAndName(packageRoot, p.name),
-                        tempRoot + p.name, p.size, p.md5, false});
+            FileSession{packageNo, "extracting", name, FileHelper::JoinRootAndName(packageRoot, name),
+                        tempRoot + name, p.size(), std::string(p.md5()), false});
     }
 }
 
@@ -366,6 +369,7 @@ Routine FileSystem::DoUpdate(UpdateProgressCallback progressCallback, UpdateErro
     timer.Mark();
     co_yield nullptr;
 
+    newest.Clear();  // it shares the texts of the package and remote lists
     m_packageVerMap.Clear();
     m_remoteVerMap.Clear();
     downloadSessions.reset();

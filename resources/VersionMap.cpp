@@ -2,26 +2,50 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 namespace Framework::FileSys {
 
 std::uint32_t VersionMap::Hash(std::string_view name) {
-    // FNV-1a with a final mix: names are short paths, and a 32-bit hash suffices for a table of
-    // at most a few hundred thousand entries.
-    std::uint32_t h = 2166136261u;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    // FNV's low bits mix poorly and the table masks them: spread the high bits down.
-    h ^= h >> 16;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-    h *= 0xC2B2AE35u;
-    return h ^ (h >> 16);
+    // Eight bytes a step: names are paths of a few dozen characters, and a byte-wise hash is a
+    // chain of one multiply per character. The final mix spreads every bit into the low bits
+    // the table masks.
+    constexpr std::uint64_t k = 0xBF58476D1CE4E5B9ull;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    const char* p = name.data();
+    std::size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 31;
+    }
+    if (n != 0) {
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        h = (h ^ w) * k;
+    }
+    h ^= h >> 32;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    return static_cast<std::uint32_t>(h);
+}
+
+VersionMap::VersionMap(const VersionMap& other) : m_slots(other.m_slots), m_texts(other.m_texts) {
+    m_entries.reserve(other.m_entries.size());
+    for (const FileVersion& e : other.m_entries) m_entries.push_back(e.Share());
+}
+
+VersionMap& VersionMap::operator=(const VersionMap& other) {
+    if (this != &other) *this = VersionMap(other);
+    return *this;
 }
 
 void VersionMap::Clear() {
     m_entries.clear();
     m_slots.clear();
+    m_texts.clear();
 }
 
 void VersionMap::Reserve(std::size_t count) {
@@ -29,6 +53,10 @@ void VersionMap::Reserve(std::size_t count) {
     // Load factor at most three quarters: the probes stay short and the table small.
     const std::size_t want = std::bit_ceil(std::max<std::size_t>(16, count + count / 3 + 1));
     if (want > m_slots.size()) Rehash(want);
+}
+
+void VersionMap::KeepText(std::shared_ptr<const void> text) {
+    if (std::find(m_texts.begin(), m_texts.end(), text) == m_texts.end()) m_texts.push_back(std::move(text));
 }
 
 void VersionMap::Rehash(std::size_t slotCount) {
@@ -47,50 +75,38 @@ std::size_t VersionMap::Probe(std::string_view name, std::uint32_t hash) const {
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
         const Slot& at = m_slots[s];
         if (at.entry == 0) return s;
-        if (at.hash == hash && m_entries[at.entry - 1].name == name) return s;
+        if (at.hash == hash && m_entries[at.entry - 1].name() == name) return s;
     }
 }
 
-void VersionMap::Append(FileVersion&& entry, std::uint32_t hash, std::size_t slot) {
+bool VersionMap::Put(FileVersion&& entry, std::uint32_t hash, bool replace) {
+    if (m_slots.empty()) Reserve(0);
+    const std::size_t slot = Probe(entry.name(), hash);
+    if (m_slots[slot].entry != 0) {
+        if (replace) m_entries[m_slots[slot].entry - 1] = std::move(entry);
+        return false;
+    }
     m_entries.push_back(std::move(entry));
     m_slots[slot] = Slot{static_cast<std::uint32_t>(m_entries.size()), hash};
     if (m_entries.size() * 4 > m_slots.size() * 3) Rehash(m_slots.size() * 2);
+    return true;
+}
+
+bool VersionMap::AddInText(std::string_view name, std::string_view md5, std::int64_t size,
+                           std::optional<std::string_view> belongDLC) {
+    return Put(FileVersion::InText(name, md5, size, belongDLC), Hash(name), false);
 }
 
 void VersionMap::Set(FileVersion&& entry) {
-    if (m_slots.empty()) Reserve(0);
-    const std::uint32_t hash = Hash(entry.name);
-    const std::size_t slot = Probe(entry.name, hash);
-    if (m_slots[slot].entry == 0) {
-        Append(std::move(entry), hash, slot);
-        return;
-    }
-    m_entries[m_slots[slot].entry - 1] = std::move(entry);
+    const std::uint32_t hash = Hash(entry.name());
+    Put(std::move(entry), hash, true);
 }
 
-void VersionMap::Set(const FileVersion& entry) { Overlay(entry, Hash(entry.name)); }
-
-void VersionMap::Overlay(const FileVersion& entry, std::uint32_t hash) {
-    if (m_slots.empty()) Reserve(0);
-    const std::size_t slot = Probe(entry.name, hash);
-    if (m_slots[slot].entry == 0) {
-        Append(FileVersion(entry), hash, slot);
-        return;
-    }
-    FileVersion& e = m_entries[m_slots[slot].entry - 1];
-    e.extension = entry.extension;
-    e.md5 = entry.md5;
-    e.size = entry.size;
-    e.belongDLC = entry.belongDLC;
-}
+void VersionMap::Set(const FileVersion& entry) { Set(FileVersion(entry)); }
 
 bool VersionMap::Add(FileVersion entry) {
-    if (m_slots.empty()) Reserve(0);
-    const std::uint32_t hash = Hash(entry.name);
-    const std::size_t slot = Probe(entry.name, hash);
-    if (m_slots[slot].entry != 0) return false;
-    Append(std::move(entry), hash, slot);
-    return true;
+    const std::uint32_t hash = Hash(entry.name());
+    return Put(std::move(entry), hash, false);
 }
 
 const FileVersion* VersionMap::Find(std::string_view name, std::uint32_t hash) const {
@@ -102,31 +118,33 @@ const FileVersion* VersionMap::Find(std::string_view name, std::uint32_t hash) c
 const FileVersion* VersionMap::Find(std::string_view name) const { return Find(name, Hash(name)); }
 
 void VersionMap::OverlayWith(const VersionMap& other, const VersionMap* unless) {
+    if (&other == this) return;  // every entry would replace itself
+    for (const std::shared_ptr<const void>& text : other.m_texts) KeepText(text);
     // The slots carry every entry's hash, so no name of other is hashed again.
     std::vector<std::uint32_t> hashes(other.m_entries.size());
     for (const Slot& s : other.m_slots)
         if (s.entry != 0) hashes[s.entry - 1] = s.hash;
     for (std::size_t i = 0; i < other.m_entries.size(); ++i) {
         const FileVersion& e = other.m_entries[i];
-        if (unless && unless->Find(e.name, hashes[i])) continue;
-        Overlay(e, hashes[i]);
+        if (unless && unless->Find(e.name(), hashes[i])) continue;
+        Put(e.Share(), hashes[i], true);
     }
 }
 
 std::string VersionMap::ToText() const {
     std::size_t bytes = 0;
     for (const FileVersion& v : m_entries)
-        bytes += v.name.size() + v.md5.size() + 24 + (v.belongDLC ? v.belongDLC->size() : 0);
+        bytes += v.m_nameLength + v.m_md5Length + v.m_dlcLength + 24;
     std::string out;
     out.reserve(bytes);
     for (const FileVersion& v : m_entries) {
-        out += v.name;
+        out += v.name();
         out += '|';
-        out += v.md5;
+        out += v.md5();
         out += '|';
-        out += std::to_string(v.size);
+        out += std::to_string(v.size());
         out += '|';
-        if (v.belongDLC) out += *v.belongDLC;
+        if (const auto dlc = v.belongDLC()) out += *dlc;
         out += '\n';
     }
     return out;

@@ -3,10 +3,13 @@
 // its place, a new name goes to the end.
 //
 // Entries sit in one vector; the index is an open-addressing table of entry numbers and name
-// hashes, so a lookup costs one probe sequence and no node, and copying or moving the map needs
-// no re-indexing.
+// hashes, so a lookup costs one probe sequence and no node. A parsed list's entries point into
+// its text, which the map keeps (and so does every map copied or merged from it); copying a map
+// or merging one into another shares those texts and copies no string.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,21 +22,36 @@ class VersionMap {
 public:
     using const_iterator = std::vector<FileVersion>::const_iterator;
 
+    VersionMap() = default;
+    VersionMap(const VersionMap& other);
+    VersionMap& operator=(const VersionMap& other);
+    VersionMap(VersionMap&&) noexcept = default;
+    VersionMap& operator=(VersionMap&&) noexcept = default;
+    ~VersionMap() = default;
+
+    // Drops the entries and the texts they pointed into.
     void Clear();
     // Room for count entries without growing the storage or the index.
     void Reserve(std::size_t count);
     std::size_t Count() const { return m_entries.size(); }
     bool Empty() const { return m_entries.empty(); }
 
+    // Holds text for as long as any entry may point into it.
+    void KeepText(std::shared_ptr<const void> text);
+    // Add over one line of a kept text: name, "|", md5 in a row, the dlc (when given) later on
+    // that line. Nothing is copied.
+    bool AddInText(std::string_view name, std::string_view md5, std::int64_t size,
+                   std::optional<std::string_view> belongDLC);
+
     // Adds the entry or replaces the one of that name in place.
     void Set(FileVersion&& entry);
-    // Copies into the entry in place when the name is there (its strings keep their storage).
     void Set(const FileVersion& entry);
     // False (and nothing changes) when the name is already there.
     bool Add(FileVersion entry);
     const FileVersion* Find(std::string_view name) const;
     bool Contains(std::string_view name) const { return Find(name) != nullptr; }
     // Sets every entry of other, in its order, except those whose name unless (if given) holds.
+    // The entries are shared with other, not copied.
     void OverlayWith(const VersionMap& other, const VersionMap* unless = nullptr);
 
     const_iterator begin() const { return m_entries.begin(); }
@@ -53,12 +71,14 @@ private:
     // The slot holding name, or the empty slot where it would go.
     std::size_t Probe(std::string_view name, std::uint32_t hash) const;
     const FileVersion* Find(std::string_view name, std::uint32_t hash) const;
-    void Overlay(const FileVersion& entry, std::uint32_t hash);
+    // Adds entry, or replaces the entry of its name when replace is set; false when the name
+    // was there.
+    bool Put(FileVersion&& entry, std::uint32_t hash, bool replace);
     void Rehash(std::size_t slotCount);
-    void Append(FileVersion&& entry, std::uint32_t hash, std::size_t slot);
 
     std::vector<FileVersion> m_entries;
     std::vector<Slot> m_slots;  // a power of two of them, or none
+    std::vector<std::shared_ptr<const void>> m_texts;
 };
 
 }  // namespace Framework::FileSys

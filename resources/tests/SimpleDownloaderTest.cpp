@@ -73,8 +73,8 @@ TEST_F(SimpleDownloaderTest, RemoteListIsReadIntoAMapOrNothing) {
     ASSERT_TRUE(map);
     EXPECT_EQ(map->Count(), 2u);
     ASSERT_TRUE(map->Find("b/c.bundle"));
-    EXPECT_EQ(map->Find("b/c.bundle")->size, 20);
-    EXPECT_EQ(map->Find("b/c.bundle")->belongDLC, "sea");
+    EXPECT_EQ(map->Find("b/c.bundle")->size(), 20);
+    EXPECT_EQ(map->Find("b/c.bundle")->belongDLC(), "sea");
     EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->ParseFileVerInfo Invalide line : broken line"));
     EXPECT_EQ(server.LastRequest("/res/ext.txt")->Query().size(), 12u);
 

@@ -31,7 +31,7 @@ VersionMap Map(std::initializer_list<std::pair<std::string, std::string>> entrie
 
 std::vector<std::string> Describe(const VersionMap& m) {
     std::vector<std::string> out;
-    for (const FileVersion& v : m) out.push_back(v.name + "=" + v.md5);
+    for (const FileVersion& v : m) out.push_back(std::string(v.name()) + "=" + std::string(v.md5()));
     return out;
 }
 
@@ -59,10 +59,10 @@ TEST_F(ResourcesTest, VersionListLines) {
         FileVersion v;
         ASSERT_EQ(FileSystem::TryParseFileVersion(c.line, v), c.entry);
         if (c.entry) {
-            EXPECT_EQ(v.name, c.name);
-            EXPECT_EQ(v.md5, kMd5);  // unchanged, not trimmed
-            EXPECT_EQ(v.size, c.size);
-            EXPECT_EQ(v.belongDLC, c.dlc);
+            EXPECT_EQ(v.name(), c.name);
+            EXPECT_EQ(v.md5(), kMd5);  // unchanged, not trimmed
+            EXPECT_EQ(v.size(), c.size);
+            EXPECT_EQ(v.belongDLC(), c.dlc);
         }
         if (c.errorLine.empty()) {
             EXPECT_EQ(log.Count(LogType::Error), 0u);
@@ -145,7 +145,7 @@ TEST_F(ResourcesTest, VersionListNamingParentRejected) {
     VersionMap remote;
     RunToEnd(FileSystem::ParseFileVerInfo({"../x|" + kMd5 + "|7|sea", "ok.txt|" + md5 + "|2|sea"}, remote));
     ASSERT_EQ(remote.Count(), 1u);
-    EXPECT_EQ(remote[0].name, "ok.txt");
+    EXPECT_EQ(remote[0].name(), "ok.txt");
     EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->ParseFileVerInfo Unsafe name : ../x|" + kMd5 + "|7|sea"));
 
     FileSystem fsys;
@@ -164,7 +164,7 @@ TEST_F(ResourcesTest, ParseKeepsOrderAndRejectsRepeats) {
     RunToEnd(FileSystem::ParseFileVerInfo(
         {"b|" + kMd5 + "|1", "garbage", "a|" + kMd5 + "|2", "b|" + kMd5 + "|3", "", "c|" + kMd5 + "|4|"}, m));
     EXPECT_THAT(Describe(m), ::testing::ElementsAre("b=" + kMd5, "a=" + kMd5, "c=" + kMd5));
-    EXPECT_EQ(m.Find("b")->size, 1);
+    EXPECT_EQ(m.Find("b")->size(), 1);
     EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->ParseFileVerInfo Invalide line : garbage"));
     EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->ParseFileVerInfo Duplicate name : b|" + kMd5 + "|3"));
     auto costs = log.Texts(LogType::Log);
@@ -187,4 +187,34 @@ TEST_F(ResourcesTest, ParseYieldsEvery20msOfRealTime) {
     clock->step = 0.0;  // no time passes: one slice holds everything
     EXPECT_EQ(RunToEnd(FileSystem::ParseFileVerInfo(lines, m)), 0);
     EXPECT_EQ(m.Count(), 200u);
+}
+
+// Parsed entries point into their list's text: entries copied out, copies of the map and lists
+// merged from it must stay whole after the parsed lists are gone.
+TEST_F(ResourcesTest, ParsedEntriesOutliveTheirLists) {
+    const std::string other(32, 'F');
+    auto local = std::make_unique<VersionMap>(), remote = std::make_unique<VersionMap>();
+    RunToEnd(FileSystem::ParseFileVerText("a.txt|" + kMd5 + "|1\nb.bytes|" + kMd5 + "|2| sea \n", false, *local));
+    RunToEnd(FileSystem::ParseFileVerText("b.bytes|" + other + "|3|deep\nc|" + other + "|4\n", false, *remote));
+    const FileVersion copied = (*local)[1];
+    VersionMap copy = *local;
+    VersionMap picked;
+    picked.Set(*remote->Find("c"));
+    VersionMap newest = FileSystem::BuildNewestList(*local, VersionMap(), *remote, 1, 0, 2);
+    local.reset();
+    remote.reset();
+
+    EXPECT_EQ(copied, FileVersion::Make("b.bytes", kMd5, 2, "sea"));
+    EXPECT_EQ(copied.extension(), "bytes");
+    EXPECT_EQ(copy.ToText(), "a.txt|" + kMd5 + "|1|\nb.bytes|" + kMd5 + "|2|sea\n");
+    EXPECT_EQ(picked.ToText(), "c|" + other + "|4|\n");
+    EXPECT_EQ(newest.ToText(), "a.txt|" + kMd5 + "|1|\nb.bytes|" + other + "|3|deep\nc|" + other + "|4|\n");
+    EXPECT_EQ(newest.Find("b.bytes")->belongDLC(), "deep");
+    EXPECT_FALSE(newest.Find("c")->belongDLC());
+
+    // A new parse into one map that shares a text leaves the others whole.
+    RunToEnd(FileSystem::ParseFileVerText("z|" + kMd5 + "|9\n", false, copy));
+    EXPECT_EQ(newest.Count(), 3u);
+    EXPECT_EQ(newest[0].name(), "a.txt");
+    EXPECT_EQ(copy.ToText(), "z|" + kMd5 + "|9|\n");
 }
