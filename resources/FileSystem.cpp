@@ -155,7 +155,7 @@ void FileSystem::LoadDLCMarks() {
 
 namespace {
 
-enum class LineKind { Entry, Blank, Invalid };
+enum class LineKind { Entry, Blank, Invalid, Unsafe };
 
 // The fields of one entry line, as views into it.
 struct LineFields {
@@ -165,7 +165,7 @@ struct LineFields {
 };
 
 // Splits at every "|" without allocating; the name, md5 and size fields are used as they are.
-LineKind ParseLine(std::string_view line, LineFields& entry) {
+LineKind SplitLine(std::string_view line, LineFields& entry) {
     std::array<std::string_view, 4> f;
     std::size_t count = 0, start = 0;
     for (;;) {
@@ -179,15 +179,9 @@ LineKind ParseLine(std::string_view line, LineFields& entry) {
         start = bar + 1;
     }
     // Entries keep 32-bit offsets into their line; no list of that size is real.
-    if ((count != 3 && count != 4) || line.size() > UINT32_MAX) {
-        if (detail::Trim(line).empty()) return LineKind::Blank;
-        CLogger::LogError("FileSystem->ParseFileVerInfo Invalide line : " + Framework::PrintableText(line));
-        return LineKind::Invalid;
-    }
-    if (!PathSafety::IsSafeName(f[0])) {
-        CLogger::LogError("FileSystem->ParseFileVerInfo Unsafe name : " + Framework::PrintableText(line));
-        return LineKind::Invalid;
-    }
+    if ((count != 3 && count != 4) || line.size() > UINT32_MAX)
+        return detail::Trim(line).empty() ? LineKind::Blank : LineKind::Invalid;
+    if (!PathSafety::IsSafeName(f[0])) return LineKind::Unsafe;
     entry.name = f[0];
     entry.md5 = f[1];
     entry.size = ParseInt64(f[2]).value_or(0);
@@ -198,25 +192,18 @@ LineKind ParseLine(std::string_view line, LineFields& entry) {
     return LineKind::Entry;
 }
 
-// One line of a text target keeps into target; true when an entry was added.
-bool AddLine(std::string_view line, VersionMap& target, FileSystem::ParseResult& result) {
-    LineFields entry;
-    switch (ParseLine(line, entry)) {
-        case LineKind::Blank:
-            return false;
+// Why a line that is no entry was skipped; true when it counts as skipped (a blank line does not).
+bool LogSkipped(LineKind kind, std::string_view line) {
+    switch (kind) {
         case LineKind::Invalid:
-            ++result.skipped;
+            CLogger::LogError("FileSystem->ParseFileVerInfo Invalide line : " + Framework::PrintableText(line));
+            return true;
+        case LineKind::Unsafe:
+            CLogger::LogError("FileSystem->ParseFileVerInfo Unsafe name : " + Framework::PrintableText(line));
+            return true;
+        default:
             return false;
-        case LineKind::Entry:
-            break;
     }
-    if (!target.AddInText(entry.name, entry.md5, entry.size, entry.belongDLC)) {
-        CLogger::LogError("FileSystem->ParseFileVerInfo Duplicate name : " + Framework::PrintableText(line));
-        ++result.skipped;
-        return false;
-    }
-    ++result.entries;
-    return true;
 }
 
 bool RefuseLongList(std::size_t lines, FileSystem::ParseResult& result) {
@@ -231,23 +218,62 @@ bool RefuseLongList(std::size_t lines, FileSystem::ParseResult& result) {
 
 bool FileSystem::TryParseFileVersion(std::string_view line, FileVersion& entry) {
     LineFields f;
-    if (ParseLine(line, f) != LineKind::Entry) return false;
+    const LineKind kind = SplitLine(line, f);
+    if (kind != LineKind::Entry) {
+        LogSkipped(kind, line);
+        return false;
+    }
     entry = FileVersion::Make(f.name, f.md5, f.size, f.belongDLC);
     return true;
 }
 
 namespace {
 
-// Occurrences of c in text: memchr walks the bytes many at a time, a plain count one by one.
-std::size_t CountOf(std::string_view text, char c) {
-    std::size_t n = 0;
-    const char* const end = text.data() + text.size();
-    for (const char* p = text.data(); p != end; ++n, ++p) {
-        p = static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
-        if (!p) break;
+struct LineEnds {
+    std::size_t lf = 0, cr = 0;
+};
+
+// The "\n" and "\r" in text, counted together eight bytes at a step: a search call per line
+// costs more than the line.
+LineEnds CountLineEnds(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, low7 = 0x7F7F7F7F7F7F7F7Full;
+    // 1 in each byte of x that is zero, 0 elsewhere.
+    auto zeroBytes = [](std::uint64_t x) { return (~(((x & low7) + low7) | x) >> 7) & ones; };
+    // Per-byte tallies, summed before any byte can pass 255: pairs of bytes into 16-bit lanes
+    // first, as the whole sum can pass 255.
+    auto sum = [](std::uint64_t tally) {
+        constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FFull;
+        const std::uint64_t pairs = (tally & evenBytes) + ((tally >> 8) & evenBytes);
+        return static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
+    };
+    LineEnds n;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left >= 8) {
+        std::uint64_t lf = 0, cr = 0;
+        for (int k = 0; k < 255 && left >= 8; ++k, p += 8, left -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            lf += zeroBytes(w ^ (ones * '\n'));
+            cr += zeroBytes(w ^ (ones * '\r'));
+        }
+        n.lf += sum(lf);
+        n.cr += sum(cr);
+    }
+    for (; left != 0; ++p, --left) {
+        n.lf += *p == '\n';
+        n.cr += *p == '\r';
     }
     return n;
 }
+
+// A line split ahead of its turn.
+struct SplitAhead {
+    std::string_view line;
+    LineKind kind = LineKind::Blank;
+    LineFields fields;
+    VersionMap::Key key;
+};
 
 // The parse over lines handed out by next (false at the end), time-sliced. The lines lie in
 // text, which target keeps.
@@ -261,19 +287,47 @@ Routine ParseLines(NextLine next, std::size_t lineCount, std::shared_ptr<const v
     if (!RefuseLongList(lineCount, seen)) {
         target.KeepText(std::move(text));
         target.Reserve(lineCount);
-        std::size_t lines = 0;
-        for (std::string_view line; next(line);) {
-            // lineCount may be an estimate; the cap holds either way.
-            if (RefuseLongList(++lines, seen)) {
-                target.Clear();
-                seen.entries = 0;
-                break;
+        // Lines are split a few ahead of their turn, so the index slot each name goes to is
+        // already on its way into the cache when the name is added.
+        constexpr std::size_t kAhead = 8;
+        std::array<SplitAhead, kAhead> ahead;
+        std::size_t split = 0, added = 0, lines = 0;
+        bool more = true;
+        for (;;) {
+            while (more && split - added < kAhead) {
+                std::string_view line;
+                // lineCount may be an estimate; the cap holds either way (checked once the
+                // lines before it are done).
+                if (!next(line) || ++lines > FileSystem::MAX_LIST_LINES) {
+                    more = false;
+                    break;
+                }
+                SplitAhead& a = ahead[split++ % kAhead];
+                a.line = line;
+                a.kind = SplitLine(line, a.fields);
+                if (a.kind == LineKind::Entry) a.key = target.Prepare(a.fields.name);
             }
-            if (!AddLine(line, target, seen)) continue;
+            if (added == split) break;
+            const SplitAhead& a = ahead[added++ % kAhead];
+            if (a.kind != LineKind::Entry) {
+                if (LogSkipped(a.kind, a.line)) ++seen.skipped;
+                continue;
+            }
+            const LineFields& f = a.fields;
+            if (!target.AddInText(a.key, f.name, f.md5, f.size, f.belongDLC)) {
+                CLogger::LogError("FileSystem->ParseFileVerInfo Duplicate name : " + Framework::PrintableText(a.line));
+                ++seen.skipped;
+                continue;
+            }
+            ++seen.entries;
             if (slice.Used()) {
                 co_yield nullptr;
                 slice.Restart();
             }
+        }
+        if (RefuseLongList(lines, seen)) {
+            target.Clear();
+            seen.entries = 0;
         }
     }
     if (result) *result = seen;
@@ -295,25 +349,27 @@ Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap&
 
 Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target, ParseResult* result) {
     const auto kept = std::make_shared<const std::string>(std::move(text));
-    std::string_view rest(*kept);
+    const std::string_view all(*kept);
     // Each line end is a "\n", a "\r" or both: the larger count is close enough for storage.
-    std::size_t lines = CountOf(rest, '\n');
-    if (anyLineEnd) lines = std::max(lines, CountOf(rest, '\r'));
-    ++lines;
-    auto next = [&rest, anyLineEnd](std::string_view& line) {
-        if (rest.empty()) return false;
-        std::size_t stop = rest.find('\n');
-        if (anyLineEnd) {
-            const std::size_t cr = rest.substr(0, stop).find('\r');
-            if (cr != std::string_view::npos) stop = cr;
+    const LineEnds ends = CountLineEnds(all);
+    const std::size_t lines = (anyLineEnd ? std::max(ends.lf, ends.cr) : ends.lf) + 1;
+    // The next "\n" and "\r" at or after at are kept, each searched again only once passed: a
+    // search for one that the text lacks would otherwise run to the end for every line.
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t at = 0, lf = all.find('\n'), cr = anyLineEnd ? all.find('\r') : none;
+    auto next = [&all, &at, &lf, &cr, anyLineEnd](std::string_view& line) {
+        if (at >= all.size()) return false;
+        if (lf < at) lf = all.find('\n', at);
+        if (anyLineEnd && cr < at) cr = all.find('\r', at);
+        const std::size_t stop = std::min(lf, cr);
+        if (stop == none) {
+            line = all.substr(at);
+            at = all.size();
+            return true;
         }
-        line = rest.substr(0, stop);
-        if (stop == std::string_view::npos) {
-            rest = {};
-        } else {
-            const bool crlf = anyLineEnd && rest[stop] == '\r' && stop + 1 < rest.size() && rest[stop + 1] == '\n';
-            rest.remove_prefix(stop + (crlf ? 2 : 1));
-        }
+        line = all.substr(at, stop - at);
+        const bool crlf = all[stop] == '\r' && stop + 1 < all.size() && all[stop + 1] == '\n';
+        at = stop + (crlf ? 2 : 1);
         return true;
     };
     co_await ParseLines(next, lines, kept, target, result);

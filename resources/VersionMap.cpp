@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -92,9 +93,16 @@ bool VersionMap::Put(FileVersion&& entry, std::uint32_t hash, bool replace) {
     return true;
 }
 
-bool VersionMap::AddInText(std::string_view name, std::string_view md5, std::int64_t size,
+VersionMap::Key VersionMap::Prepare(std::string_view name) const {
+    const Key key{Hash(name)};
+    FetchSlot(key.hash);
+    return key;
+}
+
+bool VersionMap::AddInText(Key key, std::string_view name, std::string_view md5, std::int64_t size,
                            std::optional<std::string_view> belongDLC) {
-    return Put(FileVersion::InText(name, md5, size, belongDLC), Hash(name), false);
+    assert(key.hash == Hash(name));
+    return Put(FileVersion::InText(name, md5, size, belongDLC), key.hash, false);
 }
 
 void VersionMap::Set(FileVersion&& entry) {
@@ -117,14 +125,42 @@ const FileVersion* VersionMap::Find(std::string_view name, std::uint32_t hash) c
 
 const FileVersion* VersionMap::Find(std::string_view name) const { return Find(name, Hash(name)); }
 
+void VersionMap::FetchSlot(std::uint32_t hash) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+}
+
+void VersionMap::FetchEntry(std::uint32_t hash) const {
+    if (m_slots.empty()) return;
+    const Slot& s = m_slots[hash & (m_slots.size() - 1)];
+    if (s.entry != 0 && s.hash == hash) __builtin_prefetch(&m_entries[s.entry - 1]);
+}
+
+void VersionMap::FetchName(std::uint32_t hash) const {
+    if (m_slots.empty()) return;
+    const Slot& s = m_slots[hash & (m_slots.size() - 1)];
+    if (s.entry != 0 && s.hash == hash) __builtin_prefetch(m_entries[s.entry - 1].m_text);
+}
+
 void VersionMap::OverlayWith(const VersionMap& other, const VersionMap* unless) {
     if (&other == this) return;  // every entry would replace itself
     for (const std::shared_ptr<const void>& text : other.m_texts) KeepText(text);
+    if (m_slots.empty()) Reserve(0);
     // The slots carry every entry's hash, so no name of other is hashed again.
-    std::vector<std::uint32_t> hashes(other.m_entries.size());
+    const std::size_t count = other.m_entries.size();
+    std::vector<std::uint32_t> hashes(count);
     for (const Slot& s : other.m_slots)
         if (s.entry != 0) hashes[s.entry - 1] = s.hash;
-    for (std::size_t i = 0; i < other.m_entries.size(); ++i) {
+    // Each lookup goes slot, entry, name, each a likely cache miss in a large list: they are
+    // fetched ahead in that order, a few names apart, so the walk does not wait on memory.
+    constexpr std::size_t kSlotsAhead = 16, kEntriesAhead = 8, kNamesAhead = 4;
+    auto fetch = [this, unless, &hashes](void (VersionMap::*step)(std::uint32_t) const, std::size_t i) {
+        (this->*step)(hashes[i]);
+        if (unless) (unless->*step)(hashes[i]);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kSlotsAhead < count) fetch(&VersionMap::FetchSlot, i + kSlotsAhead);
+        if (i + kEntriesAhead < count) fetch(&VersionMap::FetchEntry, i + kEntriesAhead);
+        if (i + kNamesAhead < count) fetch(&VersionMap::FetchName, i + kNamesAhead);
         const FileVersion& e = other.m_entries[i];
         if (unless && unless->Find(e.name(), hashes[i])) continue;
         Put(e.Share(), hashes[i], true);

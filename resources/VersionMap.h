@@ -38,9 +38,15 @@ public:
 
     // Holds text for as long as any entry may point into it.
     void KeepText(std::shared_ptr<const void> text);
+    // A name's place in the index, looked up ahead: its slot is fetched into the cache, so an
+    // add a few names later does not wait on memory.
+    struct Key {
+        std::uint32_t hash = 0;
+    };
+    Key Prepare(std::string_view name) const;
     // Add over one line of a kept text: name, "|", md5 in a row, the dlc (when given) later on
-    // that line. Nothing is copied.
-    bool AddInText(std::string_view name, std::string_view md5, std::int64_t size,
+    // that line; key is Prepare(name). Nothing is copied.
+    bool AddInText(Key key, std::string_view name, std::string_view md5, std::int64_t size,
                    std::optional<std::string_view> belongDLC);
 
     // Adds the entry or replaces the one of that name in place.
@@ -75,6 +81,11 @@ private:
     // was there.
     bool Put(FileVersion&& entry, std::uint32_t hash, bool replace);
     void Rehash(std::size_t slotCount);
+    // Cache hints for the lookup of a name of that hash: its home slot, the entry that slot
+    // names, that entry's text.
+    void FetchSlot(std::uint32_t hash) const;
+    void FetchEntry(std::uint32_t hash) const;
+    void FetchName(std::uint32_t hash) const;
 
     std::vector<FileVersion> m_entries;
     std::vector<Slot> m_slots;  // a power of two of them, or none

@@ -26,13 +26,26 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
         error = Reason("Can't open", path);
         return false;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
+    // One read at the size the file shows, into storage of that size; whatever lies beyond it
+    // (a file that grew, or one that shows no size) follows through the stream.
+    std::string out;
+    std::error_code ec;
+    const auto shown = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    if (!ec && shown > 0) {
+        out.resize(shown);
+        in.read(out.data(), static_cast<std::streamsize>(shown));
+        out.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.good() && in.peek() != std::ifstream::traits_type::eof()) {
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        out += std::move(rest).str();
+    }
     if (in.bad()) {
         error = Reason("Can't read", path);
         return false;
     }
-    text = std::move(buf).str();
+    text = std::move(out);
     StripBom(text);
     return true;
 }

@@ -161,12 +161,17 @@ TEST_F(ResourcesTest, VersionListNamingParentRejected) {
 TEST_F(ResourcesTest, ParseKeepsOrderAndRejectsRepeats) {
     VersionMap m;
     m.Set(FileVersion::Make("stale", kMd5, 1));
-    RunToEnd(FileSystem::ParseFileVerInfo(
-        {"b|" + kMd5 + "|1", "garbage", "a|" + kMd5 + "|2", "b|" + kMd5 + "|3", "", "c|" + kMd5 + "|4|"}, m));
+    RunToEnd(FileSystem::ParseFileVerInfo({"b|" + kMd5 + "|1", "garbage", "a|" + kMd5 + "|2", "b|" + kMd5 + "|3", "",
+                                           "../c|" + kMd5 + "|4", "x", "c|" + kMd5 + "|4|"},
+                                          m));
     EXPECT_THAT(Describe(m), ::testing::ElementsAre("b=" + kMd5, "a=" + kMd5, "c=" + kMd5));
     EXPECT_EQ(m.Find("b")->size(), 1);
-    EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->ParseFileVerInfo Invalide line : garbage"));
-    EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->ParseFileVerInfo Duplicate name : b|" + kMd5 + "|3"));
+    // In line order, though lines are split ahead of their adding.
+    EXPECT_THAT(log.Texts(LogType::Error),
+                ::testing::ElementsAre("FileSystem->ParseFileVerInfo Invalide line : garbage",
+                                       "FileSystem->ParseFileVerInfo Duplicate name : b|" + kMd5 + "|3",
+                                       "FileSystem->ParseFileVerInfo Unsafe name : ../c|" + kMd5 + "|4",
+                                       "FileSystem->ParseFileVerInfo Invalide line : x"));
     auto costs = log.Texts(LogType::Log);
     ASSERT_EQ(costs.size(), 1u);
     EXPECT_THAT(costs[0], ::testing::StartsWith("PARSE MD5 COST: "));
@@ -217,4 +222,22 @@ TEST_F(ResourcesTest, ParsedEntriesOutliveTheirLists) {
     EXPECT_EQ(newest.Count(), 3u);
     EXPECT_EQ(newest[0].name(), "a.txt");
     EXPECT_EQ(copy.ToText(), "z|" + kMd5 + "|9|\n");
+}
+
+// The line ends are counted ahead to refuse a long list before parsing it: exactly the cap
+// passes, one line more does not, whichever line end the text uses.
+TEST_F(ResourcesTest, WholeTextLineCap) {
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        std::string text = "a|" + kMd5 + "|1";
+        for (std::size_t i = 1; i < FileSystem::MAX_LIST_LINES; ++i) text += end;
+        for (bool over : {false, true}) {
+            if (over) text += end;
+            VersionMap m;
+            FileSystem::ParseResult seen;
+            RunToEnd(FileSystem::ParseFileVerText(text, true, m, &seen));
+            EXPECT_EQ(seen.tooManyLines, over);
+            EXPECT_EQ(m.Count(), over ? 0u : 1u);
+        }
+    }
 }
