@@ -20,13 +20,13 @@ using orvane::msg::TBase;
 namespace {
 
 const std::set<std::string> kSocial = {"guild", "blacklist", "friends", "chat", "mail"};
-const std::set<std::string> kEvents = {"achieve",  "mission",   "progressreward", "battlepass", "monopoly",
-                                       "pickcards", "ndays", "roulette",       "questionnaire"};
+const std::set<std::string> kEvents = {"achieve",   "mission", "progressreward", "battlepass",   "monopoly",
+                                       "pickcards", "ndays",   "roulette",       "questionnaire"};
 constexpr const char* kInvalid = "INVALID_DATA";
 
 // Building blocks of the bodies below.
-const std::string kNotify = "0C 00 0A 00 ";                            // 10: an empty SystemNotify
-const std::string kCharId = "0B 00 0A 00 00 00 01 63 ";                // 10: "c"
+const std::string kNotify = "0C 00 0A 00 ";              // 10: an empty SystemNotify
+const std::string kCharId = "0B 00 0A 00 00 00 01 63 ";  // 10: "c"
 const std::string kChara = "0B 00 0A 00 00 00 01 63 0A 00 14 00 00 00 00 00 00 00 01 00";  // SCCharaData
 const std::string kCharaNoSimpleId = "0B 00 0A 00 00 00 01 63 00";
 
@@ -66,10 +66,17 @@ TEST(SocialEventMessages, ClassCountsAndDefaultBodies) {
     EXPECT_EQ(social.size(), 149u);
     EXPECT_EQ(events.size(), 119u);
 
-    const std::set<std::string> permission5 = {
-        "CSGuildIgnoreApplyMsg", "CSGuildIgnoreAllAppliesMsg", "CSGuildAcceptMsg",     "CSGuildAcceptAllMsg",
-        "CSGuildSetApplyConditionMsg", "CSGuildSetIconMsg",    "CSGuildSetOnoticeMsg", "CSGuildSetInoticeMsg",
-        "CSGuildSetNameMsg",     "CSGuildSendMailToAllMsg",    "CSGuildDeleteMsg"};
+    const std::set<std::string> permission5 = {"CSGuildIgnoreApplyMsg",
+                                               "CSGuildIgnoreAllAppliesMsg",
+                                               "CSGuildAcceptMsg",
+                                               "CSGuildAcceptAllMsg",
+                                               "CSGuildSetApplyConditionMsg",
+                                               "CSGuildSetIconMsg",
+                                               "CSGuildSetOnoticeMsg",
+                                               "CSGuildSetInoticeMsg",
+                                               "CSGuildSetNameMsg",
+                                               "CSGuildSendMailToAllMsg",
+                                               "CSGuildDeleteMsg"};
     const std::set<std::string> permission9 = {"CSGuildSetMemberPosMsg", "CSGuildTransferPresidentMsg"};
     std::vector<const StructInfo*> all = social;
     all.insert(all.end(), events.begin(), events.end());
@@ -169,9 +176,10 @@ TEST(SocialEventMessages, RepeatsInSetsMapsAndLists) {
     const auto invitation = DecodeHex<SCInvitationInfo>("0D 00 17 03 03 00 00 00 02 01 0A 01 0B 00");
     EXPECT_EQ(invitation.IndexToReward().size(), 1u);
     EXPECT_EQ(invitation.IndexToReward().at(1), 11);
-    const auto cards = DecodeHex<SCPickCardsData>(
-        kCharId + "0D 00 37 08 0F 00 00 00 02 00 00 00 01 08 00 00 00 01 00 00 00 05 "
-                  "00 00 00 01 08 00 00 00 00 00");
+    const auto cards =
+        DecodeHex<SCPickCardsData>(kCharId +
+                                   "0D 00 37 08 0F 00 00 00 02 00 00 00 01 08 00 00 00 01 00 00 00 05 "
+                                   "00 00 00 01 08 00 00 00 00 00");
     EXPECT_TRUE(cards.RegionToItemHeroTpIds().at(1).empty());
     const auto progress = DecodeHex<SCProgressRewardData>(
         kCharId + "0E 00 16 08 00 00 00 03 00 00 00 02 00 00 00 01 00 00 00 02 00");
@@ -179,7 +187,8 @@ TEST(SocialEventMessages, RepeatsInSetsMapsAndLists) {
     const auto deleted = DecodeHex<SCGuildDeleteMembersMsg>(
         "0F 00 14 0B 00 00 00 03 00 00 00 01 61 00 00 00 00 00 00 00 01 61 00");
     EXPECT_EQ(deleted.DeleteMemberCharIds(), (std::vector<std::string>{"a", "", "a"}));
-    EXPECT_TRUE(DecodeHex<SCGuildDeleteMembersMsg>("0F 00 14 0B 00 00 00 00 00").GetIsset().deleteMemberCharIds);
+    EXPECT_TRUE(
+        DecodeHex<SCGuildDeleteMembersMsg>("0F 00 14 0B 00 00 00 00 00").GetIsset().deleteMemberCharIds);
 }
 
 TEST(SocialEventMessages, FieldsReadAndSkipped) {
@@ -191,19 +200,22 @@ TEST(SocialEventMessages, FieldsReadAndSkipped) {
         std::string text;
     } cases[] = {
         // Guild: the dialog list only at 11; profiles inside a reply must be whole.
-        {"SCGuildQueryDialogMsg", kNotify + "0F 00 14 0C 00 00 00 00 00", "SCGuildQueryDialogMsg(, Notify: SystemNotify())"},
+        {"SCGuildQueryDialogMsg", kNotify + "0F 00 14 0C 00 00 00 00 00",
+         "SCGuildQueryDialogMsg(, Notify: SystemNotify())"},
         {"SCGuildQueryDialogMsg", kNotify + "0F 00 0B 0C 00 00 00 01 00 00",
          "SCGuildQueryDialogMsg(, Notify: SystemNotify(), Dialogs: list<SCGuildDialogInfo>)"},
         {"SCGuildQueryAppliesMsg", kNotify + "0F 00 14 0C 00 00 00 01 " + kCharaNoSimpleId + " 00", kInvalid},
         {"SCGuildQueryOtherMsg", kNotify + "0F 00 1E 0C 00 00 00 01 0C 00 0A " + kCharaNoSimpleId + " 00 00",
          kInvalid},
-        {"SCGuildUpdateMembersMsg", "0F 00 14 0C 00 00 00 01 0C 00 0A " + kCharaNoSimpleId + " 00 00", kInvalid},
+        {"SCGuildUpdateMembersMsg", "0F 00 14 0C 00 00 00 01 0C 00 0A " + kCharaNoSimpleId + " 00 00",
+         kInvalid},
         {"SCGuildUpdateMembersMsg", "0F 00 14 0C 00 00 00 01 0C 00 0A " + kChara + " 00 00",
          "SCGuildUpdateMembersMsg(MemberInfos: list<SCGuildMemberInfo>)"},
         {"SCGuildHasNewApplyMsg", "00", kInvalid},
         {"SCGuildIgnoreAllAppliesMsg", "00", kInvalid},
         {"SCGuildBeKickedOutMsg", "08 00 0A 00 00 00 01 00", kInvalid},
-        {"SCGuildSetMemberPosMsg", kNotify + "0B 00 14 00 00 00 01 61 00", "SCGuildSetMemberPosMsg(, Notify: SystemNotify())"},
+        {"SCGuildSetMemberPosMsg", kNotify + "0B 00 14 00 00 00 01 61 00",
+         "SCGuildSetMemberPosMsg(, Notify: SystemNotify())"},
         {"SCGuildSetNameMsg", kNotify + "00", "SCGuildSetNameMsg(, Notify: SystemNotify())"},
         {"SCGuildUpdateMembersMsg", "08 00 0A 00 00 00 01 0C 00 0A 00 00", "SCGuildUpdateMembersMsg()"},
         {"CSGuildAcceptMsg", "00", "CSGuildAcceptMsg(Permission: 5)"},
@@ -214,9 +226,11 @@ TEST(SocialEventMessages, FieldsReadAndSkipped) {
         // Blacklist and friends.
         {"SCBlacklistData", kCharId + "00", kInvalid},
         {"CSBlacklistDataMsg", "0B 00 14 00 00 00 01 74 00", kInvalid},
-        {"SCBlacklistKey", kCharId + "0B 00 14 00 00 00 01 74 00", "SCBlacklistKey(, CharId: c, TargetCharId: t)"},
+        {"SCBlacklistKey", kCharId + "0B 00 14 00 00 00 01 74 00",
+         "SCBlacklistKey(, CharId: c, TargetCharId: t)"},
         {"SCBlacklistDataDelMsg", "0F 00 14 0C 00 00 00 01 " + kCharId + "00 00", kInvalid},
-        {"SCFriendsApplyMsg", kNotify + "0B 00 14 00 00 00 01 61 00", "SCFriendsApplyMsg(, Notify: SystemNotify())"},
+        {"SCFriendsApplyMsg", kNotify + "0B 00 14 00 00 00 01 61 00",
+         "SCFriendsApplyMsg(, Notify: SystemNotify())"},
         {"SCFriendsBeSendGiftMsg", "0B 00 14 00 00 00 01 61 00", kInvalid},
         {"SCFriendInfo", "00", "SCFriendInfo()"},
         {"SCFriendInfo", "02 00 14 00 00", "SCFriendInfo(HasGift: False)"},
@@ -236,12 +250,15 @@ TEST(SocialEventMessages, FieldsReadAndSkipped) {
         {"SCChatContent", "08 00 2C 00 00 00 05 00", "SCChatContent()"},
         {"SCChatContent", "03 00 2C 80 08 00 1E 00 00 00 06 08 00 1F 00 00 00 07 00",
          "SCChatContent(ChTyp: GUILD_ARENE, Typ: 7, Sex: -128)"},
-        {"SCChatChannel", "08 00 0A 00 00 00 00 08 00 22 00 00 00 02 00", "SCChatChannel(ChTyp: 0, OnlineStatus: 2)"},
+        {"SCChatChannel", "08 00 0A 00 00 00 00 08 00 22 00 00 00 02 00",
+         "SCChatChannel(ChTyp: 0, OnlineStatus: 2)"},
         {"SCChatTopChannelMsg", kNotify + "0A 00 14 " + i64One + "02 00 15 01 00",
          "SCChatTopChannelMsg(, Notify: SystemNotify(), IsTop: True)"},
-        {"CSChatSelectLangChannelMsg", "0A 00 15 " + i64One + "00", "CSChatSelectLangChannelMsg(ChannelId: 1)"},
+        {"CSChatSelectLangChannelMsg", "0A 00 15 " + i64One + "00",
+         "CSChatSelectLangChannelMsg(ChannelId: 1)"},
         // Mail: the reward list at its own id in each reply; rows number their values differently.
-        {"SCMailGetAllAttachmentsMsg", kNotify + "0C 00 0D 00 00", "SCMailGetAllAttachmentsMsg(, Notify: SystemNotify())"},
+        {"SCMailGetAllAttachmentsMsg", kNotify + "0C 00 0D 00 00",
+         "SCMailGetAllAttachmentsMsg(, Notify: SystemNotify())"},
         {"SCMailGetAllAttachmentsMsg", kNotify + "0C 00 0B 00 00",
          "SCMailGetAllAttachmentsMsg(, Notify: SystemNotify(), Items: TTypeIdAndCountList())"},
         {"SCMailGetAttachmentsMsg", kNotify + "0A 00 0B " + i64One + "02 00 0C 01 0C 00 0B 00 00",
@@ -254,14 +271,17 @@ TEST(SocialEventMessages, FieldsReadAndSkipped) {
         {"CSTpMailDataMsg", "0A 00 14 " + i64One + "00", kInvalid},
         {"SCCuMailDataDelMsg", "0F 00 0A 0C 00 00 00 00 00", "SCCuMailDataDelMsg()"},
         // Achievements: replies and rows take their fields at their own ids.
-        {"SCAchieveGroupRewardMsg", kNotify + "08 00 15 00 00 00 03 00", "SCAchieveGroupRewardMsg(, Notify: SystemNotify())"},
+        {"SCAchieveGroupRewardMsg", kNotify + "08 00 15 00 00 00 03 00",
+         "SCAchieveGroupRewardMsg(, Notify: SystemNotify())"},
         {"SCAchieve", "00", "SCAchieve()"},
         {"SCAchieveWantedData", kCharId + "08 00 14 00 00 00 03 00", kInvalid},
-        {"SCAchieveWantedData", kCharId + "08 00 0B 00 00 00 03 00", "SCAchieveWantedData(, CharId: c, WantedTpId: 3)"},
+        {"SCAchieveWantedData", kCharId + "08 00 0B 00 00 00 03 00",
+         "SCAchieveWantedData(, CharId: c, WantedTpId: 3)"},
         {"SCAchieveCategoryKey", kCharId + "08 00 0B 00 00 00 03 00", kInvalid},
         {"SCAchieveWantedFish", "0A 00 0A " + i64One + "08 00 0B 00 00 00 01 0A 00 0C " + i64One + "00",
          "SCAchieveWantedFish()"},
-        {"SCAchieveWantedRewardMsg", kNotify + "0C 00 15 00 0C 00 16 00 00", "SCAchieveWantedRewardMsg(, Notify: SystemNotify())"},
+        {"SCAchieveWantedRewardMsg", kNotify + "0C 00 15 00 0C 00 16 00 00",
+         "SCAchieveWantedRewardMsg(, Notify: SystemNotify())"},
         {"SCAchieveKey", kCharId + "00", "SCAchieveKey(, CharId: c)"},
         // Missions: five replies without a required notice, one with.
         {"SCGetMissionMsg", "00", "SCGetMissionMsg()"},
@@ -270,8 +290,10 @@ TEST(SocialEventMessages, FieldsReadAndSkipped) {
          "SCGetMissionRewardsNotifyMsg(Notify: SystemNotify(), MissionTpId: 5)"},
         {"SCJumpMissionMsg", "08 00 14 00 00 00 05 00", "SCJumpMissionMsg(JumpEnumId: 5)"},
         {"SCGetDLCNodeRewardsMsg", "00", kInvalid},
-        {"SCGetDLCNodeRewardsMsg", kNotify + "08 00 14 00 00 00 01 00", "SCGetDLCNodeRewardsMsg(, Notify: SystemNotify())"},
-        {"CSGetDLCNodeRewardsMsg", "08 00 14 00 00 00 01 08 00 0B 00 00 00 02 00", "CSGetDLCNodeRewardsMsg(DlcNodeId: 2)"},
+        {"SCGetDLCNodeRewardsMsg", kNotify + "08 00 14 00 00 00 01 00",
+         "SCGetDLCNodeRewardsMsg(, Notify: SystemNotify())"},
+        {"CSGetDLCNodeRewardsMsg", "08 00 14 00 00 00 01 08 00 0B 00 00 00 02 00",
+         "CSGetDLCNodeRewardsMsg(DlcNodeId: 2)"},
         {"SCAchieveMissionMsg", kNotify + "00", "SCAchieveMissionMsg()"},
         {"SCMissionCondition", "08 00 14 00 00 00 01 08 00 15 00 00 00 01 00", "SCMissionCondition()"},
         {"SCMissionGroup", "08 00 14 00 00 00 01 00", "SCMissionGroup()"},
@@ -291,21 +313,25 @@ TEST(SocialEventMessages, FieldsReadAndSkipped) {
         {"SCBattlePassKey", kCharId + "08 00 0B 00 00 00 01 08 00 0C 00 00 00 02 00", kInvalid},
         {"CSBattlePassDataMsg", kCharId + "08 00 14 00 00 00 01 08 00 1E 00 00 00 02 00",
          "CSBattlePassDataMsg(, CharId: c, MainId: 1, GroupId: 2)"},
-        {"CSBattlePassGetRewardMsg", "08 00 01 00 00 00 01 08 00 14 00 00 00 03 00", "CSBattlePassGetRewardMsg()"},
+        {"CSBattlePassGetRewardMsg", "08 00 01 00 00 00 01 08 00 14 00 00 00 03 00",
+         "CSBattlePassGetRewardMsg()"},
         {"CSBattlePassGetRewardMsg", "06 00 01 00 01 00", "CSBattlePassGetRewardMsg(Source: 1)"},
         {"SCBattlePassGetRewardMsg", "06 00 01 00 01 08 00 0A 00 00 00 03 " + kNotify + "00",
          "SCBattlePassGetRewardMsg(Source: 1, Notify: SystemNotify())"},
         {"SCBattlePassBuySuccessMsg", "08 00 14 00 00 00 03 00", kInvalid},
         // Board game, card picks, n-days, roulette, questionnaires.
         {"SCMonopolyData", kCharId + "08 00 14 00 00 00 01 00", "SCMonopolyData(, CharId: c)"},
-        {"SCMonopolyRollDiceMsg", kNotify + "0B 00 14 00 00 00 01 78 00", "SCMonopolyRollDiceMsg(, Notify: SystemNotify())"},
+        {"SCMonopolyRollDiceMsg", kNotify + "0B 00 14 00 00 00 01 78 00",
+         "SCMonopolyRollDiceMsg(, Notify: SystemNotify())"},
         {"SCMonopolyRound", "08 00 14 00 00 00 03 00", "SCMonopolyRound(MoveType: TELEPORT)"},
         {"SCMonopolyRound", "08 00 14 00 00 00 00 00", "SCMonopolyRound(MoveType: 0)"},
         {"SCMonopolyRankMember", "00", "SCMonopolyRankMember()"},
         {"SCMonopolyKey", "00", kInvalid},
-        {"SCPickCardsData", kCharId + "0A 00 35 " + i64One + "0A 00 3A " + i64One + "00", "SCPickCardsData(, CharId: c)"},
+        {"SCPickCardsData", kCharId + "0A 00 35 " + i64One + "0A 00 3A " + i64One + "00",
+         "SCPickCardsData(, CharId: c)"},
         {"SCPickCardsKey", "00", kInvalid},
-        {"SCNDaysEventQueryRankMsg", kNotify + "0A 00 14 " + i64One + "00", "SCNDaysEventQueryRankMsg(, Notify: SystemNotify())"},
+        {"SCNDaysEventQueryRankMsg", kNotify + "0A 00 14 " + i64One + "00",
+         "SCNDaysEventQueryRankMsg(, Notify: SystemNotify())"},
         {"SCNDaysEventQueryRankMsg", kNotify + "0A 00 19 " + i64One + "00",
          "SCNDaysEventQueryRankMsg(, Notify: SystemNotify(), RoomId: 1)"},
         {"SCNDaysEventData", kCharId + "00", kInvalid},
