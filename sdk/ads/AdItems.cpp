@@ -1,7 +1,5 @@
 #include "sdk/ads/AdItems.h"
 
-#include <charconv>
-
 #include "core/GameEventManager.h"
 #include "engine/Debug.h"
 
@@ -33,10 +31,8 @@ std::string ErrorText(const char* prefix, const AdError* error) {
 namespace {
 
 std::string RewardLog(const char* who, const Reward& reward) {
-    char amount[32];
-    auto end = std::to_chars(amount, amount + sizeof amount, reward.Amount).ptr;
-    return std::string(who) + " adItem rewarded the user. Type: " + reward.Type +
-           ", amount: " + std::string(amount, end) + ".";
+    return std::string(who) + " adItem rewarded the user. Type: " + reward.Type + ", amount: " +
+           AmountText(reward.Amount) + ".";
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "sdk/ads/MobileAds.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 #include "engine/MainThreadQueue.h"
 #include "engine/Time.h"
 #include "sdk/ads/AdsStandIn.h"
@@ -27,6 +31,23 @@ void DefaultSchedule(std::chrono::milliseconds delay, std::function<void()> task
 }
 
 }  // namespace
+
+std::string AmountText(double amount) {
+    if (std::isnan(amount)) return "NaN";
+    if (std::isinf(amount)) return amount < 0 ? "-Infinity" : "Infinity";
+    char text[64];
+    char* end = std::to_chars(text, text + sizeof text, amount, std::chars_format::scientific).ptr;
+    const char* e = std::find(text, end, 'e');
+    int exponent = 0;
+    if (e != end) std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    if (amount == 0 || (exponent > -5 && exponent < 15)) {
+        end = std::to_chars(text, text + sizeof text, amount, std::chars_format::fixed).ptr;
+        return std::string(text, end);
+    }
+    std::string out(text, end);
+    out[static_cast<std::size_t>(e - text)] = 'E';
+    return out;
+}
 
 std::shared_ptr<IMobileAds> MobileAds() { return g_ads.Get(); }
 void InstallMobileAds(std::shared_ptr<IMobileAds> ads) { g_ads.Install(std::move(ads)); }

@@ -26,6 +26,11 @@ struct Reward {
     double Amount = 0;
 };
 
+// A reward amount as the reward log lines print it: the shortest digits that read back as the
+// same number, plain from 1E-04 up to below 1E+15, in exponent form ("1E+15", "2.5E-07")
+// outside that range.
+std::string AmountText(double amount);
+
 // Load errors and ad errors alike: only their description is read.
 struct AdError {
     std::string Message;

@@ -1,7 +1,5 @@
 #include "sdk/testpanel/AdmobDemo.h"
 
-#include <sstream>
-
 #include "engine/Debug.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Ref.h"
@@ -16,12 +14,6 @@ using Admob::IFullScreenAd;
 using OrlaxEngine::Debug;
 
 constexpr const char* KEYWORD = "orlax-admob-sample";
-
-std::string Number(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
 
 // Runs f on the main thread with the component, if it still lives then. The handle is taken on
 // the main thread; callers on SDK threads only copy it.
@@ -199,7 +191,7 @@ void AdmobDemo::ShowWithReward(const Format& format) {
     if (!ad || !ad->CanShowAd()) return;
     const std::string line = format.rewardLine;
     ad->Show([line](const Admob::Reward& r) {
-        Debug::Log(line + " Type: " + r.Type + ", amount: " + Number(r.Amount) + ".");
+        Debug::Log(line + " Type: " + r.Type + ", amount: " + Admob::AmountText(r.Amount) + ".");
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -97,6 +98,14 @@ std::optional<T> ReadReply(const std::string& text, const char* handler) {
         Debug::LogError(std::string(handler) + ": the reply is no readable record");
         return std::nullopt;
     }
+}
+
+// Only a web server can verify a login: an address of another kind (a file, ftp) that the SDK
+// reports is not read and gets nothing of the player's.
+bool IsWebAddress(const std::string& address) {
+    std::string start = address.substr(0, 8);
+    std::transform(start.begin(), start.end(), start.begin(), [](unsigned char c) { return std::tolower(c); });
+    return start.starts_with("http://") || start.starts_with("https://");
 }
 
 }  // namespace
@@ -339,6 +348,10 @@ OrlaxEngine::Routine AggregateSDKDemo::LoginAuth(std::string server, std::string
         "userId=" + HttpUrl::EscapeDataString(userId) + "&authorCode=" + HttpUrl::EscapeDataString(code);
     const bool post = TestPanelSettings::Current().verifyWithPost;
     Debug::Log("LoginAuth uri:" + address);
+    if (!IsWebAddress(address)) {
+        Debug::LogError(": Error: the server address is no http or https address");
+        co_return;
+    }
     auto request =
         HttpRequest::Send(post ? HttpOptions::Post(address, values, "application/x-www-form-urlencoded")
                                : HttpOptions::Get(address + "?" + values));

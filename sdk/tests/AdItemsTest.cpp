@@ -1,6 +1,7 @@
 // Advertising items over the recording mobile-ads and attribution stand-ins.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "EventLog.h"
@@ -284,6 +285,24 @@ TEST_F(AdRetryClockTest, ARetryWaitsOnThePlayersClockBeforeItsLoad) {
     for (int i = 0; i < 3; ++i) Frame(0.2);
     EXPECT_EQ(ads->LoadCount(), 3u);
     InstallMobileAds(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Reward amounts in the reward lines: every digit kept, whole numbers without an exponent.
+TEST(AdAmountTextTest, AmountsPrintWithTheirShortestDigitsAndAnExponentOnlyAtTheEnds) {
+    const struct {
+        double amount;
+        const char* text;
+    } cases[] = {
+        {10, "10"},          {2.5, "2.5"},       {1234567, "1234567"}, {1.2345678, "1.2345678"},
+        {1e7, "10000000"},   {0, "0"},           {-3.25, "-3.25"},     {0.0001, "0.0001"},
+        {1e-5, "1E-05"},     {2.5e-7, "2.5E-07"}, {1e15, "1E+15"},      {999999999999999, "999999999999999"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"}, {std::numeric_limits<double>::infinity(), "Infinity"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Admob::AmountText(c.amount), c.text) << c.text;
 }
 
 }  // namespace

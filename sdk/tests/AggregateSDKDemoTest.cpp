@@ -2,6 +2,9 @@
 // server's author-code check, the crash-reporter button, and credentials kept out of the log and
 // out of the stored scene fields.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "SdkFixture.h"
 #include "engine/IMGUI.h"
@@ -250,6 +253,28 @@ TEST_F(PanelTest, LoginThatTheSdkRefusesGoesNoFurther) {
         EXPECT_FALSE(LogMentions("TOK"));
     }
     EXPECT_TRUE(CallsOf("GetServer").empty());
+}
+
+TEST_F(PanelTest, AServerAddressThatIsNoWebAddressGetsNoCheck) {
+    // A file the check would otherwise read as a successful verification.
+    const auto dir = std::filesystem::temp_directory_path() / ("orvane_panel_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "open/v4/user");
+    std::ofstream(dir / "open/v4/user/verifyAuthorCode") << R"({"result":{"verify":"ok"}})";
+    TestPanelSettings::Current().verifyWithPost = false;
+    MakePanel();
+    const std::string reply = R"({"result":{"code":0,"userId":"uid-7001","authorCode":"AC-9"}})";
+    for (const std::string& server : {"file://" + dir.string() + "/", std::string("FTP://127.0.0.1:1/"), std::string("api/")}) {
+        SCOPED_TRACE(server);
+        log.Clear();
+        Press("登录 - 游客");
+        Answer("LoginByType", reply);
+        Answer("GetServer", server);
+        for (int i = 0; i < 20; ++i) Pass();
+        EXPECT_EQ(panel->resultStr, "登录游戏 type LoginByTypeCallBack code: 0 str: " + reply);
+        EXPECT_EQ(log.Texts(LogType::Error),
+                  std::vector<std::string>{": Error: the server address is no http or https address"});
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(PanelTest, CrashReporterButtonThrowsOutOfItsPassOnly) {
