@@ -1,7 +1,5 @@
 // The account and character families: login and realms, the profile and its settings, queries and notices,
 // account links, items, resources, the store, statistics and the tutorial.
-#include <cctype>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,126 +7,20 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "TestUtil.h"
-#include "protocol/SchemaInfo.h"
-#include "protocol/json/MsgJson.h"
+#include "FamilyTestUtil.h"
 #include "protocol/msg/Messages.h"
 
 using namespace prototest;
 using namespace orvane::msg::thrift;
-using nlohmann::json;
-using orvane::msg::FieldInfo;
-using orvane::msg::MsgJson;
-using orvane::msg::SchemaInfo;
 using orvane::msg::StructInfo;
-using orvane::msg::TBase;
 
 namespace {
 
 const std::set<std::string> kFamilies = {"login", "chara", "account", "item", "res", "kvs"};
 const std::set<std::string> kCredentials = {"token", "securityCodeStr", "newSecurityCodeStr"};
-constexpr const char* kInvalid = "INVALID_DATA";
 
-std::vector<const StructInfo*> AccountClasses() {
-    std::vector<const StructInfo*> v;
-    for (const StructInfo* s : SchemaInfo::Structs()) {
-        if (kFamilies.count(s->family) != 0) {
-            v.push_back(s);
-        }
-    }
-    return v;
-}
-
-std::unique_ptr<TBase> Create(const std::string& cls) {
-    const StructInfo* s = SchemaInfo::FindStruct(cls);
-    EXPECT_NE(s, nullptr) << cls;
-    return s != nullptr ? s->create() : nullptr;
-}
-
-// The text form of `hex` read into a new `cls`, or kInvalid when the read fails for a missing field.
-std::string ReadAs(const std::string& cls, const std::string& hex) {
-    const auto msg = Create(cls);
-    if (ProtocolErrorOf([&] { MsgCodec::Decode(*msg, Bytes(hex)); }) == TProtocolException::INVALID_DATA) {
-        return kInvalid;
-    }
-    return msg->ToString();
-}
-
-// A JSON description of a record with every field given, also in nested records. Texts carry markers unique
-// to the field; containers hold two entries in ascending order, so a set or map writes them back as given.
-class FullFields {
-public:
-    json Struct(const StructInfo& s, bool printed) {
-        json v = json::object();
-        for (unsigned i = 0; i < s.fieldCount; ++i) {
-            v[s.fields[i].name] = Value(s.fields[i].type, printed, kCredentials.count(s.fields[i].name) != 0);
-        }
-        return v;
-    }
-
-    std::vector<std::string> shown;   // markers the text form prints
-    std::vector<std::string> hidden;  // markers of credentials
-
-private:
-    // Container elements are not printed, so nothing inside them counts as shown.
-    json Value(const std::string& type, bool printed, bool secret) {
-        const TypeParts t = SplitType(type);
-        if (t.kind == "list" || t.kind == "set") {
-            return json::array({Value(t.args[0], false, false), Value(t.args[0], false, false)});
-        }
-        if (t.kind == "map") {
-            json a = json::array();
-            for (int i = 0; i < 2; ++i) {
-                json key = Value(t.args[0], false, false);
-                a.push_back(json::array({std::move(key), Value(t.args[1], false, false)}));
-            }
-            return a;
-        }
-        ++m_n;
-        if (type == "bool") {
-            return true;
-        }
-        if (type == "byte") {
-            return -1 - m_n % 100;
-        }
-        if (type == "i16") {
-            return -1000 - m_n;
-        }
-        if (type == "i32") {
-            return 100000 + m_n;
-        }
-        if (type == "i64") {
-            return (int64_t{1} << 40) + m_n;
-        }
-        if (type == "string") {
-            char marker[16];
-            std::snprintf(marker, sizeof marker, "v%04dv", m_n);
-            if (secret) {
-                hidden.push_back(marker);
-            } else if (printed) {
-                shown.push_back(marker);
-            }
-            return marker;
-        }
-        if (const auto* e = SchemaInfo::FindEnum(type)) {
-            return e->members[static_cast<unsigned>(m_n) % e->memberCount].name;
-        }
-        const StructInfo* s = SchemaInfo::FindStruct(type);
-        EXPECT_NE(s, nullptr) << type;
-        return s != nullptr ? Struct(*s, printed) : json::object();
-    }
-
-    int m_n = 0;
-};
-
-// A message built by `fill`, for tables of cases.
-template <class T, class F>
-std::unique_ptr<TBase> With(T msg, F&& fill) {
-    fill(msg);
-    return std::make_unique<T>(std::move(msg));
-}
+std::vector<const StructInfo*> AccountClasses() { return ClassesOf(kFamilies); }
 
 }  // namespace
 
@@ -138,42 +30,8 @@ TEST(AccountMessages, EveryClassRoundTripsFullyFilled) {
     int withId = 0;
     size_t credentials = 0;
     for (const StructInfo* s : classes) {
-        SCOPED_TRACE(s->name);
         withId += s->msgId >= 0;
-        FullFields fill;
-        const json fields = fill.Struct(*s, true);
-        const auto body = MsgJson::Encode(*s, fields.dump());
-
-        const auto first = s->create();
-        MsgCodec::Decode(*first, body);
-        const auto written = MsgCodec::Encode(*first);
-        EXPECT_EQ(Hex(written), Hex(body));
-        const auto second = s->create();
-        MsgCodec::Decode(*second, written);
-        EXPECT_EQ(Hex(MsgCodec::Encode(*second)), Hex(body));
-
-        // Every field is printed under its label, in declaration order; credentials only as the mask.
-        const std::string text = second->ToString();
-        EXPECT_EQ(text, first->ToString());
-        EXPECT_EQ(text.rfind(std::string(s->name) + "(", 0), 0u) << text;
-        size_t at = 0;
-        for (unsigned i = 0; i < s->fieldCount; ++i) {
-            const std::string name = s->fields[i].name;
-            const std::string label = static_cast<char>(std::toupper(name[0])) + name.substr(1) + ": ";
-            const size_t found = text.find(label, at);
-            ASSERT_NE(found, std::string::npos) << label << " in " << text;
-            at = found + label.size();
-            if (kCredentials.count(name) != 0) {
-                EXPECT_EQ(text.compare(at, 3, "***"), 0) << text;
-            }
-        }
-        for (const auto& marker : fill.shown) {
-            EXPECT_NE(text.find(marker), std::string::npos) << marker << " in " << text;
-        }
-        for (const auto& marker : fill.hidden) {
-            EXPECT_EQ(text.find(marker), std::string::npos) << text;
-        }
-        credentials += fill.hidden.size();
+        credentials += RoundTripFullyFilled(*s, kCredentials);
     }
     EXPECT_EQ(withId, 86);
     EXPECT_EQ(credentials, 8u);
@@ -182,12 +40,7 @@ TEST(AccountMessages, EveryClassRoundTripsFullyFilled) {
 TEST(AccountMessages, WireFormsAndTextForms) {
     SystemNotify ok;
     ok.Code(0);
-    struct Case {
-        std::unique_ptr<TBase> msg;
-        const char* hex;
-        const char* text;
-    };
-    const Case cases[] = {
+    const WireCase cases[] = {
         {With(CSCharaSetIconMsg{}, [](auto& m) { m.Icon(7); }), "08 00 14 00 00 00 07 00",
          "CSCharaSetIconMsg(Icon: 7)"},
         {With(SCCharaSetIconMsg(ok), [](auto& m) { m.Icon(7); }),
@@ -276,15 +129,8 @@ TEST(AccountMessages, WireFormsAndTextForms) {
         {std::make_unique<SCNewGuideStoreMsg>(SystemNotify{}), "0C 00 0A 00 00",
          "SCNewGuideStoreMsg(Notify: SystemNotify())"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(EncodeHex(*c.msg), c.hex);
-        EXPECT_EQ(c.msg->ToString(), c.text);
-        // Read back into a new object of the class: the same bytes and the same text.
-        const auto back = Create(c.msg->ClassName());
-        MsgCodec::Decode(*back, Bytes(c.hex));
-        EXPECT_EQ(EncodeHex(*back), c.hex);
-        EXPECT_EQ(back->ToString(), c.text);
+    for (const WireCase& c : cases) {
+        ExpectWireForm(*c.msg, c.hex, c.text);
     }
 }
 

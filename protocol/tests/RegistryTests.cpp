@@ -1,13 +1,13 @@
 // The message-id registry as RegisterAllMsg fills it.
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "FamilyTestUtil.h"
 #include "protocol/RegisterAllMsg.h"
 #include "protocol/ThriftMapping.h"
 #include "protocol/msg/Messages.h"
@@ -16,14 +16,9 @@ using Orvane::Network::Thrift::MsgClass;
 using Orvane::Network::Thrift::RegisterAllMsg;
 using Orvane::Network::Thrift::ThriftMapping;
 using namespace orvane::msg::thrift;
+using prototest::Registered;
 
 namespace {
-
-// The registry lives for the process; every test sees it filled once.
-void Registered() {
-    static std::once_flag once;
-    std::call_once(once, [] { RegisterAllMsg(); });
-}
 
 std::string ClassOf(int32_t id) {
     const MsgClass* cls = ThriftMapping::GetMsgClass(id);

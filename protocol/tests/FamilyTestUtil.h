@@ -1,0 +1,231 @@
+#pragma once
+
+// Helpers of the message family tests: classes by name, reads that report a missing field, the
+// registry filled once per process.
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "TestUtil.h"
+#include "protocol/RegisterAllMsg.h"
+#include "protocol/SchemaInfo.h"
+#include "protocol/json/MsgJson.h"
+#include "protocol/ThriftMapping.h"
+
+namespace prototest {
+
+inline constexpr const char* kInvalid = "INVALID_DATA";
+
+inline std::unique_ptr<orvane::msg::TBase> Create(const std::string& cls) {
+    const orvane::msg::StructInfo* s = orvane::msg::SchemaInfo::FindStruct(cls);
+    EXPECT_NE(s, nullptr) << cls;
+    return s != nullptr ? s->create() : nullptr;
+}
+
+// The text form of `hex` read into a new `cls`, or kInvalid when the read fails for a missing field.
+inline std::string ReadAs(const std::string& cls, const std::string& hex) {
+    const auto msg = Create(cls);
+    if (ProtocolErrorOf([&] { MsgCodec::Decode(*msg, Bytes(hex)); }) == TProtocolException::INVALID_DATA) {
+        return kInvalid;
+    }
+    return msg->ToString();
+}
+
+// A message built by `fill`, for tables of cases.
+template <class T, class F>
+std::unique_ptr<orvane::msg::TBase> With(T msg, F&& fill) {
+    fill(msg);
+    return std::make_unique<T>(std::move(msg));
+}
+
+// A row of a table of wire and text forms.
+struct WireCase {
+    std::unique_ptr<orvane::msg::TBase> msg;
+    const char* hex;
+    const char* text;
+};
+
+// `msg` writes `hex` and prints `text`; read back into a new object of its class, the same again.
+inline void ExpectWireForm(const orvane::msg::TBase& msg, const std::string& hex, const std::string& text) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(EncodeHex(msg), hex);
+    EXPECT_EQ(msg.ToString(), text);
+    const auto back = Create(msg.ClassName());
+    MsgCodec::Decode(*back, Bytes(hex));
+    EXPECT_EQ(EncodeHex(*back), hex);
+    EXPECT_EQ(back->ToString(), text);
+}
+
+// The registry lives for the process: every test sees it filled once.
+inline void Registered() {
+    static std::once_flag once;
+    std::call_once(once, [] { Orvane::Network::Thrift::RegisterAllMsg(); });
+}
+
+inline std::vector<const orvane::msg::StructInfo*> ClassesOf(const std::set<std::string>& families) {
+    std::vector<const orvane::msg::StructInfo*> v;
+    for (const orvane::msg::StructInfo* s : orvane::msg::SchemaInfo::Structs()) {
+        if (families.count(s->family) != 0) {
+            v.push_back(s);
+        }
+    }
+    return v;
+}
+
+// One row of a family's message-id index: the id constant, the id and the class it is registered to.
+struct IdRow {
+    int32_t constant;
+    int32_t id;
+    const char* cls;
+};
+
+// The registry binds exactly the rows' ids to the rows' classes, and no other class of the families.
+inline void ExpectIndex(const std::vector<IdRow>& rows, const std::set<std::string>& families) {
+    using Orvane::Network::Thrift::ThriftMapping;
+    Registered();
+    std::set<std::string> listed;
+    for (const IdRow& row : rows) {
+        SCOPED_TRACE(row.cls);
+        EXPECT_EQ(row.constant, row.id);
+        const auto* cls = ThriftMapping::GetMsgClass(row.id);
+        ASSERT_NE(cls, nullptr);
+        EXPECT_STREQ(cls->name, row.cls);
+        const auto msg = ThriftMapping::MsgFactory(row.id);
+        ASSERT_NE(msg, nullptr);
+        EXPECT_EQ(ThriftMapping::GetMsgID(*msg), row.id);
+        listed.insert(row.cls);
+    }
+    EXPECT_EQ(listed.size(), rows.size());
+    for (const orvane::msg::StructInfo* s : ClassesOf(families)) {
+        if (listed.count(s->name) == 0) {
+            EXPECT_EQ(ThriftMapping::GetMsgID(*s->create()), -1) << s->name;
+            EXPECT_EQ(s->msgId, -1) << s->name;
+        }
+    }
+}
+
+// A JSON description of a record with every field given, also in nested records. Texts carry markers unique
+// to the field; containers hold two entries in ascending order, so a set or map writes them back as given.
+class FullFields {
+public:
+    explicit FullFields(const std::set<std::string>& credentials) : m_credentials(credentials) {}
+
+    nlohmann::json Struct(const orvane::msg::StructInfo& s, bool printed) {
+        nlohmann::json v = nlohmann::json::object();
+        for (unsigned i = 0; i < s.fieldCount; ++i) {
+            v[s.fields[i].name] = Value(s.fields[i].type, printed, m_credentials.count(s.fields[i].name) != 0);
+        }
+        return v;
+    }
+
+    std::vector<std::string> shown;   // markers the text form prints
+    std::vector<std::string> hidden;  // markers of credentials
+
+private:
+    // Container elements are not printed, so nothing inside them counts as shown.
+    nlohmann::json Value(const std::string& type, bool printed, bool secret) {
+        const TypeParts t = SplitType(type);
+        if (t.kind == "list" || t.kind == "set") {
+            return nlohmann::json::array({Value(t.args[0], false, false), Value(t.args[0], false, false)});
+        }
+        if (t.kind == "map") {
+            nlohmann::json a = nlohmann::json::array();
+            for (int i = 0; i < 2; ++i) {
+                nlohmann::json key = Value(t.args[0], false, false);
+                a.push_back(nlohmann::json::array({std::move(key), Value(t.args[1], false, false)}));
+            }
+            return a;
+        }
+        ++m_n;
+        if (type == "bool") {
+            return true;
+        }
+        if (type == "byte") {
+            return -1 - m_n % 100;
+        }
+        if (type == "i16") {
+            return -1000 - m_n;
+        }
+        if (type == "i32") {
+            return 100000 + m_n;
+        }
+        if (type == "i64") {
+            return (int64_t{1} << 40) + m_n;
+        }
+        if (type == "double") {
+            return m_n + 0.5;
+        }
+        if (type == "string") {
+            char marker[16];
+            std::snprintf(marker, sizeof marker, "v%04dv", m_n);
+            if (secret) {
+                hidden.push_back(marker);
+            } else if (printed) {
+                shown.push_back(marker);
+            }
+            return marker;
+        }
+        if (const auto* e = orvane::msg::SchemaInfo::FindEnum(type)) {
+            return e->members[static_cast<unsigned>(m_n) % e->memberCount].name;
+        }
+        const orvane::msg::StructInfo* s = orvane::msg::SchemaInfo::FindStruct(type);
+        EXPECT_NE(s, nullptr) << type;
+        return s != nullptr ? Struct(*s, printed) : nlohmann::json::object();
+    }
+
+    const std::set<std::string>& m_credentials;
+    int m_n = 0;
+};
+
+// Writes every field of `s`, nested ones too, reads the bytes back twice and checks that the bytes stay and
+// that the text form prints each field under its label in declaration order, credentials only as the mask.
+// Gives the number of credential fields met.
+inline size_t RoundTripFullyFilled(const orvane::msg::StructInfo& s, const std::set<std::string>& credentials) {
+    SCOPED_TRACE(s.name);
+    FullFields fill(credentials);
+    const nlohmann::json fields = fill.Struct(s, true);
+    const auto body = orvane::msg::MsgJson::Encode(s, fields.dump());
+
+    const auto first = s.create();
+    MsgCodec::Decode(*first, body);
+    const auto written = MsgCodec::Encode(*first);
+    EXPECT_EQ(Hex(written), Hex(body));
+    const auto second = s.create();
+    MsgCodec::Decode(*second, written);
+    EXPECT_EQ(Hex(MsgCodec::Encode(*second)), Hex(body));
+
+    const std::string text = second->ToString();
+    EXPECT_EQ(text, first->ToString());
+    EXPECT_EQ(text.rfind(std::string(s.name) + "(", 0), 0u) << text;
+    size_t at = 0;
+    for (unsigned i = 0; i < s.fieldCount; ++i) {
+        const std::string name = s.fields[i].name;
+        const std::string label = static_cast<char>(std::toupper(name[0])) + name.substr(1) + ": ";
+        const size_t found = text.find(label, at);
+        EXPECT_NE(found, std::string::npos) << label << " in " << text;
+        if (found == std::string::npos) {
+            break;
+        }
+        at = found + label.size();
+        if (credentials.count(name) != 0) {
+            EXPECT_EQ(text.compare(at, 3, "***"), 0) << text;
+        }
+    }
+    for (const auto& marker : fill.shown) {
+        EXPECT_NE(text.find(marker), std::string::npos) << marker << " in " << text;
+    }
+    for (const auto& marker : fill.hidden) {
+        EXPECT_EQ(text.find(marker), std::string::npos) << text;
+    }
+    return fill.hidden.size();
+}
+
+}  // namespace prototest
