@@ -139,11 +139,7 @@ TEST(AccountMessages, WireFormsAndTextForms) {
 TEST(AccountMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
     const char* notice = "0C 00 0A 00 ";
     const char* simpleId9 = "0A 00 16 00 00 00 00 00 00 00 09 ";
-    const struct {
-        std::string cls;
-        std::string hex;
-        std::string text;
-    } cases[] = {
+    const ReadCase cases[] = {
         {"CSQueryLoginIdxMsg", "00", "CSQueryLoginIdxMsg()"},
         {"CSQueryLoginIdxMsg", "08 00 01 00 00 00 05 0B 00 14 00 00 00 01 61 00", "CSQueryLoginIdxMsg()"},
         {"CSDoneSharingMsg", "0C 00 0A 00 00", "CSDoneSharingMsg()"},

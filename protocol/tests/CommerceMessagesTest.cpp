@@ -20,13 +20,8 @@ namespace {
 
 const std::set<std::string> kFamilies = {"payment",  "shop",    "endlesssales", "triggergift",
                                          "adverts",  "chest",   "exchange"};
-const char* const kNotice = "0C 00 0A 00 ";
 const std::vector<std::string> kTables = {"PaymentGift", "PaymentMonthCard", "PaymentRecord", "Shop",         "Chest",
                                           "Adverts",     "CommonExchange",   "EndlessSales",  "TriggerGift"};
-
-bool EndsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
 
 }  // namespace
 
@@ -375,11 +370,7 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
 // a required field skipped so is missing, also inside a row, key or record of a push.
 TEST(CommerceMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
     const std::string n = kNotice;
-    const struct {
-        std::string cls;
-        std::string hex;
-        std::string text;
-    } cases[] = {
+    const ReadCase cases[] = {
         // The request's useVouchers (bool at 33) in the purchase reply, where 33 is the i32 payType
         {"SCPaymentBuyMsg", n + "02 00 21 01 00", "SCPaymentBuyMsg(Notify: SystemNotify())"},
         {"SCPaymentBuyMsg", "08 00 0A 00 00 00 00 00", kInvalid},

@@ -19,7 +19,6 @@ using orvane::msg::StructInfo;
 namespace {
 
 const std::set<std::string> kFamilies = {"duel", "division", "rank", "selfrank", "championship", "challenge"};
-const char* const kNotice = "0C 00 0A 00 ";
 
 }  // namespace
 
@@ -500,11 +499,7 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
 // skipped; a required field skipped so is missing, also inside an embedded record.
 TEST(DuelRankingMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
     const std::string n = kNotice;
-    const struct {
-        std::string cls;
-        std::string hex;
-        std::string text;
-    } cases[] = {
+    const ReadCase cases[] = {
         // A structure of lists of structures under an undeclared id is skipped whole.
         {"CSCancelMatchMsg", "08 00 01 00 00 00 05 0C 00 02 0F 00 01 0C 00 00 00 01 00 00 00", "CSCancelMatchMsg()"},
         {"SCCancelMatchMsg", "00", kInvalid},

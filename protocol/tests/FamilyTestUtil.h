@@ -23,6 +23,12 @@
 namespace prototest {
 
 inline constexpr const char* kInvalid = "INVALID_DATA";
+// Field 10, an empty result notice: how most replies begin.
+inline constexpr const char* kNotice = "0C 00 0A 00 ";
+
+inline bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
 
 inline std::unique_ptr<orvane::msg::TBase> Create(const std::string& cls) {
     const orvane::msg::StructInfo* s = orvane::msg::SchemaInfo::FindStruct(cls);
@@ -38,6 +44,13 @@ inline std::string ReadAs(const std::string& cls, const std::string& hex) {
     }
     return msg->ToString();
 }
+
+// A body read into a new `cls` and the text it gives (kInvalid for a missing field).
+struct ReadCase {
+    std::string cls;
+    std::string hex;
+    std::string text;
+};
 
 // A message built by `fill`, for tables of cases.
 template <class T, class F>
