@@ -65,6 +65,9 @@ TEST(SocialEventMessages, ClassCountsAndDefaultBodies) {
     const auto events = ClassesOf(kEvents);
     EXPECT_EQ(social.size(), 149u);
     EXPECT_EQ(events.size(), 119u);
+    // The field ids at which the chat requests carry their channel and the guild requests their permission.
+    static_assert(system_structConstants::CHAT_THRIFT_MSG_CHANNEL_INDEX == 20);
+    static_assert(system_structConstants::GUILD_THRIFT_MSG_PERMISSION_INDEX == 99);
 
     const std::set<std::string> permission5 = {"CSGuildIgnoreApplyMsg",
                                                "CSGuildIgnoreAllAppliesMsg",
