@@ -19,6 +19,7 @@ namespace {
 void CopyGraphic(const UI::Graphic& from, UI::Graphic& to) {
     to.color = from.color;
     to.raycastTarget = from.raycastTarget;
+    to.material = from.material;  // shared, as the template's
 }
 
 void CopyImage(const UI::Image& from, UI::Image& to) {
@@ -43,6 +44,7 @@ void RegisterEngineCopiers(std::map<std::type_index, std::function<void(const Co
     put(std::function<void(const UI::Image&, UI::Image&)>(CopyImage));
     put(std::function<void(const UI::OrvaneImage&, UI::OrvaneImage&)>([](const UI::OrvaneImage& from, UI::OrvaneImage& to) {
         CopyImage(from, to);
+        to.wrapMode = from.wrapMode;
         to.sprite = nullptr;  // the copy holds its own sprite record
         to.SetSprite(from.spriteInfo());
     }));

@@ -6,6 +6,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Clock.h"
+#include "engine/Cloning.h"
 #include "engine/Debug.h"
 #include "engine/Material.h"
 #include "engine/OrvaneSpriteRendererShield.h"
@@ -106,6 +107,25 @@ TEST_F(BundleSpritesTest, AParallaxMaterialGetsTheSpriteRectangleAndTheWrapRule)
     image->PopulateMesh(parallax);
     EXPECT_EQ(parallax.vertices()[0].uv3, Vector4(2, -1, 0, 0));
     EXPECT_EQ(parallax.vertices()[0].position, plain.vertices()[0].position);
+}
+
+// Rows of lists are copies of a template image.
+TEST_F(BundleSpritesTest, ACopiedImageKeepsItsParallaxMaterialAndWrapRule) {
+    auto a = Info("a");
+    OrvaneImage* image = Image();
+    image->material = std::make_shared<Material>("ui");
+    image->material->SetVector("_ParallaxOffset", Vector4(0.1f, 0, 0, 0));
+    image->wrapMode = OrvaneImage::WRAP_MODE::MIRROR;
+    image->SetSprite(a);
+    auto* copy = Cloning::Instantiate(*image->zorvid(), nullptr)->GetComponent<OrvaneImage>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->material, image->material);
+    EXPECT_EQ(copy->wrapMode, OrvaneImage::WRAP_MODE::MIRROR);
+    EXPECT_EQ(a->reference, 2);
+    OrlaxEngine::UI::VertexHelper mesh;
+    copy->PopulateMesh(mesh);
+    ASSERT_FALSE(mesh.vertices().empty());
+    EXPECT_EQ(mesh.vertices()[0].uv3, Vector4(2, -1, 0, 0));
 }
 
 TEST_F(BundleSpritesTest, TheSpriteTableFindsByNameAndReportsAMiss) {
