@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : *lines) {
         FileVersion entry;
         if (!FileSystem::TryParseFileVersion(line, entry)) continue;
-        fuzz::Check(Inside(root, entry.name), "an accepted name leads outside the data folder: " + std::string(entry.name()));
+        fuzz::Check(Inside(root, entry.name()),
+                    "an accepted name leads outside the data folder: " + std::string(entry.name()));
         FileVersion again;
         fuzz::Check(FileSystem::TryParseFileVersion(entry.ToString(), again) && Same(entry, again),
                     "an accepted line reads otherwise once written: " + entry.ToString());

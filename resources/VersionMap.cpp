@@ -80,17 +80,18 @@ std::size_t VersionMap::Probe(std::string_view name, std::uint32_t hash) const {
     }
 }
 
-bool VersionMap::Put(FileVersion&& entry, std::uint32_t hash, bool replace) {
+VersionMap::Placed VersionMap::Put(FileVersion&& entry, std::uint32_t hash, bool replace) {
     if (m_slots.empty()) Reserve(0);
     const std::size_t slot = Probe(entry.name(), hash);
     if (m_slots[slot].entry != 0) {
-        if (replace) m_entries[m_slots[slot].entry - 1] = std::move(entry);
-        return false;
+        const std::size_t at = m_slots[slot].entry - 1;
+        if (replace) m_entries[at] = std::move(entry);
+        return {at, false};
     }
     m_entries.push_back(std::move(entry));
     m_slots[slot] = Slot{static_cast<std::uint32_t>(m_entries.size()), hash};
     if (m_entries.size() * 4 > m_slots.size() * 3) Rehash(m_slots.size() * 2);
-    return true;
+    return {m_entries.size() - 1, true};
 }
 
 VersionMap::Key VersionMap::Prepare(std::string_view name) const {
@@ -102,7 +103,7 @@ VersionMap::Key VersionMap::Prepare(std::string_view name) const {
 bool VersionMap::AddInText(Key key, std::string_view name, std::string_view md5, std::int64_t size,
                            std::optional<std::string_view> belongDLC) {
     assert(key.hash == Hash(name));
-    return Put(FileVersion::InText(name, md5, size, belongDLC), key.hash, false);
+    return Put(FileVersion::InText(name, md5, size, belongDLC), key.hash, false).added;
 }
 
 void VersionMap::Set(FileVersion&& entry) {
@@ -114,7 +115,7 @@ void VersionMap::Set(const FileVersion& entry) { Set(FileVersion(entry)); }
 
 bool VersionMap::Add(FileVersion entry) {
     const std::uint32_t hash = Hash(entry.name());
-    return Put(std::move(entry), hash, false);
+    return Put(std::move(entry), hash, false).added;
 }
 
 const FileVersion* VersionMap::Find(std::string_view name, std::uint32_t hash) const {
@@ -157,13 +158,29 @@ void VersionMap::OverlayWith(const VersionMap& other, const VersionMap* unless) 
         (this->*step)(hashes[i]);
         if (unless) (unless->*step)(hashes[i]);
     };
+    // Lists made from one source share their order: the entry after the last one found is
+    // tried first, and only a miss goes through the index.
+    std::size_t next = 0, nextUnless = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kSlotsAhead < count) fetch(&VersionMap::FetchSlot, i + kSlotsAhead);
         if (i + kEntriesAhead < count) fetch(&VersionMap::FetchEntry, i + kEntriesAhead);
         if (i + kNamesAhead < count) fetch(&VersionMap::FetchName, i + kNamesAhead);
         const FileVersion& e = other.m_entries[i];
-        if (unless && unless->Find(e.name(), hashes[i])) continue;
-        Put(e.Share(), hashes[i], true);
+        if (unless) {
+            if (nextUnless < unless->Count() && unless->m_entries[nextUnless].name() == e.name()) {
+                ++nextUnless;
+                continue;
+            }
+            if (const FileVersion* there = unless->Find(e.name(), hashes[i])) {
+                nextUnless = static_cast<std::size_t>(there - unless->m_entries.data()) + 1;
+                continue;
+            }
+        }
+        if (next < m_entries.size() && m_entries[next].name() == e.name()) {
+            m_entries[next++] = e.Share();
+            continue;
+        }
+        next = Put(e.Share(), hashes[i], true).at + 1;
     }
 }
 

@@ -77,9 +77,12 @@ private:
     // The slot holding name, or the empty slot where it would go.
     std::size_t Probe(std::string_view name, std::uint32_t hash) const;
     const FileVersion* Find(std::string_view name, std::uint32_t hash) const;
-    // Adds entry, or replaces the entry of its name when replace is set; false when the name
-    // was there.
-    bool Put(FileVersion&& entry, std::uint32_t hash, bool replace);
+    struct Placed {
+        std::size_t at;  // the entry's number
+        bool added;      // false when the name was there
+    };
+    // Adds entry, or replaces the entry of its name when replace is set.
+    Placed Put(FileVersion&& entry, std::uint32_t hash, bool replace);
     void Rehash(std::size_t slotCount);
     // Cache hints for the lookup of a name of that hash: its home slot, the entry that slot
     // names, that entry's text.

@@ -127,6 +127,18 @@ TEST_F(ResourcesTest, NewestListMerge) {
     }
 }
 
+// The merge tries the entry after the last one it matched first: lists in another order, or
+// with names between, must merge the same.
+TEST_F(ResourcesTest, NewestListMergeInAnyOrder) {
+    const VersionMap local = Map({{"a", "L"}, {"b", "L"}, {"c", "L"}, {"d", "L"}});
+    const VersionMap package = Map({{"d", "P"}, {"c", "P"}, {"x", "P"}, {"a", "P"}});
+    const VersionMap remote = Map({{"c", "R"}, {"y", "R"}, {"a", "R"}});
+    EXPECT_THAT(Describe(FileSystem::BuildNewestList(local, package, remote, 1, 3, 2)),
+                ::testing::ElementsAre("a=P", "b=L", "c=P", "d=P", "x=P", "y=R"));
+    EXPECT_THAT(Describe(FileSystem::BuildNewestList(local, package, remote, 1, 2, 3)),
+                ::testing::ElementsAre("a=R", "b=L", "c=R", "d=P", "x=P", "y=R"));
+}
+
 TEST_F(ResourcesTest, UnsafeNames) {
     for (const char* bad : {"../x", "a/../../x", "..", "/etc/passwd", "\\x", "a\\..\\x", "C:x", "a//b", "./a", "a/",
                             "a/./b", ""})
