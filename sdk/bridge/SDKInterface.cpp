@@ -2,6 +2,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Zorvid.h"
+#include "sdk/bridge/GoogleInAppReview.h"
 #include "sdk/bridge/OutsidePackages.h"
 #include "sdk/bridge/SDKCallBackListener.h"
 
@@ -216,6 +217,8 @@ SDK_NEEDS_RECORD_AND_CALLBACK(RegistLocalNotice, RegistLocalNotice, ::RegLocalNo
 SDK_NEEDS_RECORD_AND_CALLBACK(Survey, Survey, SurveyInfo, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(SurveyUpdate, SurveyUpdate, SurveyInfoUpdate, OrlaxCallBack, Plain)
 #undef SDK_NEEDS_RECORD_AND_CALLBACK
+
+OrlaxEngine::Routine SDKInterface::ReviewInApp() { return GoogleInAppReview::Google_Review(); }
 
 void SDKInterface::TrackAdmobPaidEvent(const std::string& adUnitId, const AdValue& adValue,
                                        const RewardedAdInfo& rewardedAd, const std::string& eventType) {

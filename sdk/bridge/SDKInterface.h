@@ -12,6 +12,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "engine/Zorvid.h"
 #include "sdk/bridge/SDKAdapter.h"
 
@@ -127,6 +128,9 @@ public:
     static void TrackAdmobPaidEvent(const std::string& adUnitId, const AdValue& adValue,
                                     const RewardedAdInfo& rewardedAd,
                                     const std::string& eventType = "admob_ad_revenue");
+
+    // The store review routine (GoogleInAppReview) for the caller to start.
+    static OrlaxEngine::Routine ReviewInApp();
 
 protected:
     void Awake() override;

@@ -590,7 +590,7 @@ void AggregateSDKDemo::DrawControls(Layout& l) {
     if (l.Button(3, "重置玩家信息")) S::ResetAIHelpUserInfo(std::string());
     l.Row();
     l.Title("Google", 20);
-    if (l.Button(1, "应用内评价")) StartCoroutine(services.ReviewInApp());
+    if (l.Button(1, "应用内评价")) StartCoroutine(SDKInterface::ReviewInApp());
     l.Row();
     l.Title("MAX");
     if (l.Button(1, "打开Max测试界面")) OrlaxEngine::SceneManager::LoadScene("MaxDemoScene");

@@ -62,11 +62,6 @@ void RecordingPanelServices::LogAnalyticsEvent(const std::string& name,
     calls.push_back(Join("analytics", name, pairs));
 }
 
-OrlaxEngine::Routine RecordingPanelServices::ReviewInApp() {
-    calls.push_back("review");
-    co_return;
-}
-
 ITestPanelServices& TestPanelServices() {
     if (!g_services) g_services = std::make_shared<RecordingPanelServices>();
     return *g_services;

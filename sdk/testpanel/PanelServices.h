@@ -1,8 +1,8 @@
 #pragma once
 // What the SDK test panels need beyond the facade: their developer switch, their settings, and
-// the service clients only the aggregate panel calls (attribution events, analytics, the store
-// review), and what the mobile-ads panel needs of the ads SDK beyond the advertising items'
-// interface (Admob::IMobileAds). Nothing of those clients runs on this machine; the installed services
+// the service clients only the aggregate panel calls (attribution events, analytics), and what
+// the mobile-ads panel needs of the ads SDK beyond the advertising items' interface
+// (Admob::IMobileAds). Nothing of those clients runs on this machine; the installed services
 // default to a recording stand-in that tests read. Main thread only.
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,6 @@
 #include <variant>
 #include <vector>
 
-#include "engine/Routine.h"
 #include "sdk/ads/MobileAds.h"
 
 namespace SDKFramework {
@@ -53,8 +52,6 @@ public:
     virtual void SendAttributionEvent(const std::string& name,
                                       const std::map<std::string, std::string>& values) = 0;
     virtual void LogAnalyticsEvent(const std::string& name, const AnalyticsParameters& parameters) = 0;
-    // The store's in-app review flow, run as a routine of the caller.
-    virtual OrlaxEngine::Routine ReviewInApp() = 0;
 };
 
 class RecordingPanelServices : public ITestPanelServices {
@@ -64,7 +61,6 @@ public:
     void SendAttributionEvent(const std::string& name,
                               const std::map<std::string, std::string>& values) override;
     void LogAnalyticsEvent(const std::string& name, const AnalyticsParameters& parameters) override;
-    OrlaxEngine::Routine ReviewInApp() override;
 
     // One line per call, as "kind name k=v,k=v".
     std::vector<std::string> calls;

@@ -356,6 +356,8 @@ TEST_F(PanelTest, ServiceButtonsAndPushLoggers) {
     InstallTestPanelServices(services);
     auto attribution = std::make_shared<Admob::RecordingAttribution>();
     Admob::InstallAttribution(attribution);
+    auto review = std::make_shared<RecordingStoreReview>();
+    InstallStoreReview(review);
     for (const char* button :
          {"上报", "AdRevenue Facebook", "AdRevenue Admob", "Analytics事件", "应用内评价"})
         Press(button);
@@ -364,7 +366,9 @@ TEST_F(PanelTest, ServiceButtonsAndPushLoggers) {
                   "event af_purchase af_currency=USD,af_quantity=1,af_revenue=0.99", "analytics login",
                   "analytics progress percent=0.4", "analytics post_score score=42",
                   "analytics join_group group_id=spoon_welders",
-                  "analytics level_up level=5,character=mrspoon,hit_accuracy=3.14", "review"}));
+                  "analytics level_up level=5,character=mrspoon,hit_accuracy=3.14"}));
+    Pass();  // the store answered the flow request: the routine launches in a later frame
+    EXPECT_EQ(review->calls, (std::vector<std::string>{"manager", "request", "launch"}));
     const auto revenues = attribution->Revenues();
     ASSERT_EQ(revenues.size(), 2u);
     EXPECT_EQ(revenues[0].monetizationNetwork, "facebook");

@@ -208,4 +208,38 @@ TEST_F(FacadeTest, PaidEventIsTrackedAndItsFailureGoesToTheLog) {
     EXPECT_EQ(CallsOf("GATrack").size(), 1u);
 }
 
+// The review routine asks for the flow, waits for the store, and launches with what the request
+// answered; a request error is logged and ends it before any launch.
+TEST_F(FacadeTest, StoreReviewRoutineRequestsThenLaunchesOrLogsTheRequestError) {
+    auto review = std::make_shared<SDKFramework::RecordingStoreReview>();
+    review->manual = true;
+    SDKFramework::InstallStoreReview(review);
+    auto* host = OrlaxEngine::Zorvid::Create("ReviewHost")->AddComponent<SDKFramework::SDKInterfaceiOSHelper>();
+
+    OrlaxEngine::Routine unstarted = SDKInterface::ReviewInApp();
+    EXPECT_TRUE(review->calls.empty());  // nothing until started
+
+    host->StartCoroutine(SDKInterface::ReviewInApp());
+    EXPECT_EQ(review->calls, (std::vector<std::string>{"manager", "request"}));
+    Frame();
+    Frame();
+    EXPECT_EQ(review->calls.size(), 2u);  // waits for the store's answer
+    const auto info = std::make_shared<int>(7);
+    review->tasks[0]->Succeed(info);
+    Frame();
+    ASSERT_EQ(review->calls, (std::vector<std::string>{"manager", "request", "launch"}));
+    EXPECT_EQ(review->launchedWith[0], info);
+    review->tasks[1]->Fail(3);  // the launch's outcome is not looked at
+    Frame();
+    EXPECT_FALSE(log.Has(LogType::Log, "requestFlowOperation:3"));
+
+    review->calls.clear();
+    review->manual = false;
+    review->requestError = -100;
+    host->StartCoroutine(SDKInterface::ReviewInApp());
+    Frame();
+    EXPECT_EQ(review->calls, (std::vector<std::string>{"manager", "request"}));
+    EXPECT_TRUE(log.Has(LogType::Log, "requestFlowOperation:-100"));
+}
+
 }  // namespace

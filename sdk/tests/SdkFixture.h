@@ -13,6 +13,7 @@
 #include "engine/Player.h"
 #include "engine/Zorvid.h"
 #include "sdk/bridge/DeviceStandIn.h"
+#include "sdk/bridge/GoogleInAppReview.h"
 #include "sdk/bridge/OutsidePackages.h"
 #include "sdk/bridge/SDKAdapter.h"
 #include "sdk/bridge/SDKInterface.h"
@@ -31,6 +32,7 @@ public:
         SDKFramework::SDKInterface::Reset();
         SDKFramework::Device::InstallBridge(nullptr);
         SDKFramework::InstallOutsidePackages(nullptr);
+        SDKFramework::InstallStoreReview(nullptr);
     }
 
     // A new process's SDK state over a new stand-in.
