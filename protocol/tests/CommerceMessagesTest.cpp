@@ -1,5 +1,5 @@
-// The commerce families: payments and month cards, the payment tables, shops, endless sales and trigger gifts,
-// adverts, chests and the common exchange.
+// The commerce families: payments and month cards, the payment tables, shops, endless sales and trigger
+// gifts, adverts, chests and the common exchange.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -18,15 +18,16 @@ using orvane::msg::StructInfo;
 
 namespace {
 
-const std::set<std::string> kFamilies = {"payment",  "shop",    "endlesssales", "triggergift",
-                                         "adverts",  "chest",   "exchange"};
-const std::vector<std::string> kTables = {"PaymentGift", "PaymentMonthCard", "PaymentRecord", "Shop",         "Chest",
-                                          "Adverts",     "CommonExchange",   "EndlessSales",  "TriggerGift"};
+const std::set<std::string> kFamilies = {"payment", "shop",  "endlesssales", "triggergift",
+                                         "adverts", "chest", "exchange"};
+const std::vector<std::string> kTables = {"PaymentGift", "PaymentMonthCard", "PaymentRecord",  "Shop",
+                                          "Chest",       "Adverts",          "CommonExchange", "EndlessSales",
+                                          "TriggerGift"};
 
 }  // namespace
 
 TEST(CommerceMessages, IdIndexRegistryAndConstants) {
-    using C = ClientMessageIdConstants;
+    using C = ::ClientMessageIdConstants;  // a class of the global namespace
     const std::vector<IdRow> index = {
         {C::CS_PAYMENT_MONTH_CARD_BUY, 241, "CSPaymentMonthCardBuyMsg"},
         {C::SC_PAYMENT_MONTH_CARD_BUY, 242, "SCPaymentMonthCardBuyMsg"},
@@ -77,7 +78,8 @@ TEST(CommerceMessages, IdIndexRegistryAndConstants) {
 }
 
 // `notify` (10, required) in every reply and notice that is no table push, `source` (1, i16) only in the
-// purchase pair and the order report, `charId` (10, string, required) first in every key request, key and row.
+// purchase pair and the order report, `charId` (10, string, required) first in every key request, key and
+// row.
 TEST(CommerceMessages, RecurringFields) {
     int notices = 0;
     std::set<std::string> sources;
@@ -153,7 +155,8 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
     SCAdvert advert;
     advert.Cd(2);
     const WireCase cases[] = {
-        {With(SystemNotify{}, [](auto& m) { m.Code(0); }), "08 00 01 00 00 00 00 00", "SystemNotify(Code: 0)"},
+        {With(SystemNotify{}, [](auto& m) { m.Code(0); }), "08 00 01 00 00 00 00 00",
+         "SystemNotify(Code: 0)"},
         // Purchases
         {With(CSPaymentMonthCardBuyMsg{},
               [](auto& m) {
@@ -166,7 +169,8 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
          "0C 00 0A 08 00 01 00 00 00 00 00 08 00 16 00 00 00 07 00",
          "SCRecordPaymentMsg(Notify: SystemNotify(Code: 0), GoodsId: 7)"},
         {std::make_unique<CSPaymentBuyMsg>(), "00", "CSPaymentBuyMsg()"},
-        {With(CSPaymentBuyMsg{}, [](auto& m) { m.GoodsId(7); }), "08 00 20 00 00 00 07 00", "CSPaymentBuyMsg(GoodsId: 7)"},
+        {With(CSPaymentBuyMsg{}, [](auto& m) { m.GoodsId(7); }), "08 00 20 00 00 00 07 00",
+         "CSPaymentBuyMsg(GoodsId: 7)"},
         {With(CSPaymentBuyMsg{},
               [](auto& m) {
                   m.Source(1);
@@ -176,7 +180,8 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
               }),
          "06 00 01 00 01 08 00 1F 00 00 00 02 02 00 21 00 0F 00 2A 08 00 00 00 00 00",
          "CSPaymentBuyMsg(Source: 1, OrderType: 2, UseVouchers: False, ExtArgs: list<i32>)"},
-        {With(SCPaymentBuyMsg(ok), [](auto& m) { m.Source(2); }), "06 00 01 00 02 0C 00 0A 08 00 01 00 00 00 00 00 00",
+        {With(SCPaymentBuyMsg(ok), [](auto& m) { m.Source(2); }),
+         "06 00 01 00 02 0C 00 0A 08 00 01 00 00 00 00 00 00",
          "SCPaymentBuyMsg(Source: 2, Notify: SystemNotify(Code: 0))"},
         {std::make_unique<SCPaymentBuyMsg>(ok), "0C 00 0A 08 00 01 00 00 00 00 00 00",
          "SCPaymentBuyMsg(Notify: SystemNotify(Code: 0))"},
@@ -206,21 +211,25 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
         {With(CSRecordPaymentMsg{}, [](auto& m) { m.OrderIds({}); }), "0F 00 14 0B 00 00 00 00 00",
          "CSRecordPaymentMsg(OrderIds: list<string>)"},
         {With(SCIAABuySuccessMsg(SystemNotify{}), [](auto& m) { m.Items(TTypeIdAndCountList{}); }),
-         "0C 00 0A 00 0C 00 32 00 00", "SCIAABuySuccessMsg(Notify: SystemNotify(), Items: TTypeIdAndCountList())"},
+         "0C 00 0A 00 0C 00 32 00 00",
+         "SCIAABuySuccessMsg(Notify: SystemNotify(), Items: TTypeIdAndCountList())"},
         // Payment tables
-        {std::make_unique<SCPaymentMonthCardData>("1001", 2), "0B 00 0A 00 00 00 04 31 30 30 31 08 00 14 00 00 00 02 00",
+        {std::make_unique<SCPaymentMonthCardData>("1001", 2),
+         "0B 00 0A 00 00 00 04 31 30 30 31 08 00 14 00 00 00 02 00",
          "SCPaymentMonthCardData(CharId: 1001, CardTpId: 2)"},
         {With(SCPaymentGiftData("c", 1), [](auto& m) { m.HasBuyTs(2); }),
          "0B 00 0A 00 00 00 01 63 08 00 14 00 00 00 01 08 00 32 00 00 00 02 00",
          "SCPaymentGiftData(CharId: c, GiftTpId: 1, HasBuyTs: 2)"},
         {std::make_unique<CSPaymentGiftDataMsg>("c", 1), "0B 00 0A 00 00 00 01 63 08 00 14 00 00 00 01 00",
          "CSPaymentGiftDataMsg(CharId: c, GiftTpId: 1)"},
-        {With(SCPaymentRecord("A1"), [](auto& m) { m.Money(0); }), "0B 00 14 00 00 00 02 41 31 08 00 17 00 00 00 00 00",
-         "SCPaymentRecord(OrderId: A1, Money: 0)"},
-        {With(SCPaymentRecordData("c"), [](auto& m) { m.Records(std::vector<SCPaymentRecord>{SCPaymentRecord("A1")}); }),
+        {With(SCPaymentRecord("A1"), [](auto& m) { m.Money(0); }),
+         "0B 00 14 00 00 00 02 41 31 08 00 17 00 00 00 00 00", "SCPaymentRecord(OrderId: A1, Money: 0)"},
+        {With(SCPaymentRecordData("c"),
+              [](auto& m) { m.Records(std::vector<SCPaymentRecord>{SCPaymentRecord("A1")}); }),
          "0B 00 0A 00 00 00 01 63 0F 00 33 0C 00 00 00 01 0B 00 14 00 00 00 02 41 31 00 00",
          "SCPaymentRecordData(CharId: c, Records: list<SCPaymentRecord>)"},
-        {std::make_unique<SCPaymentRecordKey>("c", "A1"), "0B 00 0A 00 00 00 01 63 0B 00 14 00 00 00 02 41 31 00",
+        {std::make_unique<SCPaymentRecordKey>("c", "A1"),
+         "0B 00 0A 00 00 00 01 63 0B 00 14 00 00 00 02 41 31 00",
          "SCPaymentRecordKey(CharId: c, OrderId: A1)"},
         // Shops
         {With(CSShopRefreshMsg{}, [](auto& m) { m.ShopTpId(1); }), "08 00 0B 00 00 00 01 00",
@@ -250,7 +259,8 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
               }),
          "0B 00 0A 00 00 00 01 63 08 00 14 00 00 00 01 0A 00 32 00 00 00 00 00 00 00 01 "
          "0D 00 33 08 0C 00 00 00 01 00 00 00 05 08 00 0C 00 00 00 02 00 08 00 34 00 00 00 03 00",
-         "SCShopData(CharId: c, ShopTpId: 1, RefreshTime: 1, GoodsIdToGoods: map<i32,SCShopGoods>, RefreshTs: 3)"},
+         "SCShopData(CharId: c, ShopTpId: 1, RefreshTime: 1, GoodsIdToGoods: map<i32,SCShopGoods>, "
+         "RefreshTs: 3)"},
         {With(SCTimeShop{},
               [](auto& m) {
                   m.Index(1);
@@ -275,7 +285,8 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
               }),
          "0C 00 0A 00 02 00 14 01 08 00 15 00 00 00 01 08 00 19 00 00 00 02 08 00 1A 00 00 00 03 "
          "08 00 1E 00 00 00 04 00",
-         "SCTriggerGiftTryTriggerMsg(Notify: SystemNotify(), NewTriggered: True, TriggerType: 1, GiftGroupId: 2, "
+         "SCTriggerGiftTryTriggerMsg(Notify: SystemNotify(), NewTriggered: True, TriggerType: 1, "
+         "GiftGroupId: 2, "
          "SubType: 3, GiftId: 4)"},
         {With(SCTriggerGiftData("c", 2),
               [](auto& m) {
@@ -292,7 +303,8 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
          "CSAdBeginViewMsg(AdvertId: 7)"},
         {std::make_unique<CSAdBeginViewMsg>(), "00", "CSAdBeginViewMsg()"},
         {With(SCAdBeginViewMsg(SystemNotify{}), [](auto& m) { m.Seq(1); }),
-         "0C 00 0A 00 0A 00 15 00 00 00 00 00 00 00 01 00", "SCAdBeginViewMsg(Notify: SystemNotify(), Seq: 1)"},
+         "0C 00 0A 00 0A 00 15 00 00 00 00 00 00 00 01 00",
+         "SCAdBeginViewMsg(Notify: SystemNotify(), Seq: 1)"},
         {With(SCAdViewedMsg(SystemNotify{}),
               [](auto& m) {
                   m.Items(TTypeIdAndCountList{});
@@ -313,7 +325,8 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
          "02 00 34 01 0A 00 35 00 00 00 00 00 00 00 03 08 00 36 00 00 07 D0 00",
          "SCAdvertsData(CharId: c, Adverts: map<i32,SCAdvert>, IAABuy: True, Cd: 3, AdLayerChargeType: SR)"},
         {With(SCAdvertsData("c"), [](auto& m) { m.AdLayerChargeType(static_cast<PlayerLayerType>(2500)); }),
-         "0B 00 0A 00 00 00 01 63 08 00 36 00 00 09 C4 00", "SCAdvertsData(CharId: c, AdLayerChargeType: 2500)"},
+         "0B 00 0A 00 00 00 01 63 08 00 36 00 00 09 C4 00",
+         "SCAdvertsData(CharId: c, AdLayerChargeType: 2500)"},
         // Chests and the exchange
         {With(CSOpenChestMsg{},
               [](auto& m) {
@@ -331,7 +344,8 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
         {With(CSGetChestRewardsMsg{}, [](auto& m) { m.ChestPointId(1); }), "08 00 0B 00 00 00 01 00",
          "CSGetChestRewardsMsg(ChestPointId: 1)"},
         {With(SCGetChestRewardsMsg(SystemNotify{}), [](auto& m) { m.Items(TTypeIdAndCountList{}); }),
-         "0C 00 0A 00 0C 00 14 00 00", "SCGetChestRewardsMsg(Notify: SystemNotify(), Items: TTypeIdAndCountList())"},
+         "0C 00 0A 00 0C 00 14 00 00",
+         "SCGetChestRewardsMsg(Notify: SystemNotify(), Items: TTypeIdAndCountList())"},
         {With(SCChestData("c"),
               [](auto& m) {
                   m.Round(1);
@@ -354,7 +368,10 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
          "SCCommonExchangeMsg(Notify: SystemNotify(), ExchangeId: 1, Items: TTypeIdAndCountList())"},
         {std::make_unique<SCCommonExchangeKey>("", 2), "0B 00 0A 00 00 00 00 08 00 14 00 00 00 02 00",
          "SCCommonExchangeKey(CharId: , GroupId: 2)"},
-        {With(SCCommonExchangeData("c", 2), [](auto& m) { m.ExchangedInfo({{1, 2}}); }),
+        {With(SCCommonExchangeData("c", 2),
+              [](auto& m) {
+                  m.ExchangedInfo({{1, 2}});
+              }),
          "0B 00 0A 00 00 00 01 63 08 00 14 00 00 00 02 0D 00 32 08 08 00 00 00 01 00 00 00 01 00 00 00 02 00",
          "SCCommonExchangeData(CharId: c, GroupId: 2, ExchangedInfo: map<i32,i32>)"},
     };
@@ -362,7 +379,8 @@ TEST(CommerceMessages, WireFormsAndTextForms) {
         ExpectWireForm(*c.msg, c.hex, c.text);
     }
     // A server message whose notice was never given cannot be written.
-    EXPECT_EQ(ProtocolErrorOf([] { MsgCodec::Encode(SCIAABuySuccessMsg()); }), TProtocolException::INVALID_DATA);
+    EXPECT_EQ(ProtocolErrorOf([] { MsgCodec::Encode(SCIAABuySuccessMsg()); }),
+              TProtocolException::INVALID_DATA);
     EXPECT_EQ(SCIAABuySuccessMsg().ToString(), "SCIAABuySuccessMsg(Notify: <null>)");
 }
 
@@ -374,7 +392,8 @@ TEST(CommerceMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
         // The request's useVouchers (bool at 33) in the purchase reply, where 33 is the i32 payType
         {"SCPaymentBuyMsg", n + "02 00 21 01 00", "SCPaymentBuyMsg(Notify: SystemNotify())"},
         {"SCPaymentBuyMsg", "08 00 0A 00 00 00 00 00", kInvalid},
-        {"SCPaymentMonthCardBuyMsg", n + "02 00 16 01 00", "SCPaymentMonthCardBuyMsg(Notify: SystemNotify())"},
+        {"SCPaymentMonthCardBuyMsg", n + "02 00 16 01 00",
+         "SCPaymentMonthCardBuyMsg(Notify: SystemNotify())"},
         {"SCPaymentMonthCardBuyMsg", n + "08 00 14 00 00 00 03 0B 00 14 00 00 00 01 6F 00",
          "SCPaymentMonthCardBuyMsg(Notify: SystemNotify(), CardTpId: 3)"},
         {"SCPaymentMonthCardBuySuccessMsg", "00", kInvalid},
@@ -382,13 +401,16 @@ TEST(CommerceMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
         {"SCIAABuySuccessMsg", "00", kInvalid},
         {"CSPaymentBuyMsg", "00", "CSPaymentBuyMsg()"},
         {"CSPaymentBuyMsg", "08 00 21 00 00 00 01 00", "CSPaymentBuyMsg()"},
-        {"CSRecordPaymentMsg", "0F 00 14 08 00 00 00 01 00 00 00 01 61 00", "CSRecordPaymentMsg(OrderIds: list<string>)"},
+        {"CSRecordPaymentMsg", "0F 00 14 08 00 00 00 01 00 00 00 01 61 00",
+         "CSRecordPaymentMsg(OrderIds: list<string>)"},
         // Payment tables: the row has no orderId; a charId as i64 does not count
-        {"SCPaymentRecordData", "0B 00 0A 00 00 00 01 63 0B 00 14 00 00 00 02 41 31 00", "SCPaymentRecordData(CharId: c)"},
+        {"SCPaymentRecordData", "0B 00 0A 00 00 00 01 63 0B 00 14 00 00 00 02 41 31 00",
+         "SCPaymentRecordData(CharId: c)"},
         {"SCPaymentRecordBatchDataMsg",
          "0F 00 0A 0C 00 00 00 02 0B 00 0A 00 00 00 01 63 00 0F 00 33 0C 00 00 00 00 00 00", kInvalid},
         {"SCPaymentRecordBatchDataMsg",
-         "0F 00 0A 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 0F 00 33 0C 00 00 00 01 08 00 16 00 00 00 01 00 00 00",
+         "0F 00 0A 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 0F 00 33 0C 00 00 00 01 08 00 16 00 00 00 01 00 00 "
+         "00",
          kInvalid},
         {"SCPaymentGiftKey", "0A 00 0A 00 00 00 00 00 00 00 01 08 00 14 00 00 00 01 00", kInvalid},
         {"SCPaymentMonthCardData", "0A 00 0A 00 00 00 00 00 00 00 01 08 00 14 00 00 00 01 00", kInvalid},
@@ -408,26 +430,30 @@ TEST(CommerceMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
         {"SCEndlessSalesData", "0B 00 0A 00 00 00 01 63 08 00 14 00 00 00 01 00", kInvalid},
         {"SCEndlessSalesKey", "0B 00 0A 00 00 00 01 63 08 00 0B 00 00 00 01 00", kInvalid},
         {"SCTriggerGiftTryTriggerMsg", "08 00 0A 00 00 00 01 00", kInvalid},
-        {"SCTriggerGiftTryTriggerMsg", n + "08 00 0A 00 00 00 01 00", "SCTriggerGiftTryTriggerMsg(Notify: SystemNotify())"},
+        {"SCTriggerGiftTryTriggerMsg", n + "08 00 0A 00 00 00 01 00",
+         "SCTriggerGiftTryTriggerMsg(Notify: SystemNotify())"},
         {"SCTriggerGiftData", "0B 00 0A 00 00 00 01 63 08 00 15 00 00 00 02 00", kInvalid},
         // Adverts: an i64 at 21, seq's id in the begin reply, where the notice has items
         {"SCAdViewedMsg", n + "0A 00 15 00 00 00 00 00 00 00 01 00", "SCAdViewedMsg(Notify: SystemNotify())"},
         {"SCAdBeginViewMsg", "00", kInvalid},
         {"SCAdvertsData", "0B 00 0A 00 00 00 01 63 08 00 33 00 00 00 01 00", "SCAdvertsData(CharId: c)"},
-        {"SCAdvertsData", "0B 00 0A 00 00 00 01 63 08 00 36 00 00 0B B8 00", "SCAdvertsData(CharId: c, AdLayerChargeType: SSR)"},
+        {"SCAdvertsData", "0B 00 0A 00 00 00 01 63 08 00 36 00 00 0B B8 00",
+         "SCAdvertsData(CharId: c, AdLayerChargeType: SSR)"},
         {"SCAdvertsKey", "00", kInvalid},
         {"SCAdvert", "00", "SCAdvert()"},
         // Chests and the exchange
         {"SCCommonExchangeData", "0B 00 0A 00 00 00 01 63 00", kInvalid},
         {"SCCommonExchangeData", "08 00 14 00 00 00 02 00", kInvalid},
         {"SCCommonExchangeMsg", n + "08 00 0B 00 00 00 01 00", "SCCommonExchangeMsg(Notify: SystemNotify())"},
-        {"SCGetChestRewardsMsg", n + "08 00 0B 00 00 00 01 00", "SCGetChestRewardsMsg(Notify: SystemNotify())"},
+        {"SCGetChestRewardsMsg", n + "08 00 0B 00 00 00 01 00",
+         "SCGetChestRewardsMsg(Notify: SystemNotify())"},
         {"SCOpenChestMsg", "08 00 0B 00 00 00 01 00", kInvalid},
         {"SCChestData", "08 00 32 00 00 00 01 00", kInvalid},
         {"CSOpenChestMsg", "00", "CSOpenChestMsg()"},
         // An items entry without its count fails the reply
         {"SCGetChestRewardsMsg",
-         n + "0C 00 14 0F 00 01 0C 00 00 00 01 08 00 01 00 00 00 01 0A 00 02 00 00 00 00 00 00 00 02 00 00 00",
+         n + "0C 00 14 0F 00 01 0C 00 00 00 01 08 00 01 00 00 00 01 0A 00 02 00 00 00 00 00 00 00 02 00 00 "
+             "00",
          kInvalid},
     };
     for (const auto& c : cases) {
@@ -456,14 +482,16 @@ TEST(CommerceMessages, ContainersAsTheyArrive) {
     EXPECT_EQ(exchange.ExchangedInfo(), (std::map<int32_t, int32_t>{{1, 9}}));
 
     // A list of item lists: the first element empty, its tiacs unset.
-    const auto chest = DecodeHex<SCOpenChestMsg>(kNotice + std::string("0F 00 14 0C 00 00 00 02 00 0F 00 01 0C 00 00 00 00 00 00"));
+    const auto chest = DecodeHex<SCOpenChestMsg>(
+        kNotice + std::string("0F 00 14 0C 00 00 00 02 00 0F 00 01 0C 00 00 00 00 00 00"));
     ASSERT_EQ(chest.ItemsList().size(), 2u);
     EXPECT_FALSE(chest.ItemsList()[0].GetIsset().tiacs);
     EXPECT_TRUE(chest.ItemsList()[1].GetIsset().tiacs);
 
     // The endless-sales row read with the key's layout: the group lands in toBuyIndex before the read fails.
     SCEndlessSalesData row;
-    EXPECT_EQ(ProtocolErrorOf([&] { MsgCodec::Decode(row, Bytes("0B 00 0A 00 00 00 01 63 08 00 14 00 00 00 01 00")); }),
+    EXPECT_EQ(ProtocolErrorOf(
+                  [&] { MsgCodec::Decode(row, Bytes("0B 00 0A 00 00 00 01 63 08 00 14 00 00 00 01 00")); }),
               TProtocolException::INVALID_DATA);
     EXPECT_EQ(row.ToBuyIndex(), 1);
     EXPECT_EQ(row.CharId(), "c");

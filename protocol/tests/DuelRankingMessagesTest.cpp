@@ -23,7 +23,7 @@ const std::set<std::string> kFamilies = {"duel", "division", "rank", "selfrank",
 }  // namespace
 
 TEST(DuelRankingMessages, IdIndexRegistryAndConstants) {
-    using C = ClientMessageIdConstants;
+    using C = ::ClientMessageIdConstants;  // a class of the global namespace
     const std::vector<IdRow> index = {
         {C::CS_QUERY_CHALLENGE_RANK, 23, "CSQueryChallengeRankMsg"},
         {C::CS_QUERY_CHALLENGE_SELF_RANK, 24, "CSQueryChallengeSelfRankMsg"},
@@ -99,7 +99,8 @@ TEST(DuelRankingMessages, IdIndexRegistryAndConstants) {
     for (const int32_t none : {28, 70, 73, 78, 79, 82, 86}) {
         EXPECT_EQ(Orvane::Network::Thrift::ThriftMapping::MsgFactory(none), nullptr) << none;
     }
-    for (const auto& [name, members] : std::map<std::string, unsigned>{{"DuelEventType", 6}, {"DuelStatusType", 4}}) {
+    for (const auto& [name, members] :
+         std::map<std::string, unsigned>{{"DuelEventType", 6}, {"DuelStatusType", 4}}) {
         const auto* e = orvane::msg::SchemaInfo::FindEnum(name);
         ASSERT_NE(e, nullptr) << name;
         EXPECT_EQ(e->memberCount, members) << name;
@@ -113,22 +114,28 @@ TEST(DuelRankingMessages, IdIndexRegistryAndConstants) {
 // The notice stands at 10, required, in every server message with an id but the ping and the eight table
 // pushes, and in the two reward replies; `source` only in the six championship and ranking pairs.
 TEST(DuelRankingMessages, NoticeAndSourceFields) {
-    const std::set<std::string> withSource = {
-        "CSChampionshipsBeginLimitedPlayMsg",     "SCChampionshipsBeginLimitedPlayMsg",
-        "CSChampionshipsGetUnGetRewardsMsg",      "SCChampionshipsGetUnGetRewardsMsg",
-        "CSChampionshipsQueryLimitedPlayInfoMsg", "SCChampionshipsQueryLimitedPlayInfoMsg",
-        "CSGlobalRankQueryMsg",                   "SCGlobalRankQueryMsg",
-        "CSGlobalRankFirstQueryMsg",              "SCGlobalRankFirstQueryMsg",
-        "CSGlobalSpecialRankFirstQueryS1Msg",     "SCGlobalSpecialRankFirstQueryS1Msg"};
+    const std::set<std::string> withSource = {"CSChampionshipsBeginLimitedPlayMsg",
+                                              "SCChampionshipsBeginLimitedPlayMsg",
+                                              "CSChampionshipsGetUnGetRewardsMsg",
+                                              "SCChampionshipsGetUnGetRewardsMsg",
+                                              "CSChampionshipsQueryLimitedPlayInfoMsg",
+                                              "SCChampionshipsQueryLimitedPlayInfoMsg",
+                                              "CSGlobalRankQueryMsg",
+                                              "SCGlobalRankQueryMsg",
+                                              "CSGlobalRankFirstQueryMsg",
+                                              "SCGlobalRankFirstQueryMsg",
+                                              "CSGlobalSpecialRankFirstQueryS1Msg",
+                                              "SCGlobalSpecialRankFirstQueryS1Msg"};
     int notices = 0;
     std::set<std::string> sources;
     for (const StructInfo* s : ClassesOf(kFamilies)) {
         const std::string name = s->name;
         SCOPED_TRACE(name);
-        const bool push = name.find("BatchDataMsg") != std::string::npos || name.find("DataDelMsg") != std::string::npos;
-        const bool reply = name.rfind("SC", 0) == 0 &&
-                           ((s->msgId >= 0 && !push && name != "SCDuelPingMsg") || name == "SCDuelGetRewardsMsg" ||
-                            name == "SCDuelGetTierRewardsMsg");
+        const bool push =
+            name.find("BatchDataMsg") != std::string::npos || name.find("DataDelMsg") != std::string::npos;
+        const bool reply =
+            name.rfind("SC", 0) == 0 && ((s->msgId >= 0 && !push && name != "SCDuelPingMsg") ||
+                                         name == "SCDuelGetRewardsMsg" || name == "SCDuelGetTierRewardsMsg");
         bool notice = false;
         for (unsigned i = 0; i < s->fieldCount; ++i) {
             const auto& f = s->fields[i];
@@ -185,7 +192,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
                   m.ReEnter(true);
               }),
          "08 00 0F 00 00 00 04 02 00 14 01 00", "CSSceneLoadedMsg(DuelId: 4, ReEnter: True)"},
-        {std::make_unique<SCMatchedMsg>(SystemNotify{}), "0C 00 0A 00 00", "SCMatchedMsg(Notify: SystemNotify())"},
+        {std::make_unique<SCMatchedMsg>(SystemNotify{}), "0C 00 0A 00 00",
+         "SCMatchedMsg(Notify: SystemNotify())"},
         {With(SCMatchedMsg(SystemNotify{}),
               [](auto& m) {
                   m.DuelId(int64_t{1} << 40);
@@ -194,7 +202,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
               }),
          "0C 00 0A 00 0C 00 15 0B 00 0A 00 00 00 01 72 0A 00 14 00 00 00 00 00 00 00 01 00 "
          "0A 00 1E 00 00 01 00 00 00 00 00 0F 00 23 08 00 00 00 01 00 00 00 07 00",
-         "SCMatchedMsg(Notify: SystemNotify(), Rival: SCCharaData(CharId: r, SimpleId: 1), DuelId: 1099511627776, "
+         "SCMatchedMsg(Notify: SystemNotify(), Rival: SCCharaData(CharId: r, SimpleId: 1), DuelId: "
+         "1099511627776, "
          "OptionalCardTpIds: list<i32>)"},
         {With(SCEnterMatchMsg(SystemNotify{}),
               [](auto& m) {
@@ -220,11 +229,14 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
               }),
          "0C 00 0A 00 08 00 14 00 00 00 01 0F 00 18 08 00 00 00 01 00 00 00 05 0F 00 1E 0C 00 00 00 01 00 "
          "08 00 28 00 00 00 09 00",
-         "SCDuelRivalEventMsg(Notify: SystemNotify(), EventType: CAST, Fishes: list<SCFish>, BoosterIds: list<i32>, "
+         "SCDuelRivalEventMsg(Notify: SystemNotify(), EventType: CAST, Fishes: list<SCFish>, BoosterIds: "
+         "list<i32>, "
          "EstimateTimeMs: 9)"},
-        {With(SCDuelRivalEventMsg(SystemNotify{}), [](auto& m) { m.EventType(static_cast<DuelEventType>(7)); }),
+        {With(SCDuelRivalEventMsg(SystemNotify{}),
+              [](auto& m) { m.EventType(static_cast<DuelEventType>(7)); }),
          "0C 00 0A 00 08 00 14 00 00 00 07 00", "SCDuelRivalEventMsg(Notify: SystemNotify(), EventType: 7)"},
-        {With(SCDuelRivalEventMsg(SystemNotify{}), [](auto& m) { m.EventType(DuelEventType::CHANGE_EQUIPMENT); }),
+        {With(SCDuelRivalEventMsg(SystemNotify{}),
+              [](auto& m) { m.EventType(DuelEventType::CHANGE_EQUIPMENT); }),
          "0C 00 0A 00 08 00 14 00 00 00 32 00",
          "SCDuelRivalEventMsg(Notify: SystemNotify(), EventType: CHANGE_EQUIPMENT)"},
         {std::make_unique<SCDuelRivalState>(), "00", "SCDuelRivalState()"},
@@ -254,7 +266,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
          "0C 00 0A 00 08 00 14 00 00 00 03 00", "SCDuelRivalEmojiMsg(Notify: SystemNotify(), EmojiId: 3)"},
         {With(CSDuelGiveUpMsg{}, [](auto& m) { m.DuelId(1); }), "08 00 0F 00 00 00 01 00",
          "CSDuelGiveUpMsg(DuelId: 1)"},
-        {With(CSBonusMsg{}, [](auto& m) { m.DuelId(1); }), "08 00 0F 00 00 00 01 00", "CSBonusMsg(DuelId: 1)"},
+        {With(CSBonusMsg{}, [](auto& m) { m.DuelId(1); }), "08 00 0F 00 00 00 01 00",
+         "CSBonusMsg(DuelId: 1)"},
         {With(CSDuelSelectCardMsg{},
               [](auto& m) {
                   m.DuelId(1);
@@ -265,18 +278,23 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
          "CSDuelConfirmCardMsg(DuelId: 1)"},
         {With(SCDuelConfirmCardMsg(SystemNotify{}), [](auto& m) { m.CardTpId(2); }),
          "0C 00 0A 00 08 00 14 00 00 00 02 00", "SCDuelConfirmCardMsg(Notify: SystemNotify(), CardTpId: 2)"},
-        {With(SCDuelCardSelectedMsg(SystemNotify{}), [](auto& m) { m.CharIdToCardTpId({{"a", 1}}); }),
+        {With(SCDuelCardSelectedMsg(SystemNotify{}),
+              [](auto& m) {
+                  m.CharIdToCardTpId({{"a", 1}});
+              }),
          "0C 00 0A 00 0D 00 14 0B 08 00 00 00 01 00 00 00 01 61 00 00 00 01 00",
          "SCDuelCardSelectedMsg(Notify: SystemNotify(), CharIdToCardTpId: map<string,i32>)"},
         {With(CSDuelPingMsg{}, [](auto& m) { m.ClientTime(1.5); }), "04 00 0A 3F F8 00 00 00 00 00 00 00",
          "CSDuelPingMsg(ClientTime: 1.5)"},
-        {std::make_unique<SCDuelPingMsg>(5), "0A 00 0A 00 00 00 00 00 00 00 05 00", "SCDuelPingMsg(ServerTime: 5)"},
+        {std::make_unique<SCDuelPingMsg>(5), "0A 00 0A 00 00 00 00 00 00 00 05 00",
+         "SCDuelPingMsg(ServerTime: 5)"},
         {With(SCDuelPingMsg(5), [](auto& m) { m.ClientTime(-2); }),
          "0A 00 0A 00 00 00 00 00 00 00 05 04 00 14 C0 00 00 00 00 00 00 00 00",
          "SCDuelPingMsg(ServerTime: 5, ClientTime: -2)"},
         // Snapshot and end
         {std::make_unique<CSExistDuelMsg>(), "00", "CSExistDuelMsg()"},
-        {With(CSDuelEndMsg{}, [](auto& m) { m.DuelId(5); }), "08 00 0F 00 00 00 05 00", "CSDuelEndMsg(DuelId: 5)"},
+        {With(CSDuelEndMsg{}, [](auto& m) { m.DuelId(5); }), "08 00 0F 00 00 00 05 00",
+         "CSDuelEndMsg(DuelId: 5)"},
         {With(SCDuelEndMsg(SystemNotify{}),
               [](auto& m) {
                   m.Result(1);
@@ -325,11 +343,13 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
                   m.NewRoundId(4);
               }),
          "0C 00 0A 00 0C 00 14 00 08 00 1E 00 00 00 00 08 00 1F 00 00 00 04 00",
-         "SCDuelGetRewardsMsg(Notify: SystemNotify(), Items: TTypeIdAndCountList(), LastTokenCount: 0, NewRoundId: 4)"},
+         "SCDuelGetRewardsMsg(Notify: SystemNotify(), Items: TTypeIdAndCountList(), LastTokenCount: 0, "
+         "NewRoundId: 4)"},
         {With(CSDuelGetTierRewardsMsg{}, [](auto& m) { m.TierId(3); }), "08 00 0A 00 00 00 03 00",
          "CSDuelGetTierRewardsMsg(TierId: 3)"},
         {std::make_unique<SCDuelBatchDataMsg>(), "02 00 0B 00 00", "SCDuelBatchDataMsg(Clear: False)"},
-        {With(SCDuelBatchDataMsg{}, [](auto& m) { m.DuelList({}); }), "0F 00 0A 0C 00 00 00 00 02 00 0B 00 00",
+        {With(SCDuelBatchDataMsg{}, [](auto& m) { m.DuelList({}); }),
+         "0F 00 0A 0C 00 00 00 00 02 00 0B 00 00",
          "SCDuelBatchDataMsg(DuelList: list<SCDuelData>, Clear: False)"},
         {With(SCDuelData("c"),
               [](auto& m) {
@@ -339,12 +359,14 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
          "0B 00 0A 00 00 00 01 63 0D 00 1E 08 08 00 00 00 01 00 00 00 01 00 00 00 02 08 00 3C 00 00 00 03 00",
          "SCDuelData(CharId: c, SeriesToCup: map<i32,i32>, SeriesId: 3)"},
         {With(SCDuelDataDelMsg{}, [](auto& m) { m.DuelList({SCDuelKey("c")}); }),
-         "0F 00 14 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00", "SCDuelDataDelMsg(DuelList: list<SCDuelKey>)"},
+         "0F 00 14 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00",
+         "SCDuelDataDelMsg(DuelList: list<SCDuelKey>)"},
         // Divisions
         {std::make_unique<CSQueryDivisionRankMsg>(), "00", "CSQueryDivisionRankMsg()"},
         {With(CSQueryDivisionRankMsg{}, [](auto& m) { m.RoomId(5); }), "0A 00 0A 00 00 00 00 00 00 00 05 00",
          "CSQueryDivisionRankMsg(RoomId: 5)"},
-        {std::make_unique<SCDivisionBatchDataMsg>(), "02 00 0B 00 00", "SCDivisionBatchDataMsg(Clear: False)"},
+        {std::make_unique<SCDivisionBatchDataMsg>(), "02 00 0B 00 00",
+         "SCDivisionBatchDataMsg(Clear: False)"},
         {With(SCDivisionData("c"),
               [](auto& m) {
                   m.DivisionTpId(2);
@@ -371,7 +393,10 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
          "06 00 01 00 01 0C 00 0A 00 0C 00 1F 0A 00 17 00 00 00 00 00 00 00 05 00 0F 00 33 0B 00 00 00 00 00",
          "SCGlobalRankQueryMsg(Source: 1, Notify: SystemNotify(), SelfRanker: SCGlobalRanker(Likes: 5), "
          "ClientArgs: list<string>)"},
-        {With(CSGlobalRankFirstQueryMsg{}, [](auto& m) { m.GroupToGroupArg({{1, 2}}); }),
+        {With(CSGlobalRankFirstQueryMsg{},
+              [](auto& m) {
+                  m.GroupToGroupArg({{1, 2}});
+              }),
          "0D 00 15 08 08 00 00 00 01 00 00 00 01 00 00 00 02 00",
          "CSGlobalRankFirstQueryMsg(GroupToGroupArg: map<i32,i32>)"},
         {With(CSGlobalSpecialRankFirstQueryS1Msg{}, [](auto& m) { m.Source(3); }), "06 00 01 00 03 00",
@@ -386,7 +411,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
               }),
          "0B 00 14 00 00 00 01 63 08 00 18 00 00 00 01 00", "CSSelfRankLikesMsg(CharId: c, GroupArg2: 1)"},
         {With(SCSelfRankLikesMsg(SystemNotify{}), [](auto& m) { m.Likes(2); }),
-         "0C 00 0A 00 0A 00 15 00 00 00 00 00 00 00 02 00", "SCSelfRankLikesMsg(Notify: SystemNotify(), Likes: 2)"},
+         "0C 00 0A 00 0A 00 15 00 00 00 00 00 00 00 02 00",
+         "SCSelfRankLikesMsg(Notify: SystemNotify(), Likes: 2)"},
         {With(SCSelfRankData("c"),
               [](auto& m) {
                   m.LikeCharIds({"b", "a"});
@@ -425,7 +451,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
          "0C 00 2A 08 00 0A 00 00 00 01 00 08 00 34 00 00 00 02 00",
          "SCChampionshipsRoad(Effect: SCEffect(TpId: 1), LimitedPlaySpotId: 2)"},
         {With(SCChampionshipsBeginLimitedPlayMsg(SystemNotify{}), [](auto& m) { m.Source(1); }),
-         "06 00 01 00 01 0C 00 0A 00 00", "SCChampionshipsBeginLimitedPlayMsg(Source: 1, Notify: SystemNotify())"},
+         "06 00 01 00 01 0C 00 0A 00 00",
+         "SCChampionshipsBeginLimitedPlayMsg(Source: 1, Notify: SystemNotify())"},
         {std::make_unique<SCChampionshipsBeginLimitedPlayMsg>(SystemNotify{}), "0C 00 0A 00 00",
          "SCChampionshipsBeginLimitedPlayMsg(Notify: SystemNotify())"},
         {With(SCChampionshipsQueryLimitedPlayInfoMsg(SystemNotify{}),
@@ -434,7 +461,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
                   m.Fishes({});
               }),
          "0C 00 0A 00 08 00 18 00 00 00 01 0F 00 34 0C 00 00 00 00 00",
-         "SCChampionshipsQueryLimitedPlayInfoMsg(Notify: SystemNotify(), PlayTypeId: 1, Fishes: list<SCFish>)"},
+         "SCChampionshipsQueryLimitedPlayInfoMsg(Notify: SystemNotify(), PlayTypeId: 1, Fishes: "
+         "list<SCFish>)"},
         {With(SCChampionshipsGetUnGetRewardsMsg(SystemNotify{}),
               [](auto& m) {
                   m.HasGetProgressPoints({1});
@@ -443,8 +471,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
          "0C 00 0A 00 0F 00 18 08 00 00 00 01 00 00 00 01 0C 00 19 00 00",
          "SCChampionshipsGetUnGetRewardsMsg(Notify: SystemNotify(), HasGetProgressPoints: list<i32>, "
          "Items: TTypeIdAndCountList())"},
-        {With(SCChampionshipsRankMember{}, [](auto& m) { m.ScoreUpTime(1); }), "0A 00 0C 00 00 00 00 00 00 00 01 00",
-         "SCChampionshipsRankMember(ScoreUpTime: 1)"},
+        {With(SCChampionshipsRankMember{}, [](auto& m) { m.ScoreUpTime(1); }),
+         "0A 00 0C 00 00 00 00 00 00 00 01 00", "SCChampionshipsRankMember(ScoreUpTime: 1)"},
         // Challenges
         {std::make_unique<CSQueryChallengeSelfRankMsg>(), "00", "CSQueryChallengeSelfRankMsg()"},
         {With(CSQueryChallengeRankMsg{}, [](auto& m) { m.TpId(5); }), "08 00 0A 00 00 00 05 00",
@@ -463,7 +491,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
                   m.Rank(1);
                   m.StarOfMaxPoint(3);
               }),
-         "08 00 1E 00 00 00 01 08 00 20 00 00 00 03 00", "SCChallengeSceneSelfRank(Rank: 1, StarOfMaxPoint: 3)"},
+         "08 00 1E 00 00 00 01 08 00 20 00 00 00 03 00",
+         "SCChallengeSceneSelfRank(Rank: 1, StarOfMaxPoint: 3)"},
         {std::make_unique<CSRepeatableChallengeDataMsg>("abc", 7),
          "0B 00 0A 00 00 00 03 61 62 63 08 00 14 00 00 00 07 00",
          "CSRepeatableChallengeDataMsg(CharId: abc, ChallengeTpId: 7)"},
@@ -475,7 +504,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
                   m.Clear(true);
               }),
          "0F 00 0A 0C 00 00 00 00 02 00 0B 01 00",
-         "SCRepeatableChallengeBatchDataMsg(RepeatableChallengeList: list<SCRepeatableChallengeData>, Clear: True)"},
+         "SCRepeatableChallengeBatchDataMsg(RepeatableChallengeList: list<SCRepeatableChallengeData>, Clear: "
+         "True)"},
         {With(SCRepeatableChallengeDataDelMsg{}, [](auto& m) { m.RepeatableChallengeList({}); }),
          "0F 00 14 0C 00 00 00 00 00",
          "SCRepeatableChallengeDataDelMsg(RepeatableChallengeList: list<SCRepeatableChallengeKey>)"},
@@ -484,7 +514,8 @@ TEST(DuelRankingMessages, WireFormsAndTextForms) {
                   m.HasDone(0);
                   m.ExtraArgs({"x"});
               }),
-         "0B 00 0A 00 00 00 01 63 08 00 14 00 00 00 01 08 00 33 00 00 00 00 0F 00 37 0B 00 00 00 01 00 00 00 01 78 00",
+         "0B 00 0A 00 00 00 01 63 08 00 14 00 00 00 01 08 00 33 00 00 00 00 0F 00 37 0B 00 00 00 01 00 00 00 "
+         "01 78 00",
          "SCRepeatableChallengeData(CharId: c, ChallengeTpId: 1, HasDone: 0, ExtraArgs: list<string>)"},
         {With(SCRepeatableChallengeGetRewardsMsg(SystemNotify{}), [](auto& m) { m.ChallengeTpId(4); }),
          "0C 00 0A 00 08 00 14 00 00 00 04 00",
@@ -501,44 +532,52 @@ TEST(DuelRankingMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
     const std::string n = kNotice;
     const ReadCase cases[] = {
         // A structure of lists of structures under an undeclared id is skipped whole.
-        {"CSCancelMatchMsg", "08 00 01 00 00 00 05 0C 00 02 0F 00 01 0C 00 00 00 01 00 00 00", "CSCancelMatchMsg()"},
+        {"CSCancelMatchMsg", "08 00 01 00 00 00 05 0C 00 02 0F 00 01 0C 00 00 00 01 00 00 00",
+         "CSCancelMatchMsg()"},
         {"SCCancelMatchMsg", "00", kInvalid},
         {"SCMatchedMsg", n + "08 00 1E 00 00 00 05 08 00 0F 00 00 00 02 00",
          "SCMatchedMsg(Notify: SystemNotify(), SeriesId: 2)"},
         {"SCMatchedMsg", n + "0A 00 1E 00 00 00 01 00 00 00 00 00",
          "SCMatchedMsg(Notify: SystemNotify(), DuelId: 4294967296)"},
         {"SCDuelStartMsg", "0A 00 14 00 00 00 00 00 00 00 01 0A 00 15 00 00 00 00 00 00 00 02 00", kInvalid},
-        {"CSSceneLoadedMsg", "0A 00 0F 00 00 00 00 00 00 00 01 02 00 14 01 00", "CSSceneLoadedMsg(ReEnter: True)"},
+        {"CSSceneLoadedMsg", "0A 00 0F 00 00 00 00 00 00 00 01 02 00 14 01 00",
+         "CSSceneLoadedMsg(ReEnter: True)"},
         {"SCDuelPingMsg", "04 00 14 3F F8 00 00 00 00 00 00 00", kInvalid},
         {"SCDuelPingMsg", "08 00 0A 00 00 00 05 00", kInvalid},
         {"SCDuelPingMsg", "0A 00 0A 00 00 00 00 00 00 00 05 00", "SCDuelPingMsg(ServerTime: 5)"},
         {"SCScoreChangedMsg", n + "08 00 14 00 00 00 01 08 00 15 00 00 00 02 00",
          "SCScoreChangedMsg(Notify: SystemNotify(), Score: 2)"},
         // boosterIds and estimateTimeMs: 24 and 40 in the event, 40 and 50 in the state
-        {"SCDuelRivalEventMsg", n + "0F 00 28 08 00 00 00 01 00 00 00 05 00", "SCDuelRivalEventMsg(Notify: SystemNotify())"},
+        {"SCDuelRivalEventMsg", n + "0F 00 28 08 00 00 00 01 00 00 00 05 00",
+         "SCDuelRivalEventMsg(Notify: SystemNotify())"},
         {"SCDuelRivalState", "08 00 28 00 00 00 05 00", "SCDuelRivalState()"},
-        {"SCDuelGiveUpMsg", "0C 00 0A 08 00 01 00 00 00 03 00 00", "SCDuelGiveUpMsg(Notify: SystemNotify(Code: 3))"},
+        {"SCDuelGiveUpMsg", "0C 00 0A 08 00 01 00 00 00 03 00 00",
+         "SCDuelGiveUpMsg(Notify: SystemNotify(Code: 3))"},
         {"SCDuelRivalGiveUpMsg", "0C 00 0A 08 00 01 00 00 00 03 00 00",
          "SCDuelRivalGiveUpMsg(Notify: SystemNotify(Code: 3))"},
         {"SCDuelSelectCardMsg", "08 00 14 00 00 00 02 00", kInvalid},
         // The end: fishes as a list, the duel id as an i32, a rival rod without its tpId
-        {"SCDuelEndMsg", n + "0F 00 1B 08 00 00 00 01 00 00 00 01 00", "SCDuelEndMsg(Notify: SystemNotify())"},
+        {"SCDuelEndMsg", n + "0F 00 1B 08 00 00 00 01 00 00 00 01 00",
+         "SCDuelEndMsg(Notify: SystemNotify())"},
         {"SCDuelEndMsg", n + "08 00 0F 00 00 00 05 00", "SCDuelEndMsg(Notify: SystemNotify())"},
         {"SCDuelEndMsg", n + "0F 00 19 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00", kInvalid},
         {"SCExistDuelMsg", n + "0C 00 15 0B 00 0A 00 00 00 01 63 00 00", kInvalid},
-        {"SCExistDuelMsg", n + "0C 00 28 00 00", "SCExistDuelMsg(Notify: SystemNotify(), RivalState: SCDuelRivalState())"},
+        {"SCExistDuelMsg", n + "0C 00 28 00 00",
+         "SCExistDuelMsg(Notify: SystemNotify(), RivalState: SCDuelRivalState())"},
         {"SCDuelEndNoticeMsg", "00", kInvalid},
         {"CSDuelEndMsg", "0A 00 0F 00 00 00 00 00 00 00 05 00", "CSDuelEndMsg()"},
         // Standing and rewards
         {"CSQueryDuelRankMsg", "00", "CSQueryDuelRankMsg(FromRank: 1, Count: 20)"},
         {"CSQueryDuelRankMsg", "08 00 14 00 00 00 05 00", "CSQueryDuelRankMsg(FromRank: 1, Count: 5)"},
-        {"SCQueryDuelInfoMsg", n + "0D 00 46 0B 08 00 00 00 00 00", "SCQueryDuelInfoMsg(Notify: SystemNotify())"},
+        {"SCQueryDuelInfoMsg", n + "0D 00 46 0B 08 00 00 00 00 00",
+         "SCQueryDuelInfoMsg(Notify: SystemNotify())"},
         {"SCQueryDuelInfoMsg", n + "0F 00 46 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00", kInvalid},
         {"SCQueryDuelRankMsg", "0F 00 14 0C 00 00 00 00 00", kInvalid},
         {"SCDuelRankMember", "00", "SCDuelRankMember()"},
         {"SCDuelGetRewardsMsg", "00", kInvalid},
         {"SCDuelGetTierRewardsMsg",
-         n + "0C 00 14 0F 00 01 0C 00 00 00 01 08 00 01 00 00 00 01 0A 00 02 00 00 00 00 00 00 00 02 00 00 00",
+         n + "0C 00 14 0F 00 01 0C 00 00 00 01 08 00 01 00 00 00 01 0A 00 02 00 00 00 00 00 00 00 02 00 00 "
+             "00",
          kInvalid},
         {"SCDuelData", "08 00 14 00 00 00 01 00", kInvalid},
         {"SCDuelKey", "00", kInvalid},
@@ -549,8 +588,10 @@ TEST(DuelRankingMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
         // Divisions
         {"SCDivisionRankMember", "00", "SCDivisionRankMember()"},
         {"SCDivisionRankMember", "0A 00 0C 00 00 00 00 00 00 00 04 00", "SCDivisionRankMember()"},
-        {"SCDivisionDataDelMsg", "0F 00 0A 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00", "SCDivisionDataDelMsg()"},
-        {"SCQueryDivisionRankMsg", n + "0C 00 1E 0C 00 0B 0A 00 14 00 00 00 00 00 00 00 01 00 00 00", kInvalid},
+        {"SCDivisionDataDelMsg", "0F 00 0A 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00",
+         "SCDivisionDataDelMsg()"},
+        {"SCQueryDivisionRankMsg", n + "0C 00 1E 0C 00 0B 0A 00 14 00 00 00 00 00 00 00 01 00 00 00",
+         kInvalid},
         {"SCDivisionData", "0A 00 14 00 00 00 00 00 00 00 01 00", kInvalid},
         // Global rankings: client arguments at the requests' id 31 in a reply
         {"SCGlobalRankQueryMsg", n + "0F 00 1F 0B 00 00 00 01 00 00 00 01 61 00",
@@ -564,7 +605,8 @@ TEST(DuelRankingMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
         {"CSGlobalRankFirstQueryMsg", "08 00 16 00 00 00 05 00", "CSGlobalRankFirstQueryMsg()"},
         // Self-ranks
         {"CSSelfRankLikesMsg", "0B 00 0A 00 00 00 01 63 00", "CSSelfRankLikesMsg()"},
-        {"SCSelfRankRecordMsg", n + "0F 00 1E 0C 00 00 00 00 00", "SCSelfRankRecordMsg(Notify: SystemNotify())"},
+        {"SCSelfRankRecordMsg", n + "0F 00 1E 0C 00 00 00 00 00",
+         "SCSelfRankRecordMsg(Notify: SystemNotify())"},
         {"SCSelfRankRecord", "08 00 15 00 00 00 05 08 00 1C 00 00 00 02 00", "SCSelfRankRecord(Rank: 2)"},
         {"SCSelfRankData", "0F 00 1E 0B 00 00 00 00 00", kInvalid},
         // Championships: 52 is a list of fish in 395 but the spot in the road; 24 the play type in 388
@@ -573,20 +615,28 @@ TEST(DuelRankingMessages, ReadingTakesOnlyTheDeclaredIdAndType) {
         {"SCChampionshipsRoad", "08 00 34 00 00 00 02 00", "SCChampionshipsRoad(LimitedPlaySpotId: 2)"},
         {"SCChampionshipsBeginLimitedPlayMsg", n + "0F 00 18 08 00 00 00 01 00 00 00 01 00",
          "SCChampionshipsBeginLimitedPlayMsg(Notify: SystemNotify())"},
-        {"CSChampionshipsQueryLimitedPlayInfoMsg", "08 00 0A 00 00 00 01 00", "CSChampionshipsQueryLimitedPlayInfoMsg()"},
-        {"CSChampionshipsGetUnGetRewardsMsg", "08 00 1E 00 00 00 01 00", "CSChampionshipsGetUnGetRewardsMsg()"},
+        {"CSChampionshipsQueryLimitedPlayInfoMsg", "08 00 0A 00 00 00 01 00",
+         "CSChampionshipsQueryLimitedPlayInfoMsg()"},
+        {"CSChampionshipsGetUnGetRewardsMsg", "08 00 1E 00 00 00 01 00",
+         "CSChampionshipsGetUnGetRewardsMsg()"},
         {"SCNotifyChampionshipsMemberScoreChangeMsg", "08 00 0A 00 00 00 03 00", kInvalid},
         {"SCQueryChampionshipsRankMsg",
-         n + "0F 00 32 0C 00 00 00 01 0F 00 16 0C 00 00 00 01 0C 00 0B 0B 00 0A 00 00 00 01 63 00 00 00 00", kInvalid},
+         n + "0F 00 32 0C 00 00 00 01 0F 00 16 0C 00 00 00 01 0C 00 0B 0B 00 0A 00 00 00 01 63 00 00 00 00",
+         kInvalid},
         {"SCChampionshipsQueryLimitedPlayInfoMsg",
-         n + "0C 00 2C 0F 00 01 0C 00 00 00 01 08 00 01 00 00 00 01 0A 00 02 00 00 00 00 00 00 00 02 00 00 00",
+         n + "0C 00 2C 0F 00 01 0C 00 00 00 01 08 00 01 00 00 00 01 0A 00 02 00 00 00 00 00 00 00 02 00 00 "
+             "00",
          kInvalid},
         // Challenges
-        {"SCRepeatableChallengeDataDelMsg", "0F 00 0A 0C 00 00 00 00 00", "SCRepeatableChallengeDataDelMsg()"},
-        {"SCRepeatableChallengeData", "0B 00 0A 00 00 00 01 63 0A 00 14 00 00 00 00 00 00 00 07 00", kInvalid},
+        {"SCRepeatableChallengeDataDelMsg", "0F 00 0A 0C 00 00 00 00 00",
+         "SCRepeatableChallengeDataDelMsg()"},
+        {"SCRepeatableChallengeData", "0B 00 0A 00 00 00 01 63 0A 00 14 00 00 00 00 00 00 00 07 00",
+         kInvalid},
         {"SCRepeatableChallengeKey", "08 00 14 00 00 00 07 00", kInvalid},
-        {"SCRepeatableChallengeBatchDataMsg", "0F 00 0A 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00", kInvalid},
-        {"SCChallengeSceneSelfRank", "08 00 0C 00 00 00 04 08 00 1E 00 00 00 09 00", "SCChallengeSceneSelfRank(Rank: 9)"},
+        {"SCRepeatableChallengeBatchDataMsg", "0F 00 0A 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00",
+         kInvalid},
+        {"SCChallengeSceneSelfRank", "08 00 0C 00 00 00 04 08 00 1E 00 00 00 09 00",
+         "SCChallengeSceneSelfRank(Rank: 9)"},
         {"SCChallengeScene", "08 00 1E 00 00 00 09 00", "SCChallengeScene()"},
         {"SCQueryChallengeRankMsg", "08 00 0A 00 00 00 05 00", kInvalid},
         {"SCQueryChallengeSelfRankMsg", n + "0F 00 1E 0C 00 00 00 01 08 00 0C 00 00 00 04 00 00",
@@ -610,15 +660,17 @@ TEST(DuelRankingMessages, RivalEventFieldsInEitherWireOrder) {
     }
 }
 
-// Per-character maps, some of lists or maps: built entry by entry, a repeated key (outer or inner) keeping the
-// later value whole, an empty inner map kept under its key.
+// Per-character maps, some of lists or maps: built entry by entry, a repeated key (outer or inner) keeping
+// the later value whole, an empty inner map kept under its key.
 TEST(DuelRankingMessages, NestedContainersOfTheDuelEnd) {
     const auto fish = [](const char* id, const char* field, const char* value) {
         return std::string("00 00 00 00 00 00 00 ") + id + " 08 00 " + field + " 00 00 00 " + value + " 00 ";
     };
-    const std::string two = "0D 00 1B 0B 0D 00 00 00 02 "
-                            "00 00 00 01 61 0A 0C 00 00 00 02 " + fish("01", "1F", "0B") + fish("02", "1F", "0C") +
-                            "00 00 00 01 62 0A 0C 00 00 00 02 " + fish("01", "1F", "0D") + fish("02", "1F", "0E");
+    const std::string two =
+        "0D 00 1B 0B 0D 00 00 00 02 "
+        "00 00 00 01 61 0A 0C 00 00 00 02 " +
+        fish("01", "1F", "0B") + fish("02", "1F", "0C") + "00 00 00 01 62 0A 0C 00 00 00 02 " +
+        fish("01", "1F", "0D") + fish("02", "1F", "0E");
     const auto end = DecodeHex<SCDuelEndMsg>(kNotice + two + "00");
     ASSERT_EQ(end.CharIdToFishes().size(), 2u);
     EXPECT_EQ(end.CharIdToFishes().at("a").at(2).TpId(), 12);
@@ -627,9 +679,8 @@ TEST(DuelRankingMessages, NestedContainersOfTheDuelEnd) {
     EXPECT_EQ(EncodeHex(end), kNotice + two + "00");
 
     const auto repeated = DecodeHex<SCDuelEndMsg>(
-        kNotice + std::string("0D 00 1B 0B 0D 00 00 00 03 ") +
-        "00 00 00 01 62 0A 0C 00 00 00 02 " + fish("03", "1F", "0D") + fish("03", "20", "02") +
-        "00 00 00 01 63 0A 0C 00 00 00 00 " +
+        kNotice + std::string("0D 00 1B 0B 0D 00 00 00 03 ") + "00 00 00 01 62 0A 0C 00 00 00 02 " +
+        fish("03", "1F", "0D") + fish("03", "20", "02") + "00 00 00 01 63 0A 0C 00 00 00 00 " +
         "00 00 00 01 62 0A 0C 00 00 00 01 " + fish("04", "20", "05") +
         "0D 00 32 0B 0F 00 00 00 01 00 00 00 01 61 0A 00 00 00 01 00 00 00 00 00 00 00 09 00");
     ASSERT_EQ(repeated.CharIdToFishes().size(), 2u);
@@ -645,10 +696,12 @@ TEST(DuelRankingMessages, NestedContainersOfTheDuelEnd) {
 
 TEST(DuelRankingMessages, RepeatedMapKeysAndSetElements) {
     const auto enter = DecodeHex<SCEnterMatchMsg>(
-        kNotice + std::string("0D 00 1F 0B 08 00 00 00 02 00 00 00 01 61 00 00 00 01 00 00 00 01 61 00 00 00 02 00"));
+        kNotice +
+        std::string("0D 00 1F 0B 08 00 00 00 02 00 00 00 01 61 00 00 00 01 00 00 00 01 61 00 00 00 02 00"));
     EXPECT_EQ(enter.CharIdToCup(), (std::map<std::string, int32_t>{{"a", 2}}));
     const auto duel = DecodeHex<SCDuelData>(
-        "0B 00 0A 00 00 00 01 63 0D 00 1E 08 08 00 00 00 02 00 00 00 01 00 00 00 05 00 00 00 01 00 00 00 06 00");
+        "0B 00 0A 00 00 00 01 63 0D 00 1E 08 08 00 00 00 02 00 00 00 01 00 00 00 05 00 00 00 01 00 00 00 06 "
+        "00");
     EXPECT_EQ(duel.SeriesToCup(), (std::map<int32_t, int32_t>{{1, 6}}));
     const auto first = DecodeHex<CSGlobalRankFirstQueryMsg>(
         "0D 00 15 08 08 00 00 00 02 00 00 00 03 00 00 00 01 00 00 00 03 00 00 00 02 00");

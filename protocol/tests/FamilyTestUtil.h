@@ -17,8 +17,8 @@
 #include "TestUtil.h"
 #include "protocol/RegisterAllMsg.h"
 #include "protocol/SchemaInfo.h"
-#include "protocol/json/MsgJson.h"
 #include "protocol/ThriftMapping.h"
+#include "protocol/json/MsgJson.h"
 
 namespace prototest {
 
@@ -134,7 +134,8 @@ public:
     nlohmann::json Struct(const orvane::msg::StructInfo& s, bool printed) {
         nlohmann::json v = nlohmann::json::object();
         for (unsigned i = 0; i < s.fieldCount; ++i) {
-            v[s.fields[i].name] = Value(s.fields[i].type, printed, m_credentials.count(s.fields[i].name) != 0);
+            v[s.fields[i].name] =
+                Value(s.fields[i].type, printed, m_credentials.count(s.fields[i].name) != 0);
         }
         return v;
     }
@@ -201,7 +202,8 @@ private:
 // Writes every field of `s`, nested ones too, reads the bytes back twice and checks that the bytes stay and
 // that the text form prints each field under its label in declaration order, credentials only as the mask.
 // Gives the number of credential fields met.
-inline size_t RoundTripFullyFilled(const orvane::msg::StructInfo& s, const std::set<std::string>& credentials) {
+inline size_t RoundTripFullyFilled(const orvane::msg::StructInfo& s,
+                                   const std::set<std::string>& credentials) {
     SCOPED_TRACE(s.name);
     FullFields fill(credentials);
     const nlohmann::json fields = fill.Struct(s, true);
