@@ -128,6 +128,12 @@ TEST(CommerceMessages, EveryClassRoundTripsFullyFilled) {
     }
 }
 
+TEST(CommerceMessages, CutBodiesFailCleanly) {
+    for (const StructInfo* s : ClassesOf(kFamilies)) {
+        ExpectEveryPrefixFails(*s);
+    }
+}
+
 // The nine tables: a fresh batch writes only clear = false and keeps it through an empty body; a delete
 // message takes its keys only at 20; one row or key without a key field fails the whole push.
 TEST(CommerceMessages, PushesOfTheNineTables) {

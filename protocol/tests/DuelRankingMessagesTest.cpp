@@ -165,6 +165,12 @@ TEST(DuelRankingMessages, EveryClassRoundTripsFullyFilled) {
     }
 }
 
+TEST(DuelRankingMessages, CutBodiesFailCleanly) {
+    for (const StructInfo* s : ClassesOf(kFamilies)) {
+        ExpectEveryPrefixFails(*s);
+    }
+}
+
 TEST(DuelRankingMessages, WireFormsAndTextForms) {
     SCDuelRivalState state;
     state.FromTime(2);
@@ -712,4 +718,22 @@ TEST(DuelRankingMessages, RepeatedMapKeysAndSetElements) {
         "0B 00 0A 00 00 00 01 63 0E 00 1E 0B 00 00 00 02 00 00 00 01 61 00 00 00 01 61 00");
     EXPECT_EQ(self.LikeCharIds(), (std::set<std::string>{"a"}));
     EXPECT_EQ(EncodeHex(self), "0B 00 0A 00 00 00 01 63 0E 00 1E 0B 00 00 00 01 00 00 00 01 61 00");
+}
+
+// Read clears nothing first: fields that do not come keep their values; a container or record that comes is
+// made new, not merged with what was there or with an earlier occurrence.
+TEST(DuelRankingMessages, ReadingIntoAFilledStructure) {
+    SCDuelEndMsg end(SystemNotify{});
+    end.Result(1);
+    end.CharIdToScore({{"a", 1}});
+    const std::string lang = "03 00 37 02 ";
+    MsgCodec::Decode(end,
+                     Bytes(kNotice + std::string("08 00 2A 00 00 00 02 ") +
+                           "0D 00 15 0B 08 00 00 00 01 00 00 00 01 62 00 00 00 02 " +
+                           "0C 00 17 0B 00 0A 00 00 00 01 61 0A 00 14 00 00 00 00 00 00 00 01 " + lang +
+                           "00 0C 00 17 0B 00 0A 00 00 00 01 62 0A 00 14 00 00 00 00 00 00 00 02 00 00"));
+    EXPECT_EQ(end.ToString(),
+              "SCDuelEndMsg(Notify: SystemNotify(), Result: 1, CharIdToScore: map<string,i32>, "
+              "Rival: SCCharaData(CharId: b, SimpleId: 2), AfterCup: 2)");
+    EXPECT_EQ(end.CharIdToScore(), (std::map<std::string, int32_t>{{"b", 2}}));
 }

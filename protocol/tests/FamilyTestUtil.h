@@ -3,6 +3,8 @@
 // Helpers of the message family tests: classes by name, reads that report a missing field, the
 // registry filled once per process.
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -129,7 +131,7 @@ inline void ExpectIndex(const std::vector<IdRow>& rows, const std::set<std::stri
 // to the field; containers hold two entries in ascending order, so a set or map writes them back as given.
 class FullFields {
 public:
-    explicit FullFields(const std::set<std::string>& credentials) : m_credentials(credentials) {}
+    explicit FullFields(std::set<std::string> credentials) : m_credentials(std::move(credentials)) {}
 
     nlohmann::json Struct(const orvane::msg::StructInfo& s, bool printed) {
         nlohmann::json v = nlohmann::json::object();
@@ -195,7 +197,7 @@ private:
         return s != nullptr ? Struct(*s, printed) : nlohmann::json::object();
     }
 
-    const std::set<std::string>& m_credentials;
+    std::set<std::string> m_credentials;
     int m_n = 0;
 };
 
@@ -241,6 +243,19 @@ inline size_t RoundTripFullyFilled(const orvane::msg::StructInfo& s,
         EXPECT_EQ(text.find(marker), std::string::npos) << text;
     }
     return fill.hidden.size();
+}
+
+// Every proper prefix of `s`'s fully filled body ends before its field stop, so its read fails with the
+// library's exception and never succeeds or reaches past the bytes given.
+inline void ExpectEveryPrefixFails(const orvane::msg::StructInfo& s) {
+    SCOPED_TRACE(s.name);
+    FullFields fill({});
+    const auto body = orvane::msg::MsgJson::Encode(s, fill.Struct(s, false).dump());
+    for (size_t n = 0; n < body.size(); ++n) {
+        const std::vector<uint8_t> part(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n));
+        const auto msg = s.create();
+        EXPECT_THROW(MsgCodec::Decode(*msg, part), apache::thrift::TException) << n << " of " << body.size();
+    }
 }
 
 }  // namespace prototest
