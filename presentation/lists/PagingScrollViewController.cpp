@@ -5,6 +5,7 @@
 
 #include "engine/Object.h"
 #include "engine/Transform.h"
+#include "engine/Tween.h"
 #include "engine/Tweens.h"
 #include "engine/UIRectTransform.h"
 #include "engine/UIScrollRect.h"
@@ -68,8 +69,12 @@ void PagingScrollViewController::SetScale(int index, float scale, bool animated)
     RectTransform* content = scroll ? scroll->content.Get() : nullptr;
     Transform* page = content ? content->transform()->GetChild(index) : nullptr;
     if (!page) return;
+    if (auto running = m_scaling.find(page); running != m_scaling.end()) {
+        if (running->second) running->second->Kill();
+        m_scaling.erase(running);
+    }
     if (animated)
-        Tweening::Tweens::DOScale(page, scale, animationDuration);
+        m_scaling[page] = Tweening::Tweens::DOScale(page, scale, animationDuration);
     else
         page->SetLocalScale({scale, scale, scale});
 }
@@ -99,7 +104,9 @@ void PagingScrollViewController::OnEndDrag(EventSystems::PointerEventData& event
     SetScale(prevPageIndex, 1, true);
     prevPageIndex = n;
     at = content->anchoredPosition();
-    Tweening::Tweens::DOAnchorPos(content, horizontal ? Vector2(pitch * n, at.y) : Vector2(at.x, pitch * n), animationDuration);
+    if (m_snap) m_snap->Kill();
+    m_snap = Tweening::Tweens::DOAnchorPos(content, horizontal ? Vector2(pitch * n, at.y) : Vector2(at.x, pitch * n),
+                                           animationDuration);
     if (PageControl* control = pageControl.Get()) control->SetCurrentPage(n);
     SetScale(n, inScale, true);
     if (onScroll) onScroll->Invoke(n);  // none before the component wakes
@@ -112,6 +119,8 @@ void PagingScrollViewController::SetCurrentPage(int index) {
     scroll->StopMovement();
     if (!scroll->horizontal && !scroll->vertical) return;
     RectTransform* content = scroll->content.Get();
+    if (m_snap) m_snap->Kill();  // a snap still running would carry the content back
+    m_snap = nullptr;
     index = std::clamp(index, 0, std::max(PageCount() - 1, 0));
     SetScale(prevPageIndex, 1, false);
     prevPageIndex = index;

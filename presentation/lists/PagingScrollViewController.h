@@ -2,6 +2,7 @@
 // A paged scroll view: after a drag it snaps to a whole page and grows the current one, keeping
 // its page indicator in step.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ namespace OrlaxEngine {
 class RectTransform;
 class Transform;
 class Zorvid;
+namespace Tweening {
+class Tween;
+}
 namespace UI {
 class GridLayoutGroup;
 class ScrollRect;
@@ -77,4 +81,7 @@ private:
     int PageCount();
 
     OrlaxEngine::Ref<OrlaxEngine::UI::ScrollRect> cachedScrollRect;
+    // The tweens this view started, stopped when a page is chosen again before they end.
+    std::shared_ptr<OrlaxEngine::Tweening::Tween> m_snap;
+    std::map<const OrlaxEngine::Transform*, std::shared_ptr<OrlaxEngine::Tweening::Tween>> m_scaling;
 };

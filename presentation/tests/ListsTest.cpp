@@ -101,6 +101,20 @@ TEST_F(ListsTest, PagingCentresThePagesAndSnapsAfterADrag) {
     EXPECT_EQ(pages_heard, (std::vector<int>{0, 1, 0, 4}));
 }
 
+TEST_F(ListsTest, ChoosingAPageDuringASnapStopsTheSnap) {
+    PagingScrollViewController* pager = Pager(5);
+    scroll->movementType = EUI::ScrollRect::MovementType::Unrestricted;
+    EventSystems::PointerEventData drag;
+    drag.delta = {-5, 0};
+    pager->OnEndDrag(drag);  // snapping to page 1, which grows
+    Frame();
+    pager->SetCurrentPage(3);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_FLOAT_EQ(ContentX(), -1800);
+    EXPECT_FLOAT_EQ(content->transform()->GetChild(1)->localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(content->transform()->GetChild(3)->localScale().x, 1.2f);
+}
+
 TEST_F(ListsTest, PagingWithoutPagesDoesNothing) {
     PagingScrollViewController* pager = Pager(0);
     EventSystems::PointerEventData drag;
