@@ -1,7 +1,9 @@
 // The ".dpc" loader and the C interface over a loaded file: every table, row, column and nested
-// value is read, every column is tried as a key and the keys found are looked up again, and a
-// few query expressions are made from the names met. Every handle must be released by the end
+// value is read, every column is tried as a key and the keys found are looked up again (by the
+// dictionary, the key handle and the inline probe, which must agree), and a few query
+// expressions are made from the names met. Every handle must be released by the end
 // and no file image may stay alive.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -119,14 +121,24 @@ void Exercise(VarnholdHandle pool) {
         // Every name met under the table as its key column; the keys of the first rows again.
         for (const std::string& column : names) {
             if (DataPoolDict_SetKeyOfArray(dict, table.c_str(), table.c_str(), column.c_str()) < 0) continue;
+            Owned handle(DataPoolDict_GetKey(dict, table.c_str()), DataPoolKey_Release);
+            const DataPoolKeyView* view = DataPoolKey_View(handle);
+            fuzz::Check(view != nullptr, "a keyed space without a key handle");
             const int32_t rows = std::min<int32_t>(DataPoolVariable_Length(var), 16);
             for (int32_t row = 0; row < rows; ++row) {
                 Owned r(DataPoolVariable_IndexOf(var, row), DataPoolVariable_Release);
                 Owned key(DataPoolVariable_MemberOf(r, column.c_str()), DataPoolVariable_Release);
+                const int32_t k = DataPoolVariable_ToInteger(key);
                 const char* found = nullptr;
                 int32_t len = 0;
-                if (DataPoolDict_FindByKey(dict, table.c_str(), DataPoolVariable_ToInteger(key), &found, &len) >= 0)
-                    (void)Text(found, len);
+                const int32_t byName = DataPoolDict_FindByKey(dict, table.c_str(), k, &found, &len);
+                if (byName >= 0) (void)Text(found, len);
+                DataPoolValue inlined, called;
+                const int32_t byView = DataPoolKeyView_Find(view, k, &inlined);
+                fuzz::Check(byView == byName && DataPoolKey_Find(handle, k, &called) == byName &&
+                                std::memcmp(&inlined, &called, sizeof inlined) == 0,
+                            "the key handle and the dictionary disagree");
+                if (byView >= 0) Touch(Owned(DataPoolValue_ToVariable(&inlined), DataPoolVariable_Release));
             }
         }
         for (const std::string& e : {table, table + "[0]", table + "[0]." + (names.empty() ? "" : names[0]),

@@ -30,6 +30,7 @@ bool DataPool::Load(std::string_view filename, DataPoolLoad flags) {
 
 void DataPool::Release() {
     m_names.Clear();
+    m_lastKey = nullptr;
     m_keys.clear();
     m_cobjDict.reset();
     m_cobj.reset();
@@ -47,6 +48,7 @@ int32_t DataPool::SetKeyOfArray(std::string_view space, std::string_view table, 
     script::detail::OwnedHandle<DataPoolKey_Release> handle(DataPoolDict_GetKey(m_cobjDict.get(), spaceText.c_str()));
     auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const SpaceKey& k) { return k.space == space; });
     const DataPoolKeyView* view = DataPoolKey_View(handle.get());
+    m_lastKey = nullptr;
     if (found != m_keys.end()) {
         found->key = std::move(handle);
         found->view = view;
@@ -57,12 +59,9 @@ int32_t DataPool::SetKeyOfArray(std::string_view space, std::string_view table, 
 }
 
 const DataPool::SpaceKey* DataPool::KeyOf(std::string_view space) const {
-    if (m_lastKey < m_keys.size() && m_keys[m_lastKey].space == space) return &m_keys[m_lastKey];
-    for (std::size_t i = 0; i < m_keys.size(); ++i) {
-        if (m_keys[i].space == space) {
-            m_lastKey = i;
-            return &m_keys[i];
-        }
+    if (m_lastKey && m_lastKey->space == space) return m_lastKey;
+    for (const SpaceKey& k : m_keys) {
+        if (k.space == space) return m_lastKey = &k;
     }
     return nullptr;
 }

@@ -42,7 +42,7 @@ public:
     // while this pool is loaded.
     [[gnu::always_inline]] std::optional<DataPoolVariable> FindByKey(std::string_view space, int32_t key) const {
         // The space of the last lookup is probed inline.
-        if (m_lastKey < m_keys.size() && m_keys[m_lastKey].space == space) return FindIn(m_keys[m_lastKey], key);
+        if (m_lastKey && m_lastKey->space == space) return FindIn(*m_lastKey, key);
         return FindByKeyOf(space, key);
     }
 
@@ -72,7 +72,7 @@ private:
     script::detail::OwnedHandle<DataPool_Release> m_cobj;
     script::detail::OwnedHandle<DataPoolDict_Release> m_cobjDict;
     std::vector<SpaceKey> m_keys;
-    mutable std::size_t m_lastKey = 0;
+    mutable const SpaceKey* m_lastKey = nullptr;  // into m_keys, reset whenever it changes
     mutable script::detail::MemberNames m_names;
     std::shared_ptr<DataPoolIterator> itBegin;
     std::shared_ptr<DataPoolIterator> itEnd;

@@ -10,10 +10,12 @@ VarnholdHandle DataPoolVariable::cobj() const {
     return m_cobj.get();
 }
 
-// Each navigation writes straight into the variable it returns.
-void DataPoolVariable::LookUpMember(std::string_view name, DataPoolVariable& out) const {
-    DataPoolValue_MemberOf(&m_value, name.data(), static_cast<int32_t>(name.size()), &out.m_value);
-    if (m_names && out.m_value.image) m_names->Remember(m_value, name, out.m_value);
+// A member found by the library is remembered for the next record of its table.
+DataPoolVariable DataPoolVariable::LookUpMember(std::string_view name) const {
+    DataPoolValue member;
+    DataPoolValue_MemberOf(&m_value, name.data(), static_cast<int32_t>(name.size()), &member);
+    if (m_names && member.image) m_names->Remember(m_value, name, member);
+    return DataPoolVariable(member, m_names);
 }
 
 DataPoolVariable DataPoolVariable::IndexOf(int32_t index) const {

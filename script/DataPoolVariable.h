@@ -26,6 +26,9 @@ public:
     DataPoolVariable() noexcept = default;
     // Takes ownership of `handle`.
     explicit DataPoolVariable(VarnholdHandle handle) noexcept : m_cobj(handle) { DataPoolVariable_ToValue(handle, &m_value); }
+    // Borrows `value` of a pool whose member names are `names` (readable while the pool is loaded).
+    DataPoolVariable(const DataPoolValue& value, script::detail::MemberNames* names) noexcept
+        : m_value(value), m_names(names) {}
     // Borrows `value` (readable while its pool is loaded).
     static DataPoolVariable Borrow(const DataPoolValue& value) noexcept {
         DataPoolVariable v;
@@ -59,17 +62,19 @@ public:
     DataPoolVariable operator[](std::string_view name) const { return MemberOf(name); }
     DataPoolVariable operator[](int32_t index) const { return IndexOf(index); }
     DataPoolVariable MemberOf(std::string_view name) const {
-        DataPoolVariable v;
-        v.m_names = m_names;
-        if (!m_names || !m_names->Find(m_value, name, v.m_value)) LookUpMember(name, v);
-        return v;
+        DataPoolValue member;
+        if (m_names && m_names->Find(m_value, name, member)) return DataPoolVariable(member, m_names);
+        return LookUpMember(name);
     }
     DataPoolVariable IndexOf(int32_t index) const;
     // Members by index, for reads of many records of one table: the index of a member name
     // (-1 when absent), the same for every record of the table.
     int32_t MemberIndex(std::string_view name) const;
     DataPoolVariable MemberAt(int32_t member) const;
-    int32_t ToIntergerAt(int32_t member) const { return DataPoolValue_ToIntegerAt(&m_value, member); }
+    int32_t ToIntergerAt(int32_t member) const {
+        if (m_names) return DataPoolValue_ReadField(&m_value, &m_names->FieldAt(m_value, member));
+        return DataPoolValue_ToIntegerAt(&m_value, member);
+    }
     float ToFloatAt(int32_t member) const { return DataPoolValue_ToFloatAt(&m_value, member); }
 
     int32_t ToInterger() const { return DataPoolValue_ReadInteger(&m_value); }
@@ -96,7 +101,7 @@ public:
 
 private:
     friend class DataPool;  // fills m_value in place: no copy of a value the library just wrote
-    void LookUpMember(std::string_view name, DataPoolVariable& out) const;
+    DataPoolVariable LookUpMember(std::string_view name) const;
     mutable script::detail::OwnedHandle<DataPoolVariable_Release> m_cobj;
     DataPoolValue m_value{};
     // The member names its pool remembers; set on borrowed variables only, handed on to the

@@ -184,6 +184,11 @@ T* As(VarnholdHandle h, Tag tag) {
     return o->tag == tag ? static_cast<T*>(o) : nullptr;
 }
 
+const DataPoolKeyView* ViewOf(VarnholdHandle key) {
+    auto* k = As<Key>(key, Tag::Key);
+    return k ? &k->view : nullptr;
+}
+
 Iter* AsIter(VarnholdHandle h) {
     if (h == 0) return nullptr;
     auto* o = reinterpret_cast<Object*>(h);
@@ -579,16 +584,7 @@ VarnholdHandle WideText(const ImagePtr& image, const ValueRef& ref, const uint16
 }
 
 // Scalars the header's inline reads take straight from the bytes.
-bool IsInt32Scalar(const TypeInfo& t) {
-    if (t.kind != Kind::Scalar) return false;
-    switch (t.category) {
-        case Category::DWORD:
-        case Category::SDWORD:
-        case Category::ENUM:
-        case Category::FLAG: return true;
-        default: return false;
-    }
-}
+bool IsInt32Scalar(const TypeInfo& t) { return t.kind == Kind::Scalar && format::IsInt32Category(t.category); }
 
 DataPoolValue ToValue(const ValueRef& v) {
     return DataPoolValue{v.image,
@@ -941,10 +937,7 @@ VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space) {
 
 void DataPoolKey_Release(VarnholdHandle key) { delete As<Key>(key, Tag::Key); }
 
-const DataPoolKeyView* DataPoolKey_View(VarnholdHandle key) {
-    auto* k = As<Key>(key, Tag::Key);
-    return k ? &k->view : nullptr;
-}
+const DataPoolKeyView* DataPoolKey_View(VarnholdHandle key) { return ViewOf(key); }
 
 int32_t DataPoolKey_FindInView(const DataPoolKeyView* view, int32_t key, DataPoolValue* row) {
     for (int32_t i = 0; view && i < view->tableCount; ++i) {
@@ -957,8 +950,9 @@ int32_t DataPoolKey_FindInView(const DataPoolKeyView* view, int32_t key, DataPoo
     return -1;
 }
 
+// The header's inline lookup, behind one call.
 int32_t DataPoolKey_Find(VarnholdHandle key, int32_t value, DataPoolValue* row) {
-    return DataPoolKey_FindInView(DataPoolKey_View(key), value, row);
+    return DataPoolKeyView_Find(ViewOf(key), value, row);
 }
 
 int32_t DataPoolValue_FieldOf(const DataPoolValue* record, int32_t member, DataPoolField* field) {
@@ -1022,6 +1016,7 @@ int32_t DataPoolValue_ToIntegerAt(const DataPoolValue* record, int32_t member) {
     const TypeInfo& rt = img.Type(record->type);
     if (rt.kind != Kind::Record || member < 0 || static_cast<uint32_t>(member) >= rt.memberCount) return 0;
     const auto& info = img.Member(rt.firstMember + static_cast<uint32_t>(member));
+    if (info.int32) return static_cast<int32_t>(format::ReadU32(img.Bytes() + record->offset + info.offset));
     return Int32Of(img, info.type, record->offset + info.offset);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Members of one pool's records by name, remembered on first use: scripts read the same few
-// columns of many rows, and a remembered name costs one compare instead of a scan of the
-// record's names. Entries point into the pool's file, so the pool clears them whenever it
-// loads or releases; main thread only, as the pool is.
+// Members of one pool's records by name and by index, remembered on first use: scripts read the
+// same few columns of many rows, and a remembered name costs one compare instead of a scan of
+// the record's names, a remembered index a read in place instead of a call. Entries point into
+// the pool's file, so the pool clears them whenever it loads or releases; main thread only, as
+// the pool is.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,19 @@ public:
         if (!record.image || !member.image || name.empty()) return;
         m_entries[Slot(record.type, name)] = Entry{record.image, record.type, member.offset - record.offset, member};
     }
-    void Clear() { m_entries = {}; }
+    // Member `member` of `record` resolved for reads in place (DataPoolValue_ReadField).
+    const DataPoolField& FieldAt(const DataPoolValue& record, int32_t member) {
+        Field& f = m_fields[(record.type * 31u + static_cast<uint32_t>(member)) & (kSlots - 1)];
+        if (f.field.image != record.image || f.field.recordType != record.type || f.field.member != member) {
+            DataPoolValue_FieldOf(&record, member, &f.field);
+            // An absent member resolves to none; it is looked up again, and reads as 0.
+        }
+        return f.field;
+    }
+    void Clear() {
+        m_entries = {};
+        m_fields = {};
+    }
 
 private:
     struct Entry {
@@ -46,6 +59,10 @@ private:
         const std::size_t ends = name.empty() ? 0 : static_cast<unsigned char>(name.front()) * 3u + static_cast<unsigned char>(name.back());
         return (type * 31u + name.size() * 7u + ends) & (kSlots - 1);
     }
+    struct Field {
+        DataPoolField field{nullptr, 0, 0, -1, 0};
+    };
+    std::array<Field, kSlots> m_fields{};
     std::array<Entry, kSlots> m_entries{};
 };
 

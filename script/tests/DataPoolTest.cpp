@@ -99,8 +99,9 @@ TEST_F(DataPoolTest, KeyedRecordsAreBorrowedUntilOwned) {
     EXPECT_EQ(moved.ToString(), "Catch up") << "an owned variable keeps the data";
 }
 
-// Reads by name stay right however the names fall in the pool's memory of them: many columns of
-// one table, a nested record, and a reload of the same table laid out otherwise.
+// Reads by name and by index stay right however the members fall in the pool's memory of them:
+// many columns of one table, a nested record (a float column in one file, an integer in the
+// other), and a reload of the same table laid out otherwise.
 TEST_F(DataPoolTest, MembersByNameFollowTheLoadedLayout) {
     const auto write = [&](const char* file, bool reversed) {
         varnhold::DpcWriter w;
@@ -137,6 +138,11 @@ TEST_F(DataPoolTest, MembersByNameFollowTheLoadedLayout) {
                 EXPECT_EQ((*row)["pos"]["y"].ToInterger(), r);
                 EXPECT_EQ((*row)["pos"]["x"].ToInterger(), 7);
                 EXPECT_FALSE((*row)["c40"].IsValid());
+                for (int c = 0; c < 40; ++c)
+                    ASSERT_EQ(row->ToIntergerAt(row->MemberIndex("c" + std::to_string(c))), r * 100 + c) << c;
+                EXPECT_EQ((*row)["pos"].ToIntergerAt(0), 7);
+                EXPECT_EQ((*row)["pos"].ToIntergerAt(1), r);
+                EXPECT_EQ(row->ToIntergerAt(42), 0);
             }
         }
         pool.Release();

@@ -78,6 +78,11 @@ constexpr bool IsIntegerCategory(Category c) {
     }
 }
 
+// The integers read as they lie, 32 bits.
+constexpr bool IsInt32Category(Category c) {
+    return c == Category::DWORD || c == Category::SDWORD || c == Category::ENUM || c == Category::FLAG;
+}
+
 constexpr bool IsRecordCategory(Category c) { return c == Category::STRUCT || c == Category::STRUCTALWAYS; }
 
 inline uint32_t ReadU32(const uint8_t* p) {

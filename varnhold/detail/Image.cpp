@@ -166,8 +166,9 @@ bool Image::Validate(std::string& error) {
                 for (uint32_t m = a; m < a + c; ++m) {
                     // Members only of earlier types: no type contains itself, so walks end.
                     if (m_members[m].type >= t) return fail("record member of a later type");
-                    if (uint64_t{m_members[m].offset} + m_types[m_members[m].type].size > size)
-                        return fail("record member outside its record");
+                    const TypeInfo& mt = m_types[m_members[m].type];
+                    if (uint64_t{m_members[m].offset} + mt.size > size) return fail("record member outside its record");
+                    m_members[m].int32 = mt.kind == Kind::Scalar && IsInt32Category(mt.category);
                 }
                 info.firstMember = a;
                 info.memberCount = c;

@@ -26,6 +26,7 @@ struct MemberInfo {
     std::string_view name;
     uint32_t type;
     uint32_t offset;
+    bool int32 = false;  // a 32-bit integer scalar (set for the members of records)
 };
 
 struct KeyIndexInfo {
