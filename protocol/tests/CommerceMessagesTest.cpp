@@ -72,7 +72,7 @@ TEST(CommerceMessages, IdIndexRegistryAndConstants) {
         {C::SC_TRIGGER_GIFT_DATA_DEL, 25088, "SCTriggerGiftDataDelMsg"},
     };
     ASSERT_EQ(index.size(), 41u);
-    ExpectIndex(index, kFamilies);
+    ExpectIndex(index, 10, kFamilies);
     // The 41 messages, nine key requests, nine keys, nine rows, three records and SCTimeShop.
     EXPECT_EQ(ClassesOf(kFamilies).size(), 72u);
 }
@@ -120,6 +120,35 @@ TEST(CommerceMessages, RecurringFields) {
     }
     EXPECT_EQ(notices, 13);
     EXPECT_EQ(sources, (std::set<std::string>{"CSPaymentBuyMsg", "SCPaymentBuyMsg", "CSRecordPaymentMsg"}));
+}
+
+// Types the names carry across the family: order ids are strings, prices and template ids i32, times
+// (...Time, ...Tm) i64 and counts (...Ts) i32; no byte, double or set occurs.
+TEST(CommerceMessages, FieldTypesNamedAlike) {
+    const std::set<std::string> i32s = {"goodsId", "cardTpId", "orderType", "payType",
+                                        "money",   "extArg1",  "extArg2"};
+    for (const StructInfo* s : ClassesOf(kFamilies)) {
+        for (unsigned i = 0; i < s->fieldCount; ++i) {
+            const std::string field = s->fields[i].name;
+            const std::string type = s->fields[i].type;
+            SCOPED_TRACE(std::string(s->name) + "." + field);
+            if (i32s.count(field) != 0 || EndsWith(field, "Ts")) {
+                EXPECT_EQ(type, "i32");
+            }
+            if (field == "orderId" || field == "outerOrderId" || field == "charId") {
+                EXPECT_EQ(type, "string");
+            }
+            if (field == "orderIds") {
+                EXPECT_EQ(type, "list<string>");
+            }
+            if (EndsWith(field, "Time") || EndsWith(field, "Tm")) {
+                EXPECT_EQ(type, "i64");
+            }
+            EXPECT_EQ(type.find("byte"), std::string::npos);
+            EXPECT_EQ(type.find("double"), std::string::npos);
+            EXPECT_EQ(type.find("set<"), std::string::npos);
+        }
+    }
 }
 
 TEST(CommerceMessages, EveryClassRoundTripsFullyFilled) {

@@ -94,7 +94,7 @@ TEST(DuelRankingMessages, IdIndexRegistryAndConstants) {
         {C::SC_SELF_RANK_DATA_DEL, 25102, "SCSelfRankDataDelMsg"},
     };
     ASSERT_EQ(index.size(), 67u);
-    ExpectIndex(index, kFamilies);
+    ExpectIndex(index, 26, kFamilies);
     EXPECT_EQ(ClassesOf(kFamilies).size(), 93u);
     for (const int32_t none : {28, 70, 73, 78, 79, 82, 86}) {
         EXPECT_EQ(Orvane::Network::Thrift::ThriftMapping::MsgFactory(none), nullptr) << none;
@@ -157,6 +157,54 @@ TEST(DuelRankingMessages, NoticeAndSourceFields) {
     }
     EXPECT_EQ(notices, 34);
     EXPECT_EQ(sources, withSource);
+}
+
+// Names that carry one type across the families: character ids are strings, also as the keys of the
+// charIdTo... maps; a duel id is an i32 in requests and an i64 in the three summaries; the duel's points in
+// time are i64, its durations i32, the client's clock a double; the liked ids are the one set.
+TEST(DuelRankingMessages, FieldTypesNamedAlike) {
+    std::set<std::string> longDuelIds;
+    std::set<std::string> sets;
+    std::set<std::string> doubles;
+    for (const StructInfo* s : ClassesOf(kFamilies)) {
+        const std::string name = s->name;
+        for (unsigned i = 0; i < s->fieldCount; ++i) {
+            const std::string field = s->fields[i].name;
+            const std::string type = s->fields[i].type;
+            SCOPED_TRACE(name + "." + field);
+            if (field == "charId") {
+                EXPECT_EQ(type, "string");
+            }
+            if (field.rfind("charIdTo", 0) == 0) {
+                EXPECT_EQ(type.rfind("map<string,", 0), 0u);
+            }
+            if (field == "duelId") {
+                EXPECT_TRUE(type == "i32" || type == "i64");
+                EXPECT_EQ(type == "i32", name.rfind("CS", 0) == 0);
+                if (type == "i64") {
+                    longDuelIds.insert(name);
+                }
+            }
+            if (s->family == std::string("duel")) {
+                if (field == "beginTime" || field == "endTime" || field == "prepareUntil" ||
+                    field == "fromTime") {
+                    EXPECT_EQ(type, "i64");
+                }
+                if (field == "estimateTimeMs") {
+                    EXPECT_EQ(type, "i32");
+                }
+            }
+            if (type.rfind("set<", 0) == 0) {
+                sets.insert(name + "." + field + ":" + type);
+            }
+            if (type == "double") {
+                doubles.insert(name + "." + field);
+            }
+        }
+    }
+    EXPECT_EQ(longDuelIds, (std::set<std::string>{"SCMatchedMsg", "SCExistDuelMsg", "SCDuelEndMsg"}));
+    EXPECT_EQ(sets, (std::set<std::string>{"SCSelfRankData.likeCharIds:set<string>"}));
+    EXPECT_EQ(doubles, (std::set<std::string>{"CSDuelPingMsg.clientTime", "SCDuelPingMsg.clientTime"}));
 }
 
 TEST(DuelRankingMessages, EveryClassRoundTripsFullyFilled) {

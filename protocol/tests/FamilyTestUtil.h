@@ -2,6 +2,7 @@
 
 // Helpers of the message family tests: classes by name, reads that report a missing field, the
 // registry filled once per process.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -102,8 +103,9 @@ struct IdRow {
     const char* cls;
 };
 
-// The registry binds exactly the rows' ids to the rows' classes, and no other class of the families.
-inline void ExpectIndex(const std::vector<IdRow>& rows, const std::set<std::string>& families) {
+// The registry binds exactly the rows' ids to the rows' classes, `requests` of them client to server, and no
+// other class of the families.
+inline void ExpectIndex(const std::vector<IdRow>& rows, int requests, const std::set<std::string>& families) {
     using Orvane::Network::Thrift::ThriftMapping;
     Registered();
     std::set<std::string> listed;
@@ -119,6 +121,9 @@ inline void ExpectIndex(const std::vector<IdRow>& rows, const std::set<std::stri
         listed.insert(row.cls);
     }
     EXPECT_EQ(listed.size(), rows.size());
+    EXPECT_EQ(static_cast<int>(std::count_if(listed.begin(), listed.end(),
+                                             [](const std::string& c) { return c.rfind("CS", 0) == 0; })),
+              requests);
     for (const orvane::msg::StructInfo* s : ClassesOf(families)) {
         if (listed.count(s->name) == 0) {
             EXPECT_EQ(ThriftMapping::GetMsgID(*s->create()), -1) << s->name;
