@@ -102,7 +102,7 @@ VersionMap::Key VersionMap::Prepare(std::string_view name) const {
 
 bool VersionMap::AddInText(Key key, std::string_view name, std::string_view md5, std::int64_t size,
                            std::optional<std::string_view> belongDLC) {
-    assert(key.hash == Hash(name));
+    assert(key.hash == Hash(name) && md5.data() == name.data() + name.size() + 1);
     return Put(FileVersion::InText(name, md5, size, belongDLC), key.hash, false).added;
 }
 
