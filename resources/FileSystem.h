@@ -154,13 +154,14 @@ public:
         bool tooManyLines = false;
     };
 
-    // One version-list line; false for a skipped line (logged unless blank).
+    // One version-list line into an entry that owns its strings; false for a skipped line
+    // (logged unless blank).
     static bool TryParseFileVersion(std::string_view line, FileVersion& entry);
     // Clears target and fills it from lines, yielding whenever a 20 ms slice is used up.
     static OrlaxEngine::Routine ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target,
                                                  ParseResult* result = nullptr);
-    // The same over a whole list text, which the routine keeps: lines end at "\n", or with
-    // anyLineEnd (local files) at "\n", "\r\n" or "\r".
+    // The same over a whole list text, which target keeps and its entries point into: lines
+    // end at "\n", or with anyLineEnd (local files) at "\n", "\r\n" or "\r".
     static OrlaxEngine::Routine ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target,
                                                  ParseResult* result = nullptr);
     // A whole text holding one decimal 64-bit number, white space around allowed.
@@ -169,8 +170,8 @@ public:
     static VersionMap BuildNewestList(const VersionMap& local, const VersionMap& package, const VersionMap& remote,
                                       std::int64_t localBuildNo, std::int64_t packageBuildNo,
                                       std::int64_t remoteBuildNo);
-    // The same on the local list itself, which becomes the newest: only the package and remote
-    // entries that win are copied.
+    // The same on the local list itself, which becomes the newest: the package and remote
+    // entries that win are shared with their lists (whose texts it keeps), not copied.
     static VersionMap BuildNewestList(VersionMap&& local, const VersionMap& package, const VersionMap& remote,
                                       std::int64_t localBuildNo, std::int64_t packageBuildNo,
                                       std::int64_t remoteBuildNo);
