@@ -65,7 +65,7 @@ void BM_SocketToListener(benchmark::State& state) {
     NetTest::LoopbackServer server;
     LuaThriftSession session;
     std::int64_t heard = 0;
-    session.LuaThriftReceiver().Listen([&](const std::int32_t&, const Bytes& body) {
+    session.LuaThriftReceiver().Listen([&](const std::int32_t&, const Orvane::Network::MessageBody& body) {
         heard += body.size() == plain.size() ? 1 : 0;
     });
     session.Connect(server.Address(), server.Port());

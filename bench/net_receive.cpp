@@ -1,7 +1,7 @@
 // Receive path of the game session: bytes put into the receive ring as socket receives would
-// (at most 64 KiB each), frames cut out by the parser, declined by the typed receiver, copied and
-// queued by the script receiver, and drained to a listener by the main-thread update; beside a
-// plain memcpy of the same bytes. Figures: bytes per second against memcpy, frames per second,
+// (at most 64 KiB each, where bodies still to be heard leave room), frames cut out by the parser,
+// declined by the typed receiver, queued by the script receiver (bodies in place in the ring), and
+// drained to a listener by the main-thread update; beside a plain memcpy of the same bytes. Figures: bytes per second against memcpy, frames per second,
 // allocations per frame. A loopback TCP run shows the same path behind a real socket.
 #include "support/CountingNew.h"
 
@@ -74,7 +74,7 @@ void BM_ReceivePath(benchmark::State& state) {
     LuaThrift::LuaThriftReceiver scripts;
     std::int64_t heard = 0;
     std::size_t bodyBytes = 0;
-    scripts.Listen([&](const std::int32_t&, const std::vector<std::uint8_t>& body) {
+    scripts.Listen([&](const std::int32_t&, const MessageBody& body) {
         ++heard;
         bodyBytes += body.size();
     });
@@ -82,7 +82,7 @@ void BM_ReceivePath(benchmark::State& state) {
     const auto pass = [&] {
         std::size_t done = 0;
         while (done < batch.size()) {
-            const auto n = std::min({static_cast<std::size_t>(ring.UnwrittenLineCount()), batch.size() - done,
+            const auto n = std::min({static_cast<std::size_t>(ring.ReceivableLineCount()), batch.size() - done,
                                      kReceiveSpan});
             std::memcpy(ring.InnerBuffer().data() + ring.UnwrittenPosition(), batch.data() + done, n);
             ring.IncreaseWritten(static_cast<std::int32_t>(n));
@@ -122,7 +122,7 @@ void BM_ReceiveLoopback(benchmark::State& state) {
     NetTest::LoopbackServer server;
     BenchSession session;
     std::int64_t heard = 0;
-    session.In().Listen([&](const std::int32_t&, const std::vector<std::uint8_t>&) { ++heard; });
+    session.In().Listen([&](const std::int32_t&, const MessageBody&) { ++heard; });
     session.Connect(server.Address(), server.Port());
     NetTest::PeerConnection peer = server.Accept();
     std::int64_t expected = 0;

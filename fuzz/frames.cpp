@@ -2,8 +2,9 @@
 // takes the input as the bytes a server sends, cut into pieces the input also chooses, into the
 // default receive ring or into a small one that the frames wrap around. The receivers are the
 // game session's: a ThriftReceiver (every registered id listed) decodes, and a LuaThriftReceiver
-// takes the other frames' bodies, inflated where the frame says so. The same bytes must give the same messages, the
-// same bodies and the same failure whether they arrive at once or in pieces.
+// takes the other frames' bodies (read in place in the ring or copied), inflated where the frame
+// says so. The same bytes must give the same messages, the same bodies and the same failure
+// whether they arrive at once or in pieces.
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -89,7 +90,7 @@ public:
             events.push_back(std::string("msg ") + msg->ClassName() + " " + msg->ToString());
         });
         RegisterReceiver<LuaThrift::LuaThriftReceiver>().Listen(
-            [this](const std::int32_t& id, const std::vector<std::uint8_t>& body) {
+            [this](const std::int32_t& id, const MessageBody& body) {
                 frames.push_back("frame " + std::to_string(id) + " " + std::string(body.begin(), body.end()));
             });
     }
@@ -130,7 +131,12 @@ std::vector<std::string> Run(std::string_view stream, const std::vector<std::siz
     bool ok = true;
     while (ok && at < stream.size()) {
         Wire::Receive r;
-        if (!Wire::Take(s.wire.lock, s.wire.receives, r)) break;  // the session stopped reading
+        if (!Wire::Take(s.wire.lock, s.wire.receives, r)) {
+            // A receive that waits for listeners to finish with bodies read in place is posted by
+            // the next update; none after it: the session stopped reading.
+            ok = Update(s, failure);
+            if (!ok || !Wire::Take(s.wire.lock, s.wire.receives, r)) break;
+        }
         std::size_t n = std::min({pieces[std::min(piece++, pieces.size() - 1)], stream.size() - at, r.size});
         std::copy_n(stream.data() + at, n, r.data);
         at += n;

@@ -97,6 +97,10 @@ public:
     void ClearRead() final;
 
 protected:
+    // Bytes ever committed and ever released: the positions in the byte stream, not modulo the capacity.
+    std::uint64_t WrittenTotal() const { return m_WrittenTotal.load(std::memory_order_acquire); }
+    std::uint64_t ReleasedTotal() const { return m_ReleasedTotal.load(std::memory_order_acquire); }
+
     std::unique_ptr<LoopBufferReadOperator> CreateBufferReadOperator();
     std::unique_ptr<LoopBufferWriteOperator> CreateBufferWriteOperator();
 

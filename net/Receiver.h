@@ -6,9 +6,12 @@
 
 namespace Orvane::Network {
 
+class ReceiveBuffer;
+
 // A whole frame as the parser found it in the receive ring: `length` body bytes starting at ring
 // index `position`, the first `headLength` of them at `head` and, when the body runs past the end of
-// the ring's array, the rest at `rest` (the array's start).
+// the ring's array, the rest at `rest` (the array's start). `end` is the stream place just past the
+// frame (ReceiveBuffer counts them), for a body read in place.
 struct ParsedFrame {
     std::int32_t msgID;
     std::int32_t length;
@@ -17,6 +20,8 @@ struct ParsedFrame {
     const std::uint8_t* head;
     std::int32_t headLength;
     const std::uint8_t* rest;
+    ReceiveBuffer* ring;
+    std::uint64_t end;
 
     // The body into `into`, its old contents replaced and its storage reused where it suffices.
     void CopyBodyTo(std::vector<std::uint8_t>& into) const {
@@ -48,8 +53,14 @@ public:
         return OnReceive(frame.msgID, frame.length, reader, frame.compress);
     }
 
+    // Same thread as OnReceive, once per parse: true when OnParsed would decline any frame now.
+    virtual bool DeclinesEveryFrame() const { return false; }
+
     // Same thread as OnReceive.
     virtual void Publish() {}
+    // Main thread, while no parse runs (before the ring is reset for a new connection, or while the
+    // receive waits for room): entries still queued stop reading their bodies in place.
+    virtual void OwnQueuedBodies() {}
 
     // A frame offered by a caller other than the session's parser (the scripts can), on any thread:
     // what OnReceive takes is queued at once rather than staged in a parse's batch.

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/MessageBody.h"
+#include "net/ReceiveBuffer.h"
 #include "net/Receiver.h"
 
 namespace Orvane::Network {
@@ -19,7 +21,8 @@ namespace Orvane::Network {
 // the batch whole to the queue under the lock, and Update takes the queue whole under the lock once
 // and hands the entries to the listeners in arrival order. Entries wait while there is no listener.
 // Body buffers of delivered entries, and the emptied batches, go back to the network thread for
-// later frames, so a steady stream allocates nothing.
+// later frames, so a steady stream allocates nothing; a body read in place in the ring frees its
+// bytes for receiving once every listener has heard it.
 template <class... V>
 class ReceiverOf : public Receiver {
     static_assert(sizeof...(V) >= 1 && sizeof...(V) <= 3, "a queued receiver carries one to three values");
@@ -107,19 +110,44 @@ public:
                 std::apply(*m_ListAction[i].second, std::as_const(entry));
             }
             // Heard by every listener: its body can serve a later frame, and nothing else is kept.
-            std::apply([this](auto&... values) { (Recycle(values), ...); }, entry);
+            std::apply([this](auto&... values) { (this->Recycle(values), ...); }, entry);
+        }
+    }
+
+    void OwnQueuedBodies() final {
+        if constexpr ((std::is_same_v<V, MessageBody> || ...)) {
+            const auto own = [](std::vector<Entry>& batch, std::size_t from) {
+                for (std::size_t i = from; i < batch.size(); ++i) {
+                    std::apply([](auto&... values) { (OwnBody(values), ...); }, batch[i]);
+                }
+            };
+            // Called from a listener, the entry it is hearing is among those already taken.
+            for (std::size_t b = m_Delivering ? 0 : m_DrainBatch; b < m_Drain.size(); ++b) {
+                own(m_Drain[b], !m_Delivering && b == m_DrainBatch ? m_DrainPos : 0);
+            }
+            own(m_Staged, 0);
+            std::lock_guard lock(m_QueueLock);
+            for (std::vector<Entry>& batch : m_Queue) {
+                own(batch, 0);
+            }
         }
     }
 
 protected:
     // Inside OnReceive. In a parse the entry waits in the parse's batch; offered through Receive it
     // is queued at once.
-    void Stage(V... values) {
+    template <class... A>
+    void Stage(A&&... values) {
         if (InDirectReceive()) [[unlikely]] {
-            Enqueue(std::move(values)...);
+            Enqueue(V(std::forward<A>(values))...);
         } else {
-            m_Staged.emplace_back(std::move(values)...);
+            m_Staged.emplace_back(std::forward<A>(values)...);
         }
+    }
+    // Inside OnParsed, which only the parser calls: the entry waits in the parse's batch.
+    template <class... A>
+    void StageParsed(A&&... values) {
+        m_Staged.emplace_back(std::forward<A>(values)...);
     }
     // Inside OnReceive: a body whose storage a delivered entry left behind, when there is one (its
     // old bytes are still there: fill it by assigning). The most recently delivered comes first,
@@ -201,8 +229,22 @@ private:
     }
 
     template <class T>
+    static void OwnBody(T& value) {
+        if constexpr (std::is_same_v<T, MessageBody>) {
+            value.Own();
+        }
+    }
+
+    template <class T>
     void Recycle(T& value) {
-        if constexpr (std::is_same_v<T, Body>) {
+        if constexpr (std::is_same_v<T, MessageBody>) {
+            if (value.InPlace()) {
+                value.Ring()->Unpin(value.End());  // the entry itself goes when its batch is emptied
+            } else {
+                Body storage = value.TakeStorage();
+                Recycle(storage);
+            }
+        } else if constexpr (std::is_same_v<T, Body>) {
             const std::size_t capacity = value.capacity();
             if (capacity != 0 && capacity <= kPooledBodyCapacity && m_ConsumerFreeBytes + capacity <= kPooledBytes) {
                 // Kept at its size: the next body overwrites it, and sizing it costs nothing then.

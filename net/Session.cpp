@@ -227,7 +227,14 @@ void Session::Connect(std::string_view address, std::int32_t port, Callback onCo
         m_Parser->Reset();
         m_Sending.exchange(0);
         m_SendBuffer.Reset();
+        // Entries of the last connection may still read their bodies in the ring, which the new one
+        // writes over from its start.
+        for (Receiver* receiver : m_ListReceiver) {
+            receiver->OwnQueuedBodies();
+        }
         m_ReceiveBuffer.Reset();
+        m_ReceiveBuffer.ClearPins();
+        m_StalledReceive = 0;
         m_NeedFireOnConnected = false;
         // A failure of the previous connection that no Update took must not end this one.
         std::lock_guard parked(m_ParkedMutex);
@@ -311,8 +318,46 @@ void Session::Update() {
             callback();
         }
     }
-    for (Receiver* receiver : m_ListReceiver) {
-        receiver->Update();
+    {
+        // An update run from a listener leaves the waiting receive to the outer one, which runs it
+        // once no listener reads a body any longer.
+        ++m_UpdateDepth;
+        const struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{m_UpdateDepth};
+        for (Receiver* receiver : m_ListReceiver) {
+            receiver->Update();
+        }
+    }
+    if (m_UpdateDepth == 0) {
+        ResumeReceive();
+    }
+}
+
+// A receive that waited for listeners to finish with bodies read in place goes on in the next
+// update. No receive is in flight meanwhile, so nothing parses and the ring does not change.
+void Session::ResumeReceive() {
+    if (m_StalledReceive.load() == 0) {
+        return;
+    }
+    std::lock_guard completionLock(m_CompletionLock);
+    const std::int64_t token = m_StalledReceive.exchange(0);
+    if (token == 0 || !IsCurrent(token)) {
+        return;
+    }
+    if (m_ReceiveBuffer.ReceivableLineCount() <= 0) {
+        // Listeners are absent or did not get to the bodies: the queued ones take copies, and the
+        // connection reads on as if every body had been copied from the start.
+        for (Receiver* receiver : m_ListReceiver) {
+            receiver->OwnQueuedBodies();
+        }
+        m_ReceiveBuffer.UnpinAll();
+    }
+    try {
+        PostReceive(token);
+    } catch (...) {
+        Park(std::current_exception());
     }
 }
 
@@ -400,6 +445,11 @@ void Session::PostReceive(std::int64_t token) {
     if (free <= 0) {
         throw SessionException("Receive buffer is not big enough before receive. the buffer is full!");
     }
+    const std::int32_t receivable = m_ReceiveBuffer.ReceivableLineCount();
+    if (receivable <= 0) {
+        m_StalledReceive = token;  // the main thread's Update posts it
+        return;
+    }
     std::lock_guard lock(m_SocketLock);
     if (!m_Socket) {
         return;
@@ -407,7 +457,7 @@ void Session::PostReceive(std::int64_t token) {
     BeginOperation(
         [&](detail::SessionSocket& receiving, auto handler) {
             receiving.AsyncReceive(m_ReceiveBuffer.InnerBuffer().data() + m_ReceiveBuffer.UnwrittenPosition(),
-                                static_cast<std::size_t>(free), std::move(handler));
+                                static_cast<std::size_t>(receivable), std::move(handler));
         },
         [this, token](const std::error_code& error, std::size_t bytes) { OnReceiveCompleted(token, error, bytes); });
 }

@@ -36,6 +36,7 @@ public:
     // session parks them).
     bool OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
                    bool bCompress) override;
+    bool DeclinesEveryFrame() const override { return msgIDWhiteList.Empty(); }
     bool OnParsed(const ParsedFrame& frame, Buffer::IBufferReadOperator& reader) override {
         return !msgIDWhiteList.Empty() && ReceiverOf::OnParsed(frame, reader);
     }

@@ -318,8 +318,8 @@ void BindSessions(LuaState& state) {
         .Method("Listen",
                 [](LuaThriftReceiver& r, std::shared_ptr<LuaFunction> f) {
                     if (!f) throw std::invalid_argument("Listen: the listener is nil");
-                    return r.Listen([f](const int32_t& id, const std::vector<std::uint8_t>& body) {
-                        if (f->IsAlive()) f->Invoke(id, Framework::ByteArray(body));
+                    return r.Listen([f](const int32_t& id, const Network::MessageBody& body) {
+                        if (f->IsAlive()) f->Invoke(id, Framework::ByteArray(body.begin(), body.end()));
                     });
                 })
         .Method("RemoveOnReceived", [](LuaThriftReceiver& r, int id) { r.RemoveOnReceived(id); })

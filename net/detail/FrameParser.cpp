@@ -69,10 +69,18 @@ void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
     const std::int32_t capacity = m_Ring.Capacity();
     const std::int32_t start = m_Ring.WrittenPosition();
     const std::int32_t available = m_Ring.WrittenCount();
+    const std::uint64_t stream = m_Ring.HeldFrom();
+    // Receivers that take nothing now are passed over for this parse (a white list filled meanwhile
+    // counts from the next one).
+    std::size_t first = 0;
+    while (first < receivers.size() && receivers[first]->DeclinesEveryFrame()) {
+        ++first;
+    }
+    std::int32_t taken = 0;
     for (;;) {
         // From the start of the current frame.
-        const std::int32_t held = available - end.taken;
-        const std::int32_t at = start + end.taken >= capacity ? start + end.taken - capacity : start + end.taken;
+        const std::int32_t held = available - taken;
+        const std::int32_t at = capacity - start > taken ? start + taken : start + taken - capacity;
         std::uint8_t wrapped[kHeaderLength];
         const auto header = [&](std::int32_t n) -> const std::uint8_t* {
             if (capacity - at >= n) {
@@ -83,58 +91,45 @@ void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
             std::memcpy(wrapped + tail, storage, static_cast<std::size_t>(n - tail));
             return wrapped;
         };
-        switch (m_ReceiveReadState) {
-            case ReceiveReadState::Id:
-                if (held < 4) {
-                    return;
-                }
-                if (held < kHeaderLength) {
+        if (m_ReceiveReadState == ReceiveReadState::Id || m_ReceiveReadState == ReceiveReadState::BodyLength) {
+            if (held < kHeaderLength) {
+                if (held >= 4) {
                     m_MsgID = Be32(header(4));
                     m_ReceiveReadState = ReceiveReadState::BodyLength;
-                    return;
                 }
-                [[fallthrough]];
-            case ReceiveReadState::BodyLength: {
-                if (held < kHeaderLength) {
-                    return;
-                }
-                const std::uint8_t* h = header(kHeaderLength);
-                m_MsgID = Be32(h);
-                m_IsCompress = h[5];
-                if (h[7] != 0) {
-                    m_LastMsgReceiveID = h[7];
-                }
-                m_MsgBodyLength = Be32(h + 10);
-                const std::int32_t limit = capacity - kHeaderLength;
-                if (m_MsgBodyLength < 0 || m_MsgBodyLength > limit) {
-                    throw SessionException("Invalid message body length " + std::to_string(m_MsgBodyLength) +
-                                           " of message " + std::to_string(m_MsgID) + "; the receive buffer holds at most " +
-                                           std::to_string(limit) + " body bytes.");
-                }
-                m_ReceiveReadState = ReceiveReadState::Body;
-                [[fallthrough]];
+                return;
             }
-            case ReceiveReadState::Body:
-                if (held - kHeaderLength < m_MsgBodyLength) {
-                    return;
-                }
-                m_ReceiveReadState = ReceiveReadState::Receiver;
-                [[fallthrough]];
-            case ReceiveReadState::Receiver: {
-                const std::int32_t body = capacity - at > kHeaderLength ? at + kHeaderLength : at + kHeaderLength - capacity;
-                const ParsedFrame frame{m_MsgID,        m_MsgBodyLength, m_IsCompress == 1,
-                                        body,           storage + body,  std::min(m_MsgBodyLength, capacity - body),
-                                        storage};
-                for (Receiver* receiver : receivers) {
-                    if (receiver->OnParsed(frame, m_Reader)) {
-                        break;
-                    }
-                }
-                end.taken += m_MsgBodyLength + kHeaderLength;
-                m_ReceiveReadState = ReceiveReadState::Id;
+            const std::uint8_t* h = header(kHeaderLength);
+            m_MsgID = Be32(h);
+            m_IsCompress = h[5];
+            if (h[7] != 0) {
+                m_LastMsgReceiveID = h[7];
+            }
+            m_MsgBodyLength = Be32(h + 10);
+            const std::int32_t limit = capacity - kHeaderLength;
+            if (m_MsgBodyLength < 0 || m_MsgBodyLength > limit) [[unlikely]] {
+                throw SessionException("Invalid message body length " + std::to_string(m_MsgBodyLength) + " of message " +
+                                       std::to_string(m_MsgID) + "; the receive buffer holds at most " +
+                                       std::to_string(limit) + " body bytes.");
+            }
+            m_ReceiveReadState = ReceiveReadState::Body;
+        }
+        const std::int32_t length = m_MsgBodyLength;
+        if (held - kHeaderLength < length) {
+            return;
+        }
+        m_ReceiveReadState = ReceiveReadState::Receiver;
+        const std::int32_t body = capacity - at > kHeaderLength ? at + kHeaderLength : at + kHeaderLength - capacity;
+        taken += kHeaderLength + length;
+        const ParsedFrame frame{m_MsgID,  length, m_IsCompress == 1, body, storage + body, std::min(length, capacity - body),
+                                storage, &m_Ring, stream + static_cast<std::uint64_t>(taken)};
+        for (std::size_t i = first; i < receivers.size(); ++i) {
+            if (receivers[i]->OnParsed(frame, m_Reader)) {
                 break;
             }
         }
+        end.taken = taken;
+        m_ReceiveReadState = ReceiveReadState::Id;
     }
 }
 

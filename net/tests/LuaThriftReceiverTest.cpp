@@ -32,7 +32,7 @@ protected:
 
     auto& In() { return session.LuaThriftReceiver(); }
     void Record() {
-        In().Listen([this](const std::int32_t& id, const Bytes& body) { heard.push_back({id, body}); });
+        In().Listen([this](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
     }
 
     LoopbackServer server;
@@ -74,7 +74,7 @@ TEST(LuaThriftReceiverFailureTest, BadCompressedBodyParksItsErrorAndDisconnects)
         PeerConnection peer = ConnectedPeer(session, server);
         std::vector<Heard> heard;
         session.LuaThriftReceiver().Listen(
-            [&](const std::int32_t& id, const Bytes& body) { heard.push_back({id, body}); });
+            [&](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
         peer.Send(Concat({Frame(19, good, 1), Frame(20, c.body, 1), Frame(21, {5})}));
 
         const std::exception_ptr raised = PumpUntilRaised(session);
@@ -88,9 +88,9 @@ TEST(LuaThriftReceiverFailureTest, BadCompressedBodyParksItsErrorAndDisconnects)
 }
 
 // The game session's receivers as the parser offers them frames: the typed one (empty list)
-// declines and the script one copies plain bodies straight from the ring's storage, also where a
-// header or body runs past the end of the array, and inflates flagged ones. The entries of several
-// parses wait, in order, for one update.
+// declines and the script one reads plain bodies in place or copies them straight from the ring's
+// storage, also where a header or body runs past the end of the array, and inflates flagged ones.
+// Receives never write over a body a listener has not heard yet.
 TEST(LuaThriftReceiverParseTest, BodiesAtEveryRingOffsetArriveWhole) {
     const Bytes inflated = Pattern(300, 7);
     const std::vector<Heard> sent = {{1, Pattern(40, 1)}, {2, {}}, {3, inflated}, {4, Pattern(13, 4)}, {5, Pattern(90, 5)}};
@@ -112,9 +112,14 @@ TEST(LuaThriftReceiverParseTest, BodiesAtEveryRingOffsetArriveWhole) {
         Orvane::Network::LuaThrift::LuaThriftReceiver scripts;
         const std::vector<Orvane::Network::Receiver*> receivers{&typed, &scripts};
         std::vector<Heard> heard;
-        scripts.Listen([&](const std::int32_t& id, const Bytes& body) { heard.push_back({id, body}); });
+        scripts.Listen([&](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
         for (std::size_t done = 0; done < stream.size();) {
-            const auto n = std::min<std::size_t>({static_cast<std::size_t>(ring.UnwrittenLineCount()), 61, stream.size() - done});
+            if (ring.ReceivableLineCount() == 0) {
+                // Bodies read in place hold the room: the listeners' update frees it, as the session's does.
+                scripts.Update();
+                ASSERT_GT(ring.ReceivableLineCount(), 0);
+            }
+            const auto n = std::min<std::size_t>({static_cast<std::size_t>(ring.ReceivableLineCount()), 61, stream.size() - done});
             std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(done), n, ring.InnerBuffer().begin() + ring.UnwrittenPosition());
             ring.IncreaseWritten(static_cast<std::int32_t>(n));
             parser.Parse(receivers);
@@ -124,6 +129,88 @@ TEST(LuaThriftReceiverParseTest, BodiesAtEveryRingOffsetArriveWhole) {
         EXPECT_EQ(heard, sent);
         EXPECT_EQ(ring.WrittenCount(), 0);
     }
+}
+
+// The script receiver behind a ring of a few frames, over a real loopback connection.
+class SmallRingSession : private Orvane::Network::detail::NetworkManagerFirst, public Orvane::Network::TCPSession {
+public:
+    explicit SmallRingSession(std::int32_t ring) : TCPSession(ring, ring) {
+        m_In = &RegisterReceiver<Orvane::Network::LuaThrift::LuaThriftReceiver>();
+    }
+    Orvane::Network::LuaThrift::LuaThriftReceiver& In() { return *m_In; }
+
+private:
+    Orvane::Network::LuaThrift::LuaThriftReceiver* m_In;
+};
+
+std::vector<Heard> Numbered(int count, std::size_t size) {
+    std::vector<Heard> frames;
+    for (int i = 0; i < count; ++i) {
+        frames.push_back({100 + i, Pattern(size, static_cast<std::uint8_t>(i))});
+    }
+    return frames;
+}
+
+Bytes Stream(const std::vector<Heard>& frames) {
+    Bytes stream;
+    for (const Heard& h : frames) {
+        const Bytes frame = Frame(h.id, h.body);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    return stream;
+}
+
+// Bodies read in place hold their bytes until heard: many rings' worth of frames arrive whole, with
+// listeners that take them every update, and with none for a while (the receive path copies bodies
+// then rather than stop reading).
+TEST(LuaThriftReceiverRingTest, ManyRingsOfFramesArriveWholeWhileBodiesAreHeldInPlace) {
+    OrlaxEngine::Debug::SetEcho(false);
+    for (const bool listening : {true, false}) {
+        SCOPED_TRACE(listening ? "listening" : "no listener until all are queued");
+        LoopbackServer server;
+        SmallRingSession session(256);
+        PeerConnection peer = ConnectedPeer(session, server);
+        std::vector<Heard> heard;
+        const auto listen = [&] {
+            session.In().Listen([&](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
+        };
+        if (listening) {
+            listen();
+        }
+        const std::vector<Heard> sent = Numbered(40, 80);  // 94-byte frames: under three to a ring
+        peer.Send(Stream(sent));
+        if (!listening) {
+            ASSERT_TRUE(PumpUntil(session, [&] { return session.In().QueueCount() == sent.size(); }));
+            listen();
+        }
+        ASSERT_TRUE(PumpUntil(session, [&] { return heard.size() == sent.size(); }));
+        EXPECT_EQ(heard, sent);
+        EXPECT_TRUE(session.IsConnected());
+    }
+    OrlaxEngine::Debug::SetEcho(true);
+}
+
+// Entries of a connection that ended are still heard after a new one wrote over the ring.
+TEST(LuaThriftReceiverRingTest, QueuedBodiesOutliveANewConnection) {
+    OrlaxEngine::Debug::SetEcho(false);
+    LoopbackServer server;
+    SmallRingSession session(256);
+    const std::vector<Heard> before = Numbered(2, 60);
+    {
+        PeerConnection peer = ConnectedPeer(session, server);
+        peer.Send(Stream(before));
+        ASSERT_TRUE(PumpUntil(session, [&] { return session.In().QueueCount() == 2; }));
+        session.Disconnect();
+    }
+    PeerConnection peer = ConnectedPeer(session, server);
+    const std::vector<Heard> after = {{7, Pattern(200, 9)}};
+    peer.Send(Stream(after));
+    ASSERT_TRUE(PumpUntil(session, [&] { return session.In().QueueCount() == 3; }));
+    std::vector<Heard> heard;
+    session.In().Listen([&](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
+    session.Update();
+    EXPECT_EQ(heard, (std::vector<Heard>{before[0], before[1], after[0]}));
+    OrlaxEngine::Debug::SetEcho(true);
 }
 
 }  // namespace

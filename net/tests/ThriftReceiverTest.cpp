@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(server.Ok());
         peer = ConnectedPeer(session, server);
         session.LuaThriftReceiver().Listen(
-            [this](const std::int32_t& id, const Bytes& body) { scripts.push_back({id, body}); });
+            [this](const std::int32_t& id, const MessageBody& body) { scripts.push_back({id, {body.begin(), body.end()}}); });
         session.ThriftReceiver().AddOnReceived([this](const std::shared_ptr<TBase>& msg) { typed.push_back(msg); });
     }
     void TearDown() override {
