@@ -100,8 +100,12 @@ void SfxPlayer::LoadRes() {
     m_loadState = 1;
     m_loadTimer = 0;
     m_loadFailed = false;
+    m_life = std::make_shared<char>();
     auto request = Framework::Audio::IAudioAssets::Current().LoadAssetAsync(
-        resPath, AssetType::Of<Moldel>(), [this](const Framework::Asset::AssetRequestPtr& r) { OnAssetLoaded(r); });
+        resPath, AssetType::Of<Moldel>(),
+        [this, life = std::weak_ptr<char>(m_life)](const Framework::Asset::AssetRequestPtr& r) {
+            if (!life.expired()) OnAssetLoaded(r);
+        });
     if (!request) m_loadFailed = true;  // unknown path: no completion will come
 }
 
@@ -306,6 +310,7 @@ void SfxPlayer::Stop() {
 }
 
 void SfxPlayer::ReleaseRes() {
+    m_life.reset();
     m_loadState = 0;
     m_loadFailed = false;
     particleSystemArray.clear();

@@ -112,6 +112,8 @@ protected:
     const int _trailDelayTick = 0;
     float m_loadTimer = 0;
     bool m_loadFailed = false;
+    // Held while a template load is asked; a released or destroyed effect ignores its answer.
+    std::shared_ptr<char> m_life;
     OrlaxEngine::Ref<OrlaxEngine::Transform> m_parent, m_target;
     OrlaxEngine::Vector3 m_localPosition, m_worldPosition;
     // Identity until set: an all-zero quaternion is no rotation at all.

@@ -290,6 +290,22 @@ TEST_F(SfxTest, LineEffectsStretchToTheirTargetAndNeverReuseAPlainEffect) {
     OrlaxEngine::Object::DestroyImmediate(to);
 }
 
+TEST_F(SfxTest, AParkedEffectReleasedWhileItsTemplateLoadsIgnoresTheLateTemplate) {
+    Template(kFx, Node("hit"), false);
+    for (bool releaseAll : {false, true}) {
+        SCOPED_TRACE(releaseAll);
+        mgr().StopSfx(Play(kFx)->ID);
+        ASSERT_EQ(mgr().parkedCount(kFx), 1u);
+        if (releaseAll)
+            mgr().ReleaseAllCache();
+        else
+            mgr().Dispose();
+        ASSERT_TRUE(assets.Finish(kFx));
+        player.Step(0.01f);
+        EXPECT_TRUE(OrlaxEngine::Zorvid::Find("hit(Clone)") == nullptr && OrlaxEngine::Zorvid::Find("hit") == nullptr);
+    }
+}
+
 TEST_F(SfxTest, DisposeStopsEveryLiveEffectAndDestroysInstancesAndRoot) {
     Template(kFx, Node("hit"));
     int stops = 0;
