@@ -77,6 +77,11 @@ void DoubleAudioPlayer::OnClipRequestCallback(const std::string& audioPath, std:
         m_isA = !m_isA;
         PlayAudio(std::move(clip), m_isA, q.looping, 0.0f, q.speed, start);
     } else {
+        // A fade still running would otherwise leave the other track looping at the level it had reached.
+        if (m_transitionTime > 0) {
+            if (OrlaxEngine::AudioSource* outgoing = Source(!m_isA)) outgoing->SetEnabled(false);
+            Level(!m_isA) = 0;
+        }
         m_transitionTime = -1;
         m_transitionTimer = 0;
         PlayAudio(std::move(clip), m_isA, q.looping, q.volume, q.speed, start);

@@ -148,6 +148,36 @@ TEST_F(AudioTest, ANewTrackDuringACrossFadeTakesTheFadingSource) {
     EXPECT_FLOAT_EQ(music->levelB(), 0.25f) << "fading from the level it had reached";
 }
 
+// A switch without transition while an older track still fades would otherwise leave that
+// track looping on the other source at the level it had reached.
+TEST_F(AudioTest, ASwitchWithoutTransitionDuringAFadeSilencesTheFadingTrack) {
+    for (int i = 1; i <= 3; ++i) assets.AddClip(Clip(i), 30);
+    struct Case {
+        const char* name;
+        bool stopFirst;  // StopBGM's fade-out rather than a cross-fade to another track
+    };
+    for (const Case c : {Case{"cross-fade", false}, Case{"fade-out", true}}) {
+        SCOPED_TRACE(c.name);
+        mgr().PlayBGM(Clip(1), 0, 1.0f, 1, 0);
+        DoubleAudioPlayer* music = mgr().bgmPlayer();
+        if (c.stopFirst)
+            mgr().StopBGM(2);
+        else
+            mgr().PlayBGM(Clip(2), 2, 1.0f, 1, 0);
+        mgr().Tick(1.0f);
+        const bool current = music->isA();
+        ASSERT_TRUE((current ? music->sourceB() : music->sourceA())->enabled());
+        mgr().PlayBGM(Clip(3), 0, 0.7f, 1, 0);
+        EXPECT_EQ(music->isA(), current);
+        for (int i = 0; i < 3; ++i) mgr().Tick(1.0f);
+        EXPECT_FALSE((current ? music->sourceB() : music->sourceA())->enabled());
+        EXPECT_TRUE((current ? music->sourceA() : music->sourceB())->enabled());
+        EXPECT_FLOAT_EQ(current ? music->levelA() : music->levelB(), 0.7f);
+        mgr().StopBGM(0);
+        mgr().PlayBGM(Clip(2), 0, 1.0f, 1, 0);  // another path, so the next round's first track plays
+    }
+}
+
 TEST_F(AudioTest, StoppingMusicWhileItLoadsDropsTheTrack) {
     assets.AddClip(Clip(1), 30, false);
     mgr().PlayBGM(Clip(1), 0, 1.0f, 1, 0);
