@@ -8,10 +8,16 @@
 namespace Orvane {
 
 void OpenVideo::Start() {
-    if (skipButton) skipButton->onClick.Add([this] { OnSkipButtonClick(); });
+    std::weak_ptr<char> life = m_life;
+    if (skipButton)
+        skipButton->onClick.Add([this, life] {
+            if (!life.expired()) OnSkipButtonClick();
+        });
     if (!player) return;
     player->isLooping = true;
-    player->loopPointReached.Add([this](OrlaxEngine::VideoPlayer& source) { ReachedEnd(source); });
+    player->loopPointReached.Add([this, life](OrlaxEngine::VideoPlayer& source) {
+        if (!life.expired()) ReachedEnd(source);
+    });
 }
 
 void OpenVideo::OnSkipButtonClick() {

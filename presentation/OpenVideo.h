@@ -1,6 +1,9 @@
 #pragma once
 // The opening video: plays, and leaves for the entry scene when skipped or at the end of its
 // first play. Also the switch of the entry-update screen's built-in object. Main thread only.
+#include <memory>
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/UIButton.h"
@@ -22,6 +25,11 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override { m_life.reset(); }
+
+private:
+    // The button and the video may outlive the intro; their listeners then do nothing.
+    std::shared_ptr<char> m_life = std::make_shared<char>();
 };
 
 class EntryUpdateSceneUtil {

@@ -73,4 +73,11 @@ TEST_F(OpenVideoTest, TheEndOfTheFirstPlayLeavesWithoutAPress) {
     EXPECT_EQ(console.front(), "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
 }
 
+TEST_F(OpenVideoTest, ARemovedIntroNoLongerAnswersTheButtonOrTheVideo) {
+    OrlaxEngine::Object::DestroyImmediate(open);
+    button->onClick.Invoke();
+    video->ReachEnd();
+    EXPECT_EQ(entryLoads, 0);
+}
+
 }  // namespace
