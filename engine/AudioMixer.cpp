@@ -1,6 +1,7 @@
 #include "engine/AudioMixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/AudioSource.h"
 #include "engine/Recorder.h"
@@ -73,7 +74,8 @@ void AudioMixer::TransitionToSnapshots(const std::vector<std::shared_ptr<AudioMi
     std::map<std::string, float, std::less<>> sum, total;
     for (std::size_t i = 0; i < snaps.size(); ++i) {
         if (!snaps[i]) return;
-        const float w = std::max(weights[i], 0.0f);
+        // A weight or time that is no number would write NaN into every blended parameter.
+        const float w = std::isfinite(weights[i]) && weights[i] > 0 ? weights[i] : 0.0f;
         for (const auto& [p, v] : snaps[i]->values) {
             sum[p] += v * w;
             total[p] += w;
@@ -92,7 +94,7 @@ void AudioMixer::TransitionToSnapshots(const std::vector<std::shared_ptr<AudioMi
         m_transition.from[p] = parameters[p];
         m_transition.to[p] = s / total[p];
     }
-    m_transition.duration = std::max(timeToReach, 0.0f);
+    m_transition.duration = timeToReach > 0 ? timeToReach : 0.0f;
     m_transition.active = true;
     if (m_transition.duration == 0) Advance(0);
 }

@@ -1,5 +1,7 @@
 // The audio manager: refusals, ids, tags, cool-downs, pause, path lists and clip accounting,
 // music and ambience switches, snapshots, and teardown.
+#include <cmath>
+
 #include "AudioFixture.h"
 
 namespace audiotest {
@@ -255,6 +257,22 @@ TEST_F(AudioTest, SnapshotsThatTheMixerLacksAreLoggedAndNothingMoves) {
     EXPECT_FALSE(mgr().GetFloat("Nope", value));
     EXPECT_FLOAT_EQ(value, 0);
     EXPECT_EQ(mgr().AllMixerGroups()->size(), 6u);
+}
+
+TEST_F(AudioTest, ASnapshotTimeThatIsNoNumberReachesTheSnapshotAtOnce) {
+    for (float time : {std::nanf(""), -1.0f}) {
+        mgr().TransitionTo("UI_Common", 0);
+        mgr().TransitionTo("Battle_Common", time);
+        float value = 7;
+        ASSERT_TRUE(mgr().GetFloat("MasterVolume", value));
+        EXPECT_FLOAT_EQ(value, -5) << time;
+        EXPECT_FALSE(mgr().GetMixer()->inTransition()) << time;
+    }
+    // A weight that is no number counts as none.
+    mgr().TransitionToSnapshots({"UI_Common", "Battle_Ult"}, {std::nanf(""), 1.0f}, 0);
+    float value = 7;
+    ASSERT_TRUE(mgr().GetFloat("MasterVolume", value));
+    EXPECT_FLOAT_EQ(value, -10);
 }
 
 TEST_F(AudioTest, WithoutTheMixerNoManagerIsMade) {
