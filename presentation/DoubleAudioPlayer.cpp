@@ -146,7 +146,7 @@ bool DoubleAudioPlayer::Tick(float deltaTime) {
 void DoubleAudioPlayer::FadeOut(float transitionTime) {
     // A track still loading would start after the fade and be heard at full volume.
     m_ctrlQuest.isValid = false;
-    if (transitionTime <= 0) {
+    if (!(transitionTime > 0)) {  // also a time that is no number: such a fade would never end
         Stop();
         return;
     }

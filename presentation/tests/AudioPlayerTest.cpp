@@ -1,4 +1,6 @@
 // The sound player and the cross-fading music player as the manager drives them.
+#include <cmath>
+
 #include "AudioFixture.h"
 #include "engine/Zorvid.h"
 
@@ -128,9 +130,12 @@ TEST_F(AudioTest, ASwitchWithoutTransitionKeepsItsVolumeAfterAnEarlierCrossFade)
     EXPECT_FLOAT_EQ(side ? music->levelA() : music->levelB(), 0.3f);
     EXPECT_FLOAT_EQ((side ? music->sourceA() : music->sourceB())->volume, 0.3f);
 
-    mgr().StopBGM(0);
-    EXPECT_FALSE(music->sourceA()->enabled());
-    EXPECT_FALSE(music->sourceB()->enabled());
+    for (float stop : {0.0f, std::nanf("")}) {
+        mgr().PlayBGM(Clip(stop == 0 ? 1 : 3), 0, 1.0f, 1, 0);
+        mgr().StopBGM(stop);
+        EXPECT_FALSE(music->sourceA()->enabled()) << stop;
+        EXPECT_FALSE(music->sourceB()->enabled()) << stop;
+    }
 }
 
 TEST_F(AudioTest, ANewTrackDuringACrossFadeTakesTheFadingSource) {
