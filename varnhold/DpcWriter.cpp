@@ -376,7 +376,7 @@ std::vector<uint8_t> DpcWriter::Build() const {
             Key k{static_cast<uint32_t>(ti), col, out.Alloc(uint64_t{capacity} * kSlotSize), capacity, 0, 0};
             const uint8_t* table = out.buf.data() + rootOffset + 8 * ti;
             const uint32_t data = ReadU32(table);
-            // The golden ratio unless the keys crowd it; the finaliser hash has no step limit.
+            // The golden ratio unless the keys crowd it; the finaliser hash has no step limits.
             for (const uint32_t multiplier : {kGoldenMultiplier, 0u}) {
                 uint8_t* slots = out.buf.data() + k.slots;
                 std::memset(slots, 0, std::size_t{capacity} * kSlotSize);
@@ -395,7 +395,8 @@ std::vector<uint8_t> DpcWriter::Build() const {
                     const auto key = static_cast<int32_t>(static_cast<uint32_t>(wide));
                     const uint32_t first =
                         multiplier ? (static_cast<uint32_t>(key) * multiplier) >> shift : KeyHash(key) & mask;
-                    const Placed placed = PlaceKey(slots, mask, first, key, r, budget);
+                    const Placed placed =
+                        PlaceKey(slots, mask, first, key, r, budget, multiplier ? kProbeSlots : UINT32_MAX);
                     if (placed == Placed::OutOfSteps) break;
                     if (placed == Placed::Key) ++k.count;
                 }

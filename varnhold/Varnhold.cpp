@@ -132,7 +132,7 @@ uint32_t RandomMultiplier() {
 
 // Fills r.slots from (key, row) pairs in the order `each` gives them, the first pair of a key
 // keeping it; returns the keys held. A build whose probes run long is redone with a random
-// multiplier, the last try without a step limit.
+// multiplier, the last try without step limits.
 template <class Each>
 int32_t BuildIndex(Registration& r, uint32_t pairs, const Each& each) {
     constexpr int kTries = 4;
@@ -148,7 +148,9 @@ int32_t BuildIndex(Registration& r, uint32_t pairs, const Each& each) {
         r.slots.assign(std::size_t{capacity} * 2, 0);
         auto* slots = reinterpret_cast<uint8_t*>(r.slots.data());
         t.slots = slots;
-        uint64_t budget = attempt + 1 == kTries ? UINT64_MAX : format::ProbeBudget(pairs);
+        const bool last = attempt + 1 == kTries;
+        uint64_t budget = last ? UINT64_MAX : format::ProbeBudget(pairs);
+        t.probeSlots = last ? capacity : std::min(capacity, format::kProbeSlots);
         int32_t keys = 0;
         // The slots are met in no order: each pair waits a few turns while its first slot is
         // fetched.
@@ -159,7 +161,7 @@ int32_t BuildIndex(Registration& r, uint32_t pairs, const Each& each) {
         } ring[kAhead];
         uint32_t queued = 0;
         const auto place = [&](const Pending& p) {
-            const format::Placed placed = format::PlaceKey(slots, mask, p.slot, p.key, p.row, budget);
+            const format::Placed placed = format::PlaceKey(slots, mask, p.slot, p.key, p.row, budget, t.probeSlots);
             keys += placed == format::Placed::Key;
             return placed != format::Placed::OutOfSteps;
         };
@@ -737,6 +739,7 @@ int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const
         t.mask = stored->capacity - 1;
         t.shift = static_cast<uint32_t>(32 - std::countr_zero(stored->capacity));
         t.multiplier = stored->multiplier;
+        t.probeSlots = std::min(stored->capacity, format::kProbeSlots);
         keys = static_cast<int32_t>(std::min<uint32_t>(stored->count, INT32_MAX));
     } else {
         keys = BuildIndex(reg, rows.count, [&](const auto& insert) {

@@ -119,7 +119,7 @@ int32_t DataPoolKey_Find(VarnholdHandle key, int32_t value, DataPoolValue* row);
  * It is the file's stored index where that has a multiplier, else built when the table is keyed:
  * with the golden-ratio multiplier, which puts runs of ids at any step each in its first slot,
  * or a random one when the keys crowd that. A damaged file's index may name a wrong row, never
- * one outside the table. */
+ * one outside the table, and a probe stops after probeSlots slots. */
 typedef struct DataPoolKeyTable {
     const uint8_t* slots;
     uint32_t mask;
@@ -131,6 +131,7 @@ typedef struct DataPoolKeyTable {
     const char* rowName;
     uint32_t shift;      /* 32 - log2(mask + 1); mask + 1 is at least 2 */
     uint32_t multiplier; /* odd */
+    uint32_t probeSlots; /* a key lies within this many slots from its first one */
 } DataPoolKeyTable;
 
 typedef struct DataPoolKeyView {
@@ -154,7 +155,7 @@ VARNHOLD_INLINE uint32_t DataPoolKeyTable_Slot(const DataPoolKeyTable* t, int32_
 VARNHOLD_INLINE int32_t DataPoolKeyTable_Probe(const DataPoolKeyTable* t, int32_t key) {
     const uint32_t mask = t->mask;
     uint32_t s = DataPoolKeyTable_Slot(t, key);
-    for (uint32_t i = 0; i <= mask; ++i, s = (s + 1) & mask) {
+    for (uint32_t i = 0; i < t->probeSlots; ++i, s = (s + 1) & mask) {
         uint32_t slot[2];
         memcpy(slot, t->slots + (size_t)s * 8u, 8);
         /* Most keys sit in their first slot: the hit is tested first. */

@@ -117,11 +117,17 @@ inline uint32_t KeyHash(int32_t key) {
 // than this meets keys aimed at its hash.
 inline uint64_t ProbeBudget(uint32_t keys) { return 4 * uint64_t{keys} + 64; }
 
+// In an index with a multiplier every key lies within this many slots from its first one, so
+// that a probe of a damaged file's index stops there.
+inline constexpr uint32_t kProbeSlots = 128;
+
 enum class Placed { Key, Present, OutOfSteps };
 
-// Places (key, row) into slots of mask + 1 (key, row + 1) pairs, probing from slot `s`; a key
-// already present keeps its row. Each step past the first spends one of `budget`.
-inline Placed PlaceKey(uint8_t* slots, uint32_t mask, uint32_t s, int32_t key, uint32_t row, uint64_t& budget) {
+// Places (key, row) into slots of mask + 1 (key, row + 1) pairs, probing from slot `s` through
+// at most `slotsLeft` slots; a key already present keeps its row. Each step past the first
+// spends one of `budget`.
+inline Placed PlaceKey(uint8_t* slots, uint32_t mask, uint32_t s, int32_t key, uint32_t row, uint64_t& budget,
+                       uint32_t slotsLeft) {
     for (;; s = (s + 1) & mask) {
         uint8_t* slot = slots + std::size_t{s} * 8;
         if (ReadU32(slot + 4) == 0) {
@@ -130,7 +136,7 @@ inline Placed PlaceKey(uint8_t* slots, uint32_t mask, uint32_t s, int32_t key, u
             return Placed::Key;
         }
         if (ReadU32(slot) == static_cast<uint32_t>(key)) return Placed::Present;
-        if (--budget == 0) return Placed::OutOfSteps;
+        if (--budget == 0 || --slotsLeft == 0) return Placed::OutOfSteps;
     }
 }
 

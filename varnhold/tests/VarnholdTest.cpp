@@ -361,11 +361,13 @@ std::vector<uint8_t> KeyedTable(const std::vector<int32_t>& keys, bool stored) {
     return w.Build();
 }
 
-uint32_t& KeyMultiplier(std::vector<uint8_t>& file) {
+// Field `at` of the first key entry.
+uint32_t& KeyEntry(std::vector<uint8_t>& file, uint32_t at) {
     uint32_t keys;
     std::memcpy(&keys, file.data() + varnhold::format::kHdrKeysOffset, 4);
-    return *reinterpret_cast<uint32_t*>(file.data() + keys + 20);
+    return *reinterpret_cast<uint32_t*>(file.data() + keys + at);
 }
+uint32_t& KeyMultiplier(std::vector<uint8_t>& file) { return KeyEntry(file, 20); }
 
 // Ids at any step sit in their first slot under the golden-ratio multiplier; keys aimed at it
 // (j times its inverse) would pile into one slot, so the writer falls back to the finaliser
@@ -425,6 +427,43 @@ TEST(VarnholdKeys, StoredIndexWithoutMultiplierIsRebuilt) {
     KeyMultiplier(file) = 2;
     EXPECT_EQ(varnhold::CreateFromMemory(file.data(), file.size()), 0);
     EXPECT_EQ(varnhold::LastError(), "bad key index");
+}
+
+// A damaged index may hold every slot: probes stop after a bounded run instead of walking the
+// whole table, and a key stored past that run is not found.
+TEST(VarnholdKeys, ProbesOfAFullStoredIndexStop) {
+    std::vector<int32_t> keys;
+    for (int32_t i = 0; i < 300; ++i) keys.push_back(1000 + i);
+    auto file = KeyedTable(keys, true);
+    ASSERT_EQ(KeyMultiplier(file), varnhold::format::kGoldenMultiplier);
+    const uint32_t capacity = KeyEntry(file, 12);
+    ASSERT_EQ(capacity, 1024u);
+    auto* slots = reinterpret_cast<uint32_t*>(file.data() + KeyEntry(file, 8));
+    for (uint32_t s = 0; s < capacity; ++s) {
+        slots[2 * s] = 777777;
+        slots[2 * s + 1] = 2;  // row 1
+    }
+    const uint32_t home = (1000u * varnhold::format::kGoldenMultiplier) >> 22;
+    const uint32_t far = (home + varnhold::format::kProbeSlots) % capacity;
+    slots[2 * far] = 1000;
+    slots[2 * far + 1] = 1;
+    Owned pool(varnhold::CreateFromMemory(file.data(), file.size()), DataPool_Release);
+    ASSERT_NE(pool, 0) << varnhold::LastError();
+    Owned dict(DataPool_BuildDict(pool), DataPoolDict_Release);
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "t", "t", "id"), 300);
+    Owned key(DataPoolDict_GetKey(dict, "t"), DataPoolKey_Release);
+    const DataPoolKeyView* view = DataPoolKey_View(key);
+    EXPECT_EQ(view->tables[0].probeSlots, varnhold::format::kProbeSlots);
+    EXPECT_EQ(DataPoolKeyView_Find(view, 777777, nullptr), 1);
+    EXPECT_LT(DataPoolKeyView_Find(view, 1000, nullptr), 0);
+    EXPECT_LT(DataPoolKeyView_Find(view, 5, nullptr), 0);
+    // One slot nearer, it is found.
+    std::swap(slots[2 * far], slots[2 * ((far + capacity - 1) % capacity)]);
+    std::swap(slots[2 * far + 1], slots[2 * ((far + capacity - 1) % capacity) + 1]);
+    Owned again(varnhold::CreateFromMemory(file.data(), file.size()), DataPool_Release);
+    Owned dict2(DataPool_BuildDict(again), DataPoolDict_Release);
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict2, "t", "t", "id"), 300);
+    EXPECT_EQ(DataPoolDict_FindByKey(dict2, "t", 1000, nullptr, nullptr), 0);
 }
 
 TEST_F(Varnhold, ZeroHandlesAreHarmlessEverywhere) {
