@@ -159,8 +159,11 @@ private:
         }
         if (t.kind == "map") {
             nlohmann::json a = nlohmann::json::array();
-            for (int i = 0; i < 2; ++i) {
-                nlohmann::json key = Value(t.args[0], false, false);
+            const auto* keys = orvane::msg::SchemaInfo::FindEnum(t.args[0]);
+            for (unsigned i = 0; i < 2; ++i) {
+                // Enumeration keys: two distinct members, in ascending value.
+                nlohmann::json key = keys != nullptr ? nlohmann::json(SmallestMember(*keys, i))
+                                                     : Value(t.args[0], false, false);
                 a.push_back(nlohmann::json::array({std::move(key), Value(t.args[1], false, false)}));
             }
             return a;
@@ -200,6 +203,16 @@ private:
         const orvane::msg::StructInfo* s = orvane::msg::SchemaInfo::FindStruct(type);
         EXPECT_NE(s, nullptr) << type;
         return s != nullptr ? Struct(*s, printed) : nlohmann::json::object();
+    }
+
+    // The name of the member with the `rank`-th smallest value.
+    static std::string SmallestMember(const orvane::msg::EnumInfo& e, unsigned rank) {
+        std::vector<std::pair<int32_t, std::string>> members;
+        for (unsigned i = 0; i < e.memberCount; ++i) {
+            members.emplace_back(e.members[i].value, e.members[i].name);
+        }
+        std::sort(members.begin(), members.end());
+        return members.at(rank).second;
     }
 
     std::set<std::string> m_credentials;
