@@ -1,13 +1,13 @@
 // The commerce families: payments and month cards, the payment tables, shops, endless sales and trigger
 // gifts, adverts, chests and the common exchange.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "FamilyTestUtil.h"
 #include "protocol/msg/Messages.h"
@@ -163,22 +163,9 @@ TEST(CommerceMessages, CutBodiesFailCleanly) {
     }
 }
 
-// The nine tables: a fresh batch writes only clear = false and keeps it through an empty body; a delete
-// message takes its keys only at 20; one row or key without a key field fails the whole push.
 TEST(CommerceMessages, PushesOfTheNineTables) {
     for (const std::string& table : kTables) {
-        SCOPED_TRACE(table);
-        const std::string batch = "SC" + table + "BatchDataMsg";
-        const std::string del = "SC" + table + "DataDelMsg";
-        EXPECT_EQ(EncodeHex(*Create(batch)), "02 00 0B 00 00");
-        EXPECT_EQ(Create(batch)->ToString(), batch + "(Clear: False)");
-        EXPECT_EQ(ReadAs(batch, "00"), batch + "(Clear: False)");
-        EXPECT_EQ(EncodeHex(*Create(del)), "00");
-        EXPECT_EQ(ReadAs(del, "0F 00 0A 0C 00 00 00 00 00"), del + "()");
-        EXPECT_EQ(ReadAs(del, "0F 00 0A 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00"), del + "()");
-        EXPECT_EQ(ReadAs(batch, "0F 00 0A 0C 00 00 00 01 00 00"), kInvalid);
-        EXPECT_EQ(ReadAs(del, "0F 00 14 0C 00 00 00 01 00 00"), kInvalid);
-        EXPECT_EQ(ReadAs("CS" + table + "DataMsg", "00"), kInvalid);
+        ExpectTablePushes(table);
     }
 }
 

@@ -195,22 +195,9 @@ TEST(FishingAquariumMessages, CutBodiesFailCleanly) {
     }
 }
 
-// The ten tables: a fresh batch writes only clear = false and keeps it through an empty body; a delete
-// message takes its keys only at 20; one row or key without a key field fails the whole push.
 TEST(FishingAquariumMessages, PushesOfTheTenTables) {
     for (const std::string& table : kTables) {
-        SCOPED_TRACE(table);
-        const std::string batch = "SC" + table + "BatchDataMsg";
-        const std::string del = "SC" + table + "DataDelMsg";
-        EXPECT_EQ(EncodeHex(*Create(batch)), "02 00 0B 00 00");
-        EXPECT_EQ(Create(batch)->ToString(), batch + "(Clear: False)");
-        EXPECT_EQ(ReadAs(batch, "00"), batch + "(Clear: False)");
-        EXPECT_EQ(ReadAs(batch, "02 00 0B 01 00"), batch + "(Clear: True)");
-        EXPECT_EQ(EncodeHex(*Create(del)), "00");
-        EXPECT_EQ(ReadAs(del, "0F 00 0A 0C 00 00 00 01 0B 00 0A 00 00 00 01 63 00 00"), del + "()");
-        EXPECT_EQ(ReadAs(batch, "0F 00 0A 0C 00 00 00 01 00 00"), kInvalid);
-        EXPECT_EQ(ReadAs(del, "0F 00 14 0C 00 00 00 01 00 00"), kInvalid);
-        EXPECT_EQ(ReadAs("CS" + table + "DataMsg", "00"), kInvalid);
+        ExpectTablePushes(table);
     }
     // An empty list is set and written as a list of no rows; two rows of one key both arrive.
     SCBaitAndRodBatchDataMsg empty;
