@@ -106,6 +106,8 @@ public:
     // The asset's renderers; cameras render with the default one unless they name another.
     std::vector<std::shared_ptr<ScriptableRendererData>> m_RendererDataList;
     int m_DefaultRendererIndex = 0;
+    // The asset's render scale: camera targets relative to the camera's pixel size.
+    float renderScale = 1;
 
     // The pipeline the player renders with; none renders nothing.
     static RenderPipeline* current();

@@ -26,7 +26,7 @@ void MaterialCustomTimer::OnEnable() {
 }
 
 void MaterialCustomTimer::Update() {
-    if (_speed < 0) _speed = 0;
+    if (!(_speed >= 0)) _speed = 0;  // NaN too: it would stop the clock for good
     Renderer* r = _renderer.Get();
     if (!r || !_hasBlock) return;
     r->GetPropertyBlock(_block);

@@ -142,7 +142,8 @@ void OceanPlanarReflection::ExecutePlanarReflections(ScriptableRenderContext&, C
 
     UpdateReflectionCamera(*camera);
     m_ReflectionCamera->cameraType = camera->cameraType;
-    const auto [w, h] = ReflectionResolution(*camera, 1.0f);
+    const RenderPipeline* pipeline = RenderPipeline::current();
+    const auto [w, h] = ReflectionResolution(*camera, pipeline ? pipeline->renderScale : 1.0f);
     if (!m_ReflectionTexture || m_ReflectionTexture->width != w || m_ReflectionTexture->height != h) {
         if (m_ReflectionTexture) RenderTexture::ReleaseTemporary(m_ReflectionTexture);
         m_ReflectionTexture = RenderTexture::GetTemporary(

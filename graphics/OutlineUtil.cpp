@@ -27,7 +27,7 @@ OutlineLayer* OutlineLayerCollection::AddLayer() {
 }
 
 OutlineLayer* OutlineLayerCollection::GetOrAddLayer(int index) {
-    if (index < 0) return nullptr;
+    if (index < 0 || index >= kMaxLayers) return nullptr;
     while (layerCount() <= index) AddLayer();
     return m_layers[index].get();
 }

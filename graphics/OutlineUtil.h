@@ -32,8 +32,12 @@ public:
 
 class OutlineLayerCollection {
 public:
+    // Layer indices come from the scripts; past this many, layers are refused rather than made.
+    static constexpr int kMaxLayers = 256;
+
     OutlineLayer* AddLayer();
-    // The layer at index, adding layers up to it when missing; null for a negative index.
+    // The layer at index, adding layers up to it when missing; null for a negative index or
+    // one at kMaxLayers or beyond.
     OutlineLayer* GetOrAddLayer(int index);
     void ClearLayers() { m_layers.clear(); }
     void ClearLayerContent();

@@ -39,8 +39,10 @@ void RainDrop::CustomRenderPass::Execute(ScriptableRenderContext& context, Rende
     auto cmd = CommandBufferPool::Get(profilerTag);
     cmd->Blit(source, sourceRT_copy);
     if (s.blur) {
-        const float scale = 1.0f / static_cast<float>(1 << std::clamp(s.blurDownSampleNum, 0, 30));
-        const int w = sourceRT_width >> s.blurDownSampleNum, h = sourceRT_height >> s.blurDownSampleNum;
+        // A shift outside 0..30 is undefined; a negative one blurs at full size.
+        const int shift = std::clamp(s.blurDownSampleNum, 0, 30);
+        const float scale = 1.0f / static_cast<float>(1 << shift);
+        const int w = sourceRT_width >> shift, h = sourceRT_height >> shift;
         cmd->SetGlobalFloat("_DownSampleValue", s.blurSpreadSize * scale);
         cmd->GetTemporaryRT(blurBufferId, w, h, 0, FilterMode::Bilinear, sourceRT_format);
         cmd->Blit(sourceRT_copy, blurBufferId, s.blurMaterial, 0);

@@ -80,6 +80,12 @@ TEST_F(EffectsTest, RainBlursSevenTimesWithTheSpreadSequenceAndDividesItsTarget)
                                      "SetGlobalFloat _DownSampleValue=1.75", "SetGlobalFloat _DownSampleValue=2.75"));
     EXPECT_THAT(Commands("RainDrop", "GetTemporaryRT"),
                 testing::Contains("GetTemporaryRT _BlurBuffer 160x90 depth 0"));
+    OrlaxEngine::Recorder::Clear();
+    rain->settings.blurDownSampleNum = -1;
+    pipeline.Render();
+    EXPECT_THAT(Commands("RainDrop", "GetTemporaryRT"),
+                testing::Contains("GetTemporaryRT _BlurBuffer 640x360 depth 0"));
+    EXPECT_THAT(Commands("RainDrop", "SetGlobalFloat"), testing::Contains("SetGlobalFloat _DownSampleValue=3"));
 
     // The rain image: 640 / (5 − rtQuality); 5 or more renders at full size instead of dividing by 0.
     struct Row {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/Debug.h"
@@ -152,7 +153,7 @@ TEST_F(MaterialControlTest, CustomTimerWritesTheTimeBeforeEachFramesAdvance) {
     struct Case {
         float speed;
         Vector4 expected;
-    } cases[] = {{2, {0.1f, 2, 4, 6}}, {-1, {0, 0, 0, 0}}};
+    } cases[] = {{2, {0.1f, 2, 4, 6}}, {-1, {0, 0, 0, 0}}, {std::nanf(""), {0, 0, 0, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         Zorvid* z = Object_("fx");
@@ -195,6 +196,13 @@ TEST_F(MaterialControlTest, OutlineLayersAreMadeOnDemandAndOnlyWithACollection) 
     OutlineUtil::SetEnable(true);
     OutlineUtil::RemoveOutlineObjectToLayer(3, fish);
     EXPECT_FALSE(layer->Contains(fish));
+    // A script's huge or negative index makes no layers.
+    for (int index : {-1, Orvane::Graphics::OutlineLayerCollection::kMaxLayers, 2000000000}) {
+        OutlineUtil::AddOutlineObjectToLayer(index, fish);
+        OutlineUtil::SetOutlineLayerParam(index, 2);
+        EXPECT_EQ(OutlineUtil::GetOutlineLayer(index), nullptr);
+    }
+    EXPECT_EQ(layers.layerCount(), 4);
     OutlineUtil::LayerCollectionClearLayers();
     EXPECT_EQ(layers.layerCount(), 0);
     Orvane::Graphics::OutlineFeature::LayerCollection = nullptr;

@@ -211,6 +211,14 @@ TEST_F(SurfaceTest, ReflectionRendersForTheMainCameraOnlyAndClearsForEmptyMasks)
     EXPECT_EQ(OceanPlanarReflection::m_ReflectionCamera->cullingMask & LayerMask::GetMask({"Water"}), 0);
     EXPECT_NEAR(OceanPlanarReflection::m_ReflectionCamera->transform()->position().y, -5, 1e-4);
 
+    // The pipeline's render scale shrinks the target, replaced in the same frame.
+    pipeline.renderScale = 0.5f;
+    pipeline.Render();
+    EXPECT_EQ(r->m_ReflectionTexture->width, 316);
+    EXPECT_EQ(r->m_ReflectionTexture->height, 178);
+    EXPECT_EQ(ocean->sharedMaterial()->GetTexture("_PlanarReflectionLeft"), r->m_ReflectionTexture);
+    pipeline.renderScale = 1;
+
     OrlaxEngine::Recorder::Clear();
     r->m_settings.m_ReflectLayers = LayerMask::GetMask({"UI"});
     main->farClipPlane = 500;
