@@ -22,6 +22,7 @@ bool OutlineLayer::Contains(const Zorvid* obj) const {
 }
 
 OutlineLayer* OutlineLayerCollection::AddLayer() {
+    if (layerCount() >= kMaxLayers) return nullptr;
     m_layers.push_back(std::make_unique<OutlineLayer>());
     return m_layers.back().get();
 }

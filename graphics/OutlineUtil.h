@@ -35,6 +35,7 @@ public:
     // Layer indices come from the scripts; past this many, layers are refused rather than made.
     static constexpr int kMaxLayers = 256;
 
+    // Null once kMaxLayers layers exist.
     OutlineLayer* AddLayer();
     // The layer at index, adding layers up to it when missing; null for a negative index or
     // one at kMaxLayers or beyond.

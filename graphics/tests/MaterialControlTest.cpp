@@ -203,6 +203,9 @@ TEST_F(MaterialControlTest, OutlineLayersAreMadeOnDemandAndOnlyWithACollection) 
         EXPECT_EQ(OutlineUtil::GetOutlineLayer(index), nullptr);
     }
     EXPECT_EQ(layers.layerCount(), 4);
+    ASSERT_NE(OutlineUtil::GetOutlineLayer(Orvane::Graphics::OutlineLayerCollection::kMaxLayers - 1), nullptr);
+    EXPECT_EQ(OutlineUtil::LayerCollectionAddLayer(), nullptr);
+    EXPECT_EQ(layers.layerCount(), Orvane::Graphics::OutlineLayerCollection::kMaxLayers);
     OutlineUtil::LayerCollectionClearLayers();
     EXPECT_EQ(layers.layerCount(), 0);
     Orvane::Graphics::OutlineFeature::LayerCollection = nullptr;
