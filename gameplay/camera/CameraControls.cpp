@@ -131,9 +131,12 @@ void CameraCullMaskHelper::Awake() {
 }
 
 void CameraCullMaskHelper::SetCullMask(int mask) {
-    if (m_cam) m_cam->cullingMask = mask;
+    if (OrlaxEngine::Camera* cam = m_cam.Get()) cam->cullingMask = mask;
 }
 
-int CameraCullMaskHelper::GetNowCullMask() const { return m_cam ? m_cam->cullingMask : 0; }
+int CameraCullMaskHelper::GetNowCullMask() const {
+    const OrlaxEngine::Camera* cam = m_cam.Get();
+    return cam ? cam->cullingMask : 0;
+}
 
 }  // namespace Gameplay

@@ -119,7 +119,8 @@ protected:
     void Awake() override;
 
 private:
-    OrlaxEngine::Camera* m_cam = nullptr;
+    // A weak handle: the camera may be removed from the object while this helper stays.
+    OrlaxEngine::Ref<OrlaxEngine::Camera> m_cam;
     int m_CacheCullingMask = -1;
 };
 

@@ -1,7 +1,10 @@
 #include "gameplay/pool/SfxAssetLoader.h"
 
+#include <utility>
+
 #include "engine/Transform.h"
 #include "gameplay/pool/SfxAssetPool.h"
+#include "resources/AssetManager.h"
 
 namespace Gameplay::Pool {
 
@@ -17,6 +20,8 @@ void SfxAssetLoader::OnEnable() {
     sfxNode = SfxAssetPool::Instance().TryGet(m_shownPath);
     // A failed load has been logged by the pool; there is nothing to place.
     OrlaxEngine::Zorvid* node = sfxNode.Get();
+    m_taken = node != nullptr;
+    m_takenNode = node;
     if (!node) return;
     OrlaxEngine::Transform* t = node->transform();
     t->SetParent(transform(), true);
@@ -26,7 +31,12 @@ void SfxAssetLoader::OnEnable() {
 }
 
 void SfxAssetLoader::OnDisable() {
-    if (SfxName.empty() || !sfxNode) return;
+    const bool taken = std::exchange(m_taken, false);
+    if (SfxName.empty() || !sfxNode) {
+        // The effect was destroyed while shown: nothing else will give its reference back.
+        if (taken && !m_takenNode) Framework::Asset::AssetManager::Instance().UnloadAsset(m_shownPath);
+        return;
+    }
     // A name changed while shown must not hand the effect back under another path.
     SfxAssetPool::Instance().TrySet(m_shownPath, sfxNode.Get(), !cache);
 }

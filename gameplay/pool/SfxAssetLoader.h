@@ -30,6 +30,8 @@ protected:
 
 private:
     std::string m_shownPath;  // the path sfxNode was taken under: its reference is of that path
+    bool m_taken = false;     // an effect was taken from the pool and not handed back yet
+    OrlaxEngine::Ref<OrlaxEngine::Zorvid> m_takenNode;
 };
 
 }  // namespace Gameplay::Pool

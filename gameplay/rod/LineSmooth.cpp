@@ -1,6 +1,7 @@
 #include "gameplay/rod/LineSmooth.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Mathf.h"
 
@@ -10,8 +11,10 @@ std::vector<OrlaxEngine::Vector3> LineSmooth::MakeSmoothCurve(const std::vector<
                                                               float smoothness) {
     const int n = static_cast<int>(arrayToCurve.size());
     if (n == 0) return {};
-    // Bounded above so that a wild factor from a script cannot overflow the count.
-    const int s = OrlaxEngine::Mathf::RoundToInt(std::clamp(smoothness, 1.0f, 1024.0f));
+    // Bounded above so that a wild factor from a script cannot overflow the count; a NaN, which
+    // no bound catches, counts as the least.
+    const float bounded = std::isnan(smoothness) ? 1.0f : std::clamp(smoothness, 1.0f, 1024.0f);
+    const int s = OrlaxEngine::Mathf::RoundToInt(bounded);
     const int count = n * s;
     std::vector<OrlaxEngine::Vector3> curve;
     curve.reserve(count);

@@ -248,3 +248,30 @@ TEST_F(AssetPoolsTest, TheStartUpPutsThePoolsBehindTheScriptSlots) {
     EXPECT_EQ(Refs(P(1)), 0);
     for (auto type : {1, 2, 3}) MoldelAssetPools::Install(static_cast<Gameplay::Pool::MoldelPoolType>(type), nullptr);
 }
+
+TEST_F(AssetPoolsTest, TheEffectLoaderBalancesItsReferenceWhenItsEffectOrItselfGoes) {
+    Zorvid* host = Zorvid::Create("panel");
+    host->SetActive(false);
+    auto* loader = host->AddComponent<SfxAssetLoader>();
+    loader->SfxName = "glow";
+    host->SetActive(true);
+    EXPECT_EQ(Refs(Sfx("glow")), 1);
+    OrlaxEngine::Object::DestroyImmediate(loader->sfxNode.Get());  // destroyed while shown
+    host->SetActive(false);
+    EXPECT_EQ(Refs(Sfx("glow")), 0);
+    host->SetActive(false);
+    EXPECT_EQ(Refs(Sfx("glow")), 0);
+
+    // Shown again, then the loader's object goes: the effect parks on the way out but dies with
+    // its old parent; the next user gets a live one and the dead one's reference is given back.
+    host->SetActive(true);
+    OrlaxEngine::Object::Destroy(host);
+    Frames(1);
+    EXPECT_EQ(Refs(Sfx("glow")), 1);
+    Zorvid* next = SfxAssetPool::Instance().TryGet(Sfx("glow"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->IsAlive());
+    EXPECT_EQ(Refs(Sfx("glow")), 1);
+    SfxAssetPool::Instance().TrySet(Sfx("glow"), next, true);
+    EXPECT_EQ(Refs(Sfx("glow")), 0);
+}

@@ -162,4 +162,10 @@ TEST_F(CameraTest, StagesAndCullMasks) {
     EXPECT_EQ(m->GetNowCullMask(), 7);
     m->RevertCullMask();
     EXPECT_EQ(m->GetNowCullMask(), 0x15);
+
+    // The camera removed from under the helper: its calls find no camera instead of a freed one.
+    OrlaxEngine::Object::DestroyImmediate(z->GetComponent<OrlaxEngine::Camera>());
+    m->SetCullMask(3);
+    m->RevertCullMask();
+    EXPECT_EQ(m->GetNowCullMask(), 0);
 }

@@ -2,6 +2,8 @@
 // tension), the bend, the shake, the look-at weights and the line colour; its companions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GameplayFixture.h"
 #include "engine/Gizmos.h"
 #include "engine/Input.h"
@@ -302,7 +304,8 @@ TEST_F(RodTest, SmoothCurvesRunFromTheFirstToTheLastPoint) {
         float smoothness;
         std::size_t points;
     };
-    for (Case c : {Case{2.5f, 6}, Case{3.5f, 12}, Case{0.2f, 3}, Case{-4, 3}}) EXPECT_EQ(LineSmooth::MakeSmoothCurve(three, c.smoothness).size(), c.points) << c.smoothness;
+    for (Case c : {Case{2.5f, 6}, Case{3.5f, 12}, Case{0.2f, 3}, Case{-4, 3}, Case{std::nanf(""), 3}, Case{1e9f, 3072}})
+        EXPECT_EQ(LineSmooth::MakeSmoothCurve(three, c.smoothness).size(), c.points) << c.smoothness;
     EXPECT_TRUE(LineSmooth::MakeSmoothCurve({}, 2).empty());
 }
 
