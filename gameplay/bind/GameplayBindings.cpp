@@ -32,6 +32,10 @@ using OrlaxEngine::Vector3;
 
 int s_binder = 0;
 
+// Tags of the enumeration tables.
+struct JoystickTypeNames {};
+struct CollectionPanelNames {};
+
 // A class-wide value as a function: reads it, and sets it first when given a value.
 template <auto* Var>
 auto StaticValue() {
@@ -150,6 +154,7 @@ void BindMarkers(LuaState& s) {
 
     ClassBuilder<FishSceneBG, Component>(s, "FishSceneBG")
         .Constant("__typename", std::string("FishSceneBG"))
+        .Field("BGList", &FishSceneBG::BGList)
         .Method("SetSceneBG", &FishSceneBG::SetSceneBG)
         .Method("DisableAllBG", &FishSceneBG::DisableAllBG)
         .StaticMethod("Instance", [] { return FishSceneBG::Instance.Get(); });
@@ -200,11 +205,15 @@ void BindCameras(LuaState& s) {
     RegisterComponentType<CameraLensCtrl>("Gameplay.CameraLensCtrl");
     ClassBuilder<CameraNoiseCtrl, Component>(s, "Gameplay.CameraNoiseCtrl")
         .Constant("__typename", std::string("Gameplay.CameraNoiseCtrl"))
+        .Property("vCamera", [](CameraNoiseCtrl& c) { return c.vCamera.Get(); },
+                  [](CameraNoiseCtrl& c, OrlaxEngine::VirtualCamera* v) { c.vCamera = v; })
         .Method("SetAmplitude", &CameraNoiseCtrl::SetAmplitude)
         .Method("GetAmplitude", &CameraNoiseCtrl::GetAmplitude);
     RegisterComponentType<CameraNoiseCtrl>("Gameplay.CameraNoiseCtrl");
     ClassBuilder<CameraOffsetCtrl, Component>(s, "Gameplay.CameraOffsetCtrl")
         .Constant("__typename", std::string("Gameplay.CameraOffsetCtrl"))
+        .Property("vCamera", [](CameraOffsetCtrl& c) { return c.vCamera.Get(); },
+                  [](CameraOffsetCtrl& c, OrlaxEngine::VirtualCamera* v) { c.vCamera = v; })
         .Method("SetOffset", &CameraOffsetCtrl::SetOffset)
         .Method("GetOffset", &CameraOffsetCtrl::GetOffset);
     RegisterComponentType<CameraOffsetCtrl>("Gameplay.CameraOffsetCtrl");
@@ -276,6 +285,11 @@ void BindInput(LuaState& s) {
         .Field("CameraZoomInPosition", &FishCollectionNode::CameraZoomInPosition)
         .Field("CameraZoomInRotation", &FishCollectionNode::CameraZoomInRotation);
     RegisterComponentType<FishCollectionNode>("FishCollectionNode");
+    ClassBuilder<CollectionPanelNames>(s, "FishCollectionNode.UIType")
+        .Constant("fish_info_top", 0)
+        .Constant("fish_info_left", 1)
+        .Constant("fish_info_right", 2)
+        .Constant("fish_info_bottom", 3);
 
     ClassBuilder<FishCollectionHelper, Component>(s, "FishCollectionHelper")
         .Constant("__typename", std::string("FishCollectionHelper"))
@@ -285,11 +299,20 @@ void BindInput(LuaState& s) {
         .Field("CameraZoomInDefaultRotation", &FishCollectionHelper::CameraZoomInDefaultRotation);
     RegisterComponentType<FishCollectionHelper>("FishCollectionHelper");
 
+    using OrlaxEngine::EventSystems::PointerEventData;
+    using PointerData = std::shared_ptr<PointerEventData>;
+    using Image = OrlaxEngine::UI::Image;
+    ClassBuilder<JoystickTypeNames>(s, "Gameplay.e_JoystickType").Constant("Fixed", 0).Constant("Floating", 1);
     ClassBuilder<Joystick, Component>(s, "Gameplay.Joystick")
         .Constant("__typename", std::string("Gameplay.Joystick"))
         .Constant("Fixed", 0)
         .Constant("Floating", 1)
         .Field("joyType", &Joystick::joyType)
+        .Property("baseRect", [](Joystick& j) { return j.baseRect; })
+        .Property("jsContainer", [](Joystick& j) { return j.jsContainer.Get(); },
+                  [](Joystick& j, Image* i) { j.jsContainer = i; })
+        .Property("joystick", [](Joystick& j) { return j.joystick.Get(); },
+                  [](Joystick& j, Image* i) { j.joystick = i; })
         .Field("InputDirection", &Joystick::InputDirection)
         .Field("ResetSpeed", &Joystick::ResetSpeed)
         .Field("DragScale", &Joystick::DragScale)
@@ -298,6 +321,9 @@ void BindInput(LuaState& s) {
         .Field("RectV", &Joystick::RectV)
         .Field("FixedContainerPos", &Joystick::FixedContainerPos)
         .Method("SetJoystickType", &Joystick::SetJoystickType)
+        .Method("OnPointerDown", [](Joystick& j, PointerData e) { if (e) j.OnPointerDown(*e); })
+        .Method("OnDrag", [](Joystick& j, PointerData e) { if (e) j.OnDrag(*e); })
+        .Method("OnPointerUp", [](Joystick& j, PointerData e) { if (e) j.OnPointerUp(*e); })
         .StaticMethod("HorizontalValue", StaticValue<&Joystick::HorizontalValue>())
         .StaticMethod("VerticalValue", StaticValue<&Joystick::VerticalValue>());
     RegisterComponentType<Joystick>("Gameplay.Joystick");

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "GameplayFixture.h"
 #include "core/Value.h"
+#include "engine/EventSystem.h"
+#include "engine/UIImage.h"
+#include "engine/UIRectTransform.h"
 #include "gameplay/bind/GameplayBindings.h"
 #include "gameplay/input/TouchControls.h"
 #include "gameplay/markers/SceneMarkers.h"
 #include "gameplay/rod/RodController.h"
 #include "script/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
+#include "script/binding/LuaStack.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
 
@@ -131,4 +137,55 @@ TEST_F(BindingsTest, ScriptsSetUpTheRodAndUseItsHelpers) {
     ASSERT_NE(rod, nullptr);
     EXPECT_TRUE(rod->IsInit());
     EXPECT_EQ(rod->RodLines().size(), 1u);
+}
+
+TEST_F(BindingsTest, ScriptsDriveTheStickThroughItsPointerHandlersAndReachTheEnumerations) {
+    using OrlaxEngine::Zorvid;
+    Zorvid* area = Zorvid::Create("stick");
+    area->AddComponent<OrlaxEngine::RectTransform>()->SetSizeDelta({2000, 2000});
+    Zorvid* bg = Zorvid::Create("bg");
+    bg->transform()->SetParent(area->transform());
+    bg->AddComponent<OrlaxEngine::RectTransform>()->SetSizeDelta({400, 400});
+    bg->AddComponent<OrlaxEngine::UI::Image>();
+    Zorvid* knob = Zorvid::Create("knob");
+    knob->transform()->SetParent(bg->transform());
+    knob->AddComponent<OrlaxEngine::RectTransform>();
+    knob->AddComponent<OrlaxEngine::UI::Image>();
+    lua.DoString(R"(
+        local area = OrlaxEngine.Zorvid.Find('stick')
+        local bg = OrlaxEngine.Zorvid.Find('stick/bg'):GetComponent(OrlaxEngine.UI.Image)
+        local knob = OrlaxEngine.Zorvid.Find('stick/bg/knob'):GetComponent(OrlaxEngine.UI.Image)
+        area:SetActive(false)
+        stick = area:AddComponent('Gameplay.Joystick')
+        stick.jsContainer = bg
+        stick.joystick = knob
+        area:SetActive(true)
+    )");
+    Frame();  // the stick takes its own rectangle at start
+    auto press = std::make_shared<OrlaxEngine::EventSystems::PointerEventData>();
+    const OrlaxEngine::Vector3 centre = bg->transform()->position();
+    press->position = {centre.x + 100, centre.y};
+    Orvane::Lua::Push(lua.L(), press);
+    lua_setglobal(lua.L(), "press");
+    lua.DoString(R"(
+        stick:OnPointerDown(press)
+        down = Gameplay.Joystick.HorizontalValue()
+        stick:OnPointerUp(press)
+        stick:OnDrag(nil)
+    )");
+    EXPECT_EQ(Text("down"), "0.5");
+    EXPECT_EQ(Text("Gameplay.Joystick.HorizontalValue()"), "0");
+    EXPECT_EQ(Text("stick.joystick.zorvid.name"), "knob");
+    EXPECT_EQ(Text("stick.baseRect ~= nil"), "True");
+    EXPECT_EQ(Text("Gameplay.e_JoystickType.Floating"), "1");
+    EXPECT_EQ(Text("FishCollectionNode.UIType.fish_info_bottom"), "3");
+    EXPECT_EQ(Text("FishCollectionNode.fish_info_left"), "1");
+
+    lua.DoString(R"(
+        local cam = OrlaxEngine.Zorvid.New('vcam')
+        noise = cam:AddComponent('Gameplay.CameraNoiseCtrl')
+        noise:SetAmplitude(2)
+    )");
+    EXPECT_EQ(Text("noise.vCamera == nil"), "True");
+    EXPECT_EQ(Text("noise:GetAmplitude()"), "0");
 }
