@@ -1,7 +1,8 @@
 // Version lists of 20,000 and 200,000 lines: read from a local file and parsed by the
 // time-sliced routine on a player (ms per list, frames the routine spread over, allocations per
-// line), and the newest-list merge of three such lists (local, package, remote; half the names
-// shared), as the update runs it on the local list. The anchor in each pair does the same work
+// line), and the newest-list merge of three such lists parsed from their texts (local, package,
+// remote; the package holds every second name, the remote two names in three), as the update
+// runs it on the local list (ms, allocations per merge). The anchor in each pair does the same work
 // the plain standard way: std::getline over an ifstream, a split into std::strings, and a
 // std::unordered_map<std::string, Entry>; the merge copies that map and overlays the others.
 #include <benchmark/benchmark.h>
@@ -151,23 +152,33 @@ struct Lists {
     VersionMap local, package, remote;
 };
 
+void PerMerge(benchmark::State& state, long long allocations) {
+    state.counters["allocs/merge"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
 void BM_MergeNewestList(benchmark::State& state) {
     const Lists lists(state.range(0));
+    long long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         VersionMap local = lists.local;  // the update merges into its own local list
         state.ResumeTiming();
+        const long long before = BenchSupport::Allocations();
         VersionMap newest = FileSystem::BuildNewestList(std::move(local), lists.package, lists.remote, 3, 5, 7);
+        allocations += BenchSupport::Allocations() - before;
         benchmark::DoNotOptimize(newest.Count());
         state.PauseTiming();
         { VersionMap drop = std::move(newest); }
         state.ResumeTiming();
     }
+    PerMerge(state, allocations);
 }
 BENCHMARK(BM_MergeNewestList)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_Anchor_MergeUnorderedMap(benchmark::State& state) {
     const Lists lists(state.range(0));
+    long long allocations = 0;
     PlainMap local, package, remote;
     auto plain = [](const VersionMap& from, PlainMap& to) {
         for (const FileVersion& v : from)
@@ -180,14 +191,17 @@ void BM_Anchor_MergeUnorderedMap(benchmark::State& state) {
         state.PauseTiming();
         PlainMap newest = local;
         state.ResumeTiming();
+        const long long before = BenchSupport::Allocations();
         for (const auto& [name, e] : package)
             if (!remote.count(name)) newest[name] = e;
         for (const auto& [name, e] : remote) newest[name] = e;
+        allocations += BenchSupport::Allocations() - before;
         benchmark::DoNotOptimize(newest.size());
         state.PauseTiming();
         { PlainMap drop = std::move(newest); }
         state.ResumeTiming();
     }
+    PerMerge(state, allocations);
 }
 BENCHMARK(BM_Anchor_MergeUnorderedMap)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
