@@ -318,26 +318,25 @@ void Session::Update() {
             callback();
         }
     }
-    {
-        // An update run from a listener leaves the waiting receive to the outer one, which runs it
-        // once no listener reads a body any longer.
-        ++m_UpdateDepth;
-        const struct Leave {
-            int& depth;
-            ~Leave() { --depth; }
-        } leave{m_UpdateDepth};
-        for (Receiver* receiver : m_ListReceiver) {
-            receiver->Update();
+    // A waiting receive goes on once no listener reads a body any longer: after the outermost
+    // update (one run from a listener leaves it to the outer one), also when a listener failed.
+    ++m_UpdateDepth;
+    const struct Leave {
+        Session& session;
+        ~Leave() {
+            if (--session.m_UpdateDepth == 0) {
+                session.ResumeReceive();
+            }
         }
-    }
-    if (m_UpdateDepth == 0) {
-        ResumeReceive();
+    } leave{*this};
+    for (Receiver* receiver : m_ListReceiver) {
+        receiver->Update();
     }
 }
 
 // A receive that waited for listeners to finish with bodies read in place goes on in the next
 // update. No receive is in flight meanwhile, so nothing parses and the ring does not change.
-void Session::ResumeReceive() {
+void Session::ResumeReceive() noexcept {
     if (m_StalledReceive.load() == 0) {
         return;
     }
@@ -346,15 +345,15 @@ void Session::ResumeReceive() {
     if (token == 0 || !IsCurrent(token)) {
         return;
     }
-    if (m_ReceiveBuffer.ReceivableLineCount() <= 0) {
-        // Listeners are absent or did not get to the bodies: the queued ones take copies, and the
-        // connection reads on as if every body had been copied from the start.
-        for (Receiver* receiver : m_ListReceiver) {
-            receiver->OwnQueuedBodies();
-        }
-        m_ReceiveBuffer.UnpinAll();
-    }
     try {
+        if (m_ReceiveBuffer.ReceivableLineCount() <= 0) {
+            // Listeners are absent or did not get to the bodies: the queued ones take copies, and
+            // the connection reads on as if every body had been copied from the start.
+            for (Receiver* receiver : m_ListReceiver) {
+                receiver->OwnQueuedBodies();
+            }
+            m_ReceiveBuffer.UnpinAll();
+        }
         PostReceive(token);
     } catch (...) {
         Park(std::current_exception());

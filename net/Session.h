@@ -134,7 +134,7 @@ private:
     void Send();
     void StartSend(std::int64_t token, std::int32_t position, std::int32_t count);
     void PostReceive(std::int64_t token);
-    void ResumeReceive();
+    void ResumeReceive() noexcept;
     void OnConnectCompleted(std::int64_t token, const std::error_code& error);
     void OnReceiveCompleted(std::int64_t token, const std::error_code& error, std::size_t bytes);
     void OnSendCompleted(std::int64_t token, const std::error_code& error, std::size_t bytes, std::int32_t position,
