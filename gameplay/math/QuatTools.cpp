@@ -107,7 +107,13 @@ float QuatTools::ClampCurve(float alpha, float clampWeight, int clampSmoothing) 
     const float a = 1.0f - alpha / 180.0f;
     const float c = Mathf::Clamp01(1.0f - (clampWeight - a) / (1.0f - a));
     float d = Mathf::Clamp01(a / clampWeight);
-    for (int i = 0; i < clampSmoothing; ++i) d = std::sin(d * Mathf::PI * 0.5f);
+    // The steps settle on a fixed point within a few dozen rounds; a script's huge count must
+    // not spin the frame for nothing once they have.
+    for (int i = 0; i < clampSmoothing; ++i) {
+        const float next = std::sin(d * Mathf::PI * 0.5f);
+        if (next == d) break;
+        d = next;
+    }
     return c * d;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "GameplayFixture.h"
 #include "gameplay/math/QuatTools.h"
 
@@ -35,6 +37,13 @@ TEST(QuatTools, ClampAngleFollowsTheClampCurve) {
     } cases[] = {{90, 0.5f, 0, 90}, {135, 0.5f, 0, 45}, {135, 1, 0, 0}, {135, 0, 0, 135}, {-135, 0.5f, 0, -45}};
     for (const auto& c : cases)
         EXPECT_NEAR(QuatTools::ClampAngle(c.angle, c.weight, c.smoothing), c.out, 1e-3f) << c.angle << " " << c.weight;
+    // Smoothing steps: d = 0.5 becomes sin(pi/4) after one; a count of any size ends on the
+    // steps' fixed point, as a count of a hundred does.
+    EXPECT_NEAR(QuatTools::ClampAngle(135, 0.5f, 1), 135 * (2.0f / 3) * 0.70710677f, 1e-3f);
+    for (float angle : {100.0f, 135.0f, 170.0f})
+        EXPECT_EQ(QuatTools::ClampAngle(angle, 0.5f, std::numeric_limits<int>::max()),
+                  QuatTools::ClampAngle(angle, 0.5f, 100))
+            << angle;
 }
 
 TEST(QuatTools, LerpAndSlerpReturnTheEndsAtTheBounds) {
