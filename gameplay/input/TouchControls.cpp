@@ -234,6 +234,10 @@ void Joystick::SetJoystickType(e_JoystickType type) {
 }
 
 namespace {
+// A zero-sized background or travel gives no deflection: a NaN would stick in the shared values,
+// which only ever ease towards 0.
+float Share(float v, float of) { return of != 0 ? v / of : 0.0f; }
+
 OrlaxEngine::Camera* PressCamera(const OrlaxEngine::EventSystems::PointerEventData& e) {
     const auto* module = e.pointerPressRaycast.module;
     return module ? module->eventCamera() : nullptr;
@@ -259,13 +263,16 @@ void Joystick::OnDrag(OrlaxEngine::EventSystems::PointerEventData& eventData) {
                                                                                           PressCamera(eventData))
                           .value_or(Vector2::zero());
     const Vector2 s = bg->sizeDelta();
-    InputDirection = {p.x / s.x, p.y / s.y, 0};
+    InputDirection = {Share(p.x, s.x), Share(p.y, s.y), 0};
     if (InputDirection.magnitude() > 1) InputDirection = InputDirection.normalized();
-    const Vector2 knob(std::clamp(InputDirection.x * s.x / DragScale, -RectH, RectH),
-                       std::clamp(InputDirection.y * s.y / DragScale, -RectV, RectV));
+    auto travel = [this](float v, float limit) {
+        const float t = v / DragScale;
+        return std::isnan(t) ? 0.0f : std::clamp(t, -limit, limit);
+    };
+    const Vector2 knob(travel(InputDirection.x * s.x, RectH), travel(InputDirection.y * s.y, RectV));
     SetKnob(knob);
-    HorizontalValue = knob.x / RectH;
-    VerticalValue = knob.y / RectV;
+    HorizontalValue = Share(knob.x, RectH);
+    VerticalValue = Share(knob.y, RectV);
 }
 
 void Joystick::OnPointerUp(OrlaxEngine::EventSystems::PointerEventData&) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GameplayFixture.h"
 #include "core/FrameworkNotis.h"
 #include "core/GameEventManager.h"
@@ -326,4 +328,23 @@ TEST_F(TouchTest, FloatingStickShowsUnderTheFingerAndHidesOnRelease) {
     EXPECT_EQ(Joystick::HorizontalValue, 0);
     EXPECT_EQ(Joystick::VerticalValue, 0);
     EXPECT_FALSE(s.stick->isDrag);
+}
+
+TEST_F(TouchTest, ZeroSizesAndTravelsGiveTheStickNoDeflectionInsteadOfNaN) {
+    struct Case {
+        Vector2 size;
+        float rectH, dragScale;
+    } cases[] = {{{0, 0}, 200, 1}, {{400, 400}, 0, 1}, {{400, 400}, 200, 0}};
+    for (const Case& c : cases) {
+        Stick s = MakeStick(e_JoystickType::Fixed);
+        s.bg->SetSizeDelta(c.size);
+        s.stick->RectH = c.rectH;
+        s.stick->DragScale = c.dragScale;
+        const Vector3 centre = s.bg->transform()->position();
+        auto e = At({centre.x, centre.y + 100});  // straight up: no horizontal deflection
+        s.stick->OnPointerDown(e);
+        EXPECT_FALSE(std::isnan(s.stick->InputDirection.x)) << c.rectH;
+        EXPECT_EQ(Joystick::HorizontalValue, 0) << c.size.x << " " << c.rectH << " " << c.dragScale;
+        OrlaxEngine::Object::DestroyImmediate(s.stick->zorvid());
+    }
 }
