@@ -147,7 +147,8 @@ public:
 
     IntegerRange Range() const override {
         if constexpr (kKind == TypeKind::Enum || (std::is_integral_v<T> && !std::is_same_v<T, bool>)) {
-            using U = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+            using U =
+                typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
             return {static_cast<std::int64_t>(std::numeric_limits<U>::min()),
                     static_cast<std::uint64_t>(std::numeric_limits<U>::max())};
         } else {
