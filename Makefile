@@ -2,8 +2,8 @@
 # make test  - install what is missing, build everything (the tests and tools too), run every test
 # make bench - build and run the benchmarks
 # make fuzz  - build the fuzz harnesses with clang (FUZZ_BUILD) and run each FUZZ_SECONDS seconds
-# make tsan  - build the gameplay tests with ThreadSanitizer (TSAN_BUILD, Debug) and run the flock
-#              worker tests under it
+# make tsan  - build the gameplay and network tests with ThreadSanitizer (TSAN_BUILD, Debug) and
+#              run the flock worker tests and every network test under it
 BUILD ?= build
 TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
@@ -59,8 +59,9 @@ $(TSAN_BUILD)/build.ninja:
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
 
 tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target gameplay_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target gameplay_tests net_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/gameplay/gameplay_tests --gtest_filter='$(TSAN_TESTS)'
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/net/net_tests
 
 clean:
 	rm -rf $(BUILD)
