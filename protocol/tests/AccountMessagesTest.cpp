@@ -37,6 +37,107 @@ TEST(AccountMessages, EveryClassRoundTripsFullyFilled) {
     EXPECT_EQ(credentials, 8u);
 }
 
+TEST(AccountMessages, IdIndexRegistryAndConstants) {
+    using C = ::ClientMessageIdConstants;  // a class of the global namespace
+    const std::vector<IdRow> index = {
+        {C::CS_ACTIVATION_CODE_USE, 1, "CSActivationCodeUseMsg"},
+        {C::SC_ACTIVATION_CODE_USE, 2, "SCActivationCodeUseMsg"},
+        {C::CS_USE_ITEM, 3, "CSUseItemMsg"},
+        {C::CS_BATCH_USE_ITEM, 4, "CSBatchUseItemMsg"},
+        {C::CS_BUY_ITEM, 5, "CSBuyItemMsg"},
+        {C::SC_USE_ITEM, 6, "SCUseItemMsg"},
+        {C::SC_BATCH_USE_ITEM, 7, "SCBatchUseItemMsg"},
+        {C::SC_BUY_ITEM, 8, "SCBuyItemMsg"},
+        {C::CS_CHARA_RENAME, 31, "CSCharaRenameMsg"},
+        {C::CS_CHARA_SET_ICON, 32, "CSCharaSetIconMsg"},
+        {C::CS_CHARA_SET_ICON_BOX, 33, "CSCharaSetIconBoxMsg"},
+        {C::CS_CHARA_SET_SEX, 34, "CSCharaSetSexMsg"},
+        {C::CS_CHARA_SET_SIGN, 35, "CSCharaSetSignMsg"},
+        {C::CS_CHARA_SET_LANG, 36, "CSCharaSetLangMsg"},
+        {C::CS_CHARA_GET_VIP_GIFT, 37, "CSCharaGetVipGiftMsg"},
+        {C::CS_UNBIND_THIRD_PARTY_SDK, 38, "CSUnbindThirdPartySdkMsg"},
+        {C::CS_CHARA_RECEIVE_UN_GET_REWARDS, 39, "CSCharaReceiveUnGetRewardsMsg"},
+        {C::SC_CHARA_RENAME, 40, "SCCharaRenameMsg"},
+        {C::SC_CHARA_SET_ICON, 41, "SCCharaSetIconMsg"},
+        {C::SC_CHARA_SET_ICON_BOX, 42, "SCCharaSetIconBoxMsg"},
+        {C::SC_CHARA_SET_SEX, 43, "SCCharaSetSexMsg"},
+        {C::SC_CHARA_SET_SIGN, 44, "SCCharaSetSignMsg"},
+        {C::SC_CHARA_SET_LANG, 45, "SCCharaSetLangMsg"},
+        {C::SC_CHARA_NOTIFY_LEVEL_UP, 46, "SCCharaNotifyLevelUpMsg"},
+        {C::SC_CHARA_NOTIFY_VIP_LEVEL_UP, 47, "SCCharaNotifyVipLevelUpMsg"},
+        {C::SC_CHARA_GET_VIP_GIFT, 48, "SCCharaGetVipGiftMsg"},
+        {C::SC_UNBIND_THIRD_PARTY_SDK, 49, "SCUnbindThirdPartySdkMsg"},
+        {C::SC_CHARA_UN_GET_REWARDS, 50, "SCCharaUnGetRewardsMsg"},
+        {C::CS_LOGIN_AUTH, 195, "CSLoginAuthMsg"},
+        {C::CS_LOGIN, 196, "CSLoginMsg"},
+        {C::CS_RECONNECT, 197, "CSReconnectMsg"},
+        {C::CS_QUERY_SERVER_LIST_INFO, 198, "CSQueryServerListInfoMsg"},
+        {C::CS_SWITCH_REALM, 199, "CSSwitchRealmMsg"},
+        {C::CS_QUERY_LOGIN_IDX, 200, "CSQueryLoginIdxMsg"},
+        {C::CS_ENTER_GAME, 201, "CSEnterGameMsg"},
+        {C::CS_RE_ENTER_GAME, 202, "CSReEnterGameMsg"},
+        {C::SC_LOGIN_AUTH, 203, "SCLoginAuthMsg"},
+        {C::SC_LOGIN, 204, "SCLoginMsg"},
+        {C::SC_RECONNECT, 205, "SCReconnectMsg"},
+        {C::SC_QUERY_SERVER_LIST_INFO, 206, "SCQueryServerListInfoMsg"},
+        {C::SC_SWITCH_REALM, 207, "SCSwitchRealmMsg"},
+        {C::SC_QUERY_LOGIN_IDX, 208, "SCQueryLoginIdxMsg"},
+        {C::SC_ENTER_GAME, 209, "SCEnterGameMsg"},
+        {C::SC_RE_ENTER_GAME, 210, "SCReEnterGameMsg"},
+        {C::CS_NEW_GUIDE_STORE, 229, "CSNewGuideStoreMsg"},
+        {C::SC_NEW_GUIDE_STORE, 230, "SCNewGuideStoreMsg"},
+        {C::CS_DONE_SHARING, 249, "CSDoneSharingMsg"},
+        {C::CS_DONE_FOLLOW, 250, "CSDoneFollowMsg"},
+        {C::SC_DONE_SHARING, 253, "SCDoneSharingMsg"},
+        {C::SC_DONE_FOLLOW, 254, "SCDoneFollowMsg"},
+        {C::CS_QUERY_CHAR_INFO, 258, "CSQueryCharInfoMsg"},
+        {C::CS_LIKE_QUERY_CHAR_INFO, 259, "CSLikeQueryCharInfoMsg"},
+        {C::SC_QUERY_CHAR_INFO, 267, "SCQueryCharInfoMsg"},
+        {C::SC_LIKE_QUERY_CHAR_INFO, 268, "SCLikeQueryCharInfoMsg"},
+        {C::CS_QUERY_SDK_BOUND_SNS, 294, "CSQuerySdkBoundSnsMsg"},
+        {C::SC_QUERY_SDK_BOUND_SNS, 295, "SCQuerySdkBoundSnsMsg"},
+        {C::CS_SET_PLAYER_SOURCE_TYPE, 329, "CSSetPlayerSourceTypeMsg"},
+        {C::CS_SET_PLAYER_NATIONAL_FLAG, 330, "CSSetPlayerNationalFlagMsg"},
+        {C::SC_SET_PLAYER_SOURCE_TYPE, 331, "SCSetPlayerSourceTypeMsg"},
+        {C::SC_SET_PLAYER_NATIONAL_FLAG, 332, "SCSetPlayerNationalFlagMsg"},
+        {C::CS_SET_PLAYER_FB_ICON_URL, 335, "CSSetPlayerFbIconUrlMsg"},
+        {C::SC_SET_PLAYER_FB_ICON_URL, 336, "SCSetPlayerFbIconUrlMsg"},
+        {C::CS_SET_PLAYER_BADGE, 337, "CSSetPlayerBadgeMsg"},
+        {C::SC_SET_PLAYER_BADGE, 338, "SCSetPlayerBadgeMsg"},
+        {C::CS_SELL_ITEM, 375, "CSSellItemMsg"},
+        {C::SC_SELL_ITEM, 376, "SCSellItemMsg"},
+        {C::SC_ITEM_BATCH_DATA, 25001, "SCItemBatchDataMsg"},
+        {C::SC_ITEM_DATA_DEL, 25002, "SCItemDataDelMsg"},
+        {C::SC_CHARA_BATCH_DATA, 25009, "SCCharaBatchDataMsg"},
+        {C::SC_CHARA_DATA_DEL, 25010, "SCCharaDataDelMsg"},
+        {C::SC_CHARA_RECORD_BATCH_DATA, 25011, "SCCharaRecordBatchDataMsg"},
+        {C::SC_CHARA_RECORD_DATA_DEL, 25012, "SCCharaRecordDataDelMsg"},
+        {C::SC_CHARA_VIP_BATCH_DATA, 25013, "SCCharaVipBatchDataMsg"},
+        {C::SC_CHARA_VIP_DATA_DEL, 25014, "SCCharaVipDataDelMsg"},
+        {C::SC_NEW_GUIDE_BATCH_DATA, 25035, "SCNewGuideBatchDataMsg"},
+        {C::SC_NEW_GUIDE_DATA_DEL, 25036, "SCNewGuideDataDelMsg"},
+        {C::SC_REALM_BATCH_DATA, 25045, "SCRealmBatchDataMsg"},
+        {C::SC_REALM_DATA_DEL, 25046, "SCRealmDataDelMsg"},
+        {C::SC_RES_BATCH_DATA, 25047, "SCResBatchDataMsg"},
+        {C::SC_RES_DATA_DEL, 25048, "SCResDataDelMsg"},
+        {C::SC_STATISTICAL_BATCH_DATA, 25051, "SCStatisticalBatchDataMsg"},
+        {C::SC_STATISTICAL_DATA_DEL, 25052, "SCStatisticalDataDelMsg"},
+        {C::SC_STORE_BATCH_DATA, 25053, "SCStoreBatchDataMsg"},
+        {C::SC_STORE_DATA_DEL, 25054, "SCStoreDataDelMsg"},
+        {C::SC_RES_INFO_BATCH_DATA, 25063, "SCResInfoBatchDataMsg"},
+        {C::SC_RES_INFO_DATA_DEL, 25064, "SCResInfoDataDelMsg"},
+    };
+    ASSERT_EQ(index.size(), 86u);
+    // Rows, keys, key requests and nested records answer -1.
+    ExpectIndex(index, 32, kFamilies);
+}
+
+TEST(AccountMessages, CutBodiesFailCleanly) {
+    for (const StructInfo* s : AccountClasses()) {
+        ExpectEveryPrefixFails(*s);
+    }
+}
+
 TEST(AccountMessages, WireFormsAndTextForms) {
     SystemNotify ok;
     ok.Code(0);
