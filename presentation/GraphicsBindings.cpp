@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/DynamicMaterialController.h"
+#include "graphics/LookAnimation.h"
 #include "graphics/OutlineUtil.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
@@ -84,6 +85,23 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .StaticMethod("RemoveOutlineObjectToLayer", &O::RemoveOutlineObjectToLayer)
         .StaticMethod("ClearOutlineLayerObject", &O::ClearOutlineLayerObject)
         .StaticMethod("SetOutlineLayerParam", &Orvane::Lua::detail::Guarded<&SetOutlineLayerParamBody>);
+
+    using OrlaxEngine::Rendering::Volume;
+    ClassBuilder<Volume, Component>(s, "OrlaxEngine.Rendering.Volume");
+    Orvane::Lua::detail::RegisterComponentType<Volume>("OrlaxEngine.Rendering.Volume");
+    using B = BloomAnimator;
+    // The curve travels by value, as curves do elsewhere in the scripts.
+    ClassBuilder<B, Component>(s, "BloomAnimator")
+        .Method("PlayCurve", &B::PlayCurve)
+        .Property("Volume", [](B& b) { return b.Volume; }, [](B& b, Volume* v) { b.Volume = v; })
+        .Field("initBloomIntensity", &B::initBloomIntensity)
+        .Field("currentState", &B::currentState)
+        .Field("AnimationLength", &B::AnimationLength)
+        .Property("animationCurve", [](B& b) { return std::make_shared<OrlaxEngine::AnimationCurve>(b.animationCurve); },
+                  [](B& b, std::shared_ptr<OrlaxEngine::AnimationCurve> c) {
+                      b.animationCurve = c ? *c : OrlaxEngine::AnimationCurve();
+                  });
+    Orvane::Lua::detail::RegisterComponentType<B>("BloomAnimator");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "engine/Player.h"
 #include "engine/Shader.h"
+#include "engine/Volume.h"
+#include "engine/Zorvid.h"
+#include "graphics/LookAnimation.h"
 #include "graphics/OutlineUtil.h"
 #include "presentation/GraphicsBindings.h"
 #include "script/ScriptApi.h"
@@ -53,6 +56,41 @@ TEST_F(GraphicsBindingsTest, ScriptsDriveOutlinesAndReachTheMaterialController) 
     EXPECT_EQ(Text("Orvane.Graphics.DynamicMaterialController.ID_CausticsTex()"),
               std::to_string(OrlaxEngine::Shader::PropertyToID("_CausticsTex")));
     Orvane::Graphics::OutlineUtil::SetEnable(true);
+}
+
+TEST_F(GraphicsBindingsTest, ScriptsPlayTheBloomFlashWithTheirCurveAndVolume) {
+    OrlaxEngine::Zorvid* z = OrlaxEngine::Zorvid::Create("flash");
+    auto* volume = z->AddComponent<OrlaxEngine::Rendering::Volume>();
+    volume->sharedProfile = std::make_shared<OrlaxEngine::Rendering::VolumeProfile>();
+    auto* bloom = volume->sharedProfile->Add<OrlaxEngine::Rendering::Bloom>(true);
+    bloom->intensity.SetValue(0.75f);
+    lua.DoString(R"(
+        local z = OrlaxEngine.Zorvid.Find('flash')
+        b = z:AddComponent('BloomAnimator')
+        b.Volume = z:GetComponent('OrlaxEngine.Rendering.Volume')
+        local c = OrlaxEngine.AnimationCurve.New()
+        c:AddKey(0, 2)
+        c:AddKey(1, 4)
+        b.animationCurve = c
+        b.AnimationLength = 0.5
+    )");
+    auto* flash = z->GetComponent<BloomAnimator>();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->Volume, volume);
+    EXPECT_EQ(flash->animationCurve.length(), 2);
+    EXPECT_FLOAT_EQ(flash->AnimationLength, 0.5f);
+    // Enabled before the volume was set: the flash finds its bloom when next enabled.
+    z->SetActive(false);
+    z->SetActive(true);
+    EXPECT_EQ(Text("b.initBloomIntensity"), "0.75");
+    lua.DoString("b:PlayCurve()");
+    EXPECT_EQ(Text("b.currentState"), "1");
+    player.Step(0.25f);
+    EXPECT_FLOAT_EQ(bloom->intensity.value(), flash->animationCurve.Evaluate(0.25f));
+    EXPECT_GT(bloom->intensity.value(), 2);
+    player.Step(0.3f);
+    EXPECT_FLOAT_EQ(bloom->intensity.value(), 0.75f);
+    EXPECT_EQ(Text("b.currentState"), "0");
 }
 
 }  // namespace
