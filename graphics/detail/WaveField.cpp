@@ -63,8 +63,10 @@ Vector2 WaveField::InitSpectrum(int n, int m, float t) const {
 }
 
 void WaveField::InitField() {
-    Nplus1 = N + 1;
     m_fourier = std::make_unique<FourierCPU>(N);
+    // The buffers must match the transform, which rounds a size that is not a power of two up.
+    N = m_fourier->m_size;
+    Nplus1 = N + 1;
     const float wl = m_windSpeed.magnitude();
     m_windDirection = wl > 0.00001f ? m_windSpeed / wl : Vector2{0, 0};
 

@@ -56,6 +56,18 @@ TEST_F(OceanTest, SizesArePowersOfTwoWithAnIntegerPassCount) {
     EXPECT_EQ(one.PeformFFT(0, h, s, d), 0);
     EXPECT_FLOAT_EQ(h[0][0].x, 1);
     EXPECT_FLOAT_EQ(h[1][0].y, 4);
+
+    // An ocean whose size is not a power of two works at the transform's size.
+    for (auto [asked, used] : {std::pair{48, 64}, {0, 1}, {-3, 1}}) {
+        OffLineOcean o;
+        o.N = asked;
+        o.Init();
+        o.Tick(1.0f);
+        EXPECT_EQ(o.N, used) << asked;
+        EXPECT_EQ(o.Nplus1, used + 1);
+        EXPECT_EQ(o.m_vertices.size(), static_cast<std::size_t>((used + 1) * (used + 1)));
+        EXPECT_EQ(o.GetDisplacementMap()->width, used);
+    }
 }
 
 TEST_F(OceanTest, FftMatchesANaiveUnnormalisedInverseDft) {
