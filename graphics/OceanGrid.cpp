@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Debug.h"
 #include "engine/Input.h"
 #include "engine/Shader.h"
 #include "engine/Transform.h"
@@ -53,6 +54,13 @@ void OceanProjectedGrid::Init() {
 
 void OceanProjectedGrid::GenMesh() {
     const int n = usedGridSize;
+    if (n < 1 || n > kMaxGridSize) {
+        // (n + 1)² vertices must fit 16-bit indices; the grid keeps the mesh it has.
+        Debug::LogError("OceanProjectedGrid usedGridSize " + std::to_string(n) + " is outside 1.." +
+                        std::to_string(kMaxGridSize));
+        m_gridsize = static_cast<float>(n);
+        return;
+    }
     auto* filter = GetComponent<MeshFilter>();
     if (!filter && zorvid()) filter = zorvid()->AddComponent<MeshFilter>();
     if (!filter) return;

@@ -34,6 +34,7 @@ protected:
 
 class OceanProjectedGrid : public OceanNormalGrid {
 public:
+    static constexpr int kMaxGridSize = 254;  // 255² vertices fit 16-bit indices, 256² do not
     int usedGridSize = 254;
     float usedOceanHeight = 0;
     OrlaxEngine::Vector4 minBias{1, 1, 0.3f, 15};

@@ -81,6 +81,17 @@ TEST_F(SurfaceTest, GridMeshCountsAndAlternatingDiagonals) {
     mesh = grid->GetComponent<MeshFilter>()->sharedMesh;
     EXPECT_EQ(mesh->vertexCount(), 10201);
     EXPECT_EQ(mesh->triangles().size(), 60000u);
+
+    // A size whose vertices would not fit 16-bit indices, or no cells: refused, the mesh stays.
+    for (int size : {255, 0, -4}) {
+        OrlaxEngine::LogCapture log;
+        grid->usedGridSize = size;
+        Frame();
+        Frame();
+        EXPECT_EQ(grid->GetComponent<MeshFilter>()->sharedMesh, mesh) << size;
+        EXPECT_TRUE(log.Has("OceanProjectedGrid usedGridSize " + std::to_string(size) + " is outside 1..254")) << size;
+        EXPECT_EQ(log.Count(OrlaxEngine::LogType::Error), 1u) << size;  // once, not every frame
+    }
 }
 
 TEST_F(SurfaceTest, ProjectorPlacementForCameraPoses) {
