@@ -1,6 +1,7 @@
 #include "presentation/AudioManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "core/Format.h"
@@ -79,6 +80,7 @@ float AudioManager::SourceVolumeScale(const OrlaxEngine::AudioSource& source) {
 // --- volume scales -------------------------------------------------------------------------
 
 bool AudioManager::SetVolumeScale(std::string_view groupName, float scale) {
+    if (std::isnan(scale)) return false;
     auto group = GetMixerGroup(groupName);
     if (!group) return false;
     auto it = _MixerGroupVolumeScaleMap.find(group.get());

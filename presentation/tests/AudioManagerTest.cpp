@@ -48,6 +48,9 @@ TEST_F(AudioTest, NearlySilentGroupsRefuseSoundsAndScalesAreNotClamped) {
     EXPECT_FLOAT_EQ(mgr().GetVolumeScale("Master"), 0.5f);
     EXPECT_FLOAT_EQ(mgr().GetVolumeScale(mgr().MixerGroup_Voice.get()), 1.0f);
     EXPECT_FLOAT_EQ(mgr().GetVolumeScale("Nope"), 0.0f);
+    // A scale that is no number would let every sound of the group through at a volume of NaN.
+    EXPECT_FALSE(mgr().SetVolumeScale("Voice", std::nanf("")));
+    EXPECT_FLOAT_EQ(mgr().GetVolumeScale("Voice"), 1.0f);
 }
 
 TEST_F(AudioTest, ASecondSoundWithATagTakesItOverFadingTheFirstWhenAsked) {
