@@ -237,6 +237,40 @@ TEST_F(SfxTest, LinkTypesFollowTheParentAsTheirTableSays) {
     OrlaxEngine::Object::DestroyImmediate(target);
 }
 
+TEST_F(SfxTest, AttachingKeepsTheWorldPoseOnlyWhereAskedAndANullParentKeepsItWhole) {
+    Template(kFx, Node("hit"));
+    Zorvid* first = Zorvid::Create("first");
+    Zorvid* second = Zorvid::Create("second");
+    first->transform()->SetPosition({1, 0, 0});
+    const Quaternion turned = Quaternion::Euler(0, 90, 0);
+    second->transform()->SetPositionAndRotation({5, 0, 0}, turned);
+    struct Case {
+        bool toSecond, keepPos, keepRot;
+        Vector3 position;
+        Quaternion rotation;
+    } cases[] = {
+        {true, false, false, {6, 1, 0}, turned},  // the local pose under the new parent
+        {true, true, false, {1, 1, 1}, turned},
+        {true, false, true, {6, 1, 0}, Quaternion::identity()},
+        {true, true, true, {1, 1, 1}, Quaternion::identity()},
+        {false, false, false, {1, 1, 1}, Quaternion::identity()},  // no parent: where it stood
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.toSecond) + std::to_string(c.keepPos) + std::to_string(c.keepRot));
+        SfxPlayer* sfx = Play(kFx, 0, first->transform(), nullptr, e_SfxLinkType::PosRotate, {0, 1, 1});
+        mgr().Tick(0.1f, 1.0f);
+        ExpectNear(sfx->sfxTrans->position(), {1, 1, 1});
+        mgr().AttachSfx(sfx->ID, c.toSecond ? second->transform() : nullptr, c.keepPos, c.keepRot);
+        mgr().Tick(0.1f, 1.0f);
+        ExpectNear(sfx->sfxTrans->position(), c.position);
+        ExpectSameRotation(sfx->sfxTrans->rotation(), c.rotation);
+        mgr().StopSfx(sfx->ID);
+    }
+    mgr().AttachSfx(999, second->transform(), true, true);  // no such effect: nothing
+    OrlaxEngine::Object::DestroyImmediate(first);
+    OrlaxEngine::Object::DestroyImmediate(second);
+}
+
 TEST_F(SfxTest, PoseSettersDeriveTheOtherSpaceFromTheParentAtTheTimeTheyAreSet) {
     SfxPlayer sfx(7, kFx);
     ExpectSameRotation(sfx.localRotation(), Quaternion::identity());
