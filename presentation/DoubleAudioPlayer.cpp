@@ -146,6 +146,8 @@ bool DoubleAudioPlayer::Tick(float deltaTime) {
 void DoubleAudioPlayer::FadeOut(float transitionTime) {
     // A track still loading would start after the fade and be heard at full volume.
     m_ctrlQuest.isValid = false;
+    // A stopped track is no longer current, so asking for it again plays it.
+    m_currAudioPath.clear();
     if (!(transitionTime > 0)) {  // also a time that is no number: such a fade would never end
         Stop();
         return;

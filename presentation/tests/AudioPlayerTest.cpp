@@ -183,6 +183,27 @@ TEST_F(AudioTest, ASwitchWithoutTransitionDuringAFadeSilencesTheFadingTrack) {
     }
 }
 
+TEST_F(AudioTest, MusicStoppedWhilePlayingOrLoadingPlaysAgainWhenAskedAgain) {
+    for (bool loading : {false, true}) {
+        SCOPED_TRACE(loading);
+        const std::string path = Clip(loading ? 2 : 1);
+        assets.AddClip(path, 30, !loading);
+        mgr().PlayBGM(path, 0, 1.0f, 1, 0);
+        mgr().Tick(0.5f);
+        mgr().StopBGM(loading ? 1.0f : 0.0f);
+        mgr().PlayBGM(path, 0, 1.0f, 1, 0);
+        while (assets.Finish(path)) {
+        }
+        DoubleAudioPlayer* music = mgr().bgmPlayer();
+        EXPECT_EQ(music->audioPath(), path);
+        const bool side = music->isA();
+        ASSERT_TRUE(music->clipPlayable(side).IsValid());
+        EXPECT_EQ(music->clipPlayable(side).GetClip()->name(), path);
+        EXPECT_TRUE((side ? music->sourceA() : music->sourceB())->enabled());
+        mgr().StopBGM(0);
+    }
+}
+
 TEST_F(AudioTest, StoppingMusicWhileItLoadsDropsTheTrack) {
     assets.AddClip(Clip(1), 30, false);
     mgr().PlayBGM(Clip(1), 0, 1.0f, 1, 0);
