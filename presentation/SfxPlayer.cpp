@@ -159,6 +159,8 @@ void SfxPlayer::PostProcessAsset() {
         trailRendererTimeArray.push_back(t ? t->time : 0.0f);
         if (t) t->SetEnabled(false);
     }
+    // A speed or time scale received while loading would otherwise wait for its next change.
+    UpdateSpeeds();
     m_loadState = 2;
     SetEnabled(m_enabled);
     if (OnResReady.Count() > 0) OnResReady.Invoke(ID);

@@ -203,6 +203,19 @@ TEST_F(SfxTest, SpeedAndTimeScaleReachTrailsAndMaterialTimersAndLayersFollowTheN
     }
 }
 
+TEST_F(SfxTest, ASpeedSetWhileTheTemplateLoadsReachesTheInstanceWhenItIsReady) {
+    Template(kFx, Node("hit", {Record("MaterialCustomTimer")}, {Node("trail", {Record("TrailRenderer")})}), false);
+    SfxPlayer* sfx = Play(kFx);
+    mgr().Tick(0.1f, 0.5f);
+    sfx->SetSpeed(4);
+    ASSERT_TRUE(assets.Finish(kFx));
+    ASSERT_TRUE(sfx->sfxObj);
+    // The game's time scale of 0.5 counts too: the effect runs at 2.
+    EXPECT_FLOAT_EQ(Find<OrlaxEngine::TrailRenderer>(sfx, "trail")->time, 1.0f);
+    EXPECT_FLOAT_EQ(sfx->sfxObj->GetComponent<Orvane::Graphics::MaterialCustomTimer>()->speed(), 2.0f);
+    EXPECT_FLOAT_EQ(sfx->trailRendererTimeArray.at(0), 2.0f);
+}
+
 TEST_F(SfxTest, LinkTypesFollowTheParentAsTheirTableSays) {
     Template(kFx, Node("hit"));
     Zorvid* parent = Zorvid::Create("parent");
