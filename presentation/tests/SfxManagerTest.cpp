@@ -216,6 +216,26 @@ TEST_F(SfxTest, ASpeedSetWhileTheTemplateLoadsReachesTheInstanceWhenItIsReady) {
     EXPECT_FLOAT_EQ(sfx->trailRendererTimeArray.at(0), 2.0f);
 }
 
+TEST_F(SfxTest, ResReadyIsRaisedOnceWhenTheInstanceIsReadyInsideLoadResWhenLoadedAlready) {
+    for (bool ready : {true, false}) {
+        SCOPED_TRACE(ready);
+        Template(kFx, Node("hit"), ready);
+        SfxPlayer sfx(5, kFx);
+        std::vector<int> raised;
+        sfx.OnResReady.Add([&](int id) { raised.push_back(id); });
+        sfx.LoadRes();
+        EXPECT_EQ(raised.size(), ready ? 1u : 0u);
+        if (!ready) {
+            ASSERT_TRUE(assets.Finish(kFx));
+        }
+        EXPECT_EQ(raised, std::vector<int>{5});
+        EXPECT_EQ(sfx.m_loadState, 2);
+        sfx.LoadRes();  // loaded: no second load, no second event
+        EXPECT_EQ(raised.size(), 1u);
+        sfx.ReleaseRes();
+    }
+}
+
 TEST_F(SfxTest, LinkTypesFollowTheParentAsTheirTableSays) {
     Template(kFx, Node("hit"));
     Zorvid* parent = Zorvid::Create("parent");
