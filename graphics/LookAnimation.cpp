@@ -28,7 +28,8 @@ void BloomAnimator::Update() {
     if (currentState != STATE::PLAYING) return;
     currentTime += Time::deltaTime();
     if (bloom) bloom->intensity.SetValue(animationCurve.Evaluate(currentTime));
-    if (currentTime > AnimationLength) ResetAnim();
+    // Also ends a flash whose length is NaN (a script's), which would otherwise never end.
+    if (!(currentTime <= AnimationLength)) ResetAnim();
 }
 
 void BloomAnimator::ResetAnim() {

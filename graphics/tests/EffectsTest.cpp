@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Camera.h"
 #include "engine/Clock.h"
 #include "engine/Debug.h"
@@ -357,6 +359,11 @@ TEST_F(EffectsTest, BloomFlashEndsOnTheFrameItPassesItsLengthAndFogResets) {
     EXPECT_NEAR(seen[0], 0.1f, 1e-4);
     EXPECT_FLOAT_EQ(seen.back(), 0.4f);  // the frame past 1 s restores the volume's own value
     EXPECT_EQ(flash->currentState, BloomAnimator::STATE::IDLE);
+    flash->AnimationLength = std::nanf("");
+    flash->PlayCurve();
+    Frame(1.0 / 30);
+    EXPECT_EQ(flash->currentState, BloomAnimator::STATE::IDLE);
+    EXPECT_FLOAT_EQ(bloom->intensity.value(), 0.4f);
 
     auto* fog = vz->AddComponent<FogAnimProxy>();
     fog->AnimFogColor = Color{1, 0, 0, 1};
