@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CLogger.h"
+#include "engine/Gizmos.h"
 #include "engine/Mathf.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -42,6 +43,22 @@ Vector3 ElseBattleRect::GetFishDir() const { return transform()->TransformDirect
 void ElseBattleRect::Update() {
     if (m_fishSpeed > 0) FishNodePos += m_fishDir * (m_fishSpeed * OrlaxEngine::Time::deltaTime());
     ClampIntoArea();
+}
+
+void ElseBattleRect::OnDrawGizmos() {
+    using OrlaxEngine::Gizmos;
+    const OrlaxEngine::Transform* t = transform();
+    const Vector3 nearLeft = t->TransformPoint({NearMinX, 0, 0});
+    const Vector3 nearRight = t->TransformPoint({NearMaxX, 0, 0});
+    const Vector3 farLeft = t->TransformPoint({FarMinX, 0, FarValue});
+    const Vector3 farRight = t->TransformPoint({FarMaxX, 0, FarValue});
+    Gizmos::SetColor(OrlaxEngine::Color::yellow());
+    Gizmos::DrawLine(nearLeft, nearRight);
+    Gizmos::DrawLine(nearRight, farRight);
+    Gizmos::DrawLine(farRight, farLeft);
+    Gizmos::DrawLine(farLeft, nearLeft);
+    Gizmos::SetColor(OrlaxEngine::Color::green());
+    Gizmos::DrawWireSphere(GetFishWorldPos(), 2);
 }
 
 void ElseBattleRect::ClampIntoArea() {

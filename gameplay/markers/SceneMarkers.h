@@ -38,6 +38,8 @@ public:
 
 protected:
     void Update() override;
+    // Scene view: the area's edges in yellow, the marker as a green wire sphere.
+    void OnDrawGizmos() override;
 
 private:
     // The row's x bounds at relative depth t.

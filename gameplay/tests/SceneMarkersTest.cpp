@@ -2,6 +2,7 @@
 
 #include "GameplayFixture.h"
 #include "engine/Camera.h"
+#include "engine/Gizmos.h"
 #include "engine/Transform.h"
 #include "engine/UIRectTransform.h"
 #include "engine/Zorvid.h"
@@ -48,6 +49,28 @@ TEST_F(MarkersTest, MarkerIsClampedIntoTheTrapezoid) {
         Frame();
         ExpectNear(r->FishNodePos, c.out);
     }
+}
+
+TEST_F(MarkersTest, TheSceneViewDrawsTheAreaInYellowAndTheMarkerInGreen) {
+    ElseBattleRect* r = Rect();
+    r->transform()->SetPosition({100, 0, 0});
+    r->FishNodePos = {0, 0, 10};
+    OrlaxEngine::Gizmos::ClearCalls();
+    player.DrawGizmos();
+    const auto calls = OrlaxEngine::Gizmos::calls();
+    OrlaxEngine::Gizmos::ClearCalls();
+    ASSERT_EQ(calls.size(), 5u);
+    const Vector3 corners[] = {{90, 0, 0}, {110, 0, 0}, {120, 0, 20}, {80, 0, 20}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(calls[i].kind, "DrawLine");
+        EXPECT_EQ(calls[i].color, OrlaxEngine::Color::yellow());
+        ExpectNear(calls[i].from, corners[i]);
+        ExpectNear(calls[i].to, corners[(i + 1) % 4]);
+    }
+    EXPECT_EQ(calls[4].kind, "DrawWireSphere");
+    EXPECT_EQ(calls[4].color, OrlaxEngine::Color::green());
+    ExpectNear(calls[4].from, {100, 0, 10});
+    EXPECT_EQ(calls[4].radius, 2);
 }
 
 TEST_F(MarkersTest, MarkerDriftsAlongItsHeadingAndStopsAtTheFarEdge) {
