@@ -1,8 +1,10 @@
 #include "gameplay/bind/GameplayBindings.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
+#include "engine/Raycasters.h"
 #include "gameplay/bind/EntityBindings.h"
 #include "gameplay/bind/detail/QuaternionValue.h"
 #include "gameplay/bind/RodBindings.h"
@@ -51,6 +53,18 @@ template <class T>
 std::function<void(T*)> Callback(std::shared_ptr<LuaFunction> f) {
     if (!f) return {};
     return [f](T* self) { f->Invoke(self); };
+}
+
+// Pointer data a script kept may name a raycaster destroyed since: its press camera is then
+// unknown, and the handler converts without one.
+template <void (Joystick::*Handler)(OrlaxEngine::EventSystems::PointerEventData&)>
+void ScriptPointer(Joystick& stick, std::shared_ptr<OrlaxEngine::EventSystems::PointerEventData> e) {
+    if (!e) return;
+    OrlaxEngine::EventSystems::PointerEventData data = *e;
+    const auto live = OrlaxEngine::EventSystems::BaseRaycaster::All();
+    if (std::find(live.begin(), live.end(), data.pointerPressRaycast.module) == live.end())
+        data.pointerPressRaycast.module = nullptr;
+    (stick.*Handler)(data);
 }
 
 // ok, screenpos = WorldPosToScreenPos(worldPos)
@@ -299,8 +313,6 @@ void BindInput(LuaState& s) {
         .Field("CameraZoomInDefaultRotation", &FishCollectionHelper::CameraZoomInDefaultRotation);
     RegisterComponentType<FishCollectionHelper>("FishCollectionHelper");
 
-    using OrlaxEngine::EventSystems::PointerEventData;
-    using PointerData = std::shared_ptr<PointerEventData>;
     using Image = OrlaxEngine::UI::Image;
     ClassBuilder<JoystickTypeNames>(s, "Gameplay.e_JoystickType").Constant("Fixed", 0).Constant("Floating", 1);
     ClassBuilder<Joystick, Component>(s, "Gameplay.Joystick")
@@ -321,9 +333,9 @@ void BindInput(LuaState& s) {
         .Field("RectV", &Joystick::RectV)
         .Field("FixedContainerPos", &Joystick::FixedContainerPos)
         .Method("SetJoystickType", &Joystick::SetJoystickType)
-        .Method("OnPointerDown", [](Joystick& j, PointerData e) { if (e) j.OnPointerDown(*e); })
-        .Method("OnDrag", [](Joystick& j, PointerData e) { if (e) j.OnDrag(*e); })
-        .Method("OnPointerUp", [](Joystick& j, PointerData e) { if (e) j.OnPointerUp(*e); })
+        .Method("OnPointerDown", &ScriptPointer<&Joystick::OnPointerDown>)
+        .Method("OnDrag", &ScriptPointer<&Joystick::OnDrag>)
+        .Method("OnPointerUp", &ScriptPointer<&Joystick::OnPointerUp>)
         .StaticMethod("HorizontalValue", StaticValue<&Joystick::HorizontalValue>())
         .StaticMethod("VerticalValue", StaticValue<&Joystick::VerticalValue>());
     RegisterComponentType<Joystick>("Gameplay.Joystick");

@@ -4,7 +4,9 @@
 
 #include "GameplayFixture.h"
 #include "core/Value.h"
+#include "engine/Camera.h"
 #include "engine/EventSystem.h"
+#include "engine/Raycasters.h"
 #include "engine/UIImage.h"
 #include "engine/UIRectTransform.h"
 #include "gameplay/bind/GameplayBindings.h"
@@ -175,6 +177,15 @@ TEST_F(BindingsTest, ScriptsDriveTheStickThroughItsPointerHandlersAndReachTheEnu
     )");
     EXPECT_EQ(Text("down"), "0.5");
     EXPECT_EQ(Text("Gameplay.Joystick.HorizontalValue()"), "0");
+
+    // Pointer data the script kept past its raycaster: the handler goes on without a press camera.
+    Zorvid* eye = Zorvid::Create("eye");
+    eye->AddComponent<OrlaxEngine::Camera>();
+    press->pointerPressRaycast.module = eye->AddComponent<OrlaxEngine::EventSystems::PhysicsRaycaster>();
+    OrlaxEngine::Object::DestroyImmediate(eye);
+    Frame();
+    lua.DoString("stick:OnDrag(press)");
+    EXPECT_EQ(Text("Gameplay.Joystick.HorizontalValue()"), "0.5");
     EXPECT_EQ(Text("stick.joystick.zorvid.name"), "knob");
     EXPECT_EQ(Text("stick.baseRect ~= nil"), "True");
     EXPECT_EQ(Text("Gameplay.e_JoystickType.Floating"), "1");
