@@ -307,6 +307,11 @@ TEST_F(RodTest, SmoothCurvesRunFromTheFirstToTheLastPoint) {
     for (Case c : {Case{2.5f, 6}, Case{3.5f, 12}, Case{0.2f, 3}, Case{-4, 3}, Case{std::nanf(""), 3}, Case{1e9f, 3072}})
         EXPECT_EQ(LineSmooth::MakeSmoothCurve(three, c.smoothness).size(), c.points) << c.smoothness;
     EXPECT_TRUE(LineSmooth::MakeSmoothCurve({}, 2).empty());
+    // A polyline too long for the step budget is refused with an error, not worked through.
+    const std::vector<Vector3> longLine(30000, Vector3{1, 2, 3});
+    EXPECT_TRUE(LineSmooth::MakeSmoothCurve(longLine, 1).empty());
+    EXPECT_TRUE(Logged("LineSmooth.MakeSmoothCurve refused: 30000 points at smoothness 1 exceed 268435456 steps"));
+    EXPECT_EQ(LineSmooth::MakeSmoothCurve(std::vector<Vector3>(51, Vector3{1, 2, 3}), 64).size(), 51u * 64);
 }
 
 TEST_F(RodTest, BattleHelperTipsForcesAndDashes) {
