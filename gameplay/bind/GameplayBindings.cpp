@@ -7,6 +7,7 @@
 #include "engine/Raycasters.h"
 #include "gameplay/bind/EntityBindings.h"
 #include "gameplay/bind/detail/QuaternionValue.h"
+#include "gameplay/bind/detail/RefMapTable.h"
 #include "gameplay/bind/RodBindings.h"
 #include "gameplay/camera/CameraControls.h"
 #include "gameplay/flock/FlockBindings.h"
@@ -65,6 +66,17 @@ void ScriptPointer(Joystick& stick, std::shared_ptr<OrlaxEngine::EventSystems::P
     if (std::find(live.begin(), live.end(), data.pointerPressRaycast.module) == live.end())
         data.pointerPressRaycast.module = nullptr;
     (stick.*Handler)(data);
+}
+
+// bg.BGDict and StaticTagNode.TagDict(): table copies of the registries.
+int BGDictBody(lua_State* L) {
+    const FishSceneBG* bg = Orvane::Lua::Get<FishSceneBG*>(L, 1);
+    detail::PushRefMap(L, bg ? &bg->BGDict : nullptr);
+    return 1;
+}
+int TagDictBody(lua_State* L) {
+    detail::PushRefMap(L, &StaticTagNode::TagDict);
+    return 1;
 }
 
 // ok, screenpos = WorldPosToScreenPos(worldPos)
@@ -169,6 +181,7 @@ void BindMarkers(LuaState& s) {
     ClassBuilder<FishSceneBG, Component>(s, "FishSceneBG")
         .Constant("__typename", std::string("FishSceneBG"))
         .Field("BGList", &FishSceneBG::BGList)
+        .Property("BGDict", &Orvane::Lua::detail::Guarded<&BGDictBody>)
         .Method("SetSceneBG", &FishSceneBG::SetSceneBG)
         .Method("DisableAllBG", &FishSceneBG::DisableAllBG)
         .StaticMethod("Instance", [] { return FishSceneBG::Instance.Get(); });
@@ -177,7 +190,8 @@ void BindMarkers(LuaState& s) {
     ClassBuilder<StaticTagNode, Component>(s, "StaticTagNode")
         .Constant("__typename", std::string("StaticTagNode"))
         .Field("Tag", &StaticTagNode::Tag)
-        .StaticMethod("GetZorvidByTag", &StaticTagNode::GetZorvidByTag);
+        .StaticMethod("GetZorvidByTag", &StaticTagNode::GetZorvidByTag)
+        .StaticMethod("TagDict", &Orvane::Lua::detail::Guarded<&TagDictBody>);
     RegisterComponentType<StaticTagNode>("StaticTagNode");
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "gameplay/bind/detail/RefMapTable.h"
 #include "gameplay/pool/SfxAssetLoader.h"
 #include "gameplay/rod/BattleHelper.h"
 #include "gameplay/rod/FishInfo.h"
@@ -46,13 +47,8 @@ void SetConstraints(RodController& r, std::vector<Component*> list) {
 
 // rod.handBoneDict: a table of bone name to transform, a copy of the rod's map.
 int HandBoneDictBody(lua_State* L) {
-    RodController* rod = Orvane::Lua::Get<RodController*>(L, 1);
-    lua_createtable(L, 0, rod ? static_cast<int>(rod->handBoneDict.size()) : 0);
-    if (!rod) return 1;
-    for (const auto& [name, bone] : rod->handBoneDict) {
-        Orvane::Lua::Push(L, bone);
-        lua_setfield(L, -2, name.c_str());
-    }
+    const RodController* rod = Orvane::Lua::Get<RodController*>(L, 1);
+    PushRefMap(L, rod ? &rod->handBoneDict : nullptr);
     return 1;
 }
 

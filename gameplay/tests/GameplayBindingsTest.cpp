@@ -200,3 +200,25 @@ TEST_F(BindingsTest, ScriptsDriveTheStickThroughItsPointerHandlersAndReachTheEnu
     EXPECT_EQ(Text("noise.vCamera == nil"), "True");
     EXPECT_EQ(Text("noise:GetAmplitude()"), "0");
 }
+
+TEST_F(BindingsTest, ScriptsReadTheBackgroundAndTagRegistriesAsTables) {
+    lua.DoString(R"(
+        local host = OrlaxEngine.Zorvid.New('scene')
+        host:SetActive(false)
+        bg = host:AddComponent('FishSceneBG')
+        bg.BGList = {OrlaxEngine.Zorvid.New('sea'), OrlaxEngine.Zorvid.New('lake')}
+        host:SetActive(true)
+        local tagged = OrlaxEngine.Zorvid.New('dock')
+        tagged:SetActive(false)
+        tagged:AddComponent('StaticTagNode').Tag = 'pier'
+        tagged:SetActive(true)
+        bg:SetSceneBG('lake')
+    )");
+    EXPECT_EQ(Text("bg.BGDict.sea.name"), "sea");
+    EXPECT_EQ(Text("bg.BGDict.lake.activeSelf"), "True");
+    EXPECT_EQ(Text("bg.BGDict.sea.activeSelf"), "False");
+    EXPECT_EQ(Text("StaticTagNode.TagDict().pier.name"), "dock");
+    OrlaxEngine::Object::DestroyImmediate(OrlaxEngine::Zorvid::Find("dock"));
+    EXPECT_EQ(Text("StaticTagNode.TagDict().pier == nil"), "True");
+    Gameplay::StaticTagNode::TagDict.clear();
+}
