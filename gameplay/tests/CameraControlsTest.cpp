@@ -165,6 +165,7 @@ TEST_F(CameraTest, StagesAndCullMasks) {
 
     // The camera removed from under the helper: its calls find no camera instead of a freed one.
     OrlaxEngine::Object::DestroyImmediate(z->GetComponent<OrlaxEngine::Camera>());
+    Frame();
     m->SetCullMask(3);
     m->RevertCullMask();
     EXPECT_EQ(m->GetNowCullMask(), 0);
