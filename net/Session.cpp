@@ -442,7 +442,7 @@ void Session::OnConnectCompleted(std::int64_t token, const std::error_code& erro
 void Session::PostReceive(std::int64_t token) {
     const std::int32_t free = m_ReceiveBuffer.UnwrittenLineCount();
     if (free <= 0) {
-        throw SessionException("Receive buffer is not big enough before receive. the buffer is full!");
+        throw SessionException(kReceiveBufferFull);
     }
     const std::int32_t receivable = m_ReceiveBuffer.ReceivableLineCount();
     if (receivable <= 0) {

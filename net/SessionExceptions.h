@@ -45,6 +45,9 @@ public:
     explicit SessionException(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A receive is due and the receive ring has no room, or a frame announces more than it can hold.
+inline constexpr const char* kReceiveBufferFull = "Receive buffer is not big enough before receive. the buffer is full!";
+
 // A connect, send or receive completed with an error; the message is the error's name.
 class SocketErrorException : public std::runtime_error {
 public:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "net/PlatformExceptions.h"
 #include "net/Receiver.h"
 #include "net/SessionExceptions.h"
 
@@ -107,10 +108,13 @@ void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
             }
             m_MsgBodyLength = Be32(h + 10);
             const std::int32_t limit = capacity - kHeaderLength;
-            if (m_MsgBodyLength < 0 || m_MsgBodyLength > limit) [[unlikely]] {
-                throw SessionException("Invalid message body length " + std::to_string(m_MsgBodyLength) + " of message " +
-                                       std::to_string(m_MsgID) + "; the receive buffer holds at most " +
-                                       std::to_string(limit) + " body bytes.");
+            // Refused at the header, with the errors the frame would meet once its bytes were
+            // awaited: a negative length fails the body's area, a longer one fills the ring.
+            if (m_MsgBodyLength < 0) [[unlikely]] {
+                throw ArgumentOutOfRangeException("size");
+            }
+            if (m_MsgBodyLength > limit) [[unlikely]] {
+                throw SessionException(kReceiveBufferFull);
             }
             m_ReceiveReadState = ReceiveReadState::Body;
         }

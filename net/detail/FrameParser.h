@@ -25,8 +25,9 @@ public:
     FrameParser(ReceiveBuffer& ring, std::atomic<std::uint8_t>& lastMsgReceiveID);
 
     void Reset();
-    // Parses every whole frame held; returns when the next one is incomplete. A body length that
-    // is negative or cannot fit the ring raises SessionException before anything is waited for.
+    // Parses every whole frame held; returns when the next one is incomplete. A negative body length
+    // (ArgumentOutOfRangeException "size") or one the ring cannot hold (SessionException, the ring
+    // full) is refused before anything is waited for.
     void Parse(const std::vector<Receiver*>& receivers);
 
     ReceiveReadState State() const { return m_ReceiveReadState; }

@@ -162,11 +162,13 @@ TEST_F(SessionTest, NetworkFailuresAreRaisedByUpdateAndDisconnect) {
     };
     const std::vector<Case> cases = {
         {"negative body length", [](PeerConnection& p) { p.Send(Frame(1, {}, 0, 0, -1)); },
-         "Invalid message body length -1 of message 1"},
+         "Specified argument was out of the range of valid values. (Parameter 'size')"},
+        {"most negative body length", [](PeerConnection& p) { p.Send(Frame(1, {}, 0, 0, INT32_MIN)); },
+         "Specified argument was out of the range of valid values. (Parameter 'size')"},
         {"body larger than the ring", [](PeerConnection& p) { p.Send(Frame(1, {}, 0, 0, kRing - 13)); },
-         "Invalid message body length 243 of message 1; the receive buffer holds at most 242 body bytes."},
+         "Receive buffer is not big enough before receive. the buffer is full!"},
         {"huge body length", [](PeerConnection& p) { p.Send(Frame(1, {}, 0, 0, 0x7FFFFFFF)); },
-         "Invalid message body length 2147483647"},
+         "Receive buffer is not big enough before receive. the buffer is full!"},
         {"receiver fails", [](PeerConnection& p) { p.Send(Concat({Frame(666, {1}), Frame(2, {})})); },
          "receiver failed on 666"},
         {"peer closes mid-frame",
