@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 
 #include "core/CLogger.h"
+#include "core/NumberText.h"
 #include "core/PrintableText.h"
 #include "core/NotiCenter.h"
 #include "core/FrameworkNotis.h"
@@ -24,15 +24,8 @@ using OrlaxEngine::Routine;
 namespace Framework::FileSys {
 namespace {
 
-std::optional<std::int64_t> ParseInt64(std::string_view text) {
-    text = detail::Trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+// One sign at most: "+-5" is no number.
+std::optional<std::int64_t> ParseInt64(std::string_view text) { return TryParseInteger<std::int64_t>(text); }
 
 bool IsReleaseBundle(std::string_view name, std::size_t& index) {
     for (std::size_t i = 0; i < FileSystem::RELEASE_BUNDLE_LIST.size(); ++i)

@@ -46,6 +46,7 @@ TEST_F(ResourcesTest, VersionListLines) {
         {"x.txt|" + kMd5 + "|  42 \r", true, "x.txt", 42, std::nullopt, ""},
         {"x.txt|" + kMd5 + "|12ab", true, "x.txt", 0, std::nullopt, ""},
         {"x.txt|" + kMd5 + "|", true, "x.txt", 0, std::nullopt, ""},
+        {"x.txt|" + kMd5 + "|+-3", true, "x.txt", 0, std::nullopt, ""},
         {"", false, "", 0, std::nullopt, ""},
         {"   \r", false, "", 0, std::nullopt, ""},
         {"x.txt|" + kMd5, false, "", 0, std::nullopt, invalid + "x.txt|" + kMd5},
@@ -97,6 +98,9 @@ TEST_F(ResourcesTest, BuildNumbers) {
     EXPECT_EQ(FileSystem::ParseBuildNo("9000000000"), 9000000000LL);
     EXPECT_EQ(FileSystem::ParseBuildNo("12 3"), std::nullopt);
     EXPECT_EQ(FileSystem::ParseBuildNo("abc"), std::nullopt);
+    EXPECT_EQ(FileSystem::ParseBuildNo("-7"), -7);
+    EXPECT_EQ(FileSystem::ParseBuildNo("+-7"), std::nullopt);
+    EXPECT_EQ(FileSystem::ParseBuildNo("-+7"), std::nullopt);
     EXPECT_EQ(FileSystem::ParseBuildNo(""), std::nullopt);
     EXPECT_EQ(FileSystem::ParseBuildNo("99999999999999999999"), std::nullopt);
 }
