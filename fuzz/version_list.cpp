@@ -76,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (bool anyLineEnd : {false, true}) {
         VersionMap parsed;
         fuzz::RunToEnd(FileSystem::ParseFileVerText(std::string(text), anyLineEnd, parsed));
+        // Written back as the local list, which the next start reads at either line end.
         VersionMap back;
-        fuzz::RunToEnd(FileSystem::ParseFileVerText(parsed.ToText(), false, back));
+        fuzz::RunToEnd(FileSystem::ParseFileVerText(parsed.ToText(), true, back));
         fuzz::Check(back.Count() == parsed.Count(), "a whole-text list reads back with another count");
         for (std::size_t i = 0; i < parsed.Count(); ++i) {
             fuzz::Check(Inside(root, parsed[i].name()),

@@ -175,13 +175,16 @@ LineKind SplitLine(std::string_view line, LineFields& entry) {
     if ((count != 3 && count != 4) || line.size() > UINT32_MAX)
         return detail::Trim(line).empty() ? LineKind::Blank : LineKind::Invalid;
     if (!PathSafety::IsSafeName(f[0])) return LineKind::Unsafe;
+    const std::optional<std::string_view> dlc = count == 4 ? std::optional(detail::Trim(f[3])) : std::nullopt;
+    // A list read at "\n" only (remote, packaged) can hold a "\r" inside the md5 or dlc; written
+    // back as the local list, which reads at either line end, it would split into other lines.
+    if (f[1].find_first_of("\r\n") != std::string_view::npos ||
+        (dlc && dlc->find_first_of("\r\n") != std::string_view::npos))
+        return LineKind::Invalid;
     entry.name = f[0];
     entry.md5 = f[1];
     entry.size = ParseInt64(f[2]).value_or(0);
-    if (count == 4)
-        entry.belongDLC = detail::Trim(f[3]);
-    else
-        entry.belongDLC.reset();
+    entry.belongDLC = dlc;
     return LineKind::Entry;
 }
 

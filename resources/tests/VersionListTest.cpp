@@ -51,6 +51,9 @@ TEST_F(ResourcesTest, VersionListLines) {
         {"   \r", false, "", 0, std::nullopt, ""},
         {"x.txt|" + kMd5, false, "", 0, std::nullopt, invalid + "x.txt|" + kMd5},
         {"a|b|1|d|e", false, "", 0, std::nullopt, invalid + "a|b|1|d|e"},
+        // A "\r" inside md5 or dlc (a list read at "\n" only) would not survive the local list.
+        {"x.txt|AB\rCD|1", false, "", 0, std::nullopt, invalid + "x.txt|AB\\rCD|1"},
+        {"x.txt|" + kMd5 + "|1| se\ra \r", false, "", 0, std::nullopt, invalid + "x.txt|" + kMd5 + "|1| se\\ra \\r"},
         {"../x|" + kMd5 + "|1", false, "", 0, std::nullopt,
          "FileSystem->ParseFileVerInfo Unsafe name : ../x|" + kMd5 + "|1"},
     };
@@ -238,6 +241,19 @@ TEST_F(ResourcesTest, ParsedEntriesOutliveTheirLists) {
     EXPECT_EQ(newest.Count(), 3u);
     EXPECT_EQ(newest[0].name(), "a.txt");
     EXPECT_EQ(copy.ToText(), "z|" + kMd5 + "|9|\n");
+}
+
+// The update writes the newest list with "\n" ends and reads it back at the next start as a
+// local file (either line end): a list read at "\n" only must come back entry for entry.
+TEST_F(ResourcesTest, WrittenListReadsBackAsLocalList) {
+    const std::string text = "a.txt|" + kMd5 + "|1\r\nb|AB\rCD|2\nc|" + kMd5 + "|3|se\ra\nd|" + kMd5 + "|4|sea\r\n";
+    VersionMap remote;
+    RunToEnd(FileSystem::ParseFileVerText(text, false, remote));
+    VersionMap local;
+    RunToEnd(FileSystem::ParseFileVerText(remote.ToText(), true, local));
+    EXPECT_EQ(local.ToText(), remote.ToText());
+    EXPECT_THAT(Describe(local), ::testing::ElementsAre("a.txt=" + kMd5, "d=" + kMd5));
+    EXPECT_EQ(local.Find("d")->belongDLC(), "sea");
 }
 
 // The line ends are counted ahead to refuse a long list before parsing it: exactly the cap
