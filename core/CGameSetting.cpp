@@ -27,7 +27,8 @@ std::function<bool(std::string_view)>& LanguageTableLoader() {
     return loader;
 }
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// NaN (a script's or the file's) becomes 0: it would otherwise reach the mixer and the file.
+float Clamp01(float v) { return v > 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f; }
 
 void SetMixerScale(std::string_view group, float scale) {
     if (auto* mixer = Framework::Audio::IAudioMixer::Current()) mixer->SetVolumeScale(group, scale);

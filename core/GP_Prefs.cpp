@@ -88,40 +88,10 @@ std::string GP_Prefs::GetCustomString(std::string_view key, bool charDomain) con
     return PlayerPrefs::GetString(CustomKey(key, charDomain), "");
 }
 
-void GP_Prefs::ClearAll() {
-    for (const std::string& key : Written()) PlayerPrefs::DeleteKey(key);
-    PlayerPrefs::DeleteKey(KEY_INDEX);
-}
+void GP_Prefs::ClearAll() { PlayerPrefs::DeleteAll(); }
 
-void GP_Prefs::SetInt(const std::string& key, int value) {
-    PlayerPrefs::SetInt(key, value);
-    Remember(key);
-}
+void GP_Prefs::SetInt(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
 
-void GP_Prefs::SetString(const std::string& key, std::string_view value) {
-    PlayerPrefs::SetString(key, value);
-    Remember(key);
-}
-
-// The index is one text of keys, each followed by a line feed.
-std::set<std::string> GP_Prefs::Written() const {
-    std::set<std::string> keys;
-    const std::string index = PlayerPrefs::GetString(KEY_INDEX, "");
-    std::size_t start = 0;
-    while (start < index.size()) {
-        std::size_t end = index.find('\n', start);
-        if (end == std::string::npos) end = index.size();
-        if (end > start) keys.insert(index.substr(start, end - start));
-        start = end + 1;
-    }
-    return keys;
-}
-
-void GP_Prefs::Remember(const std::string& key) {
-    if (key.find('\n') != std::string::npos) return;  // cannot be listed; scripts never make such keys
-    const std::string index = PlayerPrefs::GetString(KEY_INDEX, "");
-    if (("\n" + index).find("\n" + key + "\n") != std::string::npos) return;
-    PlayerPrefs::SetString(KEY_INDEX, index + key + "\n");
-}
+void GP_Prefs::SetString(const std::string& key, std::string_view value) { PlayerPrefs::SetString(key, value); }
 
 }  // namespace Gameplay

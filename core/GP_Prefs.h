@@ -1,10 +1,8 @@
 #pragma once
 // Per-character battle preferences in the engine's key-value store. Keys carry the id of the
 // character playing at the moment of each call (the script global "game_character_id", or
-// "none" before one is known). Every key written here is remembered in the store, so ClearAll
-// removes this store's keys and leaves those of other parts of the client. Main thread only.
+// "none" before one is known). Main thread only.
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +13,6 @@ namespace Gameplay {
 
 class GP_Prefs : public Framework::Utils::NonOrlax::Singleton<GP_Prefs> {
 public:
-    // The store key that lists the keys written here.
-    static constexpr std::string_view KEY_INDEX = "GP_PREFS_KEYS";
-
     // Battle tags whose auto-cast keys get the prefix "SP_".
     std::vector<std::string> SP_GP_STATES;
 
@@ -54,7 +49,7 @@ public:
     void SetCustomString(std::string_view key, std::string_view value, bool charDomain);
     std::string GetCustomString(std::string_view key, bool charDomain) const;
 
-    // Deletes every key written here, for every character, and the list of them.
+    // Empties the whole key-value store, the keys of other parts of the client included.
     void ClearAll();
     // Nothing: the instance stays.
     void Dispose() override {}
@@ -71,8 +66,6 @@ private:
     std::string CustomKey(std::string_view key, bool charDomain) const;
     void SetInt(const std::string& key, int value);
     void SetString(const std::string& key, std::string_view value);
-    void Remember(const std::string& key);
-    std::set<std::string> Written() const;
 };
 
 }  // namespace Gameplay

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -164,6 +165,22 @@ TEST_F(GameSettingTest, VolumesAreClampedBeforeScaling) {
     EXPECT_FLOAT_EQ(mixer.scales["Voice"], 0.5f);
 }
 
+TEST_F(GameSettingTest, NaNVolumeFromScriptOrFileBecomesSilence) {
+    CGameSetting::SetVolume_Voice(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(CGameSetting::Volume_Voice, 0.0f);
+    EXPECT_EQ(mixer.scales["Voice"], 0.0f);
+    CGameSetting::SetVolume_BGM(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(CGameSetting::Volume_BGM, 1.0f);
+
+    WriteFile("NaN\t0.5\tTrue\tFalse\tNaN\t\tend");
+    EXPECT_TRUE(CGameSetting::LoadSettingData());
+    EXPECT_EQ(CGameSetting::Volume_Effect, 0.0f);
+    EXPECT_EQ(CGameSetting::Volume_Voice, 0.0f);
+    EXPECT_EQ(mixer.scales["Effect"], 0.0f);
+    ASSERT_TRUE(CGameSetting::SaveSettingData());
+    EXPECT_EQ(ReadFile(), "0\t0.5\tTrue\tFalse\t0\t\tend");
+}
+
 TEST_F(GameSettingTest, PowerSaveModeSetsTheFrameRate) {
     Application::SetTargetFrameRate(60);
     CGameSetting::SetPowerSaveMode(false);
@@ -254,9 +271,9 @@ TEST_F(GP_PrefsTest, KeysFollowTheCurrentCharacter) {
     EXPECT_EQ(prefs.GetCustomString("motto", true), "hi");
 }
 
-TEST_F(GP_PrefsTest, ClearAllRemovesOnlyItsOwnKeys) {
+TEST_F(GP_PrefsTest, ClearAllEmptiesTheWholeStore) {
     auto& prefs = GP_Prefs::Instance();
-    PlayerPrefs::SetString("OtherPart", "keep");
+    PlayerPrefs::SetString("OtherPart", "gone too");
     prefs.SetSpeedLevel(2000);
     prefs.SetTotalAutoCastUlt(true);
     prefs.SetFirstTimePushAutoUltBtn(3);
@@ -265,10 +282,10 @@ TEST_F(GP_PrefsTest, ClearAllRemovesOnlyItsOwnKeys) {
     prefs.SetActorAutoCastUlt(1, true, "maze");
     prefs.ClearAll();
     for (const char* key : {"BATTLE_SPEED_LEVEL_42", "TOTAL_AUTO_CAST_ULT", "FIRST_TIME_PUSH_AUTO_ULT_BTN_IN_STAGE_42",
-                            "gold_42", "SP_SINGLE_AUTO_CAST_ULT43_1", GP_Prefs::KEY_INDEX.data()})
+                            "gold_42", "SP_SINGLE_AUTO_CAST_ULT43_1", "OtherPart"})
         EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
-    EXPECT_EQ(PlayerPrefs::GetString("OtherPart"), "keep");
     EXPECT_FALSE(prefs.totalAutoCastUlt());
+    EXPECT_EQ(prefs.speedLevel(), 1000);
 }
 
 }  // namespace
