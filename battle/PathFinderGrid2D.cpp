@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
+
+#include "fixedmath/detail/Arith.h"
 
 namespace PathFinder {
 
@@ -16,6 +19,20 @@ constexpr int32_t kMaxSide = 32768; // cell coordinates travel as 16-bit numbers
 
 bool PowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
+using FIXEDMATH::detail::Add32;
+using FIXEDMATH::detail::Mul32;
+using FIXEDMATH::detail::Sub32;
+
+int32_t Abs32(int32_t v) { return v < 0 ? FIXEDMATH::detail::Neg32(v) : v; }
+
+// Toward zero; a value beyond the 32-bit range saturates instead of being undefined.
+int32_t Truncate32(double v) {
+    if (!(v == v)) return 0;
+    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
+}
+
 uint16_t Log2(int32_t n) {
     uint16_t r = 0;
     while ((1 << r) < n) ++r;
@@ -26,27 +43,29 @@ uint16_t Log2(int32_t n) {
 
 int32_t Heuristic::DetermineH(HeuristicFormula formula, Point end, int32_t heuristicEstimate, int32_t newLocationY,
                               int32_t newLocationX) {
-    const int32_t dx = std::abs(end.X - newLocationX);
-    const int32_t dy = std::abs(end.Y - newLocationY);
+    // 32-bit arithmetic that wraps: a large estimate from the options must not overflow into
+    // undefined behaviour.
+    const int32_t dx = Abs32(Sub32(end.X, newLocationX));
+    const int32_t dy = Abs32(Sub32(end.Y, newLocationY));
     const int32_t e = heuristicEstimate;
     switch (formula) {
-    case HeuristicFormula::MaxDXDY: return e * std::max(dx, dy);
+    case HeuristicFormula::MaxDXDY: return Mul32(e, std::max(dx, dy));
     case HeuristicFormula::DiagonalShortCut: {
         const int32_t diagonal = std::min(dx, dy);
-        const int32_t straight = dx + dy;
-        return 2 * e * diagonal + e * (straight - 2 * diagonal);
+        const int32_t straight = Add32(dx, dy);
+        return Add32(Mul32(Mul32(2, e), diagonal), Mul32(e, Sub32(straight, Mul32(2, diagonal))));
     }
     case HeuristicFormula::Euclidean:
-        return static_cast<int32_t>(e * std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+        return Truncate32(e * std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     case HeuristicFormula::EuclideanNoSQR:
-        return static_cast<int32_t>(e * (static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+        return Truncate32(e * (static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     case HeuristicFormula::Custom1: {
-        const int32_t orthogonal = std::abs(dx - dy);
-        const int32_t diagonal = std::abs((dx + dy - orthogonal) / 2);
-        return e * (diagonal + orthogonal + dx + dy);
+        const int32_t orthogonal = Abs32(Sub32(dx, dy));
+        const int32_t diagonal = Abs32(Sub32(Add32(dx, dy), orthogonal) / 2);
+        return Mul32(e, Add32(Add32(diagonal, orthogonal), Add32(dx, dy)));
     }
     case HeuristicFormula::Manhattan:
-    default: return e * (dx + dy);
+    default: return Mul32(e, Add32(dx, dy));
     }
 }
 
@@ -170,8 +189,8 @@ bool PathFinderGrid2D::Search(Point start, Point end) {
             next.PY = static_cast<uint16_t>(locationY);
             next.G = newG;
             int32_t h = Heuristic::DetermineH(_formula, end, _heuristicEstimate, newY, newX);
-            if (_tieBreaker) h = static_cast<int32_t>(h + cross);
-            next.F = newG + h;
+            if (_tieBreaker) h = Truncate32(h + cross);
+            next.F = Add32(newG, h);
             _open.Push(newLocation);
             next.Status = _openNodeValue;
         }

@@ -278,6 +278,36 @@ TEST(Heuristic, FormulasOnThreeByFour) {
         EXPECT_EQ(Heuristic::DetermineH(c.f, end, 2, 0, 0), c.h) << static_cast<int>(c.f);
 }
 
+// An estimate near the top of the 32-bit range wraps as 32-bit arithmetic does, and the
+// floating-point formulas saturate, instead of overflowing into undefined behaviour.
+TEST(Heuristic, HugeEstimateWrapsOrSaturates) {
+    const Point end{3, 4};
+    constexpr int32_t e = 1 << 30;
+    struct Case {
+        HeuristicFormula f;
+        int32_t h;
+    };
+    for (const Case& c : {Case{HeuristicFormula::Manhattan, static_cast<int32_t>(0xC0000000u)}, // 14 * 2^30 mod 2^32
+                          Case{HeuristicFormula::MaxDXDY, 0},                                   // 8 * 2^30
+                          Case{HeuristicFormula::DiagonalShortCut, static_cast<int32_t>(0xC0000000u)},
+                          Case{HeuristicFormula::Custom1, static_cast<int32_t>(0xC0000000u)}, // 11 * 2^30
+                          Case{HeuristicFormula::Euclidean, 2147483647},
+                          Case{HeuristicFormula::EuclideanNoSQR, 2147483647}})
+        EXPECT_EQ(Heuristic::DetermineH(c.f, end, e, 0, 0), c.h) << static_cast<int>(c.f);
+    EXPECT_EQ(Heuristic::DetermineH(HeuristicFormula::Euclidean, end, -e, 0, 0), -2147483647 - 1);
+
+    // A search with such an estimate still ends and finds its path.
+    auto grid = Grid(8, 8);
+    PathFinderOptions options;
+    options.HeuristicEstimate = e;
+    options.TieBreaker = true;
+    options.Formula = HeuristicFormula::Euclidean;
+    PathFinderGrid2D finder(grid, options);
+    const auto path = finder.FindPath({0, 0}, {7, 5});
+    ASSERT_TRUE(path.has_value());
+    ExpectValidPath(*path, *grid, {0, 0}, {7, 5});
+}
+
 TEST(PriorityQueueB, OrdersItemsAndKeepsEqualOnesStable) {
     PriorityQueueB<int32_t> q;
     EXPECT_EQ(q.Peek(), 0);
