@@ -1,8 +1,12 @@
 #include "net/Session.h"
 
+#include <cxxabi.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <random>
+#include <typeinfo>
 
 #include "core/Format.h"
 #include "engine/Debug.h"
@@ -49,6 +53,19 @@ std::string MessageOf(const std::exception_ptr& error) {
 }
 
 }  // namespace
+
+void Session::Log(std::string_view message) const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                           std::free);
+    std::string_view name = status == 0 && demangled ? std::string_view(demangled.get()) : std::string_view(mangled);
+    name = name.substr(0, name.find('<'));  // a template's own name, as for any other class
+    if (const auto colons = name.rfind("::"); colons != std::string_view::npos) {
+        name.remove_prefix(colons + 2);
+    }
+    OrlaxEngine::Debug::Log("[Network] " + std::string(name) + " " + std::string(message));
+}
 
 void Session::SetSessionRegistry(ISessionRegistry* registry) { g_SessionRegistry = registry; }
 

@@ -82,6 +82,8 @@ public:
     std::uint8_t GetLastMsgReceiveID() const { return m_LastMsgReceiveID; }
     std::int64_t curFlag() const { return m_CurFlag; }
     void OnNotReachability() {}
+    // Diagnostic line "[Network] <session class> <message>".
+    void Log(std::string_view message) const;
     // Main thread, once per frame: raises a parked failure (disconnecting a connected session
     // first), else completes a connection and updates the receivers.
     void Update();

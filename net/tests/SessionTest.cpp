@@ -10,6 +10,7 @@
 #include "engine/Debug.h"
 #include "net/BufferExceptions.h"
 #include "net/ISessionRegistry.h"
+#include "net/LuaThriftSession.h"
 #include "net/PlatformExceptions.h"
 
 namespace {
@@ -500,6 +501,15 @@ TEST(SessionRegistrationTest, RegistryHookAndSenderReceiverLookup) {
     }
     EXPECT_TRUE(registry.sessions.empty());
     Session::SetSessionRegistry(nullptr);
+    {
+        LogCapture log;
+        TestSession session;
+        session.Log("probe 1");
+        Orvane::Network::LuaThriftSession lua;
+        lua.Log("probe 2");
+        EXPECT_TRUE(log.Has("[Network] RecordingSession probe 1"));
+        EXPECT_TRUE(log.Has("[Network] LuaThriftSession probe 2"));
+    }
 
     struct Twice : TcpBase {
         Twice() { RegisterSender<BytesSender>(), RegisterSender<BytesSender>(); }
