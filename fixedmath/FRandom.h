@@ -10,8 +10,8 @@ namespace FIXEDMATH {
 
 class FRandom : public detail::MersenneTwister {
 public:
-    // Takes the first 624 words of any array of at least 624 (the size Dump writes into);
-    // a shorter one logs "Failed to load random info from array." and changes nothing.
+    // Takes an array of exactly 624 words; a shorter one logs "Failed to load random info
+    // from array." and a longer one throws std::invalid_argument, both changing nothing.
     void Load(std::span<const uint32_t> array, uint16_t index);
 };
 

@@ -1,6 +1,8 @@
 #include "fixedmath/detail/MersenneTwister.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "fixedmath/FMathErrors.h"
 
@@ -51,8 +53,10 @@ void MersenneTwister::Dump(std::vector<uint32_t>& array, uint16_t& index) const 
     index = mti;
 }
 
-bool MersenneTwister::LoadWords(std::span<const uint32_t> array, uint16_t index) noexcept {
+bool MersenneTwister::LoadWords(std::span<const uint32_t> array, uint16_t index) {
     if (array.size() < N) return false;
+    if (array.size() > N)
+        throw std::invalid_argument("random state holds 624 words, not " + std::to_string(array.size()));
     std::copy_n(array.begin(), N, mt.begin());
     mti = index;
     return true;

@@ -28,9 +28,10 @@ public:
     static int64_t padToLong(std::span<const uint8_t> bytes);
 
 protected:
-    // Takes the first 624 words; the index is not checked (625 reseeds with 5489 on the next
-    // draw, other values from 624 up regenerate the block). False for a short array.
-    bool LoadWords(std::span<const uint32_t> array, uint16_t index) noexcept;
+    // Takes exactly 624 words; the index is not checked (625 reseeds with 5489 on the next
+    // draw, other values from 624 up regenerate the block). False for a short array; a longer
+    // one does not fit the state and throws std::invalid_argument. Either way nothing changes.
+    bool LoadWords(std::span<const uint32_t> array, uint16_t index);
 
 private:
     uint32_t GenRandInt32() noexcept;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "FixedMathTestSupport.h"
@@ -73,7 +74,8 @@ TEST(FRandomTest, DumpAndLoadResumeTheSequence) {
     copy.Load(words, index);
     for (int k = 0; k < 1000; ++k) ASSERT_EQ(copy.Range(-50, 50), expected[k]) << k;
 
-    // a longer array keeps its tail and loads from its first 624 words
+    // Dump into a longer array keeps its tail; loading that array back does not fit the
+    // state: both stream types refuse it with an argument failure and keep their state.
     std::vector<uint32_t> longer(700, 0xABCDu);
     r.Seed(77);
     r.Dump(longer, index);
@@ -81,10 +83,13 @@ TEST(FRandomTest, DumpAndLoadResumeTheSequence) {
     EXPECT_EQ(longer[650], 0xABCDu);
     EXPECT_EQ(index, 624);
     FRandom fromLonger;
-    fromLonger.Load(longer, index);
-    FRandom fresh;
-    fresh.Seed(77);
-    EXPECT_EQ(NextRaw(fromLonger), NextRaw(fresh));
+    fromLonger.Seed(5);
+    EXPECT_THROW(fromLonger.Load(longer, index), std::invalid_argument);
+    EXPECT_EQ(NextRaw(fromLonger), std::mt19937(5)());
+    BattleCore::CRandom cFromLonger;
+    cFromLonger.Seed(5);
+    EXPECT_THROW(cFromLonger.Load(longer, index), std::invalid_argument);
+    EXPECT_EQ(NextRaw(cFromLonger), std::mt19937(5)());
 }
 
 TEST(FRandomTest, LoadOfAShortArrayIsRefused) {
