@@ -183,7 +183,8 @@ LineKind SplitLine(std::string_view line, LineFields& entry) {
         return LineKind::Invalid;
     entry.name = f[0];
     entry.md5 = f[1];
-    entry.size = ParseInt64(f[2]).value_or(0);
+    const std::int64_t size = ParseInt64(f[2]).value_or(0);
+    entry.size = size >= 0 && size <= FileSystem::MAX_FILE_SIZE ? size : 0;
     entry.belongDLC = dlc;
     return LineKind::Entry;
 }

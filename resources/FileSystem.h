@@ -146,6 +146,9 @@ public:
 
     // A list of more lines than this is refused as a whole rather than held in memory.
     static constexpr std::size_t MAX_LIST_LINES = 500000;
+    // A listed size below 0 or above this reads as 0, like one that does not parse: sizes are
+    // summed over whole lists (download bytes, DLC sizes), and these sums must not overflow.
+    static constexpr std::int64_t MAX_FILE_SIZE = std::int64_t{1} << 43;
     // What a parse saw: entries added, lines skipped that were not blank (invalid, unsafe or
     // repeated names), and whether the list was refused for having more than MAX_LIST_LINES.
     struct ParseResult {
