@@ -18,6 +18,28 @@ Json Masked(const Json& value) {
     }
     return value;
 }
+// Writing and masking a JSON value recurse once per level, so a request nested a few million
+// levels deep (it fits in one frame) would overflow the stack; no command takes more than a few.
+constexpr int kMaxDepth = 64;
+
+bool NestedTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 std::string Dispatcher::Write(const Json& value) { return value.dump(-1, ' ', true, Json::error_handler_t::replace); }
@@ -40,6 +62,10 @@ std::string Dispatcher::Failure(const Json& id, const std::string& message) {
 
 std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimings* timings, const SendFunction& sendLater) const {
     const auto start = std::chrono::steady_clock::now();
+    if (NestedTooDeep(text)) {
+        Debug::LogWarning("rpc: request nested too deep; dropped");
+        return std::nullopt;
+    }
     Json request = Json::parse(text, nullptr, false);
     if (request.is_discarded() || !request.is_object()) {
         Debug::LogWarning("rpc: unparsable request dropped");

@@ -1,4 +1,8 @@
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "core/GameEventManager.h"
 #include "engine/Debug.h"
@@ -27,6 +31,23 @@ const Json& Param(const Json& params, std::size_t i) {
     return params[i];
 }
 
+// The JSON library would turn true into 1, cut 2.5 to 2 and wrap 2^40; each of these is a wrong
+// parameter, not a pixel count, index or instance id.
+int Integer(const Json& value) {
+    if (value.is_number_integer()) {
+        const auto i = value.get<std::int64_t>();
+        if (value.is_number_unsigned() ? std::in_range<int>(value.get<std::uint64_t>()) : std::in_range<int>(i))
+            return static_cast<int>(i);
+    } else if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::trunc(d) == d && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            return static_cast<int>(d);
+    }
+    throw std::invalid_argument("expected a whole number in the 32-bit range, got " + value.dump());
+}
+
+int IntegerParam(const Json& params, std::size_t i) { return Integer(Param(params, i)); }
+
 std::vector<std::string> Texts(const Json& params) {
     const Json& list = Param(params, 0);
     if (!list.is_array()) throw std::invalid_argument("expected [array of texts]");
@@ -42,7 +63,11 @@ ElementList ByLocator(const Json& params) {
 }
 
 ElementList ById(const Json& params) {
-    return Locate::GetTransformListByInstanceID(Param(params, 0).get<std::vector<int>>(), Param(params, 1).get<std::string>());
+    const Json& list = Param(params, 0);
+    if (!list.is_array()) throw std::invalid_argument("expected [array of instance ids]");
+    std::vector<int> ids;
+    for (const Json& id : list) ids.push_back(Integer(id));
+    return Locate::GetTransformListByInstanceID(ids, Param(params, 1).get<std::string>());
 }
 
 // Each reader exists in a locator form and an id form ("<name>" and "<name>ById").
@@ -101,8 +126,8 @@ void RegisterGameCommands(TavrinServer& server, TavrinManager& manager) {
         return nullptr;
     });
     rpc.Register("Screenshot", [&server](const Json& params) -> Json {
-        return server.Screenshot(Param(params, 0).get<int>(), Param(params, 1).get<int>(), Param(params, 2).get<int>(),
-                                 Param(params, 3).get<int>());
+        return server.Screenshot(IntegerParam(params, 0), IntegerParam(params, 1), IntegerParam(params, 2),
+                                 IntegerParam(params, 3));
     });
     rpc.Register("SetText", [](const Json& params) -> Json {
         Locate::SetTextList(ByLocator(params), Param(params, 1).get<std::string>());
@@ -155,9 +180,12 @@ void RegisterGameCommands(TavrinServer& server, TavrinManager& manager) {
         return nullptr;
     });
     rpc.Register("SetDropdownValue", [](const Json& params) -> Json {
-        const int value = Param(params, 1).get<int>();
-        for (Element e : ByLocator(params))
-            if (auto* dropdown = e->zorvid()->GetComponent<UI::Dropdown>()) dropdown->SetValue(value);
+        const int value = IntegerParam(params, 1);
+        for (Element e : ByLocator(params)) {
+            auto* dropdown = e->zorvid()->GetComponent<UI::Dropdown>();
+            if (!dropdown) throw std::runtime_error("MissingComponent: " + e->zorvid()->name() + " has no Dropdown");
+            dropdown->SetValue(value);
+        }
         return nullptr;
     });
     rpc.Register("GetDropdownValue", [](const Json& params) -> Json {
@@ -168,8 +196,11 @@ void RegisterGameCommands(TavrinServer& server, TavrinManager& manager) {
         return dropdown->value();
     });
     rpc.Register("ClickButton", [](const Json& params) -> Json {
-        for (Element e : ByLocator(params))
-            if (auto* button = e->zorvid()->GetComponent<UI::Button>()) button->onClick.Invoke();
+        for (Element e : ByLocator(params)) {
+            auto* button = e->zorvid()->GetComponent<UI::Button>();
+            if (!button) throw std::runtime_error("MissingComponent: " + e->zorvid()->name() + " has no Button");
+            button->onClick.Invoke();
+        }
         return nullptr;
     });
     rpc.Register("RayInput", [](const Json& params) -> Json {

@@ -98,6 +98,13 @@ TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
         {"SetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown"), 2}), nullptr},
         {"GetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown")}), 2},
         {"GetDropdownValue", json::array({none}), -1},
+        {"SetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown"), true}), error},
+        {"SetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown"), 1.5}), error},
+        {"SetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown"), 4294967298.0}), error},
+        {"SetDropdownValue", json::array({castLoc, 1}), error},
+        {"GetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown")}), 2},
+        {"GetNameById", json::array({json::array({true}), ""}), error},
+        {"ClickButton", json::array({loc("UICanvas>Default>BattlePanel>slider")}), error},
         {"ClickButton", json::array({castLoc}), nullptr},
         {"RayInput", json::array({castLoc, "btn_cast", "click"}), nullptr},
         {"RayInput", json::array({none, "btn_cast", "click"}), error},
@@ -226,7 +233,9 @@ TEST_F(CommandsTest, ScreenshotsDecodeBackAndSizesAreBoundToTheScreen) {
     jpeg_destroy_decompress(&info);
 
     for (const json& bad : {json::array({400, 300, 801, 10}), json::array({400, 300, 0, 10}), json::array({400, 300, 10, -5}),
-                            json::array({0, 0, 100000, 100000})})
+                            json::array({0, 0, 100000, 100000}),
+                            json::array({true, 300, 10, 10}), json::array({400, 300, 10.5, 10}),
+                            json::array({400, 300, 10, 4294967306LL})})
         EXPECT_EQ(Call(client, "Screenshot", bad)["error"]["code"], 1) << bad;
     // A rectangle hanging over the edge is moved inside.
     EXPECT_TRUE(Call(client, "Screenshot", json::array({0, 0, 100, 100})).contains("result"));

@@ -56,6 +56,24 @@ TEST_F(ServerTest, RequestsWithoutReplyAreDroppedAndLaterOnesStillAnswered) {
     for (const char* dropped : {"not json", "[1,2]", R"({"id":3})", R"({"method":"GetSDKVersion","params":{},"id":4})", ""})
         client.Send(dropped);
     EXPECT_EQ(Call(client, R"({"method":"GetSDKVersion","id":5})")["id"], 5);
+    // Brackets inside texts are no nesting.
+    const std::string brackets(200, '[');
+    EXPECT_EQ(Call(client, R"({"method":"GetSDKVersion","params":[")" + brackets + R"(\""],"id":6})")["result"], 6);
+}
+
+TEST(DispatcherTest, ARequestNestedAMillionLevelsDeepIsDroppedWithoutReply) {
+    // Writing it to the log, or as the reply, would overflow the stack.
+    Dispatcher rpc;
+    int calls = 0;
+    rpc.Register("GetText", [&](const Json& params) -> Json {
+        ++calls;
+        return params;
+    });
+    const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+    EXPECT_FALSE(rpc.Handle(R"({"method":"GetText","id":1,"params":[)" + deep + "]}"));
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(rpc.Handle(R"({"method":"GetText","id":2,"params":[[[1]]]})"));
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(ServerTest, SplitAndMergedFramesAreAnsweredInRequestOrder) {
