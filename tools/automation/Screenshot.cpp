@@ -83,8 +83,12 @@ std::string CaptureJpegBase64(std::array<int, 2> screen, int cx, int cy, int w, 
     // Unchecked sizes would let a driver ask for gigapixel pictures.
     if (w <= 0 || h <= 0 || w > screen[0] || h > screen[1])
         throw std::invalid_argument("Screenshot size " + std::to_string(w) + "x" + std::to_string(h) + " outside the screen");
-    const int x0 = std::clamp(cx - w / 2, 0, screen[0] - w);
-    const int y0 = std::clamp(cy - h / 2, 0, screen[1] - h);
+    // In 64 bits: a centre near the ends of the 32-bit range would overflow.
+    const auto corner = [](int centre, int size, int screenSize) {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(centre) - size / 2, 0, screenSize - size));
+    };
+    const int x0 = corner(cx, w, screen[0]);
+    const int y0 = corner(cy, h, screen[1]);
 
     auto target = std::make_shared<RenderTexture>(screen[0], screen[1], 0);
     Camera* ui = nullptr;

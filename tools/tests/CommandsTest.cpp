@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -239,6 +240,8 @@ TEST_F(CommandsTest, ScreenshotsDecodeBackAndSizesAreBoundToTheScreen) {
         EXPECT_EQ(Call(client, "Screenshot", bad)["error"]["code"], 1) << bad;
     // A rectangle hanging over the edge is moved inside.
     EXPECT_TRUE(Call(client, "Screenshot", json::array({0, 0, 100, 100})).contains("result"));
+    EXPECT_TRUE(Call(client, "Screenshot", json::array({INT32_MIN, INT32_MAX, 100, 100})).contains("result"));
+    EXPECT_TRUE(Call(client, "Screenshot", json::array({INT32_MAX, INT32_MIN, 100, 100})).contains("result"));
 }
 
 }  // namespace
