@@ -1,6 +1,11 @@
 #include "tools/automation/Dispatcher.h"
 
+#include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
+#include <stdexcept>
+#include <utility>
 
 #include "engine/Debug.h"
 
@@ -41,6 +46,29 @@ bool NestedTooDeep(std::string_view text) {
     return false;
 }
 }  // namespace
+
+int WholeNumber(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (std::in_range<int>(u)) return static_cast<int>(u);
+    } else if (value.is_number_integer()) {
+        const auto i = value.get<std::int64_t>();
+        if (std::in_range<int>(i)) return static_cast<int>(i);
+    } else if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::trunc(d) == d && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            return static_cast<int>(d);
+    }
+    throw std::invalid_argument("expected a whole number in the 32-bit range, got " + Dispatcher::Write(value));
+}
+
+float FiniteNumber(const Json& value) {
+    if (value.is_number()) {
+        const double d = value.get<double>();
+        if (std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+    }
+    throw std::invalid_argument("expected a finite number, got " + Dispatcher::Write(value));
+}
 
 std::string Dispatcher::Write(const Json& value) { return value.dump(-1, ' ', true, Json::error_handler_t::replace); }
 

@@ -28,6 +28,11 @@ struct RequestTimings {
     long long handleMs = 0;
 };
 
+// Parameter readers for handlers. The JSON library would turn true into 1, cut 2.5 to 2, wrap
+// 2^40 and make 1e300 an infinite float; each of these fails the command instead.
+int WholeNumber(const Json& value);
+float FiniteNumber(const Json& value);
+
 class Dispatcher {
 public:
     void Register(std::string name, Handler handler) {

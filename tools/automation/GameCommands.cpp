@@ -1,8 +1,4 @@
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <stdexcept>
-#include <utility>
 
 #include "core/GameEventManager.h"
 #include "engine/Debug.h"
@@ -31,22 +27,7 @@ const Json& Param(const Json& params, std::size_t i) {
     return params[i];
 }
 
-// The JSON library would turn true into 1, cut 2.5 to 2 and wrap 2^40; each of these is a wrong
-// parameter, not a pixel count, index or instance id.
-int Integer(const Json& value) {
-    if (value.is_number_integer()) {
-        const auto i = value.get<std::int64_t>();
-        if (value.is_number_unsigned() ? std::in_range<int>(value.get<std::uint64_t>()) : std::in_range<int>(i))
-            return static_cast<int>(i);
-    } else if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (std::trunc(d) == d && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
-            return static_cast<int>(d);
-    }
-    throw std::invalid_argument("expected a whole number in the 32-bit range, got " + value.dump());
-}
-
-int IntegerParam(const Json& params, std::size_t i) { return Integer(Param(params, i)); }
+int IntegerParam(const Json& params, std::size_t i) { return WholeNumber(Param(params, i)); }
 
 std::vector<std::string> Texts(const Json& params) {
     const Json& list = Param(params, 0);
@@ -66,7 +47,7 @@ ElementList ById(const Json& params) {
     const Json& list = Param(params, 0);
     if (!list.is_array()) throw std::invalid_argument("expected [array of instance ids]");
     std::vector<int> ids;
-    for (const Json& id : list) ids.push_back(Integer(id));
+    for (const Json& id : list) ids.push_back(WholeNumber(id));
     return Locate::GetTransformListByInstanceID(ids, Param(params, 1).get<std::string>());
 }
 
@@ -86,8 +67,9 @@ void RayInput(const Json& params) {
     Element e = list.front();
     Vector2 point = Locate::UIPointToScreenPoint(Locate::FindCamera(Locate::DEFAULT_CAMERA), e->position());
     if (loc.contains("focus")) {
-        const auto focus = loc["focus"].get<std::vector<float>>();
-        if (focus.size() != 2) throw std::invalid_argument("focus needs two numbers");
+        const Json& focusJson = loc["focus"];
+        if (!focusJson.is_array() || focusJson.size() != 2) throw std::invalid_argument("focus needs two numbers");
+        const float focus[] = {FiniteNumber(focusJson[0]), FiniteNumber(focusJson[1])};
         auto* rect = e->zorvid()->GetComponent<RectTransform>();
         const Vector2 size = rect ? RectTransformExtensions::GetSize(rect) : Vector2{};
         point.x += (0.5f - focus[0]) * size.x;

@@ -67,7 +67,8 @@ void TavrinServer::RegisterPackageCommands() {
         Transform* camera = CameraMoves::FindAnywhere(p[3].get<std::string>());
         Transform* follower = CameraMoves::FindAnywhere(p[4].get<std::string>());
         if (!camera || !follower) return false;
-        m_moves.Rotate(camera, follower, p[0].get<float>(), p[1].get<float>(), p[2].get<float>(), p.size() > 5 ? p[5].get<float>() : 0.0f);
+        m_moves.Rotate(camera, follower, FiniteNumber(p[0]), FiniteNumber(p[1]), FiniteNumber(p[2]),
+                       p.size() > 5 ? FiniteNumber(p[5]) : 0.0f);
         return true;
     });
     m_rpc.Register("ObjectLookAt", [this](const Json& p) -> Json {
@@ -76,7 +77,7 @@ void TavrinServer::RegisterPackageCommands() {
         Transform* camera = CameraMoves::FindAnywhere(p[1].get<std::string>());
         Transform* follower = CameraMoves::FindAnywhere(p[2].get<std::string>());
         if (!target || !camera || !follower) return false;
-        m_moves.LookAt(target, camera, follower, p.size() > 3 ? p[3].get<float>() : 0.0f);
+        m_moves.LookAt(target, camera, follower, p.size() > 3 ? FiniteNumber(p[3]) : 0.0f);
         return true;
     });
     m_rpc.Register("GetSDKVersion", [](const Json&) -> Json { return versionCode; });

@@ -109,6 +109,8 @@ TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
         {"ClickButton", json::array({castLoc}), nullptr},
         {"RayInput", json::array({castLoc, "btn_cast", "click"}), nullptr},
         {"RayInput", json::array({none, "btn_cast", "click"}), error},
+        {"RayInput", json::array({{{"locator", "UICanvas>Default>BattlePanel>btn_cast"}, {"focus", {true, 0.5}}}, "btn_cast", "click"}),
+         error},
         {"CustomCMD", json::array({json::array({"autofish", "other", "autofish"})}), nullptr},
         {"SetBtnEnabled", json::array({loc("UICanvas>Default"), false}), nullptr},
         {"GetText", json(), error},
@@ -140,6 +142,12 @@ TEST_F(CommandsTest, CameraMovementsAndTheDeferredFinishCheck) {
     EXPECT_EQ(Call(client, "isVRSupported", json::array())["result"], false);
     EXPECT_EQ(Call(client, "RotateObject", json::array({0, 90, 0, "VRCamera", "Nobody"}))["result"], false);
     EXPECT_EQ(Call(client, "ObjectLookAt", json::array({"Nobody", "VRCamera", "Follower"}))["result"], false);
+    // An infinite angle or speed would leave a NaN rotation that never arrives, and the queue stuck.
+    for (const json& bad : {json::array({1e300, 0, 0, "VRCamera", "Follower"}), json::array({0, true, 0, "VRCamera", "Follower"}),
+                            json::array({0, 90, 0, "VRCamera", "Follower", -1e300})})
+        EXPECT_EQ(Call(client, "RotateObject", bad)["error"]["code"], 1) << bad;
+    EXPECT_EQ(Call(client, "ObjectLookAt", json::array({"Target", "VRCamera", "Follower", 1e39}))["error"]["code"], 1);
+    EXPECT_EQ(server->cameraMoves().Size(), 0u);
     // Queued and answered at once; the check sees the queue still busy and answers null.
     client.Send(json{{"method", "RotateObject"}, {"params", {0, 90, 0, "VRCamera", "Follower", 30}}, {"id", 1}}.dump());
     client.Send(json{{"method", "hasMovementFinished"}, {"id", 2}}.dump());
