@@ -2,6 +2,9 @@
 // reach the listeners on the main thread, inflated when flagged; a bad compressed body ends the connection.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <thread>
+
 #include "GlueSupport.h"
 #include "engine/Debug.h"
 #include "net/CompressUtil.h"
@@ -186,6 +189,76 @@ TEST(LuaThriftReceiverRingTest, ManyRingsOfFramesArriveWholeWhileBodiesAreHeldIn
         ASSERT_TRUE(PumpUntil(session, [&] { return heard.size() == sent.size(); }));
         EXPECT_EQ(heard, sent);
         EXPECT_TRUE(session.IsConnected());
+    }
+    OrlaxEngine::Debug::SetEcho(true);
+}
+
+// Bodies stay whole whatever the listeners do meanwhile: frames of every size up to the largest
+// the ring holds, some compressed, trickle in pieces while listeners come and go, fail on some
+// entries and run updates of their own. Each body is checked while it is being heard, when bytes
+// read in place are still to be valid.
+TEST(LuaThriftReceiverRingTest, BodiesStayWholeWhileListenersComeGoAndFail) {
+    OrlaxEngine::Debug::SetEcho(false);
+    constexpr std::int32_t kRing = 128;
+    std::mt19937 random(7);
+    std::vector<Heard> sent;
+    Bytes stream;
+    for (int i = 0; i < 400; ++i) {
+        const std::size_t size = i % 50 == 0 ? kRing - 14 : random() % 70;
+        Heard h{1000 + i, Pattern(size, static_cast<std::uint8_t>(i))};
+        const bool compress = i % 7 == 3;
+        const Bytes frame = Frame(h.id, compress ? Deflate(h.body) : h.body, compress ? 1 : 0);
+        if (frame.size() <= static_cast<std::size_t>(kRing)) {
+            stream.insert(stream.end(), frame.begin(), frame.end());
+            sent.push_back(std::move(h));
+        }
+    }
+
+    LoopbackServer server;
+    SmallRingSession session(kRing);
+    PeerConnection peer = ConnectedPeer(session, server);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < stream.size();) {
+            const std::size_t n = std::min<std::size_t>(1 + at % 97, stream.size() - at);
+            peer.Send(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + static_cast<std::ptrdiff_t>(at + n)));
+            at += n;
+        }
+    });
+
+    std::vector<Heard> heard;
+    int listener = 0;
+    bool nested = false;
+    const auto hear = [&](const std::int32_t& id, const MessageBody& body) {
+        heard.push_back({id, {body.begin(), body.end()}});
+        if (id % 13 == 0 && !nested) {
+            nested = true;
+            const std::shared_ptr<void> leave(nullptr, [&](void*) { nested = false; });
+            session.Update();  // a failure in it passes out of this call as well
+        }
+        if (id % 11 == 0) {
+            throw std::runtime_error("listener failed");
+        }
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int round = 0; heard.size() < sent.size() && std::chrono::steady_clock::now() < deadline; ++round) {
+        if (round % 40 == 0 && listener != 0) {
+            session.In().RemoveOnReceived(listener);
+            listener = 0;
+        } else if (round % 40 == 15 && listener == 0) {
+            listener = session.In().Listen(hear);
+        }
+        try {
+            session.Update();
+        } catch (const std::runtime_error& e) {
+            ASSERT_STREQ(e.what(), "listener failed");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    writer.join();
+    EXPECT_TRUE(session.IsConnected());
+    ASSERT_EQ(heard.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        ASSERT_EQ(heard[i], sent[i]) << "entry " << i;
     }
     OrlaxEngine::Debug::SetEcho(true);
 }
