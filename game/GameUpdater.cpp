@@ -1,7 +1,9 @@
 #include "game/GameUpdater.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -365,7 +367,12 @@ Routine GameUpdater::DoUpdate() {
 void GameUpdater::OnUpdateProgress(const std::string& phase, const std::string& /*fileName*/, float totalProgress,
                                    float singleProgress, int totalCount, int currIndex, std::int64_t /*totalSize*/,
                                    std::int64_t /*loadedSize*/) {
-    const int percent = static_cast<int>(totalProgress * 100);
+    // Toward zero; a NaN or out-of-range progress must not reach the cast, whose result is undefined.
+    const float scaled = totalProgress * 100;
+    const int percent = std::isnan(scaled)           ? 0
+                        : scaled >= 2147483648.0f   ? std::numeric_limits<int>::max()
+                        : scaled <= -2147483648.0f  ? std::numeric_limits<int>::min()
+                                                    : static_cast<int>(scaled);
     auto counted = [&](std::string_view key) {
         return GetText(key) + " " + std::to_string(percent) + "% [" + std::to_string(currIndex) + "/" +
                std::to_string(totalCount) + "]";

@@ -1,6 +1,7 @@
 // The updater screen's routine against a content server folder of the test.
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "GameFixture.h"
@@ -204,6 +205,15 @@ TEST_F(GameUpdaterTest, ProgressShowsPhaseTextPercentAndCount) {
         EXPECT_EQ(updater->tips_update->text, c.tips) << c.phase;
         EXPECT_FLOAT_EQ(updater->update_progress_bar_total->localScale().x, 0.456f) << c.phase;
         EXPECT_FLOAT_EQ(updater->update_progress_bar_single->localScale().x, c.single) << c.phase;
+    }
+    const std::pair<float, const char*> odd[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "[en] downloading 0% [3/10]"},
+        {1e30f, "[en] downloading 2147483647% [3/10]"},
+        {-0.009f, "[en] downloading 0% [3/10]"},
+    };
+    for (const auto& [progress, label] : odd) {
+        updater->OnUpdateProgress("downloading", "bundles/a.bundle", progress, 0.5f, 10, 3, 0, 0);
+        EXPECT_EQ(updater->label_update_progress->text, label) << progress;
     }
 }
 
