@@ -253,3 +253,38 @@ TEST_F(CommandsTest, ScreenshotsDecodeBackAndSizesAreBoundToTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever a driver sends, each command answers with a result or an error and the server goes on.
+TEST_F(CommandsTest, HostileParametersGetAnAnswerForEveryCommand) {
+    BuildUi();
+    server->addAutoFishing = [](OrlaxEngine::Zorvid&) {};
+    WireClient client(server->Port());
+    const char* commands[] = {"isVRSupported", "RotateObject", "ObjectLookAt", "GetSDKVersion", "Dump", "GetScreenSize",
+                              "GetDebugProfilingData", "GetOrvaneInfo", "CMD", "LuaConsole", "Screenshot", "SetText",
+                              "GetText", "GetSliderValue", "GetImgName", "GetName", "GetPosition", "GetSize",
+                              "SetTextById", "GetTextById", "GetSliderValueById", "GetImgNameById", "GetNameById",
+                              "GetPositionById", "GetSizeById", "GetObjectId", "GetOffspringIdById", "GetChildrenId",
+                              "GetChildrenIdById", "GetParentId", "GetParentIdById", "GetItemCount", "GetToggleIsOn",
+                              "GetToggleIsOnById", "SetBtnEnabled", "SetDropdownValue", "GetDropdownValue",
+                              "ClickButton", "RayInput", "CustomCMD"};
+    const json params[] = {
+        json(), json::array(), json::array({nullptr}), json::array({-1, -1, -1, -1, -1, -1}),
+        json::array({"", "", "", "", "", ""}), json::array({json::object(), json::object(), json::object()}),
+        json::array({json::array(), json::array(), json::array()}),
+        json::array({json{{"locator", 5}}, true, true}), json::array({json{{"offspring_locator", ""}}, "", ""}),
+        json::array({json{{"locator", ">>>>"}, {"focus", {1e308, -1e308}}, {"camera", 3}}, nullptr, 1e308}),
+        json::array({json::array({INT32_MIN, -1, 0, INT32_MAX}), ">", ""}),
+        json::array({1e308, -1e308, 1e-308, "UICanvas", "UICanvas", 1e308}),
+        json::array({json::array({"", "0", "autofish", nullptr})}),
+    };
+    for (const char* command : commands)
+        for (const json& p : params) {
+            const json reply = Call(client, command, p);
+            EXPECT_TRUE(reply.contains("result") != reply.contains("error")) << command << " " << p << " -> " << reply;
+        }
+    EXPECT_EQ(Call(client, "GetSDKVersion", json::array())["result"], 6);
+}
+
+}  // namespace
