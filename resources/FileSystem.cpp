@@ -117,6 +117,11 @@ bool FileSystem::IsMarked(std::string_view dlcName) const {
 
 bool FileSystem::MarkDLC(std::string_view dlcName) {
     if (!m_dlcMarks || IsMarked(dlcName)) return false;
+    // "DlcMarks.txt" could not give such a name back: it would read as other marks, or none.
+    if (dlcName.empty() || dlcName.find(',') != std::string_view::npos || detail::Trim(dlcName) != dlcName) {
+        CLogger::LogError("MarkDLC Unwritable DLC name : " + Framework::PrintableText(dlcName));
+        return false;
+    }
     m_dlcMarks->emplace_back(dlcName);
     std::string text;
     for (const std::string& m : *m_dlcMarks) {

@@ -1,5 +1,6 @@
 #include "ResourcesFixture.h"
 #include "resources/EmptyFileSystem.h"
+#include "core/PrintableText.h"
 
 using Framework::FileSys::AssetFileInfo;
 using Framework::FileSys::BundleFileInfo;
@@ -215,6 +216,14 @@ TEST_F(MapsTest, MarkDlc) {
     EXPECT_FALSE(fsys.MarkDLC("sea"));
     EXPECT_FALSE(fsys.MarkDLC("old"));
     EXPECT_EQ(Read(Data("DlcMarks.txt")), "old,x,sea");
+    // Names the file would read back as other marks, or as none, are refused.
+    for (const char* bad : {"", "lake,x", " lake", "lake\t"}) {
+        EXPECT_FALSE(fsys.MarkDLC(bad)) << bad;
+        EXPECT_TRUE(log.Has(LogType::Error, "MarkDLC Unwritable DLC name : " + Framework::PrintableText(bad)));
+    }
+    EXPECT_EQ(Read(Data("DlcMarks.txt")), "old,x,sea");
+    fsys.LoadDLCMarks();
+    EXPECT_THAT(*fsys.DLCMarks(), ElementsAre("old", "x", "sea"));
 
     // IsDLCReady marks a complete DLC once; an unknown one is a warning and counts as ready.
     Installed("dlc/lake.bytes", "lake", "lake");
