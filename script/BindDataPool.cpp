@@ -2,6 +2,7 @@
 // hand out and the iterators over members and array elements. Scripts hold the proxy and its
 // pools as tokens that find the live object at every call, so a token kept past Dispose or a
 // language swap never reaches a released object: it meets an error, or the new pool.
+#include <optional>
 #include <stdexcept>
 
 #include "script/DataPoolElementIterator.h"
@@ -152,7 +153,9 @@ void BindProxy(LuaState& state) {
     using P = ProxyToken;
     ClassBuilder<P>(state, "DataPoolProxy")
         .Method("Init", [](P& p) { p->Init(); })
-        .Method("RefreshLanguageDpc", [](P& p, std::string_view code) { return p->RefreshLanguageDpc(code); })
+        // A nil code is the empty one: both language sets are dropped.
+        .Method("RefreshLanguageDpc",
+                [](P& p, std::optional<std::string_view> code) { return p->RefreshLanguageDpc(code.value_or("")); })
         .Method("FindByKey",
                 [](P& p, E_DATA_POOL set, std::string_view table, int32_t key) {
                     return Share(p->FindByKey(set, table, key));

@@ -142,6 +142,19 @@ TEST_F(ScriptApiDataTest, ScriptsWalkRecordsArraysAndPoolsWithTheIterators) {
     EXPECT_EQ(Text("maxCategory"), "16 15");
 }
 
+TEST_F(ScriptApiDataTest, RefreshLanguageWithNilDropsTheLanguageSets) {
+    std::filesystem::create_directories(dir / "LanguageDPC");
+    for (const char* file : {"language_en.dpc", "language_split_en.dpc"})
+        std::filesystem::copy_file(std::filesystem::path(SCRIPT_FIXTURE_DIR) / "scriptapi_tables.dpc",
+                                   dir / "LanguageDPC" / file);
+    EXPECT_EQ(Eval("DataPoolProxy.Instance:RefreshLanguageDpc('en')"), Value(true));
+    EXPECT_NE(DataPoolProxy::Instance().poolDict->at(E_DATA_POOL::LANGUAGE), nullptr);
+    EXPECT_EQ(Eval("DataPoolProxy.Instance:RefreshLanguageDpc(nil)"), Value(false));
+    EXPECT_EQ(DataPoolProxy::Instance().poolDict->at(E_DATA_POOL::LANGUAGE), nullptr);
+    EXPECT_EQ(DataPoolProxy::Instance().poolDict->at(E_DATA_POOL::LANGUAGE_SPLIT), nullptr);
+    Run("collectgarbage('collect')");
+}
+
 TEST_F(ScriptApiDataTest, TokensKeptPastDisposeReachTheNextProxyOrAnError) {
     Run("P = DataPoolProxy.Instance pool = P.poolDict[MAIN]");
     Run("collectgarbage('collect') P:Dispose()");
