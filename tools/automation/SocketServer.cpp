@@ -222,8 +222,8 @@ std::vector<InboxMessage> SocketServer::TakeInbox(std::size_t budget) {
         if (left) keep.push_back(key);
         if (out.size() >= budget) break;
     }
-    for (auto& k : s.inbox) keep.push_back(std::move(k));
-    s.inbox = std::move(keep);
+    // Clients not reached this time go first, so one that keeps sending cannot starve the others.
+    for (auto& k : keep) s.inbox.push_back(std::move(k));
     return out;
 }
 

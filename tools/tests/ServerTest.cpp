@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "UiStandIn.h"
@@ -232,6 +233,24 @@ TEST(SocketServerTest, TheInboxHandsOutAtMostTheBudgetAndKeepsTheRest) {
         return got.size() == 5;
     }));
     EXPECT_EQ(got, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+
+    // A client with more waiting goes behind one that was not reached.
+    LogCapture log;
+    const auto received = [&](WireClient& c, std::size_t bytes) {
+        std::ostringstream line;
+        line << "Client : " << c.socket.local_endpoint() << " --> " << bytes;
+        return WaitFor([&] { return log.Has(line.str()); });
+    };
+    WireClient busy(server.Port());
+    busy.SendRaw(frames);
+    ASSERT_TRUE(received(busy, frames.size()));
+    WireClient other(server.Port());
+    other.Send("other");
+    ASSERT_TRUE(received(other, 9));
+    got.clear();
+    for (int i = 0; i < 3; ++i)
+        for (auto& m : server.TakeInbox(2)) got.push_back(m.text);
+    EXPECT_EQ(got, (std::vector<std::string>{"0", "1", "other", "2", "3", "4"}));
 }
 
 }  // namespace
