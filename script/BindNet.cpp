@@ -4,6 +4,7 @@
 // events and received messages are delivered by the session's Update, the login requests report
 // through game events, and an asynchronous GET's calls, which come from a pool thread, are handed
 // to the main-thread queue and made there.
+#include <algorithm>
 #include <fstream>
 #include <unordered_map>
 
@@ -17,6 +18,7 @@
 #include "net/LuaThriftSender.h"
 #include "net/NetworkManager.h"
 #include "net/OrvaneSession.h"
+#include "net/ReceiveBuffer.h"
 #include "script/Util.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaFunction.h"
@@ -309,7 +311,22 @@ void BindSessions(LuaState& state) {
                 if (writer->IsAlive()) writer->Invoke(Unowned(w));
             });
         });
-    ClassBuilder<Receiver>(state, "Orvane.Network.Receiver").Method("Update", &Receiver::Update);
+    ClassBuilder<Receiver>(state, "Orvane.Network.Receiver")
+        .Method("Update", &Receiver::Update)
+        // The scripts have no reader of their own: they hand the body as bytes, read through a
+        // ring of its own as a frame of the session's ring would be.
+        .Method("Receive", [](Receiver& r, int32_t msgID, int32_t msgBodyLength, const Framework::ByteArray& body,
+                              bool bCompress) {
+            if (msgBodyLength < 0 || static_cast<std::size_t>(msgBodyLength) > body.size())
+                throw std::invalid_argument("Receive: msgBodyLength " + std::to_string(msgBodyLength) +
+                                            " is outside the body's " + std::to_string(body.size()) + " bytes");
+            Network::ReceiveBuffer ring(msgBodyLength + 1);
+            std::copy_n(body.begin(), msgBodyLength, ring.InnerBuffer().begin());
+            ring.IncreaseWritten(msgBodyLength);
+            Buffer::IBufferReadOperator& reader = ring.BufferReadOperator();
+            reader.SetArea(0, msgBodyLength);
+            return r.Receive(msgID, msgBodyLength, reader, bCompress);
+        });
     ClassBuilder<LuaThriftSender, Sender>(state, "Orvane.Network.LuaThrift.LuaThriftSender")
         .Method("Send", [](LuaThriftSender& s, int32_t id, const Framework::ByteArray& body) {
             s.Send(id, static_cast<int32_t>(body.size()), body.data());

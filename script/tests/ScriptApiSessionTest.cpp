@@ -72,6 +72,29 @@ TEST_F(ScriptApiSessionTest, AScriptSendsAndHearsTheRepliesThroughAListener) {
     EXPECT_EQ(Text("table.concat(events, ',')"), "connected,disconnected");
 }
 
+// A script offers a frame of its own to a receiver: the body as bytes, inflated when flagged, heard
+// by the listener at the next update; a length outside the bytes is refused.
+TEST_F(ScriptApiSessionTest, AScriptOffersAFrameToAReceiver) {
+    const NetTest::Bytes zipped = NetTest::Deflate(BytesOf("zipped"));
+    State().GetTable("_G")->SetValue("zipped", Value::FromBytes(Framework::ByteArray(zipped.begin(), zipped.end())));
+    Run(R"(
+        local receiver = Orvane.Network.OrvaneSession.Instance:LuaThriftReceiver()
+        heard = {}
+        receiver:Listen(function(id, body) heard[#heard + 1] = id .. '=' .. body end)
+        taken = tostring(receiver:Receive(7, 5, 'hello and more', false))
+        receiver:Receive(8, #zipped, zipped, true)
+        receiver:Receive(9, 0, '', false)
+        ok, err = pcall(function() receiver:Receive(10, 6, 'short', false) end)
+        ok2 = pcall(function() receiver:Receive(10, -1, 'x', false) end)
+    )");
+    EXPECT_EQ(Text("taken"), "true");
+    EXPECT_EQ(Eval("ok"), Value(false));
+    EXPECT_NE(Text("tostring(err)").find("msgBodyLength 6 is outside the body's 5 bytes"), std::string::npos);
+    EXPECT_EQ(Eval("ok2"), Value(false));
+    Run("Orvane.Network.OrvaneSession.Instance:LuaThriftReceiver():Update()");
+    EXPECT_EQ(Text("table.concat(heard, ',')"), "7=hello,8=zipped,9=");
+}
+
 TEST_F(ScriptApiSessionTest, NetworkManagerValuesAreFields) {
     Run("Orvane.Network.NetworkManager.Reachability = 1");
     NetworkManager::Tick();
