@@ -6,6 +6,7 @@
 
 #include "core/CGameSetting.h"
 #include "core/GameEventManager.h"
+#include "core/PrintableText.h"
 #include "engine/Debug.h"
 #include "script/ANativeRuntime.h"
 #include "script/detail/Utf.h"
@@ -165,7 +166,7 @@ bool DataPoolProxy::RefreshLanguageDpc(std::string_view languageCode) {
         // Queued: listeners run at the next event tick and see both new sets.
         GameEventManager::Instance().SendEvent("DATAPOOL_REFRESH_LANGUAGE_DPC");
     } else {
-        Debug::LogWarning("failed to load Language dpc----- " + code);
+        Debug::LogWarning("failed to load Language dpc----- " + Framework::PrintableText(code));
     }
 
     auto split = LoadLanguageFile("LanguageDPC/language_split_" + code + ".dpc", code);
@@ -175,7 +176,7 @@ bool DataPoolProxy::RefreshLanguageDpc(std::string_view languageCode) {
         pools[E_DATA_POOL::LANGUAGE_SPLIT] = std::move(split);
         Debug::Log("load Language Split dpc ----- " + code);
     } else {
-        Debug::LogWarning("failed to load Language Split dpc----- " + code);
+        Debug::LogWarning("failed to load Language Split dpc----- " + Framework::PrintableText(code));
     }
     return pools[E_DATA_POOL::LANGUAGE] != nullptr && splitLoaded;
 }

@@ -220,6 +220,9 @@ TEST_F(DataPoolProxyTest, RefreshLanguage) {
     EXPECT_FALSE(Proxy().RefreshLanguageDpc("../language_x"));
     EXPECT_EQ(Proxy().poolDict->at(E_DATA_POOL::LANGUAGE), nullptr);
     EXPECT_TRUE(log.Has(LogType::Warning, "failed to load Language dpc----- ../language_x"));
+    // A script's code reaches the log escaped: it cannot forge log lines.
+    EXPECT_FALSE(Proxy().RefreshLanguageDpc("en\nload Language dpc ----- en"));
+    EXPECT_TRUE(log.Has(LogType::Warning, "failed to load Language Split dpc----- en\\nload Language dpc ----- en"));
     GameEventManager::Instance().Tick();
     EXPECT_EQ(events, 3);  // only the settings' reload of "en" since
 }
