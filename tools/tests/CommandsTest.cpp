@@ -288,3 +288,37 @@ TEST_F(CommandsTest, HostileParametersGetAnAnswerForEveryCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The focus moves the point by ((0.5 - fx) * w, (fy - 0.5) * h) of the element's size, y upwards.
+TEST_F(CommandsTest, RayInputFocusMovesThePointAcrossTheElement) {
+    BuildUi();
+    int rightClicks = 0, topClicks = 0;
+    const auto side = [&](const char* name, OrlaxEngine::Vector2 at, int& clicks) {
+        Zorvid* z = Box(name, panel, 100, 100);
+        z->GetComponent<OrlaxEngine::RectTransform>()->SetAnchoredPosition(at);
+        z->AddComponent<OrlaxEngine::UI::Image>();
+        z->AddComponent<OrlaxEngine::UI::Button>()->onClick.Add([&clicks] { ++clicks; });
+    };
+    side("right", {200, 0}, rightClicks);  // btn_cast is 200 x 100 at the centre
+    side("top", {0, 150}, topClicks);
+    Frame();
+    WireClient client(server->Port());
+    struct Case {
+        json focus;
+        const char* target;
+        int right, top;  // clicks after the case
+    };
+    const Case cases[] = {
+        {{-0.5, 0.5}, "right", 1, 0}, {{1.5, 0.5}, "right", 1, 0}, {{0.5, 2.0}, "top", 1, 1}, {{0.5, -1.0}, "top", 1, 1}};
+    for (const Case& c : cases) {
+        const json loc = {{"locator", "UICanvas>Default>BattlePanel>btn_cast"}, {"focus", c.focus}};
+        EXPECT_TRUE(Call(client, "RayInput", json::array({loc, c.target, "click"})).contains("result"));
+        EXPECT_EQ(rightClicks, c.right) << c.focus;
+        EXPECT_EQ(topClicks, c.top) << c.focus;
+    }
+    EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
