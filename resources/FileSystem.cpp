@@ -87,7 +87,7 @@ bool FileSystem::TryGetBundleFileInfo(std::string_view bundlePath, std::shared_p
 const BundleList* FileSystem::GetBundleDependencies(std::string_view bundlePath) {
     auto it = s_bundleInfoMap.find(bundlePath);
     if (it == s_bundleInfoMap.end()) {
-        CLogger::LogError("FileSystem->GetBundleDependencies Can't find the BundleInfo with : " + std::string(bundlePath));
+        CLogger::LogError("FileSystem->GetBundleDependencies Can't find the BundleInfo with : " + Framework::PrintableText(bundlePath));
         return nullptr;
     }
     return it->second->dependencies ? &*it->second->dependencies : nullptr;
@@ -103,7 +103,7 @@ std::shared_ptr<DLCFilesInfo> FileSystem::GetDLCInfo(std::string_view dlcName) c
 bool FileSystem::IsDLCReady(std::string_view dlcName) {
     auto info = GetDLCInfo(dlcName);
     if (!info) {
-        CLogger::LogWarning("IsDLCReady DLC Info Not Found: " + std::string(dlcName));
+        CLogger::LogWarning("IsDLCReady DLC Info Not Found: " + Framework::PrintableText(dlcName));
         return true;
     }
     bool ready = info->allReady();

@@ -234,6 +234,11 @@ TEST_F(MapsTest, MarkDlc) {
     EXPECT_FALSE(fsys.IsDLCReady("river"));
     EXPECT_TRUE(fsys.IsDLCReady("nowhere"));
     EXPECT_TRUE(log.Has(LogType::Warning, "IsDLCReady DLC Info Not Found: nowhere"));
+    // Names from callers reach the log escaped.
+    EXPECT_TRUE(fsys.IsDLCReady("a\nb"));
+    EXPECT_TRUE(log.Has(LogType::Warning, "IsDLCReady DLC Info Not Found: a\\nb"));
+    EXPECT_EQ(fsys.GetBundleDependencies("x\r.bundle"), nullptr);
+    EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->GetBundleDependencies Can't find the BundleInfo with : x\\r.bundle"));
     EXPECT_EQ(Read(Data("DlcMarks.txt")), "old,x,sea,lake");
 }
 
