@@ -4,16 +4,31 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <random>
 #include <utility>
 
 namespace Framework::FileSys {
+
+namespace {
+
+// Lists come from a server: with a fixed hash, names could be chosen to share one probe run and
+// make every insert walk it. The seed is the process's own; hashes never leave the process.
+std::uint64_t HashSeed() {
+    static const std::uint64_t seed = [] {
+        std::random_device device;
+        return (std::uint64_t{device()} << 32) ^ device();
+    }();
+    return seed;
+}
+
+}  // namespace
 
 std::uint32_t VersionMap::Hash(std::string_view name) {
     // Eight bytes a step: names are paths of a few dozen characters, and a byte-wise hash is a
     // chain of one multiply per character. The final mix spreads every bit into the low bits
     // the table masks.
     constexpr std::uint64_t k = 0xBF58476D1CE4E5B9ull;
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ HashSeed() ^ name.size();
     const char* p = name.data();
     std::size_t n = name.size();
     for (; n >= 8; p += 8, n -= 8) {
@@ -69,6 +84,14 @@ void VersionMap::Rehash(std::size_t slotCount) {
         while (m_slots[s].entry != 0) s = (s + 1) & mask;
         m_slots[s] = o;
     }
+}
+
+std::size_t VersionMap::LongestProbe() const {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t longest = 0;
+    for (std::size_t s = 0; s < m_slots.size(); ++s)
+        if (m_slots[s].entry != 0) longest = std::max(longest, ((s - m_slots[s].hash) & mask) + 1);
+    return longest;
 }
 
 std::size_t VersionMap::Probe(std::string_view name, std::uint32_t hash) const {

@@ -64,6 +64,9 @@ public:
     const_iterator end() const { return m_entries.end(); }
     const FileVersion& operator[](std::size_t i) const { return m_entries[i]; }
 
+    // The most slots any lookup of a present name looks at (diagnostics).
+    std::size_t LongestProbe() const;
+
     // One entry per line in the ToString form, "\n" line ends.
     std::string ToText() const;
 

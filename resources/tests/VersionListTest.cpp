@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "ResourcesFixture.h"
 #include "resources/PathSafety.h"
 #include "resources/VersionMap.h"
@@ -179,6 +181,38 @@ TEST_F(ResourcesTest, VersionListNamingParentRejected) {
     EXPECT_EQ(fsys.GetDLCInfo("sea")->dlcFiles.size(), 1u);
     EXPECT_EQ(Read((root / "x").string()), "outside");
     EXPECT_FALSE(fs::exists((root / "x").string() + ".mdc"));
+}
+
+// Names a server could choose against an unseeded name hash: each 8-byte name is the inverse of
+// a hash whose low 32 bits are all zero, so under that hash they would all share one probe run.
+std::vector<std::string> NamesCollidingWithoutSeed(std::size_t count) {
+    const auto inverse = [](std::uint64_t odd) {
+        std::uint64_t x = odd;  // Newton: each step doubles the correct low bits
+        for (int i = 0; i < 6; ++i) x *= 2 - odd * x;
+        return x;
+    };
+    const auto unshift = [](std::uint64_t y, int bits) {
+        std::uint64_t x = y;
+        for (int s = bits; s < 64; s += bits) x ^= y >> s;
+        return x;
+    };
+    std::vector<std::string> names;
+    for (std::uint64_t i = 1; names.size() < count; ++i) {
+        std::uint64_t h = unshift(i << 32, 29);
+        h = unshift(h * inverse(0x94D049BB133111EBull), 32);
+        const std::uint64_t w = (unshift(h, 31) * inverse(0xBF58476D1CE4E5B9ull)) ^ (0x9E3779B97F4A7C15ull ^ 8);
+        std::string name(8, '\0');
+        std::memcpy(name.data(), &w, 8);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+TEST_F(ResourcesTest, ChosenNamesDoNotShareAProbeRun) {
+    VersionMap map;
+    for (const std::string& name : NamesCollidingWithoutSeed(4096)) ASSERT_TRUE(map.Add(FileVersion::Make(name, "m", 1)));
+    EXPECT_EQ(map.Count(), 4096u);
+    EXPECT_LT(map.LongestProbe(), 64u);  // all 4096 in one run without the seed
 }
 
 TEST_F(ResourcesTest, ParseKeepsOrderAndRejectsRepeats) {
