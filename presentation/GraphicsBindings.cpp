@@ -43,6 +43,11 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Constant("__typename", std::string("Orvane.Graphics.DynamicMaterialController"))
         .Property("isCausticEnable", [](C& c) { return c.isCausticEnable(); })
         .Property("isMatcapEnable", [](C& c) { return c.isMatcapEnable(); })
+        // Read as copies of the lists; the blocks and materials are the controller's own, shared.
+        .Property("cachedRenderers", [](C& c) { return c.cachedRenderers; })
+        .Property("cachedMaterials", [](C& c) { return c.cachedMaterials; })
+        .Property("cachedBlocks", [](C& c) { return c.cachedBlocks; })
+        .Property("cachedShaders", [](C& c) { return c.cachedShaders; })
         .Method("GetAllInChildRender", &C::GetAllInChildRender)
         .Method("CacheMaterials", &C::CacheMaterials)
         .Method("Clear", &C::Clear)
@@ -55,6 +60,12 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Method("SetAllMaterialTextureScaleOffset", &C::SetAllMaterialTextureScaleOffset)
         .Method("SetAllMaterialVector", &C::SetAllMaterialVector)
         .Method("GetMaterial", &C::GetMaterial)
+        .Method("GetPropertyBlock",
+                [](C& c, int i, int j) -> std::shared_ptr<OrlaxEngine::MaterialPropertyBlock> {
+                    // A share, so a block a script keeps outlives the controller safely.
+                    if (!c.GetPropertyBlock(i, j)) return nullptr;
+                    return c.cachedBlocks[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+                })
         .Method("SetMaterialFloat", &C::SetMaterialFloat)
         .Method("SetMaterialColor", &C::SetMaterialColor)
         .Method("SetMaterialTexture",

@@ -3,6 +3,7 @@
 #include "core/RectTransformExtensions.h"
 #include "engine/Moldel.h"
 #include "engine/OrvaneSpriteRendererShield.h"
+#include "engine/Renderer.h"
 #include "engine/UIButton.h"
 #include "engine/UICanvasGroup.h"
 #include "engine/UIEventTrigger.h"
@@ -206,6 +207,7 @@ void BindUI(LuaState& state) {
         .Constant("EndDrag", 14)
         .Constant("Submit", 15)
         .Constant("Cancel", 16);
+    BindComponent<Renderer, Component>(state, "OrlaxEngine.Renderer");
     BindComponent<SpriteRenderer, Component>(state, "OrlaxEngine.SpriteRenderer");
     BindComponent<OrvaneSpriteRendererShield, Component>(state, "OrlaxEngine.OrvaneSpriteRendererShield");
 }
@@ -265,6 +267,14 @@ void BindEngine(LuaState& state) {
         .Field("shader", &Material::shader)
         .Method("GetFloat", [](Material& m, std::string name) { return m.GetFloat(name); })
         .Method("SetFloat", [](Material& m, std::string name, float v) { m.SetFloat(name, v); });
+    // Properties by id, as the material controller's scripts pass them.
+    ClassBuilder<MaterialPropertyBlock>(state, "OrlaxEngine.MaterialPropertyBlock")
+        .Method("GetFloat", [](MaterialPropertyBlock& b, int id) { return b.GetFloat(id); })
+        .Method("SetFloat", [](MaterialPropertyBlock& b, int id, float v) { b.SetFloat(id, v); })
+        .Method("SetVector", [](MaterialPropertyBlock& b, int id, Vector4 v) { b.SetVector(id, v); })
+        .Method("SetColor", [](MaterialPropertyBlock& b, int id, Color v) { b.SetColor(id, v); })
+        .Method("SetTexture",
+                [](MaterialPropertyBlock& b, int id, std::shared_ptr<Texture> t) { b.SetTexture(id, std::move(t)); });
     ClassBuilder<AudioClip, Object>(state, "OrlaxEngine.AudioClip").Field("length", &AudioClip::length);
     ClassBuilder<RuntimeAnimatorController, Object>(state, "OrlaxEngine.RuntimeAnimatorController");
     using OrlaxEngine::AnimationCurve;

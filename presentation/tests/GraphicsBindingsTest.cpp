@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Player.h"
+#include "engine/Renderer.h"
 #include "engine/Shader.h"
 #include "engine/Volume.h"
 #include "engine/Zorvid.h"
@@ -56,6 +57,34 @@ TEST_F(GraphicsBindingsTest, ScriptsDriveOutlinesAndReachTheMaterialController) 
     EXPECT_EQ(Text("Orvane.Graphics.DynamicMaterialController.ID_CausticsTex()"),
               std::to_string(OrlaxEngine::Shader::PropertyToID("_CausticsTex")));
     Orvane::Graphics::OutlineUtil::SetEnable(true);
+}
+
+// The controller's lists and property blocks reach the scripts; a block kept by a script stays
+// usable after its controller is gone.
+TEST_F(GraphicsBindingsTest, ScriptsReadTheMaterialControllersCachesAndBlocks) {
+    OrlaxEngine::Zorvid* fish = OrlaxEngine::Zorvid::Create("fish");
+    auto* body = fish->AddComponent<OrlaxEngine::MeshRenderer>();
+    for (int i = 0; i < 2; ++i) {
+        auto m = std::make_shared<OrlaxEngine::Material>("skin");
+        m->shader = "Orvane/Fish";
+        m->SetFloat("_Gloss", 0.5f);
+        body->sharedMaterials.push_back(m);
+    }
+    lua.DoString(R"(
+        ctrl = OrlaxEngine.Zorvid.Find('fish'):AddComponent('Orvane.Graphics.DynamicMaterialController')
+        renderers, materials, shaders = #ctrl.cachedRenderers, #ctrl.cachedMaterials[1], ctrl.cachedShaders[1][2]
+        block = ctrl:GetPropertyBlock(0, 1)
+        absent = ctrl:GetPropertyBlock(0, 2) == nil and ctrl:GetPropertyBlock(-1, 0) == nil
+    )");
+    EXPECT_EQ(Text("renderers"), "1");
+    EXPECT_EQ(Text("materials"), "2");
+    EXPECT_EQ(Text("shaders"), "Orvane/Fish");
+    EXPECT_EQ(Text("absent"), "True");
+    const int id = OrlaxEngine::Shader::PropertyToID("_Gloss");
+    lua.DoString("block:SetFloat(" + std::to_string(id) + ", 0.25)");
+    EXPECT_EQ(Text("block:GetFloat(" + std::to_string(id) + ")"), "0.25");
+    OrlaxEngine::Object::DestroyImmediate(fish);
+    EXPECT_EQ(Text("block:GetFloat(" + std::to_string(id) + ")"), "0.25");
 }
 
 TEST_F(GraphicsBindingsTest, ScriptsPlayTheBloomFlashWithTheirCurveAndVolume) {
