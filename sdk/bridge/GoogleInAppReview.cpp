@@ -10,6 +10,13 @@ std::shared_ptr<IStoreReview>& Installed() {
     return review;
 }
 
+// The installed service, the recording stand-in when none is.
+const std::shared_ptr<IStoreReview>& Current() {
+    auto& review = Installed();
+    if (!review) review = std::make_shared<RecordingStoreReview>();
+    return review;
+}
+
 class RecordingManager : public IStoreReviewManager {
 public:
     explicit RecordingManager(RecordingStoreReview& owner) : m_owner(owner) {}
@@ -55,18 +62,13 @@ std::shared_ptr<IStoreReviewManager> RecordingStoreReview::CreateManager() {
     return std::make_shared<RecordingManager>(*this);
 }
 
-IStoreReview& StoreReview() {
-    auto& review = Installed();
-    if (!review) review = std::make_shared<RecordingStoreReview>();
-    return *review;
-}
+IStoreReview& StoreReview() { return *Current(); }
 
 void InstallStoreReview(std::shared_ptr<IStoreReview> review) { Installed() = std::move(review); }
 
 OrlaxEngine::Routine GoogleInAppReview::Google_Review() {
     // The routine holds the service it started with, so a later install cannot free it mid-flow.
-    StoreReview();
-    const std::shared_ptr<IStoreReview> review = Installed();
+    const std::shared_ptr<IStoreReview> review = Current();
     const std::shared_ptr<IStoreReviewManager> manager = review->CreateManager();
     const std::shared_ptr<StoreReviewTask> request = manager->RequestReviewFlow();
     // The waits capture by reference: GCC 12 destroys a lambda's owning captures twice when the
