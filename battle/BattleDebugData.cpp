@@ -4,7 +4,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "core/Notification.h"
+#include "core/events/Notification.h"
 
 namespace Tools::BattleDebugger {
 

@@ -13,7 +13,7 @@
 #include "battle/CFishingFish.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt3.h"
-#include "core/INotification.h"
+#include "core/events/INotification.h"
 
 namespace Tools::BattleDebugger {
 

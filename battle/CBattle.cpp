@@ -5,8 +5,8 @@
 #include <string>
 
 #include "battle/CBattleHelper.h"
-#include "fixedmath/detail/Arith.h"
-#include "core/StateMachine.h"
+#include "fixedmath/Arith.h"
+#include "core/statemachine/StateMachine.h"
 
 namespace BattleCore {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace BattleCore {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "battle/CBattleLUT.h"
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace BattleCore {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "battle/CBattleHelper.h"
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 namespace BattleCore {
 

@@ -2,7 +2,7 @@
 
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FixedMath.h"
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace BattleCore {
 

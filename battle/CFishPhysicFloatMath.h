@@ -3,7 +3,7 @@
 // differs from the fixed step in three points: the line's pull is a force like the fish's
 // (divided by the mass, scaled by the step and damped), PrevAllForce holds both forces, and z
 // has no near bound. It is not used by the fight, whose results must be bit-exact.
-#include "engine/Vector3.h"
+#include "engine/maths/Vector3.h"
 
 namespace BattleCore {
 

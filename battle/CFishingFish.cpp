@@ -4,7 +4,7 @@
 
 #include "battle/BattleTypes.h"
 #include "battle/FishStates.h"
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace BattleCore {
 

@@ -10,7 +10,7 @@
 #include "battle/CFishEntity.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt3.h"
-#include "core/StateMachine.h"
+#include "core/statemachine/StateMachine.h"
 
 namespace BattleCore {
 

@@ -4,7 +4,7 @@
 
 #include "battle/CBattle.h"
 #include "battle/CBattleContext.h"
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 namespace BattleCore {
 

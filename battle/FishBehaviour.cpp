@@ -4,7 +4,7 @@
 
 #include "battle/CBattleHelper.h"
 #include "fixedmath/FixedMath.h"
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace BattleCore {
 

@@ -8,9 +8,9 @@
 #include "battle/CBattleHelper.h"
 #include "battle/CFishingFish.h"
 #include "battle/FishBehaviour.h"
-#include "fixedmath/detail/Arith.h"
-#include "core/CTuple.h"
-#include "core/StateMachine.h"
+#include "fixedmath/Arith.h"
+#include "core/reflection/CTuple.h"
+#include "core/statemachine/StateMachine.h"
 
 namespace BattleCore {
 

@@ -8,7 +8,7 @@
 #include "battle/FishCommand.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt3.h"
-#include "core/State.h"
+#include "core/statemachine/State.h"
 
 namespace BattleCore {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the battle tuning and the replay runner read of the data tables: rows of the main set
 // looked up by key, and typed members of them. The fight model sits below the data pool in the
-// build, so the pool reaches it through this interface (script/DataPoolBattleTables.h).
+// build, so the pool reaches it through this interface (datapool/DataPoolBattleTables.h).
 #include <cstdint>
 #include <memory>
 #include <string_view>

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace PathFinder {
 

@@ -19,10 +19,10 @@
 #include "battle/CFishPhysicFloatMath.h"
 #include "battle/CFishingMatch.h"
 #include "fixedmath/FixedMath.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "script/DataPoolBattleTables.h"
-#include "script/DataPoolProxy.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "datapool/DataPoolBattleTables.h"
+#include "datapool/DataPoolProxy.h"
 #include "varnhold/DpcWriter.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/GameEventManager.h"
+#include "core/events/GameEventManager.h"
 
 namespace {
 

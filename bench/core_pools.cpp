@@ -7,9 +7,9 @@
 #include <new>
 #include <string>
 
-#include "core/CTuple.h"
-#include "core/FrameworkNotis.h"
-#include "core/NotiCenter.h"
+#include "core/reflection/CTuple.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};

@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Random.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/maths/Random.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "support/RatioReporter.h"
-#include "tools/demo/Boids.h"
+#include "devtools/demo/Boids.h"
 
 using namespace OrlaxEngine;
 

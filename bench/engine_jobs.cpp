@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/JobSystem.h"
-#include "engine/NativeArray.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/jobs/NativeArray.h"
 
 using namespace OrlaxEngine;
 

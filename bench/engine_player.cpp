@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "engine/Clock.h"
-#include "engine/Component.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/BoxCollider.h"
-#include "engine/CapsuleCollider.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Physics.h"
-#include "engine/Player.h"
-#include "engine/Random.h"
-#include "engine/SphereCollider.h"
-#include "engine/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/Player.h"
+#include "engine/maths/Random.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 

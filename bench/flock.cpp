@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Random.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/maths/Random.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/flock/FishFlock.h"
 #include "support/CountingNew.h"
 #include "support/RatioReporter.h"

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/JobSystem.h"
-#include "engine/Player.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "graphics/DynamicBones.h"
 #include "support/CountingNew.h"
 #include "support/RatioReporter.h"

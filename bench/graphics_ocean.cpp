@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/JobSystem.h"
+#include "engine/jobs/JobSystem.h"
 #include "graphics/OffLineOcean.h"
 #include "support/RatioReporter.h"
 

@@ -3,12 +3,12 @@
 // once against filling the same vertex and index arrays in plain vectors.
 #include <benchmark/benchmark.h>
 
-#include "engine/Camera.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Renderer.h"
-#include "engine/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/objects/Zorvid.h"
 #include "graphics/OceanGrid.h"
 #include "support/RatioReporter.h"
 

@@ -10,7 +10,7 @@
 
 #include "net/CompressUtil.h"
 #include "net/LuaThriftSession.h"
-#include "net/tests/GlueSupport.h"
+#include "testing/net/GlueSupport.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "net/NetworkManager.h"
 #include "net/TCPSession.h"
 #include "net/ThriftReceiver.h"
-#include "net/detail/FrameParser.h"
-#include "net/tests/LoopbackPeer.h"
+#include "net/FrameParser.h"
+#include "testing/net/LoopbackPeer.h"
 #include "support/RatioReporter.h"
 
 namespace {

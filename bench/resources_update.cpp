@@ -33,12 +33,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/InternalGA.h"
-#include "engine/Application.h"
-#include "engine/Component.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Zorvid.h"
+#include "core/logging/InternalGA.h"
+#include "engine/runtime/Application.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
 #include "platform/Md5.h"
 #include "resources/FileSystem.h"
 #include "support/RatioReporter.h"

@@ -17,10 +17,10 @@
 #include <unordered_map>
 
 #include "support/CountingNew.h"
-#include "engine/Component.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 

@@ -10,14 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
-#include "engine/UIRectTransform.h"
-#include "engine/UITextMeshPro.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Screen.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UITextMeshPro.h"
+#include "engine/objects/Zorvid.h"
 #include "tools/automation/Dump.h"
 #include "tools/automation/Framing.h"
 #include "tools/automation/Locate.h"

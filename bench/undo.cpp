@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/MemberTable.h"
+#include "core/reflection/MemberTable.h"
 #include "support/RatioReporter.h"
-#include "tools/editor/MemberUndoActions.h"
-#include "tools/editor/UndoManager.h"
+#include "devtools/editor/MemberUndoActions.h"
+#include "devtools/editor/UndoManager.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "support/CountingNew.h"
 #include "support/RatioReporter.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "script/DataPool.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "datapool/DataPool.h"
 #include "varnhold/DpcWriter.h"
 #include "varnhold/Varnhold.h"
 

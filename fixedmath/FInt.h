@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "fixedmath/FixedNumber.h"
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace FIXEDMATH {
 

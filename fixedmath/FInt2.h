@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "fixedmath/FFactor.h"
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace FIXEDMATH {
 

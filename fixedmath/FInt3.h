@@ -8,7 +8,7 @@
 
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FInt2.h"
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace FIXEDMATH {
 

@@ -5,7 +5,7 @@
 // every build holds the same bits.
 #include <cstdint>
 
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace FIXEDMATH {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 namespace FIXEDMATH {
 namespace {

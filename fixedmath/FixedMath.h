@@ -9,7 +9,7 @@
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FLookupTables.h"
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 namespace FIXEDMATH::FixedMath {
 

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Player.h"
-#include "engine/Routine.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Clock.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Coroutine.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Routine.h"
+#include "engine/objects/Zorvid.h"
 
 namespace fuzz {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <unistd.h>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 namespace fs = std::filesystem;
 

@@ -3,9 +3,9 @@
 // failures are a refusal, anything else escapes and fails the run.
 #include <stdexcept>
 
-#include "core/Format.h"
-#include "core/IXmlElement.h"
-#include "core/NumberText.h"
+#include "core/reflection/Format.h"
+#include "core/xml/IXmlElement.h"
+#include "core/reflection/NumberText.h"
 
 namespace fuzz {
 

@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 #include "XmlRecord.h"
 #include "platform/XmlDocument.h"
-#include "tools/editor/SerializableAnimCurve.h"
+#include "devtools/editor/SerializableAnimCurve.h"
 
 using Orvane::Platform::XmlDocument;
 using Tools::SerializableAnimCurve;

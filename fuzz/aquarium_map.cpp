@@ -11,7 +11,7 @@
 #include "FuzzSupport.h"
 #include "XmlRecord.h"
 #include "platform/XmlDocument.h"
-#include "tools/aquaeditor/EntityData.h"
+#include "devtools/aquaeditor/EntityData.h"
 
 using namespace Tools::AquaEditor;
 using Orvane::Platform::XmlDocument;

@@ -5,11 +5,11 @@
 // listed name, and its bytes read twice must be the same; an object template that loads is
 // instantiated once.
 #include "EngineLoop.h"
-#include "engine/AssetBundle.h"
-#include "engine/AssetBundleBuilder.h"
-#include "engine/Assets.h"
-#include "engine/Moldel.h"
-#include "engine/Zorvid.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleBuilder.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 

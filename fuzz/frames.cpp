@@ -14,7 +14,7 @@
 #include "net/LuaThriftReceiver.h"
 #include "net/ThriftReceiver.h"
 #include "net/TCPSession.h"
-#include "net/detail/SessionSocket.h"
+#include "net/SessionSocket.h"
 #include "protocol/TBase.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/Texture.h"
+#include "engine/rendering/Texture.h"
 
 using OrlaxEngine::Texture;
 using OrlaxEngine::Texture2D;

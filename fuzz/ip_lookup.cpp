@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "EngineLoop.h"
-#include "engine/Zorvid.h"
-#include "engine/detail/RoutineScheduler.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/RoutineScheduler.h"
 #include "net/IPHelper.h"
 #include "testing/http/TestHttpServer.h"
 

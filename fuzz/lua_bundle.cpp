@@ -3,7 +3,7 @@
 // takes must give every script it maps the bytes the bundle holds for that entry; one it refuses
 // must be refused with LuaException.
 #include "EngineLoop.h"
-#include "engine/AssetBundleBuilder.h"
+#include "engine/assets/AssetBundleBuilder.h"
 #include "script/LuaLoader.h"
 #include "script/LuaScriptMgr.h"
 #include "script/binding/LuaException.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/Texture.h"
-#include "presentation/remote/detail/PngText.h"
+#include "engine/rendering/Texture.h"
+#include "presentation/remote/PngText.h"
 
 using OrlaxEngine::Texture2D;
 using UI::detail::kUrlKeyword;

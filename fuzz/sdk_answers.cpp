@@ -8,9 +8,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "core/GameEventManager.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
+#include "core/events/GameEventManager.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
 #include "sdk/bridge/JsonTool.h"
 #include "sdk/publisher/BanShuSDK.h"
 #include "sdk/publisher/LoginSDK.h"

@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "EngineLoop.h"
-#include "core/InternalGA.h"
-#include "engine/Zorvid.h"
+#include "core/logging/InternalGA.h"
+#include "engine/objects/Zorvid.h"
 #include "game/GameUpdater.h"
 #include "resources/FileSystem.h"
 #include "resources/PackagedTexts.h"

@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "fixedmath/FFactor.h"
-#include "core/ITuple.h"
-#include "core/LazySingleton.h"
-#include "core/NotiCenter.h"
-#include "core/StateMachine.h"
-#include "engine/Camera.h"
-#include "engine/Ref.h"
+#include "core/reflection/ITuple.h"
+#include "core/util/LazySingleton.h"
+#include "core/events/NotiCenter.h"
+#include "core/statemachine/StateMachine.h"
+#include "engine/rendering/Camera.h"
+#include "engine/objects/Ref.h"
 
 namespace Framework::Audio {
 class AudioManager;

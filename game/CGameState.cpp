@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/GP_Notis.h"
+#include "core/events/GP_Notis.h"
 #include "game/CGame.h"
 
 namespace Gameplay {

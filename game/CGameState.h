@@ -2,7 +2,7 @@
 // What both game states share: entering and leaving dispatch GAME_ENTER_STATE and
 // GAME_EXIT_STATE on the game object's centre; the ticks do nothing; named events are not
 // supported on the game's machine.
-#include "core/State.h"
+#include "core/statemachine/State.h"
 
 namespace Gameplay {
 

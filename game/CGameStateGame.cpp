@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 #include "script/LuaScriptMgr.h"
 #include "script/binding/LuaFunction.h"
 #include "script/binding/LuaTable.h"

@@ -5,7 +5,7 @@
 // lacks is skipped silently.
 #include <memory>
 
-#include "core/E_Game_State.h"
+#include "core/statemachine/E_Game_State.h"
 #include "game/CGameState.h"
 
 namespace Orvane::Lua {

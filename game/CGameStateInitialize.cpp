@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/CoroutineProxy.h"
-#include "core/GameEventManager.h"
-#include "core/InternalGA.h"
-#include "core/NumberText.h"
-#include "engine/Assets.h"
-#include "engine/Moldel.h"
-#include "engine/Time.h"
+#include "core/util/CoroutineProxy.h"
+#include "core/events/GameEventManager.h"
+#include "core/logging/InternalGA.h"
+#include "core/reflection/NumberText.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Moldel.h"
+#include "engine/runtime/Time.h"
 #include "game/CGame.h"
 #include "game/GameUpdater.h"
 #include "resources/AssetManager.h"
 #include "resources/CAssetPathConsts.h"
 #include "resources/FileSystem.h"
-#include "script/DataPoolProxy.h"
+#include "datapool/DataPoolProxy.h"
 
 namespace Gameplay {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/E_Game_State.h"
-#include "engine/Coroutine.h"
-#include "engine/Routine.h"
+#include "core/statemachine/E_Game_State.h"
+#include "engine/runtime/Coroutine.h"
+#include "engine/runtime/Routine.h"
 #include "game/CGameState.h"
 #include "resources/IAssetRequest.h"
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/AudioSource.h"
-#include "engine/Camera.h"
-#include "engine/SceneManager.h"
-#include "engine/UIButton.h"
-#include "engine/UICanvas.h"
-#include "engine/UIText.h"
-#include "engine/Zorvid.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/rendering/Camera.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICanvas.h"
+#include "engine/ui/UIText.h"
+#include "engine/objects/Zorvid.h"
 #include "game/GP_Consts.h"
 #include "game/GameRoot.h"
 #include "game/GameUpdater.h"

@@ -2,7 +2,7 @@
 // The objects of the entry scene: the root "GameRoot", the updater screen "GameUpdater" with its
 // panels, labels, bars and dialog, the cameras "UICamera_Front" and "Main Camera" (tagged
 // "MainCamera") and "EventSystem". Components are wired before they wake, as a scene file would.
-#include "engine/Scene.h"
+#include "engine/objects/Scene.h"
 
 class GameRoot;
 class GameUpdater;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "script/DataPoolProxy.h"
+#include "datapool/DataPoolProxy.h"
 
 namespace Gameplay {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/Value.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Debug.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "core/reflection/Value.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Coroutine.h"
+#include "engine/runtime/Debug.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Routine.h"
 
 class GameUpdater;
 

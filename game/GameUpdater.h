@@ -15,16 +15,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AudioSource.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
-#include "engine/Transform.h"
-#include "engine/UIButton.h"
-#include "engine/UICanvas.h"
-#include "engine/UIText.h"
-#include "engine/Zorvid.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Coroutine.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Routine.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICanvas.h"
+#include "engine/ui/UIText.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Framework::Noti {
 class INotification;

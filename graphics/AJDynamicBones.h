@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/Matrix4x4.h"
-#include "engine/NativeArray.h"
-#include "engine/Playables.h"
+#include "engine/maths/Matrix4x4.h"
+#include "engine/jobs/NativeArray.h"
+#include "engine/animation/Playables.h"
 #include "graphics/DynamicBoneChain.h"
 #include "graphics/DynamicBones.h"
 

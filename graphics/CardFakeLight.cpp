@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Shader.h"
-#include "engine/Vector4.h"
-#include "engine/Zorvid.h"
+#include "engine/rendering/Shader.h"
+#include "engine/maths/Vector4.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Orvane::Graphics {
 

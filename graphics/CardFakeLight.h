@@ -2,10 +2,10 @@
 // A fake directional light for card-like objects, through global shader values: the keyword
 // "CARD_FAKE_LIGHT", the colour times the intensity, and the direction toward the light from the
 // object's transform. One per process: a second instance removes its own object when created.
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/maths/Color.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
 
 namespace Orvane::Graphics {
 

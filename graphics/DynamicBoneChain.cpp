@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/Transform.h"
+#include "engine/rendering/Camera.h"
+#include "engine/objects/Transform.h"
 #include "graphics/detail/BoneChainMath.h"
 
 namespace Orvane::DynamicBones {

@@ -4,10 +4,10 @@
 // around it (rest pose, resets, distance switch-off, weight).
 #include <vector>
 
-#include "engine/AnimationCurve.h"
-#include "engine/Component.h"
-#include "engine/Quaternion.h"
-#include "engine/Vector3.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/objects/Component.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/maths/Vector3.h"
 
 namespace OrlaxEngine {
 class Transform;

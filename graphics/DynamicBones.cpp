@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
 #include "graphics/detail/BoneChainMath.h"
 
 namespace Orvane::DynamicBones {

@@ -6,14 +6,14 @@
 // reads those after completing the job's handle.
 #include <vector>
 
-#include "core/SingletonQuillet.h"
-#include "engine/JobHandle.h"
-#include "engine/JobSystem.h"
-#include "engine/Matrix4x4.h"
-#include "engine/NativeArray.h"
-#include "engine/Quaternion.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "core/util/SingletonQuillet.h"
+#include "engine/jobs/JobHandle.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/maths/Matrix4x4.h"
+#include "engine/jobs/NativeArray.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/objects/Ref.h"
+#include "engine/maths/Vector3.h"
 #include "graphics/DynamicBoneChain.h"
 
 namespace Orvane::DynamicBones {

@@ -1,8 +1,8 @@
 #include "graphics/DynamicMaterialController.h"
 
-#include "engine/ParticleSystem.h"
-#include "engine/Resources.h"
-#include "engine/Zorvid.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/assets/Resources.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Orvane::Graphics {
 

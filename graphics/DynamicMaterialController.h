@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Renderer.h"
-#include "engine/Shader.h"
-#include "engine/Texture.h"
-#include "engine/Vector4.h"
+#include "engine/maths/Color.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Material.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/rendering/Shader.h"
+#include "engine/rendering/Texture.h"
+#include "engine/maths/Vector4.h"
 
 namespace Orvane::Graphics {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 namespace OffLineFFT {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Vector2.h"
-#include "engine/Vector4.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector4.h"
 
 namespace OffLineFFT {
 

@@ -1,7 +1,7 @@
 #include "graphics/LookAnimation.h"
 
-#include "engine/RenderSettings.h"
-#include "engine/Time.h"
+#include "engine/rendering/RenderSettings.h"
+#include "engine/runtime/Time.h"
 
 using namespace OrlaxEngine;
 

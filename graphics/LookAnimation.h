@@ -2,10 +2,10 @@
 // Components that let animation and scripts drive scene-wide look values: a bloom flash curve,
 // and proxies whose keyed fields are copied after the frame's updates to the bloom override,
 // the scene's fog and the skybox material.
-#include "engine/AnimationCurve.h"
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Volume.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/maths/Color.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Volume.h"
 
 class BloomAnimator : public OrlaxEngine::Component {
 public:

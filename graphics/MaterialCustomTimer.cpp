@@ -1,7 +1,7 @@
 #include "graphics/MaterialCustomTimer.h"
 
-#include "engine/Shader.h"
-#include "engine/Time.h"
+#include "engine/rendering/Shader.h"
+#include "engine/runtime/Time.h"
 
 namespace Orvane::Graphics {
 

@@ -2,10 +2,10 @@
 // A private animation clock for one renderer: "_CustomTime" = (t/20, t, 2t, 3t) in the renderer's
 // property block every frame, t advancing at the timer's own speed. The shared material is left
 // alone, so effects keep sharing it. Main thread only.
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Ref.h"
-#include "engine/Renderer.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Material.h"
+#include "engine/objects/Ref.h"
+#include "engine/rendering/Renderer.h"
 
 namespace Orvane::Graphics {
 

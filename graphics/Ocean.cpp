@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/Debug.h"
-#include "engine/Input.h"
-#include "engine/JobSystem.h"
-#include "engine/Recorder.h"
-#include "engine/Renderer.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/runtime/Debug.h"
+#include "engine/events/Input.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/rendering/Recorder.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
 #include "graphics/OffLineOcean.h"
 
 namespace OffLineFFT {

@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Mesh.h"
-#include "engine/Ref.h"
-#include "engine/Texture.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Material.h"
+#include "engine/rendering/Mesh.h"
+#include "engine/objects/Ref.h"
+#include "engine/rendering/Texture.h"
+#include "engine/objects/Zorvid.h"
 #include "graphics/detail/WaveField.h"
 
 namespace OffLineFFT {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/Debug.h"
-#include "engine/Input.h"
-#include "engine/Shader.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/events/Input.h"
+#include "engine/rendering/Shader.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace OrvaneOcean {
 

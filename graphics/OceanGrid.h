@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Mesh.h"
-#include "engine/Plane.h"
-#include "engine/RenderPipeline.h"
-#include "engine/Renderer.h"
-#include "engine/Vector4.h"
+#include "engine/rendering/Camera.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Material.h"
+#include "engine/maths/Matrix4x4.h"
+#include "engine/rendering/Mesh.h"
+#include "engine/maths/Plane.h"
+#include "engine/rendering/RenderPipeline.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/maths/Vector4.h"
 
 namespace OrvaneOcean {
 

@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
-#include "engine/Application.h"
-#include "engine/LayerMask.h"
-#include "engine/Recorder.h"
-#include "engine/RenderSettings.h"
-#include "engine/Shader.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/objects/LayerMask.h"
+#include "engine/rendering/Recorder.h"
+#include "engine/rendering/RenderSettings.h"
+#include "engine/rendering/Shader.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace OrvaneOcean {
 

@@ -4,13 +4,13 @@
 // ahead of every camera.
 #include <memory>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Mesh.h"
-#include "engine/RenderPipeline.h"
-#include "engine/RenderTexture.h"
-#include "engine/Renderer.h"
+#include "engine/rendering/Camera.h"
+#include "engine/objects/Component.h"
+#include "engine/maths/Matrix4x4.h"
+#include "engine/rendering/Mesh.h"
+#include "engine/rendering/RenderPipeline.h"
+#include "engine/rendering/RenderTexture.h"
+#include "engine/rendering/Renderer.h"
 
 namespace OrvaneOcean {
 

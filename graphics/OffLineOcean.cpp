@@ -1,6 +1,6 @@
 #include "graphics/OffLineOcean.h"
 
-#include "engine/Color.h"
+#include "engine/maths/Color.h"
 
 namespace OffLineFFT {
 

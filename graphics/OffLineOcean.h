@@ -3,8 +3,8 @@
 // normal textures from it. Holds no thread and no scene object.
 #include <memory>
 
-#include "engine/Mesh.h"
-#include "engine/Texture.h"
+#include "engine/rendering/Mesh.h"
+#include "engine/rendering/Texture.h"
 #include "graphics/detail/WaveField.h"
 
 namespace OffLineFFT {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Input.h"
+#include "engine/events/Input.h"
 
 namespace Orvane::Graphics {
 

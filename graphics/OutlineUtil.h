@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Zorvid.h"
+#include "engine/maths/Color.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Orvane::Graphics {
 

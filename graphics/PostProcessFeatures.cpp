@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Camera.h"
-#include "engine/Time.h"
+#include "engine/rendering/Camera.h"
+#include "engine/runtime/Time.h"
 
 namespace Orvane::Experimental {
 

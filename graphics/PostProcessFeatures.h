@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/AnimationCurve.h"
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/RenderPipeline.h"
-#include "engine/Shader.h"
-#include "engine/Volume.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Material.h"
+#include "engine/rendering/RenderPipeline.h"
+#include "engine/rendering/Shader.h"
+#include "engine/rendering/Volume.h"
 
 namespace Orvane::Experimental {
 

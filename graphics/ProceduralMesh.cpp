@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/Debug.h"
-#include "engine/Renderer.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/objects/Zorvid.h"
 
 namespace ProceduralMeshes {
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Bounds.h"
-#include "engine/Component.h"
-#include "engine/JobSystem.h"
-#include "engine/Mesh.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
-#include "engine/Vector4.h"
+#include "engine/maths/Bounds.h"
+#include "engine/objects/Component.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/rendering/Mesh.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
+#include "engine/maths/Vector4.h"
 
 namespace ProceduralMeshes {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/runtime/Screen.h"
+#include "engine/runtime/Time.h"
 
 namespace Orvane::Graphics::Resolution {
 

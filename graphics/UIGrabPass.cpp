@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Camera.h"
-#include "engine/Debug.h"
-#include "engine/Screen.h"
-#include "engine/Shader.h"
+#include "engine/rendering/Camera.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Screen.h"
+#include "engine/rendering/Shader.h"
 
 namespace Orvane::Experimental {
 

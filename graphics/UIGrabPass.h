@@ -7,11 +7,11 @@
 #include <vector>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Material.h"
-#include "engine/RenderPipeline.h"
-#include "engine/RenderTexture.h"
-#include "engine/UIImage.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Material.h"
+#include "engine/rendering/RenderPipeline.h"
+#include "engine/rendering/RenderTexture.h"
+#include "engine/ui/UIImage.h"
 
 namespace Orvane::Experimental {
 

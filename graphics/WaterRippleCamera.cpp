@@ -1,6 +1,6 @@
 #include "graphics/WaterRippleCamera.h"
 
-#include "engine/Shader.h"
+#include "engine/rendering/Shader.h"
 
 namespace Orvane::Experimental {
 

@@ -1,10 +1,10 @@
 #include "graphics/Weather.h"
 
-#include "engine/Random.h"
-#include "engine/Resources.h"
-#include "engine/Shader.h"
-#include "engine/Time.h"
-#include "engine/Zorvid.h"
+#include "engine/maths/Random.h"
+#include "engine/assets/Resources.h"
+#include "engine/rendering/Shader.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Zorvid.h"
 #include "graphics/Wind.h"
 
 namespace Orvane::Graphics::WeatherSystem {

@@ -4,14 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Mesh.h"
-#include "engine/Moldel.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Ref.h"
-#include "engine/Renderer.h"
-#include "engine/Transform.h"
-#include "engine/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Mesh.h"
+#include "engine/assets/Moldel.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/objects/Ref.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/objects/Transform.h"
+#include "engine/maths/Vector3.h"
 
 namespace Orvane::Graphics::WeatherSystem {
 

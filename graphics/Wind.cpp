@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Shader.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/rendering/Shader.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Orvane::Graphics::WeatherSystem {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 #include "net/Session.h"
 
 namespace Orvane::Network {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Singleton.h"
-#include "core/Value.h"
-#include "engine/Routine.h"
+#include "core/util/Singleton.h"
+#include "core/reflection/Value.h"
+#include "engine/runtime/Routine.h"
 #include "platform/HttpOptions.h"
 #include "platform/HttpStream.h"
 

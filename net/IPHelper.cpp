@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 #include "platform/HttpRequest.h"
 
 namespace Orvane::Network {

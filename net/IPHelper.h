@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Routine.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Coroutine.h"
+#include "engine/runtime/Routine.h"
 
 namespace Orvane::Network {
 

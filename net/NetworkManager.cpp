@@ -15,7 +15,7 @@
 
 #include "net/ISessionRegistry.h"
 #include "net/Session.h"
-#include "net/detail/Asio.h"
+#include "net/Asio.h"
 #include "net/detail/LocalAddress.h"
 #include "protocol/RegisterAllMsg.h"
 

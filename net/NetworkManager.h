@@ -2,7 +2,7 @@
 #include <atomic>
 #include <string>
 
-#include "engine/Application.h"
+#include "engine/runtime/Application.h"
 
 namespace Orvane::Network {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Singleton.h"
+#include "core/util/Singleton.h"
 #include "net/LuaThriftReceiver.h"
 #include "net/LuaThriftSender.h"
 #include "net/NetworkManager.h"

@@ -1,6 +1,6 @@
 #include "net/Sender.h"
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 #include "net/BufferExceptions.h"
 #include "net/SendBuffer.h"
 #include "net/Session.h"

@@ -8,13 +8,13 @@
 #include <random>
 #include <typeinfo>
 
-#include "core/Format.h"
-#include "engine/Debug.h"
+#include "core/reflection/Format.h"
+#include "engine/runtime/Debug.h"
 #include "net/ISessionRegistry.h"
 #include "net/PlatformExceptions.h"
-#include "net/detail/FrameParser.h"
+#include "net/FrameParser.h"
 #include "net/detail/NetworkThreads.h"
-#include "net/detail/SessionSocket.h"
+#include "net/SessionSocket.h"
 #include "net/detail/SocketErrors.h"
 
 namespace Orvane::Network {

@@ -1,6 +1,6 @@
 #include "net/UDPSession.h"
 
-#include "net/detail/SessionSocket.h"
+#include "net/SessionSocket.h"
 
 namespace Orvane::Network {
 

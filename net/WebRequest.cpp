@@ -1,7 +1,7 @@
 #include "net/WebRequest.h"
 
-#include "engine/Player.h"
-#include "engine/Texture.h"
+#include "engine/runtime/Player.h"
+#include "engine/rendering/Texture.h"
 #include "platform/HttpException.h"
 #include "platform/HttpOptions.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AsyncOperation.h"
+#include "engine/runtime/AsyncOperation.h"
 #include "platform/HttpAsync.h"
 
 namespace OrlaxEngine {

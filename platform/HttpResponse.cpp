@@ -1,6 +1,6 @@
 #include "platform/HttpResponse.h"
 
-#include "platform/detail/HttpText.h"
+#include "platform/HttpText.h"
 
 namespace Orvane::Platform {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/detail/CurlGlobal.h"
-#include "platform/detail/HttpText.h"
+#include "platform/HttpText.h"
 
 namespace Orvane::Platform {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "core/Singleton.h"
-#include "engine/AssetType.h"
+#include "core/util/Singleton.h"
+#include "engine/assets/AssetType.h"
 #include "resources/AssetManagerFactory.h"
 #include "resources/IAssetRequest.h"
 

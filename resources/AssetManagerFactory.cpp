@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/FrameworkNotis.h"
-#include "core/NotiCenter.h"
-#include "core/Notification.h"
-#include "engine/Debug.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
+#include "core/events/Notification.h"
+#include "engine/runtime/Debug.h"
 #include "resources/CFileSystem.h"
 
 namespace Framework::Asset {

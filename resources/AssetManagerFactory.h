@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/INotification.h"
-#include "engine/AssetType.h"
+#include "core/events/INotification.h"
+#include "engine/assets/AssetType.h"
 #include "resources/AssetManagerPool.h"
 
 namespace Framework::Asset {

@@ -1,9 +1,9 @@
 #include "resources/AssetManagerPool.h"
 
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Moldel.h"
-#include "engine/Resources.h"
+#include "engine/assets/Assets.h"
+#include "engine/objects/Component.h"
+#include "engine/assets/Moldel.h"
+#include "engine/assets/Resources.h"
 
 namespace Framework::Asset {
 namespace {

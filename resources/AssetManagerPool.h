@@ -8,8 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/detail/StringHash.h"
-#include "engine/AssetType.h"
+#include "core/util/StringHash.h"
+#include "engine/assets/AssetType.h"
 #include "resources/AssetManagerRequest.h"
 
 namespace Framework::Asset {

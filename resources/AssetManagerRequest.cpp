@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/FrameworkNotis.h"
-#include "core/NotiCenter.h"
-#include "engine/Debug.h"
-#include "engine/Resources.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
+#include "engine/runtime/Debug.h"
+#include "engine/assets/Resources.h"
 #include "resources/AssetManagerFactory.h"
 #include "resources/CFileSystem.h"
 #include "resources/FileHelper.h"

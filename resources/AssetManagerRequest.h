@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AssetBundle.h"
-#include "engine/AssetType.h"
-#include "engine/AsyncOperation.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetType.h"
+#include "engine/runtime/AsyncOperation.h"
 #include "resources/AssetFileInfo.h"
 #include "resources/BundleFileInfo.h"
 #include "resources/IAssetRequest.h"

@@ -3,8 +3,8 @@
 #include <map>
 #include <mutex>
 
-#include "core/CLogger.h"
-#include "core/ClassIndirection.h"
+#include "core/logging/CLogger.h"
+#include "core/reflection/ClassIndirection.h"
 #include "resources/EmptyFileSystem.h"
 #include "resources/FileSystem.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/CLogger.h"
+#include "core/logging/CLogger.h"
 #include "resources/AssetManager.h"
 
 namespace Gameplay {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/AssetType.h"
-#include "engine/Routine.h"
+#include "engine/assets/AssetType.h"
+#include "engine/runtime/Routine.h"
 #include "resources/IAssetRequest.h"
 
 namespace Gameplay {

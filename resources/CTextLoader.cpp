@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "core/CLogger.h"
-#include "core/ClassIndirection.h"
+#include "core/logging/CLogger.h"
+#include "core/reflection/ClassIndirection.h"
 #include "resources/LocalTextLoader.h"
 #include "resources/TextLoader.h"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/HttpStream.h"
-#include "platform/detail/HttpText.h"
+#include "platform/HttpText.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "resources/PathSafety.h"

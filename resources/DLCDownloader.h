@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Clock.h"
+#include "engine/runtime/Clock.h"
 #include "resources/AssetFileInfo.h"
 
 namespace Framework::FileSys {

@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "core/CLogger.h"
-#include "core/FrameworkNotis.h"
-#include "core/NotiCenter.h"
-#include "engine/Application.h"
-#include "platform/detail/HttpText.h"
+#include "core/logging/CLogger.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
+#include "engine/runtime/Application.h"
+#include "platform/HttpText.h"
 #include "resources/DLCDownloader.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/objects/Component.h"
 #include "resources/DLCFilesInfo.h"
 
 namespace Framework::FileSys {

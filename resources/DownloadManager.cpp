@@ -4,11 +4,11 @@
 #include <exception>
 #include <filesystem>
 
-#include "core/CLogger.h"
-#include "engine/Application.h"
+#include "core/logging/CLogger.h"
+#include "engine/runtime/Application.h"
 #include "platform/HttpException.h"
 #include "platform/Md5.h"
-#include "platform/detail/HttpText.h"
+#include "platform/HttpText.h"
 #include "resources/DownloadManagerFileDownloader.h"
 #include "resources/PathSafety.h"
 

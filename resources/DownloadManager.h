@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Event.h"
+#include "engine/runtime/Clock.h"
+#include "engine/events/Event.h"
 #include "resources/DownloadManagerTypes.h"
 
 namespace Orvane::NetworkDownloader {

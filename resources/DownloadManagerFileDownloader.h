@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Event.h"
+#include "engine/runtime/Clock.h"
+#include "engine/events/Event.h"
 #include "resources/detail/DownloadAbort.h"
 
 namespace Orvane::NetworkDownloader {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
-#include "engine/Ref.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Framework::FileSys {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Routine.h"
 
 namespace Framework::FileSys {
 

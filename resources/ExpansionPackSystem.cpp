@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/CLogger.h"
+#include "core/logging/CLogger.h"
 #include "resources/ExpansionPackMainThreadTask.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "resources/PathSafety.h"
 #include "resources/PlatformUpdateConfig.h"
-#include "platform/detail/HttpText.h"
+#include "platform/HttpText.h"
 #include "resources/detail/TextFile.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/events/Event.h"
 #include "resources/DownloadManager.h"
 
 namespace Framework::FileSys {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/GameEventManager.h"
+#include "core/events/GameEventManager.h"
 #include "resources/detail/TextFile.h"
 
 using Orvane::NetworkDownloader::DownloadTaskInfo;

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/Routine.h"
+#include "engine/runtime/Routine.h"
 
 namespace Framework::FileSys {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/CLogger.h"
-#include "core/NumberText.h"
-#include "core/PrintableText.h"
-#include "core/NotiCenter.h"
-#include "core/FrameworkNotis.h"
-#include "engine/Application.h"
+#include "core/logging/CLogger.h"
+#include "core/reflection/NumberText.h"
+#include "core/reflection/PrintableText.h"
+#include "core/events/NotiCenter.h"
+#include "core/events/FrameworkNotis.h"
+#include "engine/runtime/Application.h"
 #include "resources/FileHelper.h"
 #include "resources/PathSafety.h"
 #include "resources/detail/TextFile.h"

@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/detail/StringHash.h"
-#include "engine/Ref.h"
+#include "core/util/StringHash.h"
+#include "engine/objects/Ref.h"
 #include "resources/DLCFilesInfo.h"
 #include "resources/FileSession.h"
 #include "resources/FileVersion.h"

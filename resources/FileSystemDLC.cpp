@@ -2,11 +2,11 @@
 // permission, and the script-facing DLC operations of FileHelper.
 #include <stdexcept>
 
-#include "core/CLogger.h"
-#include "core/FrameworkNotis.h"
-#include "core/NotiCenter.h"
-#include "engine/Object.h"
-#include "engine/Zorvid.h"
+#include "core/logging/CLogger.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Zorvid.h"
 #include "resources/CFileSystem.h"
 #include "resources/DLCDownloaderManager.h"
 #include "resources/FileHelper.h"

@@ -1,7 +1,7 @@
 #include <mutex>
 
-#include "core/CLogger.h"
-#include "engine/Application.h"
+#include "core/logging/CLogger.h"
+#include "engine/runtime/Application.h"
 #include "resources/FileSystem.h"
 
 namespace Framework::FileSys {

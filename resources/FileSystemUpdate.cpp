@@ -10,9 +10,9 @@
 #include <thread>
 #include <unordered_set>
 
-#include "core/CLogger.h"
-#include "core/PrintableText.h"
-#include "core/InternalGA.h"
+#include "core/logging/CLogger.h"
+#include "core/reflection/PrintableText.h"
+#include "core/logging/InternalGA.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "resources/HttpDownLoad.h"

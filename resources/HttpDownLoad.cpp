@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/CLogger.h"
-#include "engine/Time.h"
+#include "core/logging/CLogger.h"
+#include "engine/runtime/Time.h"
 #include "platform/HttpRequest.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Routine.h"
+#include "engine/runtime/Routine.h"
 #include "resources/IFileSystem.h"
 
 namespace Framework::FileSys {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "core/Delegate.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "core/events/Delegate.h"
+#include "engine/objects/Object.h"
+#include "engine/runtime/Routine.h"
 
 namespace Framework::Asset {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Routine.h"
+#include "engine/runtime/Routine.h"
 #include "resources/AssetFileInfo.h"
 #include "resources/BundleFileInfo.h"
 

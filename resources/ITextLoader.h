@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Delegate.h"
+#include "core/events/Delegate.h"
 
 namespace Framework::Asset {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/CLogger.h"
+#include "core/logging/CLogger.h"
 #include "platform/XmlDocument.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"

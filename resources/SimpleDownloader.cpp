@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/HttpRequest.h"
-#include "platform/detail/HttpText.h"
+#include "platform/HttpText.h"
 #include "resources/FileHelper.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 // frame on the main thread. Not used by the update flow.
 #include <string>
 
-#include "engine/Routine.h"
+#include "engine/runtime/Routine.h"
 
 namespace Framework::FileSys {
 

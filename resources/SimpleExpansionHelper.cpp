@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/CLogger.h"
-#include "core/PrintableText.h"
+#include "core/logging/CLogger.h"
+#include "core/reflection/PrintableText.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "resources/detail/TextFile.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Assets.h"
+#include "engine/assets/Assets.h"
 #include "resources/AssetManager.h"
 
 namespace Framework::Asset {

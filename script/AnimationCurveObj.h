@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/AnimationCurve.h"
-#include "engine/Object.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/objects/Object.h"
 
 // A curve asset: an animation curve set by the designers, for the scripts.
 class AnimationCurveObj : public OrlaxEngine::Object {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Application.h"
+#include "engine/runtime/Application.h"
 
 namespace Orvane::Lua {
 

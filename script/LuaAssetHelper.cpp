@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/Debug.h"
-#include "engine/UIOrvaneImage.h"
+#include "engine/runtime/Debug.h"
+#include "engine/ui/UIOrvaneImage.h"
 #include "resources/AssetManager.h"
 #include "script/LuaPanelAssetPool.h"
 #include "script/MoldelAssetPools.h"

@@ -12,14 +12,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/Delegate.h"
-#include "core/detail/StringHash.h"
-#include "engine/Assets.h"
-#include "engine/Moldel.h"
-#include "engine/OrvaneSpriteRendererShield.h"
-#include "engine/UIImage.h"
-#include "engine/UISpriteInfo.h"
-#include "engine/UIText.h"
+#include "core/events/Delegate.h"
+#include "core/util/StringHash.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Moldel.h"
+#include "engine/rendering/OrvaneSpriteRendererShield.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UISpriteInfo.h"
+#include "engine/ui/UIText.h"
 #include "resources/IAssetRequest.h"
 #include "script/AnimationCurveObj.h"
 

@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Debug.h"
-#include "engine/UIRectTransform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/objects/Zorvid.h"
 #include "script/LuaScriptMgr.h"
-#include "script/Util.h"
+#include "script/ScriptCalls.h"
 #include "script/binding/LuaFunction.h"
 
 namespace Orvane::Lua {
@@ -80,9 +80,9 @@ void LuaBehaviour::CallScript(std::string_view func, const OrlaxEngine::Zorvid* 
     if (arg) {
         const Framework::Value args[] = {
             Framework::Value::FromObject(OrlaxEngine::Ref<OrlaxEngine::Zorvid>(const_cast<OrlaxEngine::Zorvid*>(arg)))};
-        Util::CallMethod(zorvid()->name(), func, args);
+        ScriptCalls::CallMethod(zorvid()->name(), func, args);
     } else {
-        Util::CallMethod(zorvid()->name(), func);
+        ScriptCalls::CallMethod(zorvid()->name(), func);
     }
 }
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/UIButton.h"
-#include "engine/UIEventTrigger.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIEventTrigger.h"
 
 namespace Orvane::Lua {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 #include "resources/AssetManager.h"
 
 namespace Orvane::Lua {

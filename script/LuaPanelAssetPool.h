@@ -8,9 +8,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/detail/StringHash.h"
-#include "engine/Ref.h"
-#include "engine/Zorvid.h"
+#include "core/util/StringHash.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Orvane::Lua {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/Application.h"
-#include "engine/Debug.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
 #include "resources/FileHelper.h"
 #include "script/GameLuaConfig.h"
 #include "script/binding/LuaBinder.h"

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/Value.h"
-#include "engine/AssetBundle.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
-#include "engine/Zorvid.h"
+#include "core/reflection/Value.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Routine.h"
+#include "engine/objects/Zorvid.h"
 #include "script/LuaLoader.h"
 #include "script/binding/LuaState.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/Zorvid.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Gameplay::Pool {
 

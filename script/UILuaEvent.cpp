@@ -1,7 +1,7 @@
 #include "script/UILuaEvent.h"
 
-#include "engine/Debug.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/objects/Zorvid.h"
 #include "script/binding/LuaFunction.h"
 
 namespace Orvane::Lua {

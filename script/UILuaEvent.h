@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/UIInputField.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/ui/UIInputField.h"
 
 namespace Orvane::Lua {
 

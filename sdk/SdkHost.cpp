@@ -2,11 +2,11 @@
 
 #include <thread>
 
-#include "core/InternalGA.h"
-#include "core/NativeUtil.h"
-#include "engine/Debug.h"
-#include "engine/MainThreadQueue.h"
-#include "script/UtilServices.h"
+#include "core/logging/InternalGA.h"
+#include "core/util/NativeUtil.h"
+#include "engine/runtime/Debug.h"
+#include "engine/jobs/MainThreadQueue.h"
+#include "scriptapi/UtilServices.h"
 #include "sdk/ads/AdScriptBindings.h"
 #include "sdk/bridge/SDKInterface.h"
 #include "sdk/device/DeviceScriptBindings.h"

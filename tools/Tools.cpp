@@ -1,6 +1,6 @@
 #include "tools/Tools.h"
 
-#include "core/TavrinManager.h"
+#include "core/util/TavrinManager.h"
 #if defined(ORVANE_DEV_TOOLS)
 #include "tools/automation/TavrinServer.h"
 #endif

@@ -1,7 +1,7 @@
 #include "varnhold/Varnhold.h"
 
 #include "varnhold/VarnholdDebug.h"
-#include "varnhold/detail/Image.h"
+#include "varnhold/Image.h"
 
 #include <algorithm>
 #include <atomic>

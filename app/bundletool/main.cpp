@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/Tool.h"
-#include "engine/AssetBundle.h"
-#include "engine/AssetBundleBuilder.h"
-#include "engine/Debug.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleBuilder.h"
+#include "engine/runtime/Debug.h"
 
 namespace fs = std::filesystem;
 using namespace OrlaxEngine;

@@ -9,7 +9,7 @@
 #include "platform/CodePage.h"
 
 #include "varnhold/DpcWriter.h"
-#include "varnhold/detail/Image.h"
+#include "varnhold/Image.h"
 
 namespace dpcc {
 namespace {

@@ -17,7 +17,7 @@
 #include <lua.hpp>
 
 #include "common/Tool.h"
-#include "engine/AssetBundleBuilder.h"
+#include "engine/assets/AssetBundleBuilder.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 // Command line of the client.
 struct ClientOptions {

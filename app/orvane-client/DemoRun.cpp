@@ -10,16 +10,16 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Input.h"
-#include "engine/Player.h"
-#include "engine/Recorder.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
-#include "tools/demo/DemoGame.h"
-#include "tools/demo/DemoGameEntry.h"
-#include "tools/demo/DemoScene.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/events/Input.h"
+#include "engine/runtime/Player.h"
+#include "engine/rendering/Recorder.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/runtime/Time.h"
+#include "devtools/demo/DemoGame.h"
+#include "devtools/demo/DemoGameEntry.h"
+#include "devtools/demo/DemoScene.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "battle/CBattleHelper.h"
-#include "engine/Debug.h"
-#include "script/BattleBindings.h"
+#include "engine/runtime/Debug.h"
+#include "scriptapi/BattleBindings.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <typeindex>
 
-#include "fixedmath/tests/FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "battle/CBlackboard.h"
 
 using namespace BattleCore;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fixedmath/tests/FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "battle/CBattleLUT.h"
 
 using BattleCore::CBattleLUT;

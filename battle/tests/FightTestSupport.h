@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixedmath/tests/FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "battle/CBattleContext.h"
 #include "battle/CBattleHelper.h"
 #include "battle/CFishingFish.h"

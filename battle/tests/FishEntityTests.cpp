@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fixedmath/tests/FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "battle/CFishEntity.h"
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 using namespace BattleCore;
 using namespace FIXEDMATH;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fixedmath/tests/FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "battle/CFishPhysicFixedMath.h"
 #include "battle/CFishPhysicFloatMath.h"
 

@@ -6,7 +6,7 @@
 
 #include "battle/BattleDebugData.h"
 #include "battle/CBattle.h"
-#include "core/Notification.h"
+#include "core/events/Notification.h"
 
 using namespace BattleCore;
 using namespace FIXEDMATH;

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "script/DataPoolBattleTables.h"
-#include "script/DataPoolProxy.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "datapool/DataPoolBattleTables.h"
+#include "datapool/DataPoolProxy.h"
 
 namespace BattleCore::testing {
 

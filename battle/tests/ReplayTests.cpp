@@ -11,7 +11,7 @@
 #include "battle/CBattle.h"
 #include "battle/CBattleHelper.h"
 #include "battle/CFishingMatch.h"
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 using namespace BattleCore;
 using namespace FIXEDMATH;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "core/RefPtr.h"
+#include "core/reflection/RefPtr.h"
 
 namespace Framework::detail {
 

@@ -1,5 +1,5 @@
 #pragma once
-// TypeInfo for each C++ type, made by TypeOf<T>(). Included by core/MemberTable.h only.
+// TypeInfo for each C++ type, made by TypeOf<T>(). Included by core/reflection/MemberTable.h only.
 #include <concepts>
 #include <limits>
 #include <memory>
@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/ICustomSerializer.h"
-#include "core/TypeName.h"
-#include "core/Value.h"
+#include "core/reflection/ICustomSerializer.h"
+#include "core/reflection/TypeName.h"
+#include "core/reflection/Value.h"
 
 // The interfaces the tables report; the data-pool ones belong to the script module, and only
 // their names are needed here.

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/CLogger.h"
-#include "core/EmptyLogger.h"
-#include "core/Format.h"
-#include "engine/Debug.h"
+#include "core/logging/CLogger.h"
+#include "core/logging/EmptyLogger.h"
+#include "core/reflection/Format.h"
+#include "engine/runtime/Debug.h"
 
 using Framework::Value;
 using Framework::ValueArray;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/ClassIndirection.h"
+#include "core/reflection/ClassIndirection.h"
 
 using Framework::ClassNameText;
 using Framework::kMaxClassIndirectionBytes;

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "core/CoroutineProxy.h"
-#include "core/SingletonQuillet.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/SceneManager.h"
-#include "engine/Zorvid.h"
+#include "core/util/CoroutineProxy.h"
+#include "core/util/SingletonQuillet.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/objects/Zorvid.h"
 
 using Framework::Utils::OrlaxEx::CoroutineProxy;
 using OrlaxEngine::Object;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/DirectoryWatcher.h"
+#include "core/util/DirectoryWatcher.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/GameEventManager.h"
-#include "engine/Debug.h"
+#include "core/events/GameEventManager.h"
+#include "engine/runtime/Debug.h"
 
 using Framework::MakeHandler;
 using Framework::Value;

@@ -7,15 +7,15 @@
 #include <map>
 #include <sstream>
 
-#include "core/CGameSetting.h"
-#include "core/GP_Prefs.h"
-#include "core/GameEventManager.h"
-#include "core/IAudioMixer.h"
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/PlayerPrefs.h"
+#include "core/settings/CGameSetting.h"
+#include "core/settings/GP_Prefs.h"
+#include "core/events/GameEventManager.h"
+#include "core/settings/IAudioMixer.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/PlayerPrefs.h"
 
 using Gameplay::CGameSetting;
 using Gameplay::GP_Prefs;

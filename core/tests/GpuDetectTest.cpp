@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CGpuDetect.h"
+#include "core/util/CGpuDetect.h"
 
 using Gameplay::CGpuDetect;
 using Gameplay::CGpuDetectType;

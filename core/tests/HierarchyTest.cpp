@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "core/RectTransformExtensions.h"
-#include "core/TransformExtensiton.h"
-#include "core/ZorvidExtensiton.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Zorvid.h"
+#include "core/extensions/RectTransformExtensions.h"
+#include "core/extensions/TransformExtensiton.h"
+#include "core/extensions/ZorvidExtensiton.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
 
 using OrlaxEngine::Transform;
 using OrlaxEngine::Vector2;

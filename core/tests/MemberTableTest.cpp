@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "fixedmath/FInt.h"
-#include "core/DataSerializeAttribute.h"
-#include "core/ICustomSerializer.h"
-#include "core/MemberTable.h"
-#include "core/ObjectExtensiton.h"
+#include "core/reflection/DataSerializeAttribute.h"
+#include "core/reflection/ICustomSerializer.h"
+#include "core/reflection/MemberTable.h"
+#include "core/extensions/ObjectExtensiton.h"
 
 using Framework::Value;
 using Framework::ValueArray;

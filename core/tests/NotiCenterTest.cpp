@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/FrameworkNotis.h"
-#include "core/NotiCenter.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
 
 using Framework::MakeHandler;
 using Framework::Noti::FrameworkNotis;

@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "core/ResolutionAdapter.h"
-#include "core/ResolutionFitter.h"
-#include "core/ResolutionUpdateCamera.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Screen.h"
-#include "engine/Zorvid.h"
+#include "core/extensions/ResolutionAdapter.h"
+#include "core/extensions/ResolutionFitter.h"
+#include "core/extensions/ResolutionUpdateCamera.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Screen.h"
+#include "engine/objects/Zorvid.h"
 
 namespace coretest {
 namespace {

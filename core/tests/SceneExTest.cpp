@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "core/SceneEx.h"
-#include "engine/Clock.h"
-#include "engine/Player.h"
-#include "engine/RenderSettings.h"
-#include "engine/SceneManager.h"
-#include "engine/Zorvid.h"
+#include "core/extensions/SceneEx.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Player.h"
+#include "engine/rendering/RenderSettings.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/objects/Zorvid.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/LazySingleton.h"
-#include "core/Singleton.h"
-#include "engine/Debug.h"
+#include "core/util/LazySingleton.h"
+#include "core/util/Singleton.h"
+#include "engine/runtime/Debug.h"
 
 using Framework::Utils::NonOrlax::LazySingleton;
 using Framework::Utils::NonOrlax::Singleton;

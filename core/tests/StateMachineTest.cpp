@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CTuple.h"
-#include "core/StateMachine.h"
-#include "engine/Debug.h"
+#include "core/reflection/CTuple.h"
+#include "core/statemachine/StateMachine.h"
+#include "engine/runtime/Debug.h"
 
 using Framework::SM::State;
 using Framework::SM::StateMachine;

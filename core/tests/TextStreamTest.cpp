@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ACodingUtility.h"
-#include "core/AESEncrypt.h"
-#include "core/IntPtrStream.h"
-#include "engine/Debug.h"
+#include "core/util/ACodingUtility.h"
+#include "core/util/AESEncrypt.h"
+#include "core/util/IntPtrStream.h"
+#include "engine/runtime/Debug.h"
 #include "platform/CodePage.h"
 
 using Orvane::Platform::CodePage;

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/CTuple.h"
+#include "core/reflection/CTuple.h"
 
 using Framework::Value;
 using Framework::Utils::NonOrlax::CTuple;

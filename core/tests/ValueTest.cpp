@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "core/Delegate.h"
-#include "core/Format.h"
-#include "core/StateMachine.h"
-#include "core/TypeName.h"
-#include "core/Value.h"
+#include "core/events/Delegate.h"
+#include "core/reflection/Format.h"
+#include "core/statemachine/StateMachine.h"
+#include "core/reflection/TypeName.h"
+#include "core/reflection/Value.h"
 
 using Framework::Format;
 using Framework::FormatException;

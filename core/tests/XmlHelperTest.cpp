@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "fixedmath/FFloat.h"
-#include "core/CDataHelper.h"
-#include "core/CSColor.h"
-#include "core/CXmlHelper.h"
-#include "core/CXmlHelperFixedMath.h"
-#include "core/DataSerializeAttribute.h"
-#include "core/IXmlElement.h"
-#include "core/NumberText.h"
-#include "core/XmlElementExtensions.h"
-#include "engine/Debug.h"
+#include "core/xml/CDataHelper.h"
+#include "core/reflection/CSColor.h"
+#include "core/xml/CXmlHelper.h"
+#include "core/xml/CXmlHelperFixedMath.h"
+#include "core/reflection/DataSerializeAttribute.h"
+#include "core/xml/IXmlElement.h"
+#include "core/reflection/NumberText.h"
+#include "core/xml/XmlElementExtensions.h"
+#include "engine/runtime/Debug.h"
 #include "platform/XmlDocument.h"
 
 using Framework::Reflection::EnumDescription;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/RenderSettings.h"
-#include "engine/Screen.h"
+#include "engine/runtime/Application.h"
+#include "engine/rendering/RenderSettings.h"
+#include "engine/runtime/Screen.h"
 
 namespace OrlaxEngine::detail {
 

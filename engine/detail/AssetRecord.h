@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/maths/Color.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
 
 namespace OrlaxEngine::detail {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Moldel.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
 
 namespace OrlaxEngine::detail {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <exception>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 namespace OrlaxEngine::detail {
 

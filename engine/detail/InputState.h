@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "engine/Input.h"
+#include "engine/events/Input.h"
 
 namespace OrlaxEngine::detail {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/AnimationClip.h"
-#include "engine/Transform.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/objects/Transform.h"
 
 namespace OrlaxEngine::detail {
 namespace {

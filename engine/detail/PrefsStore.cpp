@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Debug.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/PlayerPrefs.h"
 
 namespace OrlaxEngine::detail {
 namespace {

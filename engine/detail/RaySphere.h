@@ -2,7 +2,7 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/Ray.h"
+#include "engine/maths/Ray.h"
 
 namespace OrlaxEngine::detail {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Clock.h"
+#include "engine/runtime/Clock.h"
 
 namespace OrlaxEngine::detail {
 

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <limits>
 
-#include "engine/Component.h"
-#include "engine/Debug.h"
-#include "engine/RuntimeInitialize.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/RuntimeInitialize.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/detail/Guarded.h"
 
 namespace OrlaxEngine::detail {

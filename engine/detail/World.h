@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
-#include "engine/detail/RoutineScheduler.h"
+#include "engine/events/Event.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Scene.h"
+#include "engine/runtime/RoutineScheduler.h"
 #include "engine/detail/TimeState.h"
 
 namespace OrlaxEngine {

@@ -1,13 +1,13 @@
 #include "EngineFixture.h"
 #include "MathExpect.h"
-#include "engine/Animator.h"
-#include "engine/AudioMixer.h"
-#include "engine/AudioSource.h"
-#include "engine/LookAtConstraint.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Playables.h"
-#include "engine/Recorder.h"
-#include "engine/Zorvid.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/animation/LookAtConstraint.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/animation/Playables.h"
+#include "engine/rendering/Recorder.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;

@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "EngineFixture.h"
-#include "engine/AssetBundle.h"
-#include "engine/AssetBundleBuilder.h"
-#include "engine/Ref.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleBuilder.h"
+#include "engine/objects/Ref.h"
 #include "engine/detail/Crc32.h"
 
 using namespace OrlaxEngine;

@@ -1,14 +1,14 @@
 #include <filesystem>
 
 #include "EngineFixture.h"
-#include "engine/AssetBundle.h"
-#include "engine/AssetBundleBuilder.h"
-#include "engine/Assets.h"
-#include "engine/Moldel.h"
-#include "engine/Ref.h"
-#include "engine/Resources.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleBuilder.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Ref.h"
+#include "engine/assets/Resources.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;

@@ -1,11 +1,11 @@
 #include "EngineFixture.h"
 #include "MathExpect.h"
-#include "engine/Camera.h"
-#include "engine/Mathf.h"
-#include "engine/RenderSettings.h"
-#include "engine/Screen.h"
-#include "engine/VirtualCamera.h"
-#include "engine/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/maths/Mathf.h"
+#include "engine/rendering/RenderSettings.h"
+#include "engine/runtime/Screen.h"
+#include "engine/rendering/VirtualCamera.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::ExpectNear;

@@ -1,15 +1,15 @@
 // Copies of live objects: structure, placement, rectangles and the registered widgets.
 #include <gtest/gtest.h>
 
-#include "engine/Assets.h"
-#include "engine/Clock.h"
-#include "engine/Cloning.h"
-#include "engine/Player.h"
-#include "engine/Transform.h"
-#include "engine/UIImage.h"
-#include "engine/UIRectTransform.h"
-#include "engine/UIText.h"
-#include "engine/Zorvid.h"
+#include "engine/assets/Assets.h"
+#include "engine/runtime/Clock.h"
+#include "engine/objects/Cloning.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UIText.h"
+#include "engine/objects/Zorvid.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Component.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
+#include "engine/runtime/Clock.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 
 namespace enginetest {
 

@@ -1,10 +1,10 @@
 #include "UiFixture.h"
-#include "engine/BoxCollider.h"
-#include "engine/Camera.h"
-#include "engine/ExecuteEvents.h"
-#include "engine/Input.h"
-#include "engine/UIButton.h"
-#include "engine/UIEventTrigger.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/rendering/Camera.h"
+#include "engine/events/ExecuteEvents.h"
+#include "engine/events/Input.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIEventTrigger.h"
 
 using namespace OrlaxEngine;
 using namespace OrlaxEngine::EventSystems;

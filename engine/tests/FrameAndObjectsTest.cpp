@@ -1,11 +1,11 @@
 #include "EngineFixture.h"
-#include "engine/Application.h"
-#include "engine/FindObjects.h"
-#include "engine/LayerMask.h"
-#include "engine/RuntimeInitialize.h"
-#include "engine/SceneManager.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
+#include "engine/runtime/Application.h"
+#include "engine/objects/FindObjects.h"
+#include "engine/objects/LayerMask.h"
+#include "engine/runtime/RuntimeInitialize.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/runtime/Screen.h"
+#include "engine/runtime/Time.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "engine/Input.h"
+#include "engine/events/Input.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Debug.h"
-#include "engine/JobSystem.h"
-#include "engine/NativeArray.h"
+#include "engine/runtime/Debug.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/jobs/NativeArray.h"
 
 using namespace OrlaxEngine;
 

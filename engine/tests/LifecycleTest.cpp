@@ -1,9 +1,9 @@
 #include <stdexcept>
 
 #include "EngineFixture.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;

@@ -1,8 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "engine/Quaternion.h"
-#include "engine/Vector3.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/maths/Vector3.h"
 
 namespace enginetest {
 

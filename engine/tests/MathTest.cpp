@@ -4,14 +4,14 @@
 #include <set>
 
 #include "MathExpect.h"
-#include "engine/AnimationCurve.h"
-#include "engine/Bounds.h"
-#include "engine/Color32.h"
-#include "engine/Mathf.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Plane.h"
-#include "engine/Quaternion.h"
-#include "engine/Random.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/maths/Bounds.h"
+#include "engine/maths/Color32.h"
+#include "engine/maths/Mathf.h"
+#include "engine/maths/Matrix4x4.h"
+#include "engine/maths/Plane.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/maths/Random.h"
 
 using namespace OrlaxEngine;
 using enginetest::ExpectNear;

@@ -1,11 +1,11 @@
 #include "EngineFixture.h"
 #include "MathExpect.h"
-#include "engine/BoxCollider.h"
-#include "engine/CapsuleCollider.h"
-#include "engine/LayerMask.h"
-#include "engine/Physics.h"
-#include "engine/SphereCollider.h"
-#include "engine/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/objects/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::ExpectNear;

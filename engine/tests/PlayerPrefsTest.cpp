@@ -2,8 +2,8 @@
 #include <fstream>
 
 #include "EngineFixture.h"
-#include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/PlayerPrefs.h"
 
 using namespace OrlaxEngine;
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "engine/Application.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Time.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/jobs/MainThreadQueue.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;

@@ -1,8 +1,8 @@
 #include "EngineFixture.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
-#include "engine/Time.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Routine.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;

@@ -1,9 +1,9 @@
 #include "EngineFixture.h"
-#include "engine/AsyncOperation.h"
-#include "engine/Ref.h"
-#include "engine/SceneManager.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/AsyncOperation.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;

@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 #include "MathExpect.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::ExpectNear;

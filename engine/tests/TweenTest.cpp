@@ -1,9 +1,9 @@
 #include "EngineFixture.h"
 #include "MathExpect.h"
-#include "engine/Time.h"
-#include "engine/Tweens.h"
-#include "engine/UIImage.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Time.h"
+#include "engine/animation/Tweens.h"
+#include "engine/ui/UIImage.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using namespace OrlaxEngine::Tweening;

@@ -1,13 +1,13 @@
 #pragma once
 // A screen of 800 x 600 with an overlay canvas (graphic raycaster) and an event system.
 #include "EngineFixture.h"
-#include "engine/EventSystem.h"
-#include "engine/InputModule.h"
-#include "engine/Raycasters.h"
-#include "engine/Screen.h"
-#include "engine/UICanvas.h"
-#include "engine/UIImage.h"
-#include "engine/UIRectTransform.h"
+#include "engine/events/EventSystem.h"
+#include "engine/events/InputModule.h"
+#include "engine/events/Raycasters.h"
+#include "engine/runtime/Screen.h"
+#include "engine/ui/UICanvas.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRectTransform.h"
 
 namespace enginetest {
 

@@ -1,4 +1,4 @@
-#include "fixedmath/detail/Arith.h"
+#include "fixedmath/Arith.h"
 
 #include <cfloat>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FFloat.h"
 #include "fixedmath/FMathGeometry.h"
 #include "fixedmath/FRandom.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FFloat.h"
 #include "fixedmath/FMathErrors.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FMathErrors.h"
 

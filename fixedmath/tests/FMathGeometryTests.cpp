@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FMathGeometry.h"
 
 using namespace FIXEDMATH;

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/CRandom.h"
 #include "fixedmath/FMathErrors.h"
 #include "fixedmath/FRandom.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FLine.h"
 #include "fixedmath/FMathErrors.h"
 #include "fixedmath/FRect.h"

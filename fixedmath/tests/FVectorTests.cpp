@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FInt2.h"
 #include "fixedmath/FInt3.h"
 #include "fixedmath/FMathErrors.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "FixedMathTestSupport.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FixedMath.h"
 
 using namespace FIXEDMATH;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/NumberText.h"
-#include "core/Value.h"
+#include "core/reflection/NumberText.h"
+#include "core/reflection/Value.h"
 
 namespace Gameplay::detail {
 

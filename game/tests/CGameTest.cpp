@@ -1,11 +1,11 @@
 // The game object apart from the start-up: time scale, disposal, scene names.
 #include "GameFixture.h"
-#include "presentation/AudioManager.h"
+#include "presentation/audio/AudioManager.h"
 #include "testing/audio/FakeAudioAssets.h"
-#include "core/FrameworkNotis.h"
-#include "core/NotiCenter.h"
-#include "engine/Moldel.h"
-#include "presentation/SfxManager.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
+#include "engine/assets/Moldel.h"
+#include "presentation/effects/SfxManager.h"
 
 namespace gametest {
 namespace {

@@ -1,14 +1,14 @@
 // The root's own operations, without running the start-up: version branch, log callback, the
 // DLC-marks and repair handlers.
 #include "GameFixture.h"
-#include "core/NativeUtil.h"
-#include "core/SceneEx.h"
-#include "core/TavrinManager.h"
-#include "engine/Screen.h"
-#include "engine/Zorvid.h"
+#include "core/util/NativeUtil.h"
+#include "core/extensions/SceneEx.h"
+#include "core/util/TavrinManager.h"
+#include "engine/runtime/Screen.h"
+#include "engine/objects/Zorvid.h"
 #include "game/GameRoot.h"
 #include "resources/CFileSystem.h"
-#include "script/Util.h"
+#include "scriptapi/Util.h"
 
 namespace gametest {
 namespace {

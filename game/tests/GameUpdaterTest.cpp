@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "GameFixture.h"
-#include "core/FrameworkNotis.h"
-#include "core/NativeUtil.h"
-#include "core/NotiCenter.h"
-#include "engine/Vector2.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/util/NativeUtil.h"
+#include "core/events/NotiCenter.h"
+#include "engine/maths/Vector2.h"
 #include "game/EntryScene.h"
 #include "game/GameUpdater.h"
 #include "resources/FileSystem.h"

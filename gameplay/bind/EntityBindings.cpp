@@ -9,12 +9,12 @@
 #include "gameplay/entity/CommonEntityController.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "gameplay/entity/FishEntity.h"
-#include "script/BattleBindings.h"
+#include "scriptapi/BattleBindings.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaFunction.h"
-#include "script/detail/ComponentTypes.h"
-#include "script/detail/EngineValues.h"
-#include "script/detail/Guarded.h"
+#include "script/binding/ComponentTypes.h"
+#include "script/binding/EngineValues.h"
+#include "script/binding/Guarded.h"
 
 namespace Gameplay::detail {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/Raycasters.h"
+#include "engine/events/Raycasters.h"
 #include "gameplay/bind/EntityBindings.h"
 #include "gameplay/bind/detail/QuaternionValue.h"
 #include "gameplay/bind/detail/RefMapTable.h"
@@ -17,9 +17,9 @@
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
-#include "script/detail/ComponentTypes.h"
-#include "script/detail/EngineValues.h"
-#include "script/detail/Guarded.h"
+#include "script/binding/ComponentTypes.h"
+#include "script/binding/EngineValues.h"
+#include "script/binding/Guarded.h"
 
 
 namespace Gameplay {

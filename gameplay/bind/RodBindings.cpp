@@ -10,9 +10,9 @@
 #include "gameplay/rod/LineSmooth.h"
 #include "gameplay/rod/RodController.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/detail/ComponentTypes.h"
-#include "script/detail/EngineValues.h"
-#include "script/detail/Guarded.h"
+#include "script/binding/ComponentTypes.h"
+#include "script/binding/EngineValues.h"
+#include "script/binding/Guarded.h"
 
 namespace Gameplay::detail {
 

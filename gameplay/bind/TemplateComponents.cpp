@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Moldel.h"
-#include "engine/Zorvid.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/pool/SfxAssetLoader.h"
 #include "gameplay/rod/FishInfo.h"
 #include "gameplay/rod/HandInfo.h"

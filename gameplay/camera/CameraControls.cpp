@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/GameEventManager.h"
-#include "engine/Input.h"
-#include "engine/Mathf.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "core/events/GameEventManager.h"
+#include "engine/events/Input.h"
+#include "engine/maths/Mathf.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Gameplay {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "core/CLogger.h"
-#include "engine/LayerMask.h"
-#include "engine/Physics.h"
-#include "engine/Time.h"
+#include "core/logging/CLogger.h"
+#include "engine/objects/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/runtime/Time.h"
 
 namespace Gameplay::Entity {
 

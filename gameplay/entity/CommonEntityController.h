@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/BoxCollider.h"
-#include "engine/Component.h"
-#include "engine/Quaternion.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
-#include "engine/Vector3.h"
-#include "engine/Zorvid.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/objects/Component.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/maths/Vector3.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "gameplay/entity/detail/EntityParts.h"
-#include "presentation/AnimationPlayer.h"
+#include "presentation/animation/AnimationPlayer.h"
 #include "resources/IAssetRequest.h"
 
 namespace Gameplay::Entity {

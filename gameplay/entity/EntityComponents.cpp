@@ -1,8 +1,8 @@
 #include "gameplay/entity/EntityComponents.h"
 
-#include "engine/Moldel.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Gameplay::Entity {
 

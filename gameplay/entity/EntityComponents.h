@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/BoxCollider.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/objects/Component.h"
+#include "engine/events/Event.h"
+#include "engine/objects/Ref.h"
+#include "engine/maths/Vector3.h"
 
 namespace Gameplay::Entity {
 

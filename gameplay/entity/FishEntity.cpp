@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
 
 namespace Gameplay::Entity {
 

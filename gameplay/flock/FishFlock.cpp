@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/BoxCollider.h"
-#include "engine/Debug.h"
-#include "engine/Random.h"
-#include "engine/SphereCollider.h"
-#include "engine/Time.h"
-#include "engine/Zorvid.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/runtime/Debug.h"
+#include "engine/maths/Random.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Zorvid.h"
 
 namespace FishFlock {
 

@@ -14,14 +14,14 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/Moldel.h"
-#include "engine/Quaternion.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/physics/Collider.h"
+#include "engine/objects/Component.h"
+#include "engine/assets/Moldel.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
 #include "gameplay/flock/FlockThread.h"
 
 namespace FishFlock {

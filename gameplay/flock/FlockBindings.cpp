@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 #include "gameplay/flock/FishFlock.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/detail/ComponentTypes.h"
-#include "script/detail/EngineValues.h"
-#include "script/detail/Guarded.h"
+#include "script/binding/ComponentTypes.h"
+#include "script/binding/EngineValues.h"
+#include "script/binding/Guarded.h"
 
 // A fish record is a value: a table with the record's fields (and rotFwd when read).
 template <>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/SceneManager.h"
+#include "engine/objects/SceneManager.h"
 
 namespace FishFlock {
 

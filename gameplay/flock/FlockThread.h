@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Scene.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/Zorvid.h"
 
 namespace FishFlock {
 

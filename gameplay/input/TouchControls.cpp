@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CLogger.h"
-#include "core/FrameworkNotis.h"
-#include "core/GameEventManager.h"
-#include "core/NotiCenter.h"
-#include "engine/Application.h"
-#include "engine/Camera.h"
-#include "engine/EventSystem.h"
-#include "engine/Input.h"
-#include "engine/Mathf.h"
-#include "engine/Raycasters.h"
-#include "engine/RectTransformUtility.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "core/logging/CLogger.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/GameEventManager.h"
+#include "core/events/NotiCenter.h"
+#include "engine/runtime/Application.h"
+#include "engine/rendering/Camera.h"
+#include "engine/events/EventSystem.h"
+#include "engine/events/Input.h"
+#include "engine/maths/Mathf.h"
+#include "engine/events/Raycasters.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Gameplay {
 

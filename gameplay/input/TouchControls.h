@@ -8,18 +8,18 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/FrameworkNotis.h"
-#include "core/INotification.h"
-#include "core/Notification.h"
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/EventHandlers.h"
-#include "engine/Quaternion.h"
-#include "engine/Ref.h"
-#include "engine/UIImage.h"
-#include "engine/UIRectTransform.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/INotification.h"
+#include "core/events/Notification.h"
+#include "engine/physics/Collider.h"
+#include "engine/objects/Component.h"
+#include "engine/events/EventHandlers.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/objects/Ref.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
 #include "gameplay/camera/CameraControls.h"
 
 namespace Gameplay {

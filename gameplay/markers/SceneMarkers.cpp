@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CLogger.h"
-#include "engine/Gizmos.h"
-#include "engine/Mathf.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "script/Util.h"
+#include "core/logging/CLogger.h"
+#include "engine/rendering/Gizmos.h"
+#include "engine/maths/Mathf.h"
+#include "engine/maths/Random.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
+#include "scriptapi/Util.h"
 
 namespace Gameplay {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/UIRectTransform.h"
-#include "engine/Vector3.h"
-#include "engine/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/maths/Vector3.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Gameplay {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Mathf.h"
+#include "engine/maths/Mathf.h"
 
 namespace Gameplay {
 

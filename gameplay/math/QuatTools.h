@@ -1,10 +1,10 @@
 #pragma once
 // Stateless geometry helpers for scene code: rotations (QuatTools), plane headings and circle tests
 // (CVector2Tools), vectors, planes and transforms (CVector3Tools). Angles are in degrees.
-#include "engine/Quaternion.h"
-#include "engine/Transform.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/objects/Transform.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
 
 namespace Gameplay {
 

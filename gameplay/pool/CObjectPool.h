@@ -16,11 +16,11 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/CLogger.h"
-#include "engine/Moldel.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "core/logging/CLogger.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "resources/AssetManager.h"
 
 namespace Gameplay {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/Transform.h"
+#include "engine/objects/Transform.h"
 #include "gameplay/pool/SfxAssetPool.h"
 #include "resources/AssetManager.h"
 

@@ -3,10 +3,10 @@
 // goes back to the effect pool, parked (cache) or destroyed. Main thread only.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/maths/Vector3.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Gameplay::Pool {
 

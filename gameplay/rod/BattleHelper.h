@@ -1,7 +1,7 @@
 #pragma once
 // The rod tip, the rod's pull on the fish and the dash direction in floating point, for the
 // scripts. Angles in degrees, the rod at the origin pointing along +z at angle 0, y up.
-#include "engine/Vector3.h"
+#include "engine/maths/Vector3.h"
 
 namespace Gameplay {
 

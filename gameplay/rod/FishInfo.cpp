@@ -1,6 +1,6 @@
 #include "gameplay/rod/FishInfo.h"
 
-#include "core/TransformExtensiton.h"
+#include "core/extensions/TransformExtensiton.h"
 
 namespace Gameplay {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A fish model's mouth, found by name below the model when the template does not set it.
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
 
 namespace Gameplay {
 

@@ -1,6 +1,6 @@
 #include "gameplay/rod/HandInfo.h"
 
-#include "engine/Zorvid.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/rod/RodController.h"
 
 namespace Gameplay {

@@ -3,10 +3,10 @@
 // kept, and each of its bones is swapped for the rod's bone of the same name. Main thread only.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Renderer.h"
-#include "engine/Transform.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/objects/Transform.h"
 
 namespace Gameplay {
 

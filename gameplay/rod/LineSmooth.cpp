@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Debug.h"
-#include "engine/Mathf.h"
+#include "engine/runtime/Debug.h"
+#include "engine/maths/Mathf.h"
 
 namespace Gameplay {
 

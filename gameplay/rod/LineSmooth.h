@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/Vector3.h"
+#include "engine/maths/Vector3.h"
 
 namespace Gameplay {
 

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "engine/Debug.h"
-#include "engine/Gizmos.h"
-#include "engine/Input.h"
-#include "engine/Material.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Mathf.h"
-#include "engine/Random.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/rendering/Gizmos.h"
+#include "engine/events/Input.h"
+#include "engine/rendering/Material.h"
+#include "engine/maths/Matrix4x4.h"
+#include "engine/maths/Mathf.h"
+#include "engine/maths/Random.h"
+#include "engine/assets/Resources.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Gameplay {
 

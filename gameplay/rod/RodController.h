@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/LookAtConstraint.h"
-#include "engine/Ref.h"
-#include "engine/Renderer.h"
-#include "engine/Transform.h"
-#include "engine/Vector3.h"
+#include "engine/animation/Animator.h"
+#include "engine/maths/Color.h"
+#include "engine/objects/Component.h"
+#include "engine/animation/LookAtConstraint.h"
+#include "engine/objects/Ref.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/objects/Transform.h"
+#include "engine/maths/Vector3.h"
 
 namespace Gameplay {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Moldel.h"
-#include "engine/Transform.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Transform.h"
 #include "gameplay/pool/BaitAssetPool.h"
 #include "gameplay/pool/FishAssetPool.h"
 #include "gameplay/pool/RodAssetPool.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "GameplayFixture.h"
-#include "core/GameEventManager.h"
-#include "engine/Input.h"
-#include "engine/Transform.h"
-#include "engine/VirtualCamera.h"
-#include "engine/Zorvid.h"
+#include "core/events/GameEventManager.h"
+#include "engine/events/Input.h"
+#include "engine/objects/Transform.h"
+#include "engine/rendering/VirtualCamera.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/camera/CameraControls.h"
 
 using namespace Gameplay;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "EntityFixture.h"
-#include "engine/BoxCollider.h"
-#include "engine/LayerMask.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/objects/LayerMask.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/entity/CommonEntityController.h"
 
 using namespace entitytest;

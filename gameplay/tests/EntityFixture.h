@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Assets.h"
-#include "engine/BoxCollider.h"
-#include "engine/Debug.h"
-#include "engine/Moldel.h"
+#include "engine/animation/Animator.h"
+#include "engine/assets/Assets.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/runtime/Debug.h"
+#include "engine/assets/Moldel.h"
 #include "gameplay/entity/EntityComponents.h"
-#include "resources/tests/AssetTestFixture.h"
+#include "testing/assets/AssetTestFixture.h"
 
 namespace entitytest {
 

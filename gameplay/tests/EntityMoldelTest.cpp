@@ -7,8 +7,8 @@
 #include <string>
 
 #include "EntityFixture.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/entity/CommonEntityController.h"
 #include "gameplay/entity/FishEntity.h"
 

@@ -7,8 +7,8 @@
 #include "EntityFixture.h"
 #include "battle/CFishPhysicFixedMath.h"
 #include "battle/CFishPhysicFloatMath.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/entity/FishEntity.h"
 
 using FIXEDMATH::FInt;

@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "FlockFixture.h"
-#include "engine/Animator.h"
-#include "engine/BoxCollider.h"
-#include "engine/CapsuleCollider.h"
-#include "engine/SphereCollider.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
 
 using namespace flocktest;
 

@@ -2,7 +2,7 @@
 #include <chrono>
 
 #include "FlockFixture.h"
-#include "engine/SceneManager.h"
+#include "engine/objects/SceneManager.h"
 
 using namespace flocktest;
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Quaternion.h"
-#include "engine/Vector3.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/maths/Vector3.h"
 
 namespace gameplaytest {
 

@@ -2,9 +2,9 @@
 // the template references it takes and gives back.
 #include <gtest/gtest.h>
 
-#include "engine/Material.h"
-#include "engine/Moldel.h"
-#include "engine/Transform.h"
+#include "engine/rendering/Material.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Transform.h"
 #include "gameplay/pool/CObjectPool.h"
 #include "PoolFixture.h"
 

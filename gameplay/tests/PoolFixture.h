@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Debug.h"
-#include "resources/tests/AssetTestFixture.h"
+#include "engine/runtime/Debug.h"
+#include "testing/assets/AssetTestFixture.h"
 
 namespace gameplaytest {
 

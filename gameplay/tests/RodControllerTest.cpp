@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "GameplayFixture.h"
-#include "engine/Gizmos.h"
-#include "engine/Input.h"
-#include "engine/Material.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/rendering/Gizmos.h"
+#include "engine/events/Input.h"
+#include "engine/rendering/Material.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/rod/BattleHelper.h"
 #include "gameplay/rod/FishInfo.h"
 #include "gameplay/rod/HandInfo.h"

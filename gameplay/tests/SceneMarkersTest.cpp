@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "GameplayFixture.h"
-#include "engine/Camera.h"
-#include "engine/Gizmos.h"
-#include "engine/Transform.h"
-#include "engine/UIRectTransform.h"
-#include "engine/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/Gizmos.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/markers/SceneMarkers.h"
-#include "script/UtilServices.h"
+#include "scriptapi/UtilServices.h"
 
 using namespace Gameplay;
 using OrlaxEngine::Vector3;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "GameplayFixture.h"
-#include "engine/Moldel.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/bind/TemplateComponents.h"
 #include "gameplay/pool/SfxAssetLoader.h"
 #include "gameplay/rod/FishInfo.h"

@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "GameplayFixture.h"
-#include "core/FrameworkNotis.h"
-#include "core/GameEventManager.h"
-#include "core/NotiCenter.h"
-#include "engine/BoxCollider.h"
-#include "engine/Camera.h"
-#include "engine/EventSystem.h"
-#include "engine/Input.h"
-#include "engine/Transform.h"
-#include "engine/VirtualCamera.h"
-#include "engine/Zorvid.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/GameEventManager.h"
+#include "core/events/NotiCenter.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/rendering/Camera.h"
+#include "engine/events/EventSystem.h"
+#include "engine/events/Input.h"
+#include "engine/objects/Transform.h"
+#include "engine/rendering/VirtualCamera.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/input/TouchControls.h"
 
 using namespace Gameplay;

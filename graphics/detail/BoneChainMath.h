@@ -5,9 +5,9 @@
 #include <cmath>
 #include <span>
 
-#include "engine/Matrix4x4.h"
-#include "engine/Quaternion.h"
-#include "engine/Vector3.h"
+#include "engine/maths/Matrix4x4.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/maths/Vector3.h"
 
 namespace Orvane::DynamicBones::detail {
 

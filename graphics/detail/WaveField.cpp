@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Random.h"
+#include "engine/maths/Random.h"
 
 namespace OffLineFFT::detail {
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
-#include "engine/Vector4.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
+#include "engine/maths/Vector4.h"
 #include "graphics/FourierCPU.h"
 
 namespace OffLineFFT::detail {

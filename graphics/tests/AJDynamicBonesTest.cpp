@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/Animator.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/animation/Animator.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "graphics/AJDynamicBones.h"
 
 using namespace OrlaxEngine;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "graphics/DynamicBones.h"
 #include "graphics/detail/BoneChainMath.h"
 

@@ -5,12 +5,12 @@
 #include <complex>
 #include <random>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Renderer.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "graphics/FourierCPU.h"
 #include "graphics/OffLineOcean.h"
 #include "graphics/Ocean.h"

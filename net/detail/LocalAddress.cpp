@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "net/detail/Asio.h"
+#include "net/Asio.h"
 
 namespace Orvane::Network::detail {
 

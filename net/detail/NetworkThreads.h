@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/detail/Asio.h"
+#include "net/Asio.h"
 
 namespace Orvane::Network::detail {
 

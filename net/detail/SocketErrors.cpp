@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "net/detail/Asio.h"
+#include "net/Asio.h"
 
 namespace Orvane::Network::detail {
 

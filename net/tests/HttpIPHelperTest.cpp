@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Zorvid.h"
-#include "engine/detail/RoutineScheduler.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/RoutineScheduler.h"
 #include "net/IPHelper.h"
 #include "testing/http/HttpTestUtil.h"
 

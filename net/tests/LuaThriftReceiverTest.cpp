@@ -5,12 +5,12 @@
 #include <random>
 #include <thread>
 
-#include "GlueSupport.h"
-#include "engine/Debug.h"
+#include "testing/net/GlueSupport.h"
+#include "engine/runtime/Debug.h"
 #include "net/CompressUtil.h"
 #include "net/LuaThriftSession.h"
 #include "net/ThriftReceiver.h"
-#include "net/detail/FrameParser.h"
+#include "net/FrameParser.h"
 
 namespace {
 

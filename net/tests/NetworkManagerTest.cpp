@@ -9,8 +9,8 @@
 #include <deque>
 #include <system_error>
 
-#include "GlueSupport.h"
-#include "engine/Debug.h"
+#include "testing/net/GlueSupport.h"
+#include "engine/runtime/Debug.h"
 #include "net/LuaThriftSession.h"
 #include "net/NetworkManager.h"
 #include "net/detail/LocalAddress.h"

@@ -3,8 +3,8 @@
 
 #include <zlib.h>
 
-#include "GlueSupport.h"
-#include "engine/Debug.h"
+#include "testing/net/GlueSupport.h"
+#include "engine/runtime/Debug.h"
 #include "net/CompressUtil.h"
 
 namespace {

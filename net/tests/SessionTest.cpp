@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "SessionSupport.h"
-#include "core/Format.h"
-#include "engine/Debug.h"
+#include "testing/net/SessionSupport.h"
+#include "core/reflection/Format.h"
+#include "engine/runtime/Debug.h"
 #include "net/BufferExceptions.h"
 #include "net/ISessionRegistry.h"
 #include "net/LuaThriftSession.h"

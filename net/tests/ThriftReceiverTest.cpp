@@ -2,8 +2,8 @@
 // everything else reaches the script receiver whole.
 #include <gtest/gtest.h>
 
-#include "GlueSupport.h"
-#include "engine/Debug.h"
+#include "testing/net/GlueSupport.h"
+#include "engine/runtime/Debug.h"
 #include "net/LuaThriftReceiver.h"
 #include "net/OrvaneReceiver.h"
 #include "net/OrvaneSession.h"

@@ -2,8 +2,8 @@
 // ids, script bodies copied before Send returns, and the 14-byte frame of an empty body.
 #include <gtest/gtest.h>
 
-#include "GlueSupport.h"
-#include "engine/Debug.h"
+#include "testing/net/GlueSupport.h"
+#include "engine/runtime/Debug.h"
 #include "net/ChatSession.h"
 #include "net/ChatThriftReceiver.h"
 #include "net/ChatThriftSender.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/detail/HttpText.h"
+#include "platform/HttpText.h"
 
 namespace Orvane::Platform::detail {
 

@@ -1,8 +1,8 @@
 #include "presentation/detail/ClipRequests.h"
 
-#include "engine/Debug.h"
-#include "presentation/AudioAssets.h"
-#include "presentation/AudioManager.h"
+#include "engine/runtime/Debug.h"
+#include "presentation/audio/AudioAssets.h"
+#include "presentation/audio/AudioManager.h"
 
 namespace Framework::Audio::detail {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Assets.h"
+#include "engine/assets/Assets.h"
 
 namespace Framework::Audio::detail {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/Debug.h"
-#include "engine/Event.h"
+#include "engine/runtime/Debug.h"
+#include "engine/events/Event.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaFunction.h"
 

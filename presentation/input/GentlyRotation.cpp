@@ -4,14 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "core/FrameworkNotis.h"
-#include "core/GameEventManager.h"
-#include "core/NotiCenter.h"
-#include "engine/FindObjects.h"
-#include "engine/Mathf.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/GameEventManager.h"
+#include "core/events/NotiCenter.h"
+#include "engine/objects/FindObjects.h"
+#include "engine/maths/Mathf.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "presentation/input/ScreenToucher.h"
 
 namespace Framework::Utils::OrlaxEx {

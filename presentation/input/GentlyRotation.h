@@ -3,11 +3,11 @@
 // around its starting orientation, coasts after release, springs back from past its soft
 // limits and drifts back to the start. The tutorial variant turns a camera on a leftward drag
 // and tells the tutorial once it has turned far enough. Main thread only.
-#include "core/INotification.h"
-#include "engine/Component.h"
-#include "engine/Quaternion.h"
-#include "engine/Ref.h"
-#include "engine/Vector2.h"
+#include "core/events/INotification.h"
+#include "engine/objects/Component.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/objects/Ref.h"
+#include "engine/maths/Vector2.h"
 
 namespace OrlaxEngine {
 class Transform;

@@ -1,9 +1,9 @@
 #include "presentation/input/ScreenToucher.h"
 
-#include "core/FrameworkNotis.h"
-#include "core/GameEventManager.h"
-#include "core/NotiCenter.h"
-#include "engine/EventSystem.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/GameEventManager.h"
+#include "core/events/NotiCenter.h"
+#include "engine/events/EventSystem.h"
 
 namespace Framework::Utils::OrlaxEx {
 

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/FrameworkNotis.h"
-#include "core/INotification.h"
-#include "core/Notification.h"
-#include "engine/Component.h"
-#include "engine/Input.h"
-#include "engine/Ref.h"
-#include "engine/Vector2.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/INotification.h"
+#include "core/events/Notification.h"
+#include "engine/objects/Component.h"
+#include "engine/events/Input.h"
+#include "engine/objects/Ref.h"
+#include "engine/maths/Vector2.h"
 
 namespace OrlaxEngine::EventSystems {
 class EventSystem;

@@ -1,10 +1,10 @@
 #pragma once
 // Small layout helpers: stretch to the parent, place a tip box beside an item, follow another
 // element.
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
 
 namespace OrlaxEngine {
 class Camera;

@@ -1,13 +1,13 @@
 #include "presentation/layout/LayoutBindings.h"
 
-#include "engine/Camera.h"
-#include "engine/Transform.h"
-#include "engine/UIRectTransform.h"
+#include "engine/rendering/Camera.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIRectTransform.h"
 #include "presentation/layout/LayoutAdapters.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
-#include "script/detail/ComponentTypes.h"
-#include "script/detail/EngineValues.h"
+#include "script/binding/ComponentTypes.h"
+#include "script/binding/EngineValues.h"
 
 namespace Presentation {
 

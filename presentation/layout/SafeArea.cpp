@@ -1,12 +1,12 @@
 #include "presentation/layout/SafeArea.h"
 
-#include "core/NumberText.h"
-#include "engine/Debug.h"
-#include "engine/RectTransformUtility.h"
-#include "engine/Time.h"
-#include "engine/UICanvas.h"
-#include "engine/UIRectTransform.h"
-#include "engine/Zorvid.h"
+#include "core/reflection/NumberText.h"
+#include "engine/runtime/Debug.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/UICanvas.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 

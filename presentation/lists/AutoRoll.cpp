@@ -1,8 +1,8 @@
 #include "presentation/lists/AutoRoll.h"
 
-#include "engine/Input.h"
-#include "engine/UIScrollRect.h"
-#include "engine/Zorvid.h"
+#include "engine/events/Input.h"
+#include "engine/ui/UIScrollRect.h"
+#include "engine/objects/Zorvid.h"
 
 void AutoRoll::Start() { scroll = zorvid()->GetComponent<OrlaxEngine::UI::ScrollRect>(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Scrolls a list while the pointer rests near the screen's top or bottom edge.
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine::UI {
 class ScrollRect;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/Transform.h"
-#include "engine/UILayout.h"
-#include "engine/UIRectTransform.h"
-#include "engine/UIScrollRect.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UIScrollRect.h"
+#include "engine/objects/Zorvid.h"
 #include "script/binding/LuaFunction.h"
 
 namespace UI {

@@ -4,16 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/Transform.h"
-#include "engine/UIRectTransform.h"
-#include "engine/UIScrollRect.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UIScrollRect.h"
 #include "presentation/lists/LateSetActiveGroup.h"
 #include "presentation/lists/PagingScrollViewController.h"
 #include "presentation/lists/RankingList.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
-#include "script/detail/ComponentTypes.h"
+#include "script/binding/ComponentTypes.h"
 
 namespace Presentation {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/Cloning.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
-#include "engine/UIToggle.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Cloning.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIToggle.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 

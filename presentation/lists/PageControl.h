@@ -2,8 +2,8 @@
 // The page indicator of a paged scroll view: one toggle per page, copied from a template.
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine::UI {
 class Toggle;

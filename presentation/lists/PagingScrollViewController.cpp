@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Object.h"
-#include "engine/Transform.h"
-#include "engine/Tween.h"
-#include "engine/Tweens.h"
-#include "engine/UIRectTransform.h"
-#include "engine/UIScrollRect.h"
-#include "engine/UIToggle.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Transform.h"
+#include "engine/animation/Tween.h"
+#include "engine/animation/Tweens.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UIScrollRect.h"
+#include "engine/ui/UIToggle.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 

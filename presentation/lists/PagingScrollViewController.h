@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/EventData.h"
-#include "engine/Rect.h"
-#include "engine/Ref.h"
-#include "engine/UILayout.h"
+#include "engine/objects/Component.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventData.h"
+#include "engine/maths/Rect.h"
+#include "engine/objects/Ref.h"
+#include "engine/ui/UILayout.h"
 #include "presentation/lists/PageControl.h"
 
 namespace OrlaxEngine {

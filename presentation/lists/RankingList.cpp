@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/Cloning.h"
-#include "engine/Transform.h"
-#include "engine/Tween.h"
-#include "engine/Tweens.h"
-#include "engine/UILayout.h"
-#include "engine/UIRectTransform.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Cloning.h"
+#include "engine/objects/Transform.h"
+#include "engine/animation/Tween.h"
+#include "engine/animation/Tweens.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace OrlaxEngine::UI {
 

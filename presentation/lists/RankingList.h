@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Vector2.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/maths/Vector2.h"
 
 namespace OrlaxEngine {
 class RectTransform;

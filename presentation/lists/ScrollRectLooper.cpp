@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/Value.h"
-#include "engine/Cloning.h"
-#include "engine/Debug.h"
-#include "engine/Transform.h"
-#include "engine/UIRectTransform.h"
-#include "engine/UIScrollRect.h"
-#include "engine/Zorvid.h"
+#include "core/reflection/Value.h"
+#include "engine/objects/Cloning.h"
+#include "engine/runtime/Debug.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UIScrollRect.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 

@@ -8,15 +8,15 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/Application.h"
-#include "engine/Assets.h"
-#include "engine/Debug.h"
-#include "engine/Font.h"
-#include "engine/Object.h"
-#include "engine/Texture.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/assets/Assets.h"
+#include "engine/runtime/Debug.h"
+#include "engine/ui/Font.h"
+#include "engine/objects/Object.h"
+#include "engine/rendering/Texture.h"
+#include "engine/objects/Zorvid.h"
 #include "net/WebRequest.h"
-#include "presentation/remote/detail/PngText.h"
+#include "presentation/remote/PngText.h"
 
 namespace UI {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Routine.h"
 
 namespace OrlaxEngine {
 class Sprite;

@@ -1,11 +1,11 @@
 #include "presentation/remote/AsyncScreenShot.h"
 
-#include "engine/Object.h"
-#include "engine/Player.h"
-#include "engine/Ref.h"
-#include "engine/Screen.h"
-#include "engine/Texture.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Object.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Screen.h"
+#include "engine/rendering/Texture.h"
+#include "engine/objects/Zorvid.h"
 
 namespace UI {
 

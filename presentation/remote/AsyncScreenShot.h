@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/Component.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 class Texture2D;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "core/Value.h"
-#include "engine/Assets.h"
-#include "engine/Texture.h"
+#include "core/reflection/Value.h"
+#include "engine/assets/Assets.h"
+#include "engine/rendering/Texture.h"
 #include "presentation/remote/AsyncBufferDownload.h"
 #include "presentation/remote/AsyncImageDownload.h"
 #include "presentation/remote/AsyncScreenShot.h"
@@ -13,8 +13,8 @@
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
-#include "script/detail/ComponentTypes.h"
-#include "script/detail/StaticFields.h"
+#include "script/binding/ComponentTypes.h"
+#include "script/binding/StaticFields.h"
 
 namespace UI {
 

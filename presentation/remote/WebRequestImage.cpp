@@ -6,12 +6,12 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Assets.h"
-#include "engine/Debug.h"
-#include "engine/Texture.h"
-#include "engine/UIImage.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/assets/Assets.h"
+#include "engine/runtime/Debug.h"
+#include "engine/rendering/Texture.h"
+#include "engine/ui/UIImage.h"
+#include "engine/objects/Zorvid.h"
 #include "net/WebRequest.h"
 
 using OrlaxEngine::Debug;

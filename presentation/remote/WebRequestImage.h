@@ -3,8 +3,8 @@
 // address's file name in the data folder's "DownloadImage" folder for the next call.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Routine.h"
 
 namespace OrlaxEngine {
 class Texture2D;

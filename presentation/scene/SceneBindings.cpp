@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Zorvid.h"
+#include "engine/objects/Zorvid.h"
 #include "presentation/detail/ScriptBinderSlot.h"
 #include "presentation/detail/ScriptEvents.h"
 #include "presentation/scene/SceneMan.h"
 #include "presentation/scene/SceneManUtility.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/detail/Guarded.h"
-#include "script/detail/StaticFields.h"
-#include "script/detail/Unowned.h"
+#include "script/binding/Guarded.h"
+#include "script/binding/StaticFields.h"
+#include "script/binding/Unowned.h"
 
 namespace Framework::SceneMgr {
 

@@ -1,8 +1,8 @@
 #include "presentation/scene/SceneMan.h"
 
-#include "core/SceneEx.h"
-#include "engine/Debug.h"
-#include "engine/SceneManager.h"
+#include "core/extensions/SceneEx.h"
+#include "engine/runtime/Debug.h"
+#include "engine/objects/SceneManager.h"
 #include "presentation/scene/SceneBundles.h"
 #include "presentation/scene/SceneManUtility.h"
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Singleton.h"
-#include "engine/Event.h"
-#include "engine/Scene.h"
+#include "core/util/Singleton.h"
+#include "engine/events/Event.h"
+#include "engine/objects/Scene.h"
 #include "presentation/scene/SceneNode.h"
 
 namespace Framework::SceneMgr {

@@ -1,7 +1,7 @@
 #include "presentation/scene/SceneManUtility.h"
 
-#include "core/SceneEx.h"
-#include "engine/SceneManager.h"
+#include "core/extensions/SceneEx.h"
+#include "engine/objects/SceneManager.h"
 
 namespace Framework::SceneMgr {
 

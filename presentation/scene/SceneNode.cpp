@@ -1,8 +1,8 @@
 #include "presentation/scene/SceneNode.h"
 
-#include "core/GameEventManager.h"
-#include "core/SceneEx.h"
-#include "engine/SceneManager.h"
+#include "core/events/GameEventManager.h"
+#include "core/extensions/SceneEx.h"
+#include "engine/objects/SceneManager.h"
 #include "presentation/scene/SceneBundles.h"
 #include "presentation/scene/SceneMan.h"
 #include "presentation/scene/SceneManUtility.h"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/objects/Object.h"
 #include "resources/IAssetRequest.h"
-#include "engine/AsyncOperation.h"
-#include "engine/Event.h"
-#include "engine/Scene.h"
+#include "engine/runtime/AsyncOperation.h"
+#include "engine/events/Event.h"
+#include "engine/objects/Scene.h"
 
 namespace Framework::SceneMgr {
 

@@ -1,7 +1,7 @@
 #include "presentation/sprites/SpriteRefrence.h"
 
-#include "engine/Assets.h"
-#include "engine/Debug.h"
+#include "engine/assets/Assets.h"
+#include "engine/runtime/Debug.h"
 
 namespace UI {
 

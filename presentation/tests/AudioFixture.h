@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Debug.h"
-#include "presentation/AudioManager.h"
+#include "engine/runtime/Debug.h"
+#include "presentation/audio/AudioManager.h"
 #include "testing/audio/FakeAudioAssets.h"
 
 namespace audiotest {

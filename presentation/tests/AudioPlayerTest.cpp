@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "AudioFixture.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Zorvid.h"
 
 namespace audiotest {
 namespace {

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "core/GameEventManager.h"
-#include "engine/Transform.h"
+#include "core/events/GameEventManager.h"
+#include "engine/objects/Transform.h"
 #include "presentation/input/GentlyRotation.h"
 #include "presentation/tests/TouchFixture.h"
 

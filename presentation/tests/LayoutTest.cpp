@@ -3,16 +3,16 @@
 
 #include <memory>
 
-#include "core/ResolutionAdapter.h"
-#include "engine/Camera.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Screen.h"
-#include "engine/Transform.h"
-#include "engine/UICanvas.h"
-#include "engine/UIRectTransform.h"
-#include "engine/Zorvid.h"
+#include "core/extensions/ResolutionAdapter.h"
+#include "engine/rendering/Camera.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Screen.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UICanvas.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/objects/Zorvid.h"
 #include "presentation/layout/LayoutAdapters.h"
 #include "presentation/layout/SafeArea.h"
 

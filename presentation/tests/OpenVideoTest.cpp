@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/SceneManager.h"
-#include "presentation/OpenVideo.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/SceneManager.h"
+#include "presentation/video/OpenVideo.h"
 
 namespace {
 

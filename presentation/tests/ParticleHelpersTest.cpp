@@ -1,5 +1,5 @@
 #include "presentation/tests/SfxFixture.h"
-#include "script/UtilServices.h"
+#include "scriptapi/UtilServices.h"
 
 namespace sfxtest {
 namespace {

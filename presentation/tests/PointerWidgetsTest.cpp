@@ -1,8 +1,8 @@
 #include <deque>
 
-#include "engine/Assets.h"
-#include "engine/ExecuteEvents.h"
-#include "engine/UICanvasGroup.h"
+#include "engine/assets/Assets.h"
+#include "engine/events/ExecuteEvents.h"
+#include "engine/ui/UICanvasGroup.h"
 #include "presentation/tests/TouchFixture.h"
 #include "presentation/widgets/PointerWidgets.h"
 

@@ -1,4 +1,4 @@
-#include "core/GameEventManager.h"
+#include "core/events/GameEventManager.h"
 #include "presentation/tests/TouchFixture.h"
 
 namespace touchtest {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Debug.h"
-#include "engine/Moldel.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Player.h"
-#include "engine/Renderer.h"
+#include "engine/runtime/Debug.h"
+#include "engine/assets/Moldel.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/runtime/Player.h"
+#include "engine/rendering/Renderer.h"
 #include "graphics/MaterialCustomTimer.h"
-#include "presentation/ParticleHelpers.h"
-#include "presentation/SfxManager.h"
+#include "presentation/effects/ParticleHelpers.h"
+#include "presentation/effects/SfxManager.h"
 #include "testing/audio/FakeAudioAssets.h"
 
 namespace sfxtest {

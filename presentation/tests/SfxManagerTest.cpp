@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "engine/LayerMask.h"
+#include "engine/objects/LayerMask.h"
 #include "presentation/tests/SfxFixture.h"
 
 namespace sfxtest {

@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "engine/Clock.h"
-#include "engine/FindObjects.h"
-#include "engine/IMGUI.h"
-#include "engine/Player.h"
-#include "engine/UIVertexHelper.h"
-#include "engine/Zorvid.h"
-#include "presentation/ParticleHelpers.h"
+#include "engine/runtime/Clock.h"
+#include "engine/objects/FindObjects.h"
+#include "engine/ui/IMGUI.h"
+#include "engine/runtime/Player.h"
+#include "engine/ui/UIVertexHelper.h"
+#include "engine/objects/Zorvid.h"
+#include "presentation/effects/ParticleHelpers.h"
 #include "presentation/widgets/SmallComponents.h"
-#include "script/Util.h"
+#include "scriptapi/Util.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "core/GameEventManager.h"
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Transform.h"
-#include "engine/UIRectTransform.h"
-#include "engine/UIText.h"
-#include "engine/Zorvid.h"
-#include "engine/EventData.h"
+#include "core/events/GameEventManager.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UIText.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/events/EventData.h"
 #include "presentation/text/FittedText.h"
 #include "presentation/text/HyperClick.h"
 #include "presentation/text/LanguageHelper.h"
-#include "script/DataPoolProxy.h"
+#include "datapool/DataPoolProxy.h"
 #include "varnhold/DpcWriter.h"
 
 namespace {

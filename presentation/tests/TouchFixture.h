@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/FrameworkNotis.h"
-#include "core/NotiCenter.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/EventSystem.h"
-#include "engine/Input.h"
-#include "engine/Player.h"
-#include "engine/Zorvid.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/events/EventSystem.h"
+#include "engine/events/Input.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
 #include "presentation/input/ScreenToucher.h"
 
 namespace touchtest {

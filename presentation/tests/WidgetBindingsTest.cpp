@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/Player.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
 #include "presentation/input/GentlyRotation.h"
 #include "presentation/widgets/PointerWidgets.h"
 #include "presentation/widgets/SmallComponents.h"
 #include "presentation/widgets/WidgetBindings.h"
-#include "script/ScriptApi.h"
+#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"

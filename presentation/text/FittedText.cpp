@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/UIRectTransform.h"
+#include "engine/ui/UIRectTransform.h"
 
 using namespace OrlaxEngine;
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/Rect.h"
-#include "engine/UIText.h"
-#include "engine/UIVertexHelper.h"
+#include "engine/maths/Rect.h"
+#include "engine/ui/UIText.h"
+#include "engine/ui/UIVertexHelper.h"
 
 class TextForCHS : public OrlaxEngine::UI::Text {
 public:

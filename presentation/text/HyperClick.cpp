@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Camera.h"
-#include "engine/Debug.h"
-#include "engine/EventData.h"
-#include "engine/RectTransformUtility.h"
-#include "engine/UIRectTransform.h"
-#include "engine/UIText.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/rendering/Camera.h"
+#include "engine/runtime/Debug.h"
+#include "engine/events/EventData.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UIText.h"
+#include "engine/objects/Zorvid.h"
 #include "presentation/text/FittedText.h"
 
 using namespace OrlaxEngine;

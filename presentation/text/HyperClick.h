@@ -1,9 +1,9 @@
 #pragma once
 // Opens the link under a click on a rich-text label.
-#include "engine/Component.h"
-#include "engine/EventHandlers.h"
-#include "engine/Ref.h"
-#include "engine/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/events/EventHandlers.h"
+#include "engine/objects/Ref.h"
+#include "engine/maths/Vector3.h"
 
 namespace OrlaxEngine {
 class Camera;

@@ -3,12 +3,12 @@
 #include <exception>
 #include <vector>
 
-#include "engine/Debug.h"
-#include "engine/Transform.h"
-#include "engine/UIText.h"
-#include "engine/UITextMeshPro.h"
-#include "engine/Zorvid.h"
-#include "script/DataPoolProxy.h"
+#include "engine/runtime/Debug.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIText.h"
+#include "engine/ui/UITextMeshPro.h"
+#include "engine/objects/Zorvid.h"
+#include "datapool/DataPoolProxy.h"
 
 using namespace OrlaxEngine;
 

@@ -2,9 +2,9 @@
 // Labels filled from the language tables, refilled when the game switches language.
 #include <string>
 
-#include "core/GameEventManager.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "core/events/GameEventManager.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine {
 class Transform;

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "presentation/text/FittedText.h"
 #include "presentation/text/LanguageHelper.h"
-#include "script/UtilServices.h"
+#include "scriptapi/UtilServices.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
-#include "script/detail/ComponentTypes.h"
+#include "script/binding/ComponentTypes.h"
 
 namespace Presentation {
 

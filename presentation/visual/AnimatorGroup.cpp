@@ -4,16 +4,16 @@
 #include <limits>
 #include <memory>
 
-#include "engine/Animator.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Routine.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/Tween.h"
-#include "engine/Tweens.h"
-#include "engine/UIGraphic.h"
-#include "engine/Zorvid.h"
+#include "engine/animation/Animator.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Routine.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
+#include "engine/animation/Tween.h"
+#include "engine/animation/Tweens.h"
+#include "engine/ui/UIGraphic.h"
+#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using OrlaxEngine::Tweening::Tweens;

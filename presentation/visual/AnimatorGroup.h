@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/UIToggle.h"
+#include "engine/maths/Color.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/ui/UIToggle.h"
 
 namespace OrlaxEngine {
 class Animator;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Debug.h"
-#include "engine/Material.h"
-#include "engine/Quaternion.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/UIImage.h"
-#include "engine/UISlider.h"
-#include "engine/Vector4.h"
+#include "engine/runtime/Debug.h"
+#include "engine/rendering/Material.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UISlider.h"
+#include "engine/maths/Vector4.h"
 
 using namespace OrlaxEngine;
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/animation/Animator.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "presentation/visual/AnimatorGroup.h"
 #include "presentation/visual/Motion.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
-#include "script/detail/ComponentTypes.h"
-#include "script/detail/EngineValues.h"
+#include "script/binding/ComponentTypes.h"
+#include "script/binding/EngineValues.h"
 
 namespace Presentation {
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/GameEventManager.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/EventHandlers.h"
-#include "engine/InputModule.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
-#include "engine/UIButton.h"
-#include "engine/UIImage.h"
-#include "engine/Vector2.h"
+#include "core/events/GameEventManager.h"
+#include "engine/objects/Component.h"
+#include "engine/events/Event.h"
+#include "engine/events/EventHandlers.h"
+#include "engine/events/InputModule.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Routine.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIImage.h"
+#include "engine/maths/Vector2.h"
 
 namespace OrlaxEngine {
 class RectTransform;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/Application.h"
-#include "engine/FindObjects.h"
-#include "engine/Time.h"
-#include "engine/UIVertexHelper.h"
-#include "engine/Zorvid.h"
-#include "script/UtilServices.h"
+#include "engine/runtime/Application.h"
+#include "engine/objects/FindObjects.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/UIVertexHelper.h"
+#include "engine/objects/Zorvid.h"
+#include "scriptapi/UtilServices.h"
 
 namespace OrlaxEngine::UI {
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/IMGUI.h"
-#include "engine/Object.h"
-#include "engine/Rect.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
-#include "engine/UIGraphic.h"
+#include "engine/maths/Color.h"
+#include "engine/objects/Component.h"
+#include "engine/ui/IMGUI.h"
+#include "engine/objects/Object.h"
+#include "engine/maths/Rect.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Routine.h"
+#include "engine/ui/UIGraphic.h"
 
 namespace OrlaxEngine::UI {
 

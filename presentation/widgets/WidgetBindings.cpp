@@ -3,17 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "engine/Assets.h"
-#include "engine/UIRectTransform.h"
-#include "engine/Zorvid.h"
+#include "engine/assets/Assets.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/objects/Zorvid.h"
 #include "presentation/detail/ScriptEvents.h"
 #include "presentation/input/GentlyRotation.h"
 #include "presentation/widgets/PointerWidgets.h"
 #include "presentation/widgets/SmallComponents.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
-#include "script/detail/ComponentTypes.h"
-#include "script/detail/EngineValues.h"
+#include "script/binding/ComponentTypes.h"
+#include "script/binding/EngineValues.h"
 
 namespace UI {
 

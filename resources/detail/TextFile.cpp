@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/NumberText.h"
+#include "core/reflection/NumberText.h"
 
 namespace Framework::FileSys::detail {
 namespace {

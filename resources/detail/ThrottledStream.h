@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/Clock.h"
+#include "engine/runtime/Clock.h"
 
 namespace Framework::FileSys::detail {
 

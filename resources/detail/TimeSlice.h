@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/CLogger.h"
-#include "engine/Time.h"
+#include "core/logging/CLogger.h"
+#include "engine/runtime/Time.h"
 
 namespace Framework::FileSys::detail {
 

@@ -1,7 +1,7 @@
-#include "AssetTestFixture.h"
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Zorvid.h"
+#include "testing/assets/AssetTestFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Zorvid.h"
 #include "resources/CResMemAsyncBatch.h"
 
 using namespace assettest;

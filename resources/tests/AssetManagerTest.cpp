@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AssetTestFixture.h"
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Moldel.h"
-#include "engine/Resources.h"
-#include "engine/Zorvid.h"
+#include "testing/assets/AssetTestFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/objects/Component.h"
+#include "engine/assets/Moldel.h"
+#include "engine/assets/Resources.h"
+#include "engine/objects/Zorvid.h"
 #include "resources/FileHelper.h"
 
 using namespace assettest;

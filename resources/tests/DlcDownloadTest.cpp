@@ -1,8 +1,8 @@
 #include "ResourcesFixture.h"
 #include "DownloadTestFrames.h"
 
-#include "core/FrameworkNotis.h"
-#include "core/NotiCenter.h"
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
 #include "resources/DLCDownloaderManager.h"
 #include "platform/Md5.h"
 #include "testing/http/HttpTestUtil.h"

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "engine/Clock.h"
-#include "engine/Debug.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
 #include "platform/HttpException.h"
 #include "platform/Md5.h"
 #include "resources/DownloadManager.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "engine/Clock.h"
+#include "engine/runtime/Clock.h"
 #include "resources/DownloadManagerFileDownloader.h"
 #include "resources/detail/ThrottledStream.h"
 #include "testing/http/HttpTestUtil.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-#include "engine/Player.h"
+#include "engine/runtime/Player.h"
 
 namespace restest {
 

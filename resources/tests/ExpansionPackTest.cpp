@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/GameEventManager.h"
+#include "core/events/GameEventManager.h"
 #include "platform/Md5.h"
 #include "resources/ExpansionPackUtil.h"
 #include "testing/http/HttpTestUtil.h"

@@ -1,6 +1,6 @@
 #include "ResourcesFixture.h"
 #include "resources/EmptyFileSystem.h"
-#include "core/PrintableText.h"
+#include "core/reflection/PrintableText.h"
 
 using Framework::FileSys::AssetFileInfo;
 using Framework::FileSys::BundleFileInfo;

@@ -9,13 +9,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/CLogger.h"
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/Component.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Zorvid.h"
+#include "core/logging/CLogger.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Clock.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
 #include "resources/CFileSystem.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"

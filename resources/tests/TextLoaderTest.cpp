@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AssetTestFixture.h"
-#include "engine/Assets.h"
+#include "testing/assets/AssetTestFixture.h"
+#include "engine/assets/Assets.h"
 #include "resources/CTextLoader.h"
 #include "resources/LocalTextLoader.h"
 #include "resources/TextLoader.h"

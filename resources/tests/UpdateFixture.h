@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "ResourcesFixture.h"
-#include "core/InternalGA.h"
+#include "core/logging/InternalGA.h"
 #include "platform/Md5.h"
 #include "testing/http/HttpTestUtil.h"
 #include "testing/http/TestHttpServer.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Value.h"
+#include "core/reflection/Value.h"
 
 namespace Orvane::Lua {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ScriptFunction.h"
+#include "core/events/ScriptFunction.h"
 #include "script/binding/LuaException.h"
 #include "script/binding/LuaRef.h"
 #include "script/binding/LuaStack.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Debug.h"
-#include "engine/Time.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Time.h"
 #include "script/binding/LuaFunction.h"
 #include "script/binding/LuaState.h"
 

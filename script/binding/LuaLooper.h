@@ -5,7 +5,7 @@
 // A script error in an event is logged with its traceback; the next frame calls it again.
 #include <memory>
 
-#include "engine/Component.h"
+#include "engine/objects/Component.h"
 
 namespace Orvane::Lua {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "core/TypeName.h"
+#include "core/reflection/TypeName.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaFunction.h"
 #include "script/binding/LuaInvoke.h"

@@ -29,10 +29,10 @@
 #include <typeindex>
 #include <vector>
 
-#include "core/ScriptFunction.h"
-#include "core/Value.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "core/events/ScriptFunction.h"
+#include "core/reflection/Value.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Ref.h"
 
 namespace Orvane::Lua {
 

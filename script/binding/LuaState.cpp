@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaFileUtils.h"
 #include "script/binding/LuaFunction.h"

@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "engine/OrvaneSpriteRendererShield.h"
-#include "engine/UIOrvaneImage.h"
-#include "resources/tests/AssetTestFixture.h"
+#include "engine/rendering/OrvaneSpriteRendererShield.h"
+#include "engine/ui/UIOrvaneImage.h"
+#include "testing/assets/AssetTestFixture.h"
 #include "script/LuaAssetHelper.h"
 #include "script/LuaPanelAssetPool.h"
 #include "script/MoldelAssetPools.h"

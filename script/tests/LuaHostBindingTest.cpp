@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/GameEventManager.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Zorvid.h"
+#include "core/events/GameEventManager.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaFunction.h"
 #include "script/binding/LuaState.h"

@@ -2,7 +2,7 @@
 // loader, precompiled scripts, the loader environment, and what scripts cannot reach.
 #include <cstdlib>
 
-#include "LuaHostFixture.h"
+#include "testing/script/LuaHostFixture.h"
 #include "script/binding/LuaException.h"
 #include "script/binding/LuaFileUtils.h"
 

@@ -1,6 +1,6 @@
 // The native modules the host opens: the Debian packages' cjson, lpeg and socket, LuaJIT's bit,
 // and our bitwise, bpack and longnumber.
-#include "LuaHostFixture.h"
+#include "testing/script/LuaHostFixture.h"
 
 using namespace luatest;
 

@@ -2,7 +2,7 @@
 // Main0 ... Main9 one per frame with the loading bar; and the failures that stop it.
 #include <fstream>
 
-#include "LuaHostFixture.h"
+#include "testing/script/LuaHostFixture.h"
 #include "script/binding/LuaLooper.h"
 
 using namespace luatest;

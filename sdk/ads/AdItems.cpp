@@ -1,7 +1,7 @@
 #include "sdk/ads/AdItems.h"
 
-#include "core/GameEventManager.h"
-#include "engine/Debug.h"
+#include "core/events/GameEventManager.h"
+#include "engine/runtime/Debug.h"
 
 namespace Admob {
 

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/MainThreadQueue.h"
-#include "engine/Time.h"
+#include "engine/jobs/MainThreadQueue.h"
+#include "engine/runtime/Time.h"
 #include "sdk/ads/AdsStandIn.h"
 #include "sdk/device/ServiceSlot.h"
 

@@ -1,8 +1,8 @@
 #include "sdk/bridge/CallbackHelper.h"
 
-#include "engine/Debug.h"
-#include "engine/Time.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Zorvid.h"
 
 namespace ZRSDK {
 namespace {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/objects/Component.h"
 #include "sdk/bridge/JavaBridge.h"
 
 namespace SDKFramework {

@@ -1,6 +1,6 @@
 #include "sdk/bridge/GoogleInAppReview.h"
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 namespace SDKFramework {
 namespace {

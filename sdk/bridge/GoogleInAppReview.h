@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Routine.h"
+#include "engine/runtime/Routine.h"
 
 namespace SDKFramework {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "engine/Debug.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/jobs/MainThreadQueue.h"
+#include "engine/objects/Zorvid.h"
 #include "sdk/bridge/DeviceStandIn.h"
 
 namespace SDKFramework::Device {

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "engine/Debug.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/objects/Zorvid.h"
 #include "sdk/bridge/JsonTool.h"
 #include "sdk/bridge/SDKCallBackListener.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Ref.h"
+#include "engine/objects/Ref.h"
 #include "sdk/bridge/CallbackHelper.h"
 #include "sdk/bridge/Records.h"
 

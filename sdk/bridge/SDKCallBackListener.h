@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/objects/Component.h"
 #include "sdk/bridge/JavaBridge.h"
 #include "sdk/bridge/SDKAdapter.h"
 

@@ -1,7 +1,7 @@
 #include "sdk/bridge/SDKInterface.h"
 
-#include "engine/Debug.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/objects/Zorvid.h"
 #include "sdk/bridge/GoogleInAppReview.h"
 #include "sdk/bridge/OutsidePackages.h"
 #include "sdk/bridge/SDKCallBackListener.h"

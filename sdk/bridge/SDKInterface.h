@@ -10,10 +10,10 @@
 #include <map>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Routine.h"
+#include "engine/objects/Zorvid.h"
 #include "sdk/bridge/SDKAdapter.h"
 
 namespace SDKFramework {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Texture.h"
+#include "engine/rendering/Texture.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaBinder.h"
 #include "sdk/device/NativeShareUtil.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/GameEventManager.h"
-#include "engine/Texture.h"
+#include "core/events/GameEventManager.h"
+#include "engine/rendering/Texture.h"
 #include "sdk/device/ServiceSlot.h"
 
 namespace ThirdSDK {

@@ -8,13 +8,13 @@
 #include <random>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/SceneManager.h"
-#include "engine/UIButton.h"
-#include "engine/UIText.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/PlayerPrefs.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIText.h"
+#include "engine/objects/Zorvid.h"
 #include "platform/HttpRequest.h"
 #include "sdk/bridge/SDKInterface.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Routine.h"
 #include "sdk/bridge/JavaBridge.h"
 
 namespace OrlaxEngine {

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "engine/Debug.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/PlayerPrefs.h"
 #include "sdk/bridge/JavaBridge.h"
 
 namespace ThirdSDK {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/ScriptFunction.h"
-#include "core/Value.h"
-#include "engine/MainThreadQueue.h"
+#include "core/events/ScriptFunction.h"
+#include "core/reflection/Value.h"
+#include "engine/jobs/MainThreadQueue.h"
 
 namespace ThirdSDK {
 

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "core/GameEventManager.h"
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Zorvid.h"
+#include "core/events/GameEventManager.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/objects/Zorvid.h"
 #include "platform/HttpRequest.h"
 #include "platform/HttpUrl.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Routine.h"
 
 namespace ThirdSDK {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 #include "sdk/bridge/JsonTool.h"
 #include "sdk/bridge/SDKInterface.h"
 #include "sdk/publisher/detail/Wrapper.h"

@@ -1,6 +1,6 @@
 #include "sdk/publisher/LoginSDK.h"
 
-#include "engine/PlayerPrefs.h"
+#include "engine/runtime/PlayerPrefs.h"
 #include "sdk/bridge/SDKInterface.h"
 #include "sdk/publisher/detail/Wrapper.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Singleton.h"
+#include "core/util/Singleton.h"
 #include "sdk/bridge/Records.h"
 #include "sdk/publisher/AggregationSDKRequest.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/objects/Component.h"
 #include "sdk/ads/MobileAds.h"
 
 namespace SDKFramework {

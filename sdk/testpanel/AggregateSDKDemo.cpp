@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "core/MemberAttribute.h"
-#include "engine/Debug.h"
-#include "engine/IMGUI.h"
-#include "engine/Ref.h"
-#include "engine/SceneManager.h"
-#include "engine/Screen.h"
-#include "engine/Zorvid.h"
+#include "core/reflection/MemberAttribute.h"
+#include "engine/runtime/Debug.h"
+#include "engine/ui/IMGUI.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/runtime/Screen.h"
+#include "engine/objects/Zorvid.h"
 #include "platform/HttpRequest.h"
 #include "platform/HttpUrl.h"
 #include "sdk/ads/MobileAds.h"

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "core/MemberTable.h"
-#include "engine/Component.h"
-#include "engine/Routine.h"
-#include "engine/Vector2.h"
+#include "core/reflection/MemberTable.h"
+#include "engine/objects/Component.h"
+#include "engine/runtime/Routine.h"
+#include "engine/maths/Vector2.h"
 #include "sdk/bridge/Records.h"
 
 namespace SDKFramework {

@@ -6,7 +6,7 @@
 
 #include "EventLog.h"
 #include "SdkFixture.h"
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 #include "sdk/ads/AdmobFactory.h"
 #include "sdk/ads/AdsStandIn.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameEventManager.h"
+#include "core/events/GameEventManager.h"
 
 namespace sdktest {
 

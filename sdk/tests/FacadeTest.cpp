@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "SdkFixture.h"
-#include "engine/Object.h"
+#include "engine/objects/Object.h"
 #include "sdk/bridge/SDKCallBackListener.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Internal analytics as the device sees it, the log callback that ships error lines, the guard
 // that keeps a failing send from feeding itself, and the wrapper's log lines free of secrets.
 #include "PublisherFixture.h"
-#include "core/InternalGA.h"
+#include "core/logging/InternalGA.h"
 #include "sdk/SdkHost.h"
 #include "sdk/bridge/JsonTool.h"
 #include "sdk/publisher/BanShuSDK.h"

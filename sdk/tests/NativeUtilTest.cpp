@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SdkFixture.h"
-#include "core/NativeUtil.h"
+#include "core/util/NativeUtil.h"
 #include "sdk/SdkHost.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "SdkFixture.h"
-#include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/SceneManager.h"
-#include "engine/UIButton.h"
-#include "engine/UIText.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/PlayerPrefs.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIText.h"
 #include "sdk/device/PanelAgreePrivacy.h"
 #include "testing/http/TestHttpServer.h"
 

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "SdkFixture.h"
-#include "core/GameEventManager.h"
-#include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
+#include "core/events/GameEventManager.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/PlayerPrefs.h"
 #include "sdk/publisher/AggregationSDKRequest.h"
 
 namespace sdktest {

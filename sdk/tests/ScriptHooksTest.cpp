@@ -1,10 +1,10 @@
 // The scripts' Util and the host's internal analytics reaching the device through the facade.
 #include <thread>
 
-#include "ScriptApiFixture.h"
-#include "core/InternalGA.h"
-#include "script/Util.h"
-#include "script/UtilServices.h"
+#include "testing/script/ScriptApiFixture.h"
+#include "core/logging/InternalGA.h"
+#include "scriptapi/Util.h"
+#include "scriptapi/UtilServices.h"
 #include "sdk/SdkHost.h"
 #include "sdk/bridge/DeviceStandIn.h"
 #include "sdk/bridge/OutsidePackages.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/AudioMixer.h"
-#include "presentation/AudioAssets.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/AudioMixer.h"
+#include "presentation/audio/AudioAssets.h"
 
 namespace audiotest {
 

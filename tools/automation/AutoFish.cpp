@@ -1,11 +1,11 @@
 #include "tools/automation/AutoFish.h"
 
-#include "engine/EventData.h"
-#include "engine/EventHandlers.h"
-#include "engine/EventSystem.h"
-#include "engine/ExecuteEvents.h"
-#include "engine/Transform.h"
-#include "engine/UIImage.h"
+#include "engine/events/EventData.h"
+#include "engine/events/EventHandlers.h"
+#include "engine/events/EventSystem.h"
+#include "engine/events/ExecuteEvents.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIImage.h"
 #include "tools/automation/Locate.h"
 
 namespace Tools::Automation {

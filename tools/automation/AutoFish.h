@@ -2,10 +2,10 @@
 // Automated fishing for the automation tests: during the fight of the fishing battle it holds
 // the reel button while the line tension fills at most 0.8 of the bar and lets go above, until
 // the battle panel closes; then it releases once more and removes itself.
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Vector2.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/maths/Vector2.h"
+#include "engine/objects/Zorvid.h"
 
 namespace OrlaxEngine {
 class Camera;

@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 
-#include "engine/FindObjects.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/FindObjects.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Tools::Automation {
 

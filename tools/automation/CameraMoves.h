@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "engine/Quaternion.h"
+#include "engine/maths/Quaternion.h"
 
 namespace OrlaxEngine {
 class Transform;

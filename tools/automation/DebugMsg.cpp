@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 #include "net/LuaThriftReceiver.h"
 #include "platform/HttpAsync.h"
 #include "platform/HttpClient.h"

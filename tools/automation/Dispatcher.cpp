@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/Debug.h"
+#include "engine/runtime/Debug.h"
 
 namespace Tools::Automation {
 

@@ -2,15 +2,15 @@
 
 #include <typeinfo>
 
-#include "core/TypeName.h"
-#include "engine/LayerMask.h"
-#include "engine/SceneManager.h"
-#include "engine/Transform.h"
-#include "engine/UIButton.h"
-#include "engine/UIImage.h"
-#include "engine/UIRectTransform.h"
-#include "engine/UISelectable.h"
-#include "engine/Zorvid.h"
+#include "core/reflection/TypeName.h"
+#include "engine/objects/LayerMask.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UISelectable.h"
+#include "engine/objects/Zorvid.h"
 #include "tools/automation/Locate.h"
 
 namespace Tools::Automation {

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
 
 namespace OrlaxEngine {
 class Camera;

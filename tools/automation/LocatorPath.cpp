@@ -1,6 +1,6 @@
 #include "tools/automation/LocatorPath.h"
 
-#include "engine/Transform.h"
+#include "engine/objects/Transform.h"
 
 namespace Tools::Automation {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Zorvid.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Tools::Automation {
 

@@ -7,12 +7,12 @@
 
 #include <jpeglib.h>
 
-#include "engine/Camera.h"
-#include "engine/Rect.h"
-#include "engine/RenderPipeline.h"
-#include "engine/RenderTexture.h"
-#include "engine/Texture.h"
-#include "engine/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/maths/Rect.h"
+#include "engine/rendering/RenderPipeline.h"
+#include "engine/rendering/RenderTexture.h"
+#include "engine/rendering/Texture.h"
+#include "engine/objects/Zorvid.h"
 #include "tools/automation/Locate.h"
 
 namespace Tools::Automation {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Color32.h"
+#include "engine/maths/Color32.h"
 
 namespace Tools::Automation {
 

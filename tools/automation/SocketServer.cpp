@@ -8,8 +8,8 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/Debug.h"
-#include "net/detail/Asio.h"
+#include "engine/runtime/Debug.h"
+#include "net/Asio.h"
 // after the configuration above
 #include <asio/write.hpp>
 #include "tools/automation/Framing.h"

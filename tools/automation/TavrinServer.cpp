@@ -3,14 +3,14 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Screen.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/events/Input.h"
+#include "engine/objects/Object.h"
+#include "engine/runtime/Screen.h"
+#include "engine/runtime/Time.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "tools/automation/AutoFish.h"
 #include "tools/automation/DebugMsg.h"
 #include "tools/automation/Dump.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/TavrinManager.h"
-#include "engine/Zorvid.h"
+#include "core/util/TavrinManager.h"
+#include "engine/objects/Zorvid.h"
 #include "tools/automation/CameraMoves.h"
 #include "tools/automation/Dispatcher.h"
 #include "tools/automation/SocketServer.h"

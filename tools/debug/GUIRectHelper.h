@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/Font.h"
-#include "engine/Rect.h"
-#include "engine/Vector2.h"
+#include "engine/ui/Font.h"
+#include "engine/maths/Rect.h"
+#include "engine/maths/Vector2.h"
 
 namespace Tools {
 

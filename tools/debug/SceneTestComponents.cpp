@@ -2,13 +2,13 @@
 
 #include <fstream>
 
-#include "engine/Application.h"
-#include "engine/Debug.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Renderer.h"
-#include "engine/Transform.h"
-#include "engine/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/events/Input.h"
+#include "engine/objects/Object.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace Framework::Test {
 

@@ -1,10 +1,10 @@
 #include "tools/debug/ServerTimerDisplay.h"
 
-#include "engine/Object.h"
-#include "engine/Ref.h"
-#include "engine/Screen.h"
-#include "engine/Zorvid.h"
-#include "script/UtilServices.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Screen.h"
+#include "engine/objects/Zorvid.h"
+#include "scriptapi/UtilServices.h"
 
 namespace Tools {
 

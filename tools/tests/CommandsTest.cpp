@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "UiStandIn.h"
-#include "core/GameEventManager.h"
+#include "core/events/GameEventManager.h"
 #include "tools/automation/Screenshot.h"
 
 namespace {

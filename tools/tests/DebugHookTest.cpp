@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "UiStandIn.h"
-#include "engine/EventHandlers.h"
-#include "engine/UIOrvaneImage.h"
+#include "engine/events/EventHandlers.h"
+#include "engine/ui/UIOrvaneImage.h"
 #include "net/LuaThriftSession.h"
-#include "net/tests/GlueSupport.h"
+#include "testing/net/GlueSupport.h"
 #include "protocol/MsgCodec.h"
 #include "protocol/msg/payment.h"
 #include "protocol/msg/shared.h"

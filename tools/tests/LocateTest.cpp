@@ -1,8 +1,8 @@
 #include <stdexcept>
 
 #include "UiStandIn.h"
-#include "engine/Debug.h"
-#include "engine/Input.h"
+#include "engine/runtime/Debug.h"
+#include "engine/events/Input.h"
 #include "tools/automation/Locate.h"
 #include "tools/automation/LocatorPath.h"
 

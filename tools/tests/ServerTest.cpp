@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "UiStandIn.h"
-#include "core/TavrinManager.h"
-#include "core/TavrinUtil.h"
-#include "engine/Clock.h"
-#include "engine/Debug.h"
-#include "engine/Player.h"
-#include "engine/Zorvid.h"
+#include "core/util/TavrinManager.h"
+#include "core/util/TavrinUtil.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
 #include "tools/Tools.h"
 #include "tools/automation/SocketServer.h"
 #include "tools/automation/TavrinServer.h"

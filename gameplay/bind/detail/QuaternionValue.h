@@ -2,8 +2,8 @@
 // Rotations reach the scripts as tables {x, y, z, w} (w defaults to 1).
 #include <array>
 
-#include "engine/Quaternion.h"
-#include "script/detail/EngineValues.h"
+#include "engine/maths/Quaternion.h"
+#include "script/binding/EngineValues.h"
 
 namespace Orvane::Lua {
 namespace detail {

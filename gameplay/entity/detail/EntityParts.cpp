@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
-#include "core/CLogger.h"
-#include "engine/Debug.h"
-#include "engine/Moldel.h"
+#include "core/logging/CLogger.h"
+#include "engine/runtime/Debug.h"
+#include "engine/assets/Moldel.h"
 #include "resources/AssetManager.h"
 
 namespace Gameplay::Entity::detail {

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Animator.h"
-#include "engine/BoxCollider.h"
-#include "engine/Component.h"
-#include "engine/Quaternion.h"
-#include "engine/Ref.h"
-#include "engine/Transform.h"
-#include "engine/Vector3.h"
-#include "engine/Zorvid.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/objects/Component.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/maths/Vector3.h"
+#include "engine/objects/Zorvid.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "resources/IAssetRequest.h"
 

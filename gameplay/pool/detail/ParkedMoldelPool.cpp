@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Debug.h"
-#include "engine/Transform.h"
+#include "engine/runtime/Debug.h"
+#include "engine/objects/Transform.h"
 #include "resources/AssetManager.h"
 
 namespace Gameplay::Pool::detail {

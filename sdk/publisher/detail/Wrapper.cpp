@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "core/GameEventManager.h"
-#include "engine/Debug.h"
+#include "core/events/GameEventManager.h"
+#include "engine/runtime/Debug.h"
 
 namespace QVSDK::detail {
 

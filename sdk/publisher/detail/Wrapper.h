@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Value.h"
+#include "core/reflection/Value.h"
 #include "sdk/bridge/CallbackHelper.h"
 #include "sdk/publisher/AggregationSDKRequest.h"
 

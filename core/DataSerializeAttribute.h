@@ -1,6 +1,0 @@
-#pragma once
-// The member is written to and read from data: XML attributes (CXmlHelper) and data-pool
-// records.
-#include "core/MemberAttribute.h"
-
-class DataSerializeAttribute : public Framework::Reflection::MemberAttribute {};

@@ -1,0 +1,124 @@
+// The network test harness: the typed session to a loopback server ticked per frame, and the
+// second script host running NetTest.lua with its loader environment.
+#include "net/ThriftReceiver.h"
+#include "net/ThriftSession.h"
+#include "testing/net/GlueSupport.h"
+#include "protocol/MsgCodec.h"
+#include "protocol/msg/payment.h"
+#include "protocol/msg/shared.h"
+#include "testing/tools/AutomationSupport.h"
+#include "testing/script/LuaHostFixture.h"
+#include "devtools/nettest/NetEntry.h"
+#include "devtools/nettest/TestLuaScriptMgr.h"
+
+namespace {
+
+using Orvane::Network::Test::NetEntry;
+using Orvane::Network::Test::SessionType;
+using Orvane::Network::Test::TestLuaScriptMgr;
+using OrlaxEngine::Zorvid;
+
+class NetHarnessTest : public luatest::LuaHostTest {
+protected:
+    ~NetHarnessTest() override { TestLuaScriptMgr::DestroyInstance(); }
+};
+
+TEST_F(NetHarnessTest, TheNativePathConnectsToTheServerAndTicksItsSessionEveryFrame) {
+    NetTest::LoopbackServer server;
+    ASSERT_TRUE(server.Ok());
+    auto* entry = Zorvid::Create("net")->AddComponent<NetEntry>();
+    EXPECT_EQ(entry->Address, "127.0.0.1");
+    EXPECT_EQ(entry->Port, 9001);
+    EXPECT_EQ(entry->sessionType, SessionType::NATIVE);
+    entry->Port = server.Port();
+    auto& in = entry->typedSession->GetReceiver<Orvane::Network::Thrift::ThriftReceiver>();
+    in.msgIDWhiteList.Add(311);
+    std::vector<std::string> heard;
+    in.AddOnReceived([&](const std::shared_ptr<orvane::msg::TBase>& msg) {
+        heard.push_back(static_cast<const orvane::msg::thrift::SCPaymentBuyMsg&>(*msg).OrderId());
+    });
+    Frame();
+    NetTest::PeerConnection peer = server.Accept();
+    orvane::msg::thrift::SCPaymentBuyMsg reply{orvane::msg::thrift::SystemNotify{}};
+    reply.OrderId("O-9");
+    peer.Send(NetTest::Frame(311, orvane::msg::MsgCodec::Encode(reply)));
+    ASSERT_TRUE(toolstest::WaitFor([&] { return !heard.empty(); }, [this] { Frame(); }));
+    EXPECT_EQ(heard, std::vector<std::string>{"O-9"});
+    EXPECT_TRUE(entry->typedSession->IsConnected());
+    EXPECT_EQ(TestLuaScriptMgr::RootObject(), nullptr);  // no script host on this path
+    EXPECT_NE(entry->httpManager, nullptr);
+}
+
+class NetHarnessLuaTest : public NetHarnessTest {
+protected:
+    // Scripts of the harness live under <data>/x64/Lua; the project's asset folder is <data>/x64/Assets.
+    void Install(const std::string& netTest, luatest::Entries more = {}) {
+        luatest::Entries entries = std::move(more);
+        entries.emplace("assets/_luabuild/x64/lua/nettest.bytes", netTest);
+        entries.emplace("assets/_luabuild/x64/assets/sarvik/lua/sarvik.bytes", luatest::SarvikScript());
+        WriteBundle("b_lua", entries);
+        WriteBundle("b_sarvik", {});
+        OrlaxEngine::Application::SetDataPath((dir / "x64" / "Assets").string());
+        Orvane::Lua::LuaScriptMgr::BundleInit();
+    }
+    ~NetHarnessLuaTest() override {
+        TestLuaScriptMgr::DestroyInstance();
+        Orvane::Lua::LuaScriptMgr::BundleRelease();
+        OrlaxEngine::Application::SetDataPath("");
+    }
+};
+
+TEST_F(NetHarnessLuaTest, TheScriptPathCallsInitOnceThenTickAndLateTickEveryFrame) {
+    Install(R"(
+        function GameInit() Probe.Note("init") end
+        function GameTick(dt) Probe.Note(string.format("tick %.2f", dt)) end
+        function GameLateTick(...) Probe.Note("late " .. select("#", ...)) end
+    )");
+    Zorvid::Create("net")->AddComponent<NetEntry>()->sessionType = SessionType::LUA;
+    Frame();
+    Frame();
+    const int f1 = startFrame = OrlaxEngine::Time::frameCount() - 1;
+    const auto at = [](int frame, const char* text) { return std::to_string(frame) + ":" + text; };
+    EXPECT_EQ(journal, (std::vector<std::string>{at(f1, "init"), at(f1, "tick 0.02"), at(f1, "late 0"),
+                                                 at(f1 + 1, "tick 0.02"), at(f1 + 1, "late 0")}));
+    ASSERT_NE(TestLuaScriptMgr::RootObject(), nullptr);
+    EXPECT_NE(TestLuaScriptMgr::Instance().GetLooper(), nullptr);
+    EXPECT_TRUE(Logged((dir / "x64" / "Lua").string()));
+}
+
+TEST_F(NetHarnessLuaTest, SetLoaderEnvGivesLaterModulesItsTableUntilCleared) {
+    Install(R"(
+        function GameInit()
+            local env = { Probe = Probe, tag = "boxed" }
+            LuaInternalFunction.SetLoaderEnv(env)
+            local a = require "ModA"
+            LuaInternalFunction.SetLoaderEnv(nil)
+            local b = require "ModB"
+            Probe.Note(a .. " " .. b .. " " .. tostring(env.seen))
+        end
+    )",
+            {{"assets/_luabuild/x64/lua/moda.bytes", "seen = true; return tag"},
+             {"assets/_luabuild/x64/lua/modb.bytes", "return tostring(tag)"}});
+    Zorvid::Create("net")->AddComponent<NetEntry>()->sessionType = SessionType::LUA;
+    Frame();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].substr(journal[0].find(':') + 1), "boxed nil true");
+}
+
+TEST_F(NetHarnessLuaTest, WithoutGameInitTheHostDoesNotRun) {
+    Install("function GameTick() Probe.Note('tick') end");
+    EXPECT_FALSE(TestLuaScriptMgr::Instance().Init());
+    EXPECT_TRUE(Logged("NetTest.lua has no GameInit"));
+    EXPECT_EQ(TestLuaScriptMgr::Instance().GetMainState(), nullptr);
+    TestLuaScriptMgr::Instance().Tick();  // nothing to call
+    EXPECT_TRUE(journal.empty());
+
+    // Fixed scripts start on a later try, with a fresh root object.
+    Install("function GameInit() Probe.Note('init') end");
+    EXPECT_TRUE(TestLuaScriptMgr::Instance().Init());
+    EXPECT_NE(TestLuaScriptMgr::RootObject(), nullptr);
+    EXPECT_TRUE(TestLuaScriptMgr::Instance().Init());  // and a second start replaces the first
+    EXPECT_EQ(journal.size(), 2u);
+}
+
+}  // namespace

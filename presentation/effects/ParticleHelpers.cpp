@@ -1,0 +1,117 @@
+#include "presentation/effects/ParticleHelpers.h"
+
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Time.h"
+#include "scriptapi/UtilServices.h"
+
+namespace Framework::Sfx {
+
+using namespace OrlaxEngine;
+
+namespace {
+std::function<float()>& TimeScaleSource() {
+    static std::function<float()> source;
+    return source;
+}
+}  // namespace
+
+float GameTimeScale() {
+    auto& source = TimeScaleSource();
+    return source ? source() : 1.0f;
+}
+
+void SetGameTimeScaleSource(std::function<float()> source) { TimeScaleSource() = std::move(source); }
+
+void AutoDestroyParticle::Update() {
+    ParticleSystem* ps = particle.Get();
+    if (!ps || _timer >= remainTime) {
+        Object::Destroy(zorvid());
+        return;
+    }
+    const float step = GameTimeScale() * Time::deltaTime() * speed;
+    ps->Simulate(step, false, false, false);
+    _timer += step;
+}
+
+void AutoDestroyTrail::Update() {
+    if (!trail || _timer >= remainTime) {
+        Object::Destroy(zorvid());
+        return;
+    }
+    _timer += GameTimeScale() * Time::deltaTime() * speed;
+}
+
+void LogVisitedObject(const Transform& transform) { Debug::Log(transform.name()); }
+
+void ParticleHelper::SetEmit(int count) {
+    if (!m_recorded) {
+        m_recorded = true;
+        for (ParticleSystem* ps : GetComponentsInChildrenRecursive<ParticleSystem>(transform())) {
+            particleInfos.push_back({ps, ps->main.maxParticles, &ps->main});
+            ps->main.maxParticles = 0;
+        }
+    }
+    for (ParticleInfo& info : particleInfos)
+        if (ParticleSystem* ps = info.particle.Get()) ps->main.maxParticles = count != 0 ? info.maxCount : 0;
+}
+
+void ParticelDelay::OnEnable() {
+    if (ParticleSystem* ps = particle.Get()) {
+        ps->Stop();
+        ps->Clear();
+    }
+    _timer = 0;
+    _playing = false;
+}
+
+void ParticelDelay::OnDisable() {
+    if (ParticleSystem* ps = particle.Get()) {
+        ps->Stop();
+        ps->Clear();
+    }
+}
+
+void ParticelDelay::Update() {
+    if (_playing) return;
+    if (_timer >= _delay) {
+        if (ParticleSystem* ps = particle.Get()) ps->Play();
+        _playing = true;
+    }
+    _timer += Time::deltaTime();
+}
+
+void DelayDisable::Update() {
+    _timer += Time::deltaTime();
+    if (time <= _timer) zorvid()->SetActive(false);
+}
+
+void AutoDisable::Update() {
+    if (_timer <= 0) return;
+    _timer -= Time::deltaTime();
+    if (_timer > 0) return;
+    if (destroy)
+        Object::Destroy(zorvid());
+    else
+        zorvid()->SetActive(false);
+}
+
+void InstallEffectScriptServices() {
+    auto& effects = Orvane::Lua::UtilServices::Instance().effects;
+    effects.AutoDisableTime = [](Transform& t) -> std::optional<float> {
+        if (auto* c = t.GetComponent<AutoDisable>()) return c->delayTime;
+        return std::nullopt;
+    };
+    effects.SetParticleEmit = [](Transform& t, int count) {
+        auto* helper = t.GetComponent<ParticleHelper>();
+        if (!helper) helper = t.zorvid()->AddComponent<ParticleHelper>();
+        helper->SetEmit(count);
+    };
+}
+
+void RemoveEffectScriptServices() {
+    auto& effects = Orvane::Lua::UtilServices::Instance().effects;
+    effects.AutoDisableTime = nullptr;
+    effects.SetParticleEmit = nullptr;
+}
+
+}  // namespace Framework::Sfx

@@ -1,5 +1,0 @@
-#pragma once
-// The member is filled by the D-struct reader (CDataPoolHelper::ParseWithDataPoolDStructs).
-#include "core/MemberAttribute.h"
-
-class DataPoolDStructAttribute : public Framework::Reflection::MemberAttribute {};

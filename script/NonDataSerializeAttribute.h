@@ -1,5 +1,0 @@
-#pragma once
-// Declared for record classes; no routine of the data pool reads it.
-#include "core/MemberAttribute.h"
-
-class NonDataSerializeAttribute : public Framework::Reflection::MemberAttribute {};
