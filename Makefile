@@ -1,5 +1,7 @@
 # make run   - install what is missing, build the client and its content, run it on the embedded content
 # make test  - install what is missing, build everything (the tests and tools too), run every test
+# make check - the tree rules: clang-format clean, no include of another module's detail/ or tests/
+# make format - apply clang-format to every C++ file
 # make bench - build and run the benchmarks
 # make fuzz  - build the fuzz harnesses with clang (FUZZ_BUILD) and run each FUZZ_SECONDS seconds
 # make tsan  - build the gameplay and network tests with ThreadSanitizer (TSAN_BUILD, Debug) and
@@ -17,7 +19,7 @@ TSAN_BUILD ?= build-tsan
 TSAN_TESTS ?= FlockTest.*:FlockThreadTest.*
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps configure build run test bench fuzz-build fuzz tsan clean
+.PHONY: all deps configure build run test check format bench fuzz-build fuzz tsan clean
 
 all: build
 
@@ -38,6 +40,12 @@ run: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+check: deps
+	@bash scripts/check-tree.sh
+
+format: deps
+	git ls-files '*.h' '*.cpp' '*.c' | xargs -P $(JOBS) -n 50 clang-format -i
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks

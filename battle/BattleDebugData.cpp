@@ -65,4 +65,4 @@ void BattleDebugData::Clear() {
     finished = false;
 }
 
-} // namespace Tools::BattleDebugger
+}  // namespace Tools::BattleDebugger

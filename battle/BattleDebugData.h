@@ -11,9 +11,9 @@
 #include "battle/CBattle.h"
 #include "battle/CFishEntity.h"
 #include "battle/CFishingFish.h"
+#include "core/events/INotification.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt3.h"
-#include "core/events/INotification.h"
 
 namespace Tools::BattleDebugger {
 
@@ -52,18 +52,18 @@ struct InputData {
 struct FrameData {
     int64_t tick = 0;
     FishData fishdata;
-    std::optional<InputData> inputdata; // never set
+    std::optional<InputData> inputdata;  // never set
     void Release() {}
 };
 
 class BattleDebugData {
 public:
     int32_t randSeed = 0;
-    bool isLuaBattle = true;                 // the recorded fight is the script fight
-    BattleCore::CBattle* _battle = nullptr;  // not owned; must outlive the recording
-    std::shared_ptr<IScriptTable> _luabattle; // the script fight's table
-    std::vector<FrameData> framesBuffer;    // oldest first
-    bool finished = false;                  // refuses samples; only Clear writes it
+    bool isLuaBattle = true;                   // the recorded fight is the script fight
+    BattleCore::CBattle* _battle = nullptr;    // not owned; must outlive the recording
+    std::shared_ptr<IScriptTable> _luabattle;  // the script fight's table
+    std::vector<FrameData> framesBuffer;       // oldest first
+    bool finished = false;                     // refuses samples; only Clear writes it
 
     void Init(BattleCore::CBattle& battle);
     void Init(std::shared_ptr<IScriptTable> luabattle);
@@ -77,4 +77,4 @@ public:
     void Clear();
 };
 
-} // namespace Tools::BattleDebugger
+}  // namespace Tools::BattleDebugger

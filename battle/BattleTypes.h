@@ -12,9 +12,9 @@
 namespace BattleCore {
 
 enum class BATTLE_ULT_STATE : int32_t {
-    IDLE = 1,    // charging
-    READY = 2,   // charged, may be released
-    RELEASE = 3, // released, draining
+    IDLE = 1,     // charging
+    READY = 2,    // charged, may be released
+    RELEASE = 3,  // released, draining
 };
 
 // A LEFT event is answered by a negative rod angle, a RIGHT one by a positive angle.
@@ -49,11 +49,11 @@ struct BATTLE_FISH_MESSAGE {
 // Input of an offline replay.
 struct CFishingMatchSetting {
     bool Autofish = false;
-    std::optional<std::vector<uint8_t>> cmdList; // one input byte per step
+    std::optional<std::vector<uint8_t>> cmdList;  // one input byte per step
     uint32_t RandomSeed = 1;
     int32_t FisheryID = 0;
     int32_t FishID = 0;
-    int32_t MaxFrame = 3000; // steps to run without a cmdList
+    int32_t MaxFrame = 3000;  // steps to run without a cmdList
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "battle/CBattleHelper.h"
-#include "fixedmath/Arith.h"
 #include "core/statemachine/StateMachine.h"
+#include "fixedmath/Arith.h"
 
 namespace BattleCore {
 
@@ -16,14 +16,20 @@ using namespace FIXEDMATH::detail;
 
 namespace {
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 // floor of a double product, back to 32 bits (saturating; the products here are small).
-int32_t Floor32(double v) { return FloorToInt32(v); }
+int32_t Floor32(double v) {
+    return FloorToInt32(v);
+}
 
-} // namespace
+}  // namespace
 
-CFishingFish& CBattle::Fish() const { return *m_context->currentFishObj; }
+CFishingFish& CBattle::Fish() const {
+    return *m_context->currentFishObj;
+}
 
 void CBattle::Enter(CBattleContext& context) {
     if (!context.currentFishObj) throw std::invalid_argument("CBattle.Enter: the context has no fish");
@@ -57,10 +63,13 @@ int32_t CBattle::FixedExecute(uint8_t cmd) {
     return ExecuteLogic(BATTLE_CONST::BATTLE_FIXEDTICK_MSec, rod, sign, hold, ult);
 }
 
-void CBattle::Exit() { ExitLogic(); }
+void CBattle::Exit() {
+    ExitLogic();
+}
 
 void CBattle::ExitLogic() {
-    if (m_summary && m_context && m_context->currentFishObj) m_summary->LastFishPos = Fish().GetLogic_Pos(false);
+    if (m_summary && m_context && m_context->currentFishObj)
+        m_summary->LastFishPos = Fish().GetLogic_Pos(false);
     LogicCurrentFrame = 0;
     ResetBattleQTE();
 }
@@ -83,7 +92,8 @@ void CBattle::AutoFishLogic(int32_t deltaTimeMS, int32_t& LogicInput_RodAngle, i
     LogicInput_Hold = true;
     LogicInput_ULT = m_context->ULT_State == BATTLE_ULT_STATE::READY;
     int32_t predicted = Clamp(Self_FailedTimeMS, 0, FailedTimeMS);
-    if (m_context->ULT_State != BATTLE_ULT_STATE::RELEASE) predicted = Sub32(predicted, ReelCost(deltaTimeMS));
+    if (m_context->ULT_State != BATTLE_ULT_STATE::RELEASE)
+        predicted = Sub32(predicted, ReelCost(deltaTimeMS));
     if (predicted < 0) LogicInput_Hold = false;
     if (QTE_IsStart) {
         if (QTE_Type == BATTLE_QTE_TYPE::RIGHT) {
@@ -105,7 +115,9 @@ int32_t CBattle::ExecuteLogic(int32_t deltaTimeMS, int32_t LogicInput_RodAngle, 
     CBlackboard& bb = *fish.blackboard;
 
     const int32_t level =
-        LogicInput_RodAngle == 0 ? 0 : Mul32(InputLevel[static_cast<std::size_t>(LogicInput_RodAngle)], LogicInput_Sign);
+        LogicInput_RodAngle == 0
+            ? 0
+            : Mul32(InputLevel[static_cast<std::size_t>(LogicInput_RodAngle)], LogicInput_Sign);
     const BATTLE_ULT_STATE startState = ctx.ULT_State;
     const int32_t rodAngle = startState == BATTLE_ULT_STATE::RELEASE ? 0 : level;
     const int32_t reelForce = LogicInput_Hold ? iHoldReelForce : isNBGBattle ? 0 : iNotHoldReelForce;
@@ -244,4 +256,4 @@ void CBattle::LogicRecordULT() {
     if (m_summary) m_summary->use_ULT_Ts = Add32(m_summary->use_ULT_Ts, 1);
 }
 
-} // namespace BattleCore
+}  // namespace BattleCore

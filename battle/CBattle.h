@@ -19,7 +19,7 @@ namespace BattleCore {
 
 class CBattle {
 public:
-    static inline int32_t FailedTimeMS = 6000; // the full tension budget
+    static inline int32_t FailedTimeMS = 6000;  // the full tension budget
 
     // Rod angle in degrees, before the sign, for rod index 0 to 4.
     std::array<int32_t, 5> InputLevel{0, 7, 25, 50, 75};
@@ -73,8 +73,8 @@ private:
     CFishingFish& Fish() const;
     int32_t ReelCost(int32_t deltaTimeMS) const;
 
-    CBattleContext* m_context = nullptr; // not owned
+    CBattleContext* m_context = nullptr;  // not owned
     std::shared_ptr<CBattleSummary> m_summary;
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -12,8 +12,12 @@ namespace {
 using FIXEDMATH::detail::RoundHalfEvenToInt32;
 using FIXEDMATH::detail::RoundHalfEvenToInt64;
 
-int64_t Integer(const IBattleTableValue& row, std::string_view column) { return row.Member(column)->ToInterger(); }
-float Float(const IBattleTableValue& row, std::string_view column) { return row.Member(column)->ToFloat(); }
+int64_t Integer(const IBattleTableValue& row, std::string_view column) {
+    return row.Member(column)->ToInterger();
+}
+float Float(const IBattleTableValue& row, std::string_view column) {
+    return row.Member(column)->ToFloat();
+}
 
 // Metres to raw thousandths: x 1000 in single precision, truncated towards zero (saturating).
 int64_t Thousandths(const IBattleTableValue& pos, std::string_view axis) {
@@ -27,7 +31,7 @@ int64_t AtLeastOne(float v) {
     return floored < 1 ? 1 : floored;
 }
 
-} // namespace
+}  // namespace
 
 void CBattleContext::Init(const IBattleTableValue* fisheryVar, const IBattleTableValue* fishVar) {
     // Both rows are checked first, so a failed Init leaves the context as it was.
@@ -71,4 +75,4 @@ void CBattleContext::InitFishCurrentParam() {
                         static_cast<float>(fishEscapeDistance));
 }
 
-} // namespace BattleCore
+}  // namespace BattleCore

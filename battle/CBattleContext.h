@@ -20,12 +20,12 @@ public:
     CBattleContext(const CBattleContext&) = delete;
     CBattleContext& operator=(const CBattleContext&) = delete;
 
-    FIXEDMATH::FInt3 fishInitPos{0, -1000, 30000}; // raw
-    int64_t fishMinXValue = -40;                   // units
+    FIXEDMATH::FInt3 fishInitPos{0, -1000, 30000};  // raw
+    int64_t fishMinXValue = -40;                    // units
     int64_t fishMaxXValue = 40;
-    int64_t fishDeadDistance = 4;    // near limit on z: landing test and the physics' lowest z
-    int64_t fishEscapeDistance = 100; // far limit on z: escape test
-    int64_t fishVanishingValue = -10; // z at which the lateral bound narrows to 0
+    int64_t fishDeadDistance = 4;      // near limit on z: landing test and the physics' lowest z
+    int64_t fishEscapeDistance = 100;  // far limit on z: escape test
+    int64_t fishVanishingValue = -10;  // z at which the lateral bound narrows to 0
     int64_t damagePerSec = 100;
     int64_t damagePerSecDelta = 10;
     int64_t rodElasticForce = 1;
@@ -58,4 +58,4 @@ public:
     void InitFishCurrentParam();
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

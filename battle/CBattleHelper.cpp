@@ -25,8 +25,8 @@ uint8_t CBattleHelper::EncodeCMD(int32_t LogicInput_RodAngle, int32_t LogicInput
     return static_cast<uint8_t>(b);
 }
 
-void CBattleHelper::DecodeCMD(uint8_t b, int32_t& LogicInput_RodAngle, int32_t& LogicInput_Sign, bool& LogicInput_Hold,
-                              bool& LogicInput_ULT) {
+void CBattleHelper::DecodeCMD(uint8_t b, int32_t& LogicInput_RodAngle, int32_t& LogicInput_Sign,
+                              bool& LogicInput_Hold, bool& LogicInput_ULT) {
     LogicInput_RodAngle = 0;
     LogicInput_Sign = -1;
     LogicInput_Hold = false;
@@ -65,9 +65,17 @@ void CBattleHelper::GetRodForceByPosAngle(const FInt3& fishPos, int32_t RodAngle
     Forcedir = d.NormalizeTo(1000);
 }
 
-void CBattleHelper::SetRandomSeed(uint32_t seed) { FRandom.Seed(seed); }
-int32_t CBattleHelper::RandomRange(int32_t min, int32_t max) { return FRandom.Range(min, max); }
-void CBattleHelper::SetCRandomSeed(uint32_t seed) { FRandom_Core.Seed(seed); }
-int32_t CBattleHelper::CRandomRange(int32_t min, int32_t max) { return FRandom_Core.Range(min, max); }
+void CBattleHelper::SetRandomSeed(uint32_t seed) {
+    FRandom.Seed(seed);
+}
+int32_t CBattleHelper::RandomRange(int32_t min, int32_t max) {
+    return FRandom.Range(min, max);
+}
+void CBattleHelper::SetCRandomSeed(uint32_t seed) {
+    FRandom_Core.Seed(seed);
+}
+int32_t CBattleHelper::CRandomRange(int32_t min, int32_t max) {
+    return FRandom_Core.Range(min, max);
+}
 
-} // namespace BattleCore
+}  // namespace BattleCore

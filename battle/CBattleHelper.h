@@ -1,8 +1,8 @@
 #pragma once
 // Static toolbox of the fight shared by the fight model and the scripts: the one-byte input
-// command of a fight step, the dash-direction and rod-tip lookups, the rod's pull on a fish, and the two process-wide random streams. The
-// streams are unlocked: one fight at a time, on the main thread, and a fight repeats only when
-// its draws come in the same order.
+// command of a fight step, the dash-direction and rod-tip lookups, the rod's pull on a fish, and the two
+// process-wide random streams. The streams are unlocked: one fight at a time, on the main thread, and a fight
+// repeats only when its draws come in the same order.
 #include <cstdint>
 
 #include "fixedmath/FInt3.h"
@@ -18,8 +18,8 @@ public:
     // std::out_of_range. A sign of 0 or below encodes as -1.
     static uint8_t EncodeCMD(int32_t LogicInput_RodAngle, int32_t LogicInput_Sign, bool LogicInput_Hold,
                              bool LogicInput_ULT);
-    static void DecodeCMD(uint8_t b, int32_t& LogicInput_RodAngle, int32_t& LogicInput_Sign, bool& LogicInput_Hold,
-                          bool& LogicInput_ULT);
+    static void DecodeCMD(uint8_t b, int32_t& LogicInput_RodAngle, int32_t& LogicInput_Sign,
+                          bool& LogicInput_Hold, bool& LogicInput_ULT);
 
     // The script stream (SetRandomSeed, RandomRange) and the battle stream (SetCRandomSeed,
     // CRandomRange). Unseeded, each behaves as seeded with 5489.
@@ -41,4 +41,4 @@ public:
     static int32_t CRandomRange(int32_t min, int32_t max);
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -22,4 +22,4 @@ struct CBattleLUT {
     static const std::array<FIXEDMATH::FInt3, RodTipCount> RodTipPosXYLUT;
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

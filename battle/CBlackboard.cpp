@@ -3,7 +3,7 @@
 namespace BattleCore {
 
 CBlackboard::CBlackboard()
-    : supportType{typeid(FIXEDMATH::FInt),  typeid(FIXEDMATH::FInt2), typeid(FIXEDMATH::FInt3),
-                  typeid(int32_t),          typeid(int64_t),          typeid(FIXEDMATH::FFactor)} {}
+    : supportType{typeid(FIXEDMATH::FInt), typeid(FIXEDMATH::FInt2), typeid(FIXEDMATH::FInt3),
+                  typeid(int32_t),         typeid(int64_t),          typeid(FIXEDMATH::FFactor)} {}
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -77,4 +77,4 @@ public:
     CSubBlackboard<bool> m_dict_bool;
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

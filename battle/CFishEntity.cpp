@@ -14,22 +14,34 @@ using Vector3 = OrlaxEngine::Vector3;
 namespace {
 constexpr std::string_view OnlyFixedMath = "Logic_GetRodForceByAngle Only Fixed Math";
 
-float ToMetres(FInt v) { return v.scalar(); }
-float ToMetres(int64_t raw) { return FInt(raw).scalar(); }
-Vector3 ToMetres(const FInt3& v) { return {ToMetres(v.x), ToMetres(v.y), ToMetres(v.z)}; }
-FInt3 FromMetres(Vector3 v) { return FInt3::FromFloat(v.x, v.y, v.z); }
-} // namespace
+float ToMetres(FInt v) {
+    return v.scalar();
+}
+float ToMetres(int64_t raw) {
+    return FInt(raw).scalar();
+}
+Vector3 ToMetres(const FInt3& v) {
+    return {ToMetres(v.x), ToMetres(v.y), ToMetres(v.z)};
+}
+FInt3 FromMetres(Vector3 v) {
+    return FInt3::FromFloat(v.x, v.y, v.z);
+}
+}  // namespace
 
 CFishPhysicFixedMath& CFishEntity::Fixed() {
     if (!m_FixedMath) throw std::logic_error("CFishEntity: no fixed-point physics");
     return *m_FixedMath;
 }
-const CFishPhysicFixedMath& CFishEntity::Fixed() const { return const_cast<CFishEntity*>(this)->Fixed(); }
+const CFishPhysicFixedMath& CFishEntity::Fixed() const {
+    return const_cast<CFishEntity*>(this)->Fixed();
+}
 CFishPhysicFloatMath& CFishEntity::Float() {
     if (!m_FloatMath) throw std::logic_error("CFishEntity: no floating-point physics");
     return *m_FloatMath;
 }
-const CFishPhysicFloatMath& CFishEntity::Float() const { return const_cast<CFishEntity*>(this)->Float(); }
+const CFishPhysicFloatMath& CFishEntity::Float() const {
+    return const_cast<CFishEntity*>(this)->Float();
+}
 
 void CFishEntity::InitMode(bool FixedMath, int32_t FixedTime) {
     useFixedMath = FixedMath;
@@ -119,13 +131,27 @@ FInt CFishEntity::Read(FInt CFishPhysicFixedMath::*fixed, float CFishPhysicFloat
 using Fx = CFishPhysicFixedMath;
 using Fl = CFishPhysicFloatMath;
 
-FInt3 CFishEntity::Logic_GetVelocity() const { return Read(&Fx::velocity, &Fl::velocity); }
-FInt3 CFishEntity::Logic_GetPrevAllForce() const { return Read(&Fx::PrevAllForce, &Fl::PrevAllForce); }
-FInt3 CFishEntity::Logic_GetFishForceDir() const { return Read(&Fx::FishForceDir, &Fl::FishForceDir); }
-FInt3 CFishEntity::Logic_GetRodForceDir() const { return Read(&Fx::RodForceDir, &Fl::RodForceDir); }
-FInt3 CFishEntity::Logic_GetPrevFishForceDir() const { return Read(&Fx::PrevFishForceDir, &Fl::PrevFishForceDir); }
-FInt CFishEntity::Logic_GetFishForceValue() const { return Read(&Fx::FishForceValue, &Fl::FishForceValue); }
-FInt CFishEntity::Logic_GetRodForceValue() const { return Read(&Fx::RodForceValue, &Fl::RodForceValue); }
+FInt3 CFishEntity::Logic_GetVelocity() const {
+    return Read(&Fx::velocity, &Fl::velocity);
+}
+FInt3 CFishEntity::Logic_GetPrevAllForce() const {
+    return Read(&Fx::PrevAllForce, &Fl::PrevAllForce);
+}
+FInt3 CFishEntity::Logic_GetFishForceDir() const {
+    return Read(&Fx::FishForceDir, &Fl::FishForceDir);
+}
+FInt3 CFishEntity::Logic_GetRodForceDir() const {
+    return Read(&Fx::RodForceDir, &Fl::RodForceDir);
+}
+FInt3 CFishEntity::Logic_GetPrevFishForceDir() const {
+    return Read(&Fx::PrevFishForceDir, &Fl::PrevFishForceDir);
+}
+FInt CFishEntity::Logic_GetFishForceValue() const {
+    return Read(&Fx::FishForceValue, &Fl::FishForceValue);
+}
+FInt CFishEntity::Logic_GetRodForceValue() const {
+    return Read(&Fx::RodForceValue, &Fl::RodForceValue);
+}
 FInt CFishEntity::Logic_GetPrevFishForceValue() const {
     return Read(&Fx::PrevFishForceValue, &Fl::PrevFishForceValue);
 }
@@ -149,4 +175,4 @@ int64_t CFishEntity::Logic_GetMaxXByY() const {
     return 0;
 }
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -15,8 +15,8 @@ namespace BattleCore {
 class CFishEntity {
 public:
     bool useFixedMath = false;
-    int32_t m_FixedTime = 30;      // the fixed twin's step, ms
-    float syncPosSpeed = 0.05f;    // display smoothing, read by the scene's own entity
+    int32_t m_FixedTime = 30;    // the fixed twin's step, ms
+    float syncPosSpeed = 0.05f;  // display smoothing, read by the scene's own entity
     float syncRotateSpeed = 0.05f;
     std::optional<CFishPhysicFixedMath> m_FixedMath;
     std::optional<CFishPhysicFloatMath> m_FloatMath;
@@ -57,7 +57,8 @@ private:
     // The field of the chosen twin, converted from metres for the float one.
     FIXEDMATH::FInt3 Read(FIXEDMATH::FInt3 CFishPhysicFixedMath::*fixed,
                           OrlaxEngine::Vector3 CFishPhysicFloatMath::*floating) const;
-    FIXEDMATH::FInt Read(FIXEDMATH::FInt CFishPhysicFixedMath::*fixed, float CFishPhysicFloatMath::*floating) const;
+    FIXEDMATH::FInt Read(FIXEDMATH::FInt CFishPhysicFixedMath::*fixed,
+                         float CFishPhysicFloatMath::*floating) const;
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

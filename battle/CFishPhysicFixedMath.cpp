@@ -1,8 +1,8 @@
 #include "battle/CFishPhysicFixedMath.h"
 
+#include "fixedmath/Arith.h"
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FixedMath.h"
-#include "fixedmath/Arith.h"
 
 namespace BattleCore {
 
@@ -86,4 +86,4 @@ bool CFishPhysicFixedMath::IsCurrentForceLargeThen(FInt force) const {
     return force.i < FIXEDMATH::FixedMath::Sqrt(GetCurrentAllForceSum().sqrMagnitudeLong());
 }
 
-} // namespace BattleCore
+}  // namespace BattleCore

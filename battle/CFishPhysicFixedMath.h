@@ -24,13 +24,13 @@ public:
     FIXEDMATH::FInt PrevFishForceValue;
     FIXEDMATH::FInt3 PrevRodForceDir = FIXEDMATH::FInt3::forward;
     FIXEDMATH::FInt PrevRodForceValue;
-    FIXEDMATH::FInt3 PrevAllForce = FIXEDMATH::FInt3::forward; // the fish force of the last step
-    int64_t MaxXByY = 0;                                       // corridor half-width of the last step
+    FIXEDMATH::FInt3 PrevAllForce = FIXEDMATH::FInt3::forward;  // the fish force of the last step
+    int64_t MaxXByY = 0;                                        // corridor half-width of the last step
     FIXEDMATH::FInt MinXValue{-10000};
     FIXEDMATH::FInt MaxXValue{10000};
     FIXEDMATH::FInt MaxYValue{35000};
-    FIXEDMATH::FInt MinYValue{5000};        // the smallest z the fish may take
-    FIXEDMATH::FInt VanishingYValue{-10000}; // z at which the corridor's sides meet
+    FIXEDMATH::FInt MinYValue{5000};          // the smallest z the fish may take
+    FIXEDMATH::FInt VanishingYValue{-10000};  // z at which the corridor's sides meet
 
     void ResetValue(const FIXEDMATH::FInt3& InitPos);
     // One step of deltaTime milliseconds; both force sizes read 0 afterwards.
@@ -45,4 +45,4 @@ public:
     bool IsCurrentForceLargeThen(FIXEDMATH::FInt force) const;
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

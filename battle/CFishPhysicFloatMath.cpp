@@ -9,9 +9,13 @@ using Vector3 = OrlaxEngine::Vector3;
 namespace {
 // Written out per component so that the order of every operation is the one stated here, in
 // single precision, whatever the vector header inlines.
-Vector3 Scaled(Vector3 v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-Vector3 Sum(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-} // namespace
+Vector3 Scaled(Vector3 v, float s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+Vector3 Sum(Vector3 a, Vector3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+}  // namespace
 
 void CFishPhysicFloatMath::ResetValue(Vector3 InitPos) {
     position = InitPos;
@@ -75,4 +79,4 @@ bool CFishPhysicFloatMath::IsCurrentForceLargeThen(float force) const {
     return force < std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
 }
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -11,7 +11,7 @@ class CFishPhysicFloatMath {
 public:
     using Vector3 = OrlaxEngine::Vector3;
 
-    static constexpr float gravity = -9.8f; // unused by the step
+    static constexpr float gravity = -9.8f;  // unused by the step
 
     Vector3 position;
     Vector3 velocity;
@@ -43,4 +43,4 @@ public:
     bool IsCurrentForceLargeThen(float force) const;
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -13,7 +13,9 @@ using FIXEDMATH::FInt3;
 
 namespace {
 // floor, saturating; NaN gives 0.
-int64_t FloorToInt64(float v) { return FIXEDMATH::detail::RoundHalfEvenToInt64(std::floor(static_cast<double>(v))); }
+int64_t FloorToInt64(float v) {
+    return FIXEDMATH::detail::RoundHalfEvenToInt64(std::floor(static_cast<double>(v)));
+}
 int32_t FloorThousandths(float v) {
     return FIXEDMATH::detail::RoundHalfEvenToInt32(std::floor(static_cast<double>(v * 1000.0f)));
 }
@@ -21,7 +23,7 @@ FInt AtLeastOne(float v) {
     const int64_t raw = FloorToInt64(v);
     return FInt(raw < 1 ? 1 : raw);
 }
-} // namespace
+}  // namespace
 
 void CFishingFish::Init(CBattleContext& context) {
     owner = &context;
@@ -39,14 +41,21 @@ void CFishingFish::Init(CBattleContext& context) {
     fsm->ChangeState(EnumFishState::Idle, nullptr, true);
 }
 
-void CFishingFish::TickLogic(int32_t deltaTime) { fsm->FixedTick(static_cast<float>(deltaTime)); }
-
-void CFishingFish::TickPhysic(int32_t deltaTime) {
-    if (FishEntity && fsm->currStateName() != EnumFishState::Jump) FishEntity->TickPhysic(static_cast<float>(deltaTime));
+void CFishingFish::TickLogic(int32_t deltaTime) {
+    fsm->FixedTick(static_cast<float>(deltaTime));
 }
 
-void CFishingFish::SetMass(float value) { FishEntity->Logic_SetMass(AtLeastOne(value)); }
-void CFishingFish::SetDrag(float value) { FishEntity->Logic_SetDrag(AtLeastOne(value)); }
+void CFishingFish::TickPhysic(int32_t deltaTime) {
+    if (FishEntity && fsm->currStateName() != EnumFishState::Jump)
+        FishEntity->TickPhysic(static_cast<float>(deltaTime));
+}
+
+void CFishingFish::SetMass(float value) {
+    FishEntity->Logic_SetMass(AtLeastOne(value));
+}
+void CFishingFish::SetDrag(float value) {
+    FishEntity->Logic_SetDrag(AtLeastOne(value));
+}
 
 void CFishingFish::SetMinMaxXPos(float min, float max, float v, float near, float far) {
     const int32_t minX = FloorThousandths(min);
@@ -61,32 +70,48 @@ void CFishingFish::SetMinMaxXPos(float min, float max, float v, float near, floa
     FishEntity->Logic_SetMinMaxXPos(minX, maxX, vanish, nearZ, farZ);
 }
 
-void CFishingFish::SetLogic_InitPos(const FInt3& pos) { FishEntity->Logic_ResetValue(pos); }
+void CFishingFish::SetLogic_InitPos(const FInt3& pos) {
+    FishEntity->Logic_ResetValue(pos);
+}
 
-FInt3 CFishingFish::GetLogic_Pos(bool) const { return FishEntity->Logic_GetPos(false); }
+FInt3 CFishingFish::GetLogic_Pos(bool) const {
+    return FishEntity->Logic_GetPos(false);
+}
 
-void CFishingFish::SetLogic_SetRodForce(const FInt3& dir, FInt size) { FishEntity->Logic_SetRodForce(dir, size); }
+void CFishingFish::SetLogic_SetRodForce(const FInt3& dir, FInt size) {
+    FishEntity->Logic_SetRodForce(dir, size);
+}
 
 void CFishingFish::GetLogic_GetRodForceByAngle(int32_t angle, FInt3& dir, int32_t& force) const {
     FishEntity->Logic_GetRodForceByAngle(angle, dir, force);
 }
 
-void CFishingFish::SetLogic_FishForce(const FInt3& dir, int32_t size) { FishEntity->Logic_SetFishForce(dir, FInt(size)); }
+void CFishingFish::SetLogic_FishForce(const FInt3& dir, int32_t size) {
+    FishEntity->Logic_SetFishForce(dir, FInt(size));
+}
 
 void CFishingFish::GetLogic_FishForce(FInt3& dir, FInt& size) const {
     dir = FishEntity->Logic_GetFishForceDir();
     size = FishEntity->Logic_GetFishForceValue();
 }
 
-int64_t CFishingFish::GetLogic_FishForceValue() const { return FishEntity->Logic_GetFishForceValue().i; }
+int64_t CFishingFish::GetLogic_FishForceValue() const {
+    return FishEntity->Logic_GetFishForceValue().i;
+}
 
 void CFishingFish::GetLogic_FishPrevForce(FInt3& dir, FInt& size) const {
     dir = FishEntity->Logic_GetPrevFishForceDir();
     size = FishEntity->Logic_GetPrevFishForceValue();
 }
 
-FInt3 CFishingFish::GetLogic_Velocity() const { return FishEntity->Logic_GetVelocity(); }
-FInt3 CFishingFish::GetLogic_PrevAllForce() const { return FishEntity->Logic_GetPrevAllForce(); }
-int64_t CFishingFish::GetLogic_MaxXByY() const { return FishEntity->Logic_GetMaxXByY(); }
+FInt3 CFishingFish::GetLogic_Velocity() const {
+    return FishEntity->Logic_GetVelocity();
+}
+FInt3 CFishingFish::GetLogic_PrevAllForce() const {
+    return FishEntity->Logic_GetPrevAllForce();
+}
+int64_t CFishingFish::GetLogic_MaxXByY() const {
+    return FishEntity->Logic_GetMaxXByY();
+}
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -8,9 +8,9 @@
 
 #include "battle/CBlackboard.h"
 #include "battle/CFishEntity.h"
+#include "core/statemachine/StateMachine.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt3.h"
-#include "core/statemachine/StateMachine.h"
 
 namespace BattleCore {
 
@@ -23,12 +23,12 @@ public:
     CFishingFish(const CFishingFish&) = delete;
     CFishingFish& operator=(const CFishingFish&) = delete;
 
-    CBattleContext* owner = nullptr; // not owned
+    CBattleContext* owner = nullptr;  // not owned
     int32_t HP = 0;
     int32_t CurrentHP = 0;
     std::vector<int32_t> DizzyHP;
     int32_t DizzyHPIndex = 0;
-    int32_t AI = 0; // behaviour id
+    int32_t AI = 0;  // behaviour id
     std::unique_ptr<Framework::SM::StateMachine> fsm;
     std::unique_ptr<CFishEntity> FishEntity;
     std::unique_ptr<CBlackboard> blackboard;
@@ -62,4 +62,4 @@ public:
     int64_t GetLogic_MaxXByY() const;
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -25,7 +25,7 @@ void CFishingMatch::Run(const CFishingMatchSetting& setting, const IBattleTables
         const uint8_t cmd = setting.cmdList ? (*setting.cmdList)[static_cast<std::size_t>(i)] : 0;
         result = battle.FixedExecute(cmd);
         if (result != 0) {
-            steps = i; // the ending step is not counted
+            steps = i;  // the ending step is not counted
             break;
         }
     }
@@ -36,14 +36,17 @@ void CFishingMatch::Run(const CFishingMatchSetting& setting, const IBattleTables
     Log("========================");
 }
 
-void CFishingMatch::Log(std::string_view message) { OrlaxEngine::Debug::Log(message); }
+void CFishingMatch::Log(std::string_view message) {
+    OrlaxEngine::Debug::Log(message);
+}
 
 std::string CFishingMatch::Report(std::string_view resultName, int32_t steps, const CBattleSummary& summary) {
     const int64_t ms = static_cast<int64_t>(steps) * BATTLE_CONST::BATTLE_FIXEDTICK_MSec;
     std::string r = "Result:";
     r += resultName;
     r += "\nTime: " + std::to_string(ms) + " ms\n";
-    r += "FISH POS: x=" + std::to_string(summary.LastFishPos.x) + " z=" + std::to_string(summary.LastFishPos.z) + " \n";
+    r += "FISH POS: x=" + std::to_string(summary.LastFishPos.x) +
+         " z=" + std::to_string(summary.LastFishPos.z) + " \n";
     r += "QTEDone: " + std::to_string(summary.QTEDone) + " times\n";
     r += "use_ULT_Ts: " + std::to_string(summary.use_ULT_Ts) + " times\n";
     return r;
@@ -51,12 +54,17 @@ std::string CFishingMatch::Report(std::string_view resultName, int32_t steps, co
 
 std::string_view CFishingMatch::ResultName(int32_t code) {
     switch (code) {
-    case 1: return "FAIL_EXCESSIVE_TENSION";
-    case 2: return "FAIL_SWAM_AWAY";
-    case 3: return "SUCCESS";
-    case 4: return "FAIL_OTHER";
-    default: return "";
+        case 1:
+            return "FAIL_EXCESSIVE_TENSION";
+        case 2:
+            return "FAIL_SWAM_AWAY";
+        case 3:
+            return "SUCCESS";
+        case 4:
+            return "FAIL_OTHER";
+        default:
+            return "";
     }
 }
 
-} // namespace BattleCore
+}  // namespace BattleCore

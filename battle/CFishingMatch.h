@@ -24,4 +24,4 @@ public:
     static std::string_view ResultName(int32_t code);
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

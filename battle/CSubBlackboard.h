@@ -18,7 +18,7 @@ template <class T>
 struct IsReference : std::is_pointer<T> {};
 template <class U>
 struct IsReference<std::shared_ptr<U>> : std::true_type {};
-} // namespace detail
+}  // namespace detail
 
 template <class T>
 class CSubBlackboard {
@@ -68,4 +68,4 @@ private:
     Map _dataDict;
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

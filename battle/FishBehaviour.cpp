@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "battle/CBattleHelper.h"
-#include "fixedmath/FixedMath.h"
 #include "fixedmath/Arith.h"
+#include "fixedmath/FixedMath.h"
 
 namespace BattleCore {
 
@@ -12,7 +12,9 @@ using namespace FIXEDMATH::detail;
 
 namespace {
 
-int32_t Draw(int32_t min, int32_t max) { return CBattleHelper::CRandomRange(min, max); }
+int32_t Draw(int32_t min, int32_t max) {
+    return CBattleHelper::CRandomRange(min, max);
+}
 
 // Whole metres of the horizontal distance: the integer root, divided in single precision.
 int32_t HorizontalMetres(int64_t x, int64_t z) {
@@ -33,19 +35,27 @@ QTEcmd Qte(BATTLE_QTE_TYPE type, int32_t maxTimeMS, const CBlackboard& bb) {
     return {type, maxTimeMS, bb.t_doTimeMS, bb.t_addPower};
 }
 
-} // namespace
+}  // namespace
 
 FishCommand FishBehaviour::AI(int32_t AI, CBlackboard& blackboard) {
     switch (AI) {
-    case 116: return AI_116(blackboard);
-    case 117: return AI_117(blackboard);
-    case 121: return AI_121(blackboard);
-    default: return FishCommand::NONE;
+        case 116:
+            return AI_116(blackboard);
+        case 117:
+            return AI_117(blackboard);
+        case 121:
+            return AI_121(blackboard);
+        default:
+            return FishCommand::NONE;
     }
 }
 
-FishCommand FishBehaviour::AI_117(CBlackboard&) { return FishCommand::NONE; }
-FishCommand FishBehaviour::AI_121(CBlackboard&) { return FishCommand::NONE; }
+FishCommand FishBehaviour::AI_117(CBlackboard&) {
+    return FishCommand::NONE;
+}
+FishCommand FishBehaviour::AI_121(CBlackboard&) {
+    return FishCommand::NONE;
+}
 
 FishCommand FishBehaviour::AI_116(CBlackboard& bb) {
     bb.t_addZandForce = 6;
@@ -117,4 +127,4 @@ FishCommand FishBehaviour::AI_116(CBlackboard& bb) {
     return Dash(bb.t_commonTimeMS, dir, bb.t_zandForce);
 }
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -23,4 +23,4 @@ public:
     static FishCommand AI_121(CBlackboard& blackboard);
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -20,7 +20,7 @@ struct FishCommandConst {
 struct FishCommand {
     std::string type{FishCommandConst::NONE};
     int32_t timeMS = 1000;
-    int32_t dir = 0; // degrees, 0 straight away from the player, 90 to the right
+    int32_t dir = 0;  // degrees, 0 straight away from the player, 90 to the right
     int32_t force = 0;
     std::optional<QTEcmd> qte;
     int32_t sprayType = 0;
@@ -45,4 +45,4 @@ struct FishCommand {
 
 inline const FishCommand FishCommand::NONE{};
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -8,9 +8,9 @@
 #include "battle/CBattleHelper.h"
 #include "battle/CFishingFish.h"
 #include "battle/FishBehaviour.h"
-#include "fixedmath/Arith.h"
 #include "core/reflection/CTuple.h"
 #include "core/statemachine/StateMachine.h"
+#include "fixedmath/Arith.h"
 
 namespace BattleCore {
 
@@ -20,7 +20,9 @@ using FIXEDMATH::detail::Narrow32;
 using FIXEDMATH::detail::Sub32;
 using Framework::Utils::NonOrlax::CTuple;
 
-CFishingFish& FishBaseState::Fish() const { return *static_cast<CFishingFish*>(m_machine->owner()); }
+CFishingFish& FishBaseState::Fish() const {
+    return *static_cast<CFishingFish*>(m_machine->owner());
+}
 
 int32_t FishBaseState::StepMS(float deltaTime) {
     const float t = std::trunc(deltaTime);
@@ -145,4 +147,4 @@ void FishDizzy::FixedTick(float deltaTime) {
     if (TimeMS < 0) m_machine->ChangeState(EnumFishState::Idle, nullptr, true);
 }
 
-} // namespace BattleCore
+}  // namespace BattleCore

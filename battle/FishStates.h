@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "battle/FishCommand.h"
+#include "core/statemachine/State.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt3.h"
-#include "core/statemachine/State.h"
 
 namespace BattleCore {
 
@@ -121,4 +121,4 @@ public:
     std::string_view Name() const override { return EnumFishState::Wander; }
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

@@ -25,4 +25,4 @@ public:
     virtual std::unique_ptr<IBattleTableValue> FindByKey(std::string_view table, int32_t id) const = 0;
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

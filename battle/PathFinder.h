@@ -60,7 +60,8 @@ class ByteGrid {
 public:
     // Zero-filled; negative sizes count as 0.
     ByteGrid(int32_t sizeX, int32_t sizeY)
-        : m_sizeX(sizeX < 0 ? 0 : sizeX), m_sizeY(sizeY < 0 ? 0 : sizeY),
+        : m_sizeX(sizeX < 0 ? 0 : sizeX),
+          m_sizeY(sizeY < 0 ? 0 : sizeY),
           m_cells(static_cast<std::size_t>(m_sizeX) * static_cast<std::size_t>(m_sizeY)) {}
     // Along the first index (x) for 0, the second (y) for 1.
     int32_t GetLength(int dimension) const { return dimension == 0 ? m_sizeX : m_sizeY; }
@@ -89,8 +90,8 @@ public:
 
 struct Heuristic {
     // The estimated cost from (newX, newY) to end, in 32-bit integers.
-    static int32_t DetermineH(HeuristicFormula formula, Point end, int32_t heuristicEstimate, int32_t newLocationY,
-                              int32_t newLocationX);
+    static int32_t DetermineH(HeuristicFormula formula, Point end, int32_t heuristicEstimate,
+                              int32_t newLocationY, int32_t newLocationX);
 };
 
-} // namespace PathFinder
+}  // namespace PathFinder

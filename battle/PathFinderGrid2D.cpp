@@ -15,15 +15,19 @@ namespace {
 // (dx, dy); entries 4 to 7 are the diagonals.
 constexpr int8_t kDirections[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
 
-constexpr int32_t kMaxSide = 32768; // cell coordinates travel as 16-bit numbers
+constexpr int32_t kMaxSide = 32768;  // cell coordinates travel as 16-bit numbers
 
-bool PowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+bool PowerOfTwo(int32_t n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
 
 using FIXEDMATH::detail::Add32;
 using FIXEDMATH::detail::Mul32;
 using FIXEDMATH::detail::Sub32;
 
-int32_t Abs32(int32_t v) { return v < 0 ? FIXEDMATH::detail::Neg32(v) : v; }
+int32_t Abs32(int32_t v) {
+    return v < 0 ? FIXEDMATH::detail::Neg32(v) : v;
+}
 
 // Toward zero; a value beyond the 32-bit range saturates instead of being undefined.
 int32_t Truncate32(double v) {
@@ -39,33 +43,35 @@ uint16_t Log2(int32_t n) {
     return r;
 }
 
-} // namespace
+}  // namespace
 
-int32_t Heuristic::DetermineH(HeuristicFormula formula, Point end, int32_t heuristicEstimate, int32_t newLocationY,
-                              int32_t newLocationX) {
+int32_t Heuristic::DetermineH(HeuristicFormula formula, Point end, int32_t heuristicEstimate,
+                              int32_t newLocationY, int32_t newLocationX) {
     // 32-bit arithmetic that wraps: a large estimate from the options must not overflow into
     // undefined behaviour.
     const int32_t dx = Abs32(Sub32(end.X, newLocationX));
     const int32_t dy = Abs32(Sub32(end.Y, newLocationY));
     const int32_t e = heuristicEstimate;
     switch (formula) {
-    case HeuristicFormula::MaxDXDY: return Mul32(e, std::max(dx, dy));
-    case HeuristicFormula::DiagonalShortCut: {
-        const int32_t diagonal = std::min(dx, dy);
-        const int32_t straight = Add32(dx, dy);
-        return Add32(Mul32(Mul32(2, e), diagonal), Mul32(e, Sub32(straight, Mul32(2, diagonal))));
-    }
-    case HeuristicFormula::Euclidean:
-        return Truncate32(e * std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-    case HeuristicFormula::EuclideanNoSQR:
-        return Truncate32(e * (static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-    case HeuristicFormula::Custom1: {
-        const int32_t orthogonal = Abs32(Sub32(dx, dy));
-        const int32_t diagonal = Abs32(Sub32(Add32(dx, dy), orthogonal) / 2);
-        return Mul32(e, Add32(Add32(diagonal, orthogonal), Add32(dx, dy)));
-    }
-    case HeuristicFormula::Manhattan:
-    default: return Mul32(e, Add32(dx, dy));
+        case HeuristicFormula::MaxDXDY:
+            return Mul32(e, std::max(dx, dy));
+        case HeuristicFormula::DiagonalShortCut: {
+            const int32_t diagonal = std::min(dx, dy);
+            const int32_t straight = Add32(dx, dy);
+            return Add32(Mul32(Mul32(2, e), diagonal), Mul32(e, Sub32(straight, Mul32(2, diagonal))));
+        }
+        case HeuristicFormula::Euclidean:
+            return Truncate32(e * std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+        case HeuristicFormula::EuclideanNoSQR:
+            return Truncate32(e * (static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+        case HeuristicFormula::Custom1: {
+            const int32_t orthogonal = Abs32(Sub32(dx, dy));
+            const int32_t diagonal = Abs32(Sub32(Add32(dx, dy), orthogonal) / 2);
+            return Mul32(e, Add32(Add32(diagonal, orthogonal), Add32(dx, dy)));
+        }
+        case HeuristicFormula::Manhattan:
+        default:
+            return Mul32(e, Add32(dx, dy));
     }
 }
 
@@ -75,7 +81,8 @@ PathFinderGrid2D::PathFinderGrid2D(std::shared_ptr<ByteGrid> grid, std::optional
     const int32_t sizeY = grid->GetLength(1);
     if (!PowerOfTwo(sizeX) || !PowerOfTwo(sizeY))
         throw std::invalid_argument("Invalid Grid, size in X and Y must be power of 2");
-    if (sizeX > kMaxSide || sizeY > kMaxSide) throw std::invalid_argument("Invalid Grid, size in X and Y must be at most 32768");
+    if (sizeX > kMaxSide || sizeY > kMaxSide)
+        throw std::invalid_argument("Invalid Grid, size in X and Y must be at most 32768");
     m_grid = std::move(grid);
     _gridX = static_cast<uint16_t>(sizeX);
     _gridY = static_cast<uint16_t>(sizeY);
@@ -141,7 +148,7 @@ bool PathFinderGrid2D::Search(Point start, Point end) {
     while (_open.Count() > 0) {
         const int32_t location = _open.Pop();
         PathFinderNodeFast& node = _mCalcGrid[static_cast<std::size_t>(location)];
-        if (node.Status == _closeNodeValue) continue; // a cell may sit in the heap more than once
+        if (node.Status == _closeNodeValue) continue;  // a cell may sit in the heap more than once
 
         const int32_t locationX = location & _gridXMinus1;
         const int32_t locationY = location >> _gridXLog2;
@@ -204,8 +211,8 @@ bool PathFinderGrid2D::Search(Point start, Point end) {
 void PathFinderGrid2D::OrderClosedListAsPath(int32_t endLocation) {
     _closed.clear();
     const PathFinderNodeFast* record = &_mCalcGrid[static_cast<std::size_t>(endLocation)];
-    PathFinderNode node{record->F, record->G, 0, endLocation & _gridXMinus1, endLocation >> _gridXLog2, record->PX,
-                        record->PY};
+    PathFinderNode node{record->F,  record->G, 0, endLocation & _gridXMinus1, endLocation >> _gridXLog2,
+                        record->PX, record->PY};
     while (node.X != node.Px || node.Y != node.Py) {
         _closed.push_back(node);
         const int32_t x = node.Px;
@@ -216,4 +223,4 @@ void PathFinderGrid2D::OrderClosedListAsPath(int32_t endLocation) {
     _closed.push_back(node);
 }
 
-} // namespace PathFinder
+}  // namespace PathFinder

@@ -35,7 +35,8 @@ public:
     // not powers of two ("Invalid Grid, size in X and Y must be power of 2") or exceed 32768.
     // The sides may differ: cells are numbered y x sizeX + x. The grid stays shared with the
     // caller, who may change costs between searches.
-    explicit PathFinderGrid2D(std::shared_ptr<ByteGrid> grid, std::optional<PathFinderOptions> options = std::nullopt);
+    explicit PathFinderGrid2D(std::shared_ptr<ByteGrid> grid,
+                              std::optional<PathFinderOptions> options = std::nullopt);
 
     // A copy of the path, end cell first.
     std::optional<std::vector<PathFinderNode>> FindPath(Point start, Point end) override;
@@ -57,7 +58,7 @@ private:
     uint16_t _gridX = 0;
     uint16_t _gridY = 0;
     uint16_t _gridXMinus1 = 0;
-    uint16_t _gridXLog2 = 0; // the shift for y
+    uint16_t _gridXLog2 = 0;  // the shift for y
     bool _diagonals = true;
     const int8_t (*_direction)[2] = nullptr;
     int _directionCount = 0;
@@ -73,4 +74,4 @@ private:
     std::mutex m_lock;
 };
 
-} // namespace PathFinder
+}  // namespace PathFinder

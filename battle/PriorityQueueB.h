@@ -81,7 +81,9 @@ public:
     }
 
     void SwitchElements(std::size_t i, std::size_t j) { std::swap(_innerList[i], _innerList[j]); }
-    int OnCompare(std::size_t i, std::size_t j) const { return _comparer.Compare(_innerList[i], _innerList[j]); }
+    int OnCompare(std::size_t i, std::size_t j) const {
+        return _comparer.Compare(_innerList[i], _innerList[j]);
+    }
 
 private:
     void SiftDown(std::size_t p) {
@@ -102,4 +104,4 @@ private:
     Comparer _comparer;
 };
 
-} // namespace PathFinder
+}  // namespace PathFinder

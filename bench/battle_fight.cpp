@@ -9,20 +9,20 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "battle/CBattle.h"
-#include "support/CountingNew.h"
-#include "support/RatioReporter.h"
 #include "battle/CFishPhysicFixedMath.h"
 #include "battle/CFishPhysicFloatMath.h"
 #include "battle/CFishingMatch.h"
-#include "fixedmath/FixedMath.h"
-#include "engine/runtime/Application.h"
-#include "engine/runtime/Debug.h"
 #include "datapool/DataPoolBattleTables.h"
 #include "datapool/DataPoolProxy.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "fixedmath/FixedMath.h"
+#include "support/CountingNew.h"
+#include "support/RatioReporter.h"
 #include "varnhold/DpcWriter.h"
 
 namespace {
@@ -39,7 +39,7 @@ void BM_AutoFishSteps(benchmark::State& state) {
         CBattleContext context;
         context.IsAutoFish = true;
         context.RandomSeed = seed++;
-        context.Fish_MASS = 5; // a light fish with little drag moves on its own force too
+        context.Fish_MASS = 5;  // a light fish with little drag moves on its own force too
         context.Fish_DRAG = 5;
         context.InitFishCurrentParam();
         CBattle battle;
@@ -51,10 +51,11 @@ void BM_AutoFishSteps(benchmark::State& state) {
         battle.Exit();
         benchmark::DoNotOptimize(battle.GetSummary()->LastFishPos);
     }
-    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    state.counters["steps_per_s"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
     // Each fight builds its fish, states and summary; the steps themselves allocate nothing.
-    state.counters["allocs_per_step"] =
-        static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(std::max<int64_t>(steps, 1));
+    state.counters["allocs_per_step"] = static_cast<double>(BenchSupport::Allocations() - before) /
+                                        static_cast<double>(std::max<int64_t>(steps, 1));
 }
 BENCHMARK(BM_AutoFishSteps)->Unit(benchmark::kMillisecond);
 
@@ -72,17 +73,20 @@ void PhysicsSteps(benchmark::State& state, Vec fish, Vec rod, Scalar fishForce, 
         benchmark::DoNotOptimize(p.position);
         if (++steps % 500 == 0) p.ResetValue(Vec());
     }
-    state.counters["steps_per_s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    state.counters["steps_per_s"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
 }
 void BM_PhysicsStep_Fixed(benchmark::State& state) {
     using FIXEDMATH::FInt;
     using FIXEDMATH::FInt3;
-    PhysicsSteps<BattleCore::CFishPhysicFixedMath>(state, FInt3(707, 0, 707), FInt3(0, 0, -1000), FInt(20), FInt(3), 40);
+    PhysicsSteps<BattleCore::CFishPhysicFixedMath>(state, FInt3(707, 0, 707), FInt3(0, 0, -1000), FInt(20),
+                                                   FInt(3), 40);
 }
 BENCHMARK(BM_PhysicsStep_Fixed);
 void BM_PhysicsStep_Float(benchmark::State& state) {
     using V = OrlaxEngine::Vector3;
-    PhysicsSteps<BattleCore::CFishPhysicFloatMath>(state, V(0.707f, 0, 0.707f), V(0, 0, -1), 20.0f, 3.0f, 0.04f);
+    PhysicsSteps<BattleCore::CFishPhysicFloatMath>(state, V(0.707f, 0, 0.707f), V(0, 0, -1), 20.0f, 3.0f,
+                                                   0.04f);
 }
 BENCHMARK(BM_PhysicsStep_Float);
 
@@ -144,19 +148,22 @@ struct Tables {
                                     {"fishDrag", f32}});
         const auto I = [](int64_t v) { return DpcValue::Int(v); };
         const auto F = [](double v) { return DpcValue::Float(v); };
-        w.AddTable("fisheries", spot,
-                   {DpcValue::List({I(0), I(-40), I(40), I(4), I(-10), DpcValue::List({F(0), F(-1), F(30)})})},
+        w.AddTable(
+            "fisheries", spot,
+            {DpcValue::List({I(0), I(-40), I(40), I(4), I(-10), DpcValue::List({F(0), F(-1), F(30)})})},
+            {"tpId"});
+        w.AddTable("fish", fish, {DpcValue::List({I(0), F(1), F(2), F(2.5), I(100), I(116), F(5), F(5)})},
                    {"tpId"});
-        w.AddTable("fish", fish, {DpcValue::List({I(0), F(1), F(2), F(2.5), I(100), I(116), F(5), F(5)})}, {"tpId"});
         const auto data = w.Build();
         dir = std::filesystem::temp_directory_path() / "bench_battle_fight";
         std::filesystem::create_directories(dir);
         std::ofstream((dir / "elementdata.dpc").string(), std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        OrlaxEngine::Debug::SetEcho(false); // the pool and the runner log
+        OrlaxEngine::Debug::SetEcho(false);  // the pool and the runner log
         OrlaxEngine::Application::SetPersistentDataPath(dir.string());
         DataPoolProxy::Instance().Init();
-        for (const char* t : {"fisheries", "fish"}) DataPoolProxy::Instance().SetKeyOfArray(E_DATA_POOL::MAIN, t, t, "tpId");
+        for (const char* t : {"fisheries", "fish"})
+            DataPoolProxy::Instance().SetKeyOfArray(E_DATA_POOL::MAIN, t, t, "tpId");
     }
     std::filesystem::path dir;
     DataPoolBattleTables tables;
@@ -180,7 +187,7 @@ void BM_Replay3000Steps(benchmark::State& state) {
 }
 BENCHMARK(BM_Replay3000Steps)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     return BenchSupport::RunWithRatios(argc, argv,

@@ -7,9 +7,9 @@
 #include <new>
 #include <string>
 
-#include "core/reflection/CTuple.h"
 #include "core/events/FrameworkNotis.h"
 #include "core/events/NotiCenter.h"
+#include "core/reflection/CTuple.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};

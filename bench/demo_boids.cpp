@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
-#include "engine/runtime/Player.h"
+#include "devtools/demo/Boids.h"
 #include "engine/maths/Random.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 #include "support/RatioReporter.h"
-#include "devtools/demo/Boids.h"
 
 using namespace OrlaxEngine;
 
@@ -83,7 +83,8 @@ void BM_AnchorBoids(benchmark::State& state) {
             if (!risks.empty()) {
                 Vector3 riskCentre;
                 for (int j : risks) riskCentre += boids[static_cast<std::size_t>(j)].position;
-                b.newVelocity += (riskCentre / static_cast<float>(risks.size()) - b.position) * s.collisionAvoidanceAmt;
+                b.newVelocity +=
+                    (riskCentre / static_cast<float>(risks.size()) - b.position) * s.collisionAvoidanceAmt;
             }
             const Vector3 D = mouse - b.position;
             const float m = D.magnitude();

@@ -27,7 +27,8 @@ void BM_ParallelFor(benchmark::State& state) {
     float* src = in.AsSpan().data();
     float* dst = out.AsSpan().data();
     for (auto _ : state) {
-        JobHandle h = jobs.ScheduleBatches(kLength, batch, [src, dst](int start, int count) { Work(src, dst, start, count); });
+        JobHandle h = jobs.ScheduleBatches(
+            kLength, batch, [src, dst](int start, int count) { Work(src, dst, start, count); });
         jobs.ScheduleBatchedJobs();
         h.Complete();
         benchmark::DoNotOptimize(dst[kLength - 1]);

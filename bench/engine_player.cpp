@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "engine/runtime/Clock.h"
 #include "engine/objects/Component.h"
-#include "engine/runtime/Debug.h"
-#include "engine/runtime/Player.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 
 using namespace OrlaxEngine;
 
@@ -48,7 +48,7 @@ void BM_FrameWithComponents(benchmark::State& state) {
             z->transform()->SetParent(parent);
         z->AddComponent<Spinner>();
     }
-    player.Step(0.02f);  // Start pass out of the way
+    player.Step(0.02f);                       // Start pass out of the way
     for (auto _ : state) player.Step(0.02f);  // one fixed step per frame
     state.SetItemsProcessed(state.iterations() * n);
 }

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/maths/Random.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
-#include "engine/physics/Physics.h"
 #include "engine/runtime/Player.h"
-#include "engine/maths/Random.h"
-#include "engine/physics/SphereCollider.h"
-#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 
@@ -27,7 +27,9 @@ struct Sphere {
     float r;
 };
 
-Vector3 Spot() { return {Random::Range(-50.0f, 50.0f), Random::Range(-50.0f, 50.0f), Random::Range(20.0f, 200.0f)}; }
+Vector3 Spot() {
+    return {Random::Range(-50.0f, 50.0f), Random::Range(-50.0f, 50.0f), Random::Range(20.0f, 200.0f)};
+}
 
 std::vector<Ray> Rays() {
     std::vector<Ray> rays;

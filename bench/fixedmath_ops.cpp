@@ -20,8 +20,10 @@ std::vector<T> Values(T lo, T hi, uint32_t seed) {
     std::mt19937 rng(seed);
     std::vector<T> v(kCount);
     for (auto& x : v) {
-        if constexpr (std::is_integral_v<T>) x = std::uniform_int_distribution<T>(lo, hi)(rng);
-        else x = std::uniform_real_distribution<T>(lo, hi)(rng);
+        if constexpr (std::is_integral_v<T>)
+            x = std::uniform_int_distribution<T>(lo, hi)(rng);
+        else
+            x = std::uniform_real_distribution<T>(lo, hi)(rng);
     }
     return v;
 }
@@ -37,11 +39,13 @@ void Run(benchmark::State& state, Fn fn) {
 }
 
 void BM_FIntMulDiv(benchmark::State& state) {
-    const auto a = Values<int64_t>(-2000000, 2000000, 1), b = Values<int64_t>(-5000, 5000, 2), c = Values<int64_t>(1, 5000, 3);
+    const auto a = Values<int64_t>(-2000000, 2000000, 1), b = Values<int64_t>(-5000, 5000, 2),
+               c = Values<int64_t>(1, 5000, 3);
     Run(state, [&](std::size_t k) { return (FInt(a[k]) * FInt(b[k]) / FInt(c[k])).i; });
 }
 void BM_FloatMulDiv(benchmark::State& state) {
-    const auto a = Values<float>(-2000, 2000, 1), b = Values<float>(-5, 5, 2), c = Values<float>(0.001f, 5, 3);
+    const auto a = Values<float>(-2000, 2000, 1), b = Values<float>(-5, 5, 2),
+               c = Values<float>(0.001f, 5, 3);
     Run(state, [&](std::size_t k) { return a[k] * b[k] / c[k]; });
 }
 
@@ -83,7 +87,7 @@ void BM_FloatRandomRange(benchmark::State& state) {
     Run(state, [&](std::size_t k) { return dist(r) * static_cast<float>(k + 10); });
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_FIntMulDiv);
 BENCHMARK(BM_FloatMulDiv);

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/maths/Random.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/maths/Random.h"
-#include "engine/objects/Zorvid.h"
 #include "gameplay/flock/FishFlock.h"
 #include "support/CountingNew.h"
 #include "support/RatioReporter.h"
@@ -73,13 +73,17 @@ void RunPasses(benchmark::State& state, FlockComputationMode mode) {
     school.Pass();  // warm-up: the scratch lists reach their size
     long long allocations = BenchSupport::Allocations();
     for (auto _ : state) school.Pass();
-    state.counters["allocs_per_pass"] =
-        static_cast<double>(BenchSupport::Allocations() - allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_pass"] = static_cast<double>(BenchSupport::Allocations() - allocations) /
+                                        static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * fish);
 }
 
-void BM_FlockPass_Main(benchmark::State& state) { RunPasses(state, FlockComputationMode::CPU); }
-void BM_FlockPass_Worker(benchmark::State& state) { RunPasses(state, FlockComputationMode::CPU_AND_ONE_THREAD); }
+void BM_FlockPass_Main(benchmark::State& state) {
+    RunPasses(state, FlockComputationMode::CPU);
+}
+void BM_FlockPass_Worker(benchmark::State& state) {
+    RunPasses(state, FlockComputationMode::CPU_AND_ONE_THREAD);
+}
 
 // The neighbour part of the pass as a plain loop: distance tests against every fish, sums of
 // positions, headings and separations up to ten, then one step along the mean.
@@ -109,7 +113,8 @@ void BM_AnchorNeighbourSums(benchmark::State& state) {
                 separation += d * std::clamp(1 - len / kNeighbourDistance, 0.0f, 1.0f) / len;
                 if (++n >= 10) break;
             }
-            const Vector3 v = (heading / float(n) + separation + (centre / float(n) - p).normalized()).normalized();
+            const Vector3 v =
+                (heading / float(n) + separation + (centre / float(n) - p).normalized()).normalized();
             velocities[i] = v;
             positions[i] = p + v * (4 * dt);
         }
@@ -126,7 +131,8 @@ BENCHMARK(BM_AnchorNeighbourSums)->Arg(100)->Arg(1000)->Arg(5000)->UseRealTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-    return BenchSupport::RunWithRatios(argc, argv,
-                                       {{"BM_FlockPass_Main", "BM_AnchorNeighbourSums", "items_per_second"},
-                                        {"BM_FlockPass_Worker", "BM_AnchorNeighbourSums", "items_per_second"}});
+    return BenchSupport::RunWithRatios(
+        argc, argv,
+        {{"BM_FlockPass_Main", "BM_AnchorNeighbourSums", "items_per_second"},
+         {"BM_FlockPass_Worker", "BM_AnchorNeighbourSums", "items_per_second"}});
 }

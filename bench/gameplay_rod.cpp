@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
 #include "gameplay/rod/RodController.h"
 #include "support/CountingNew.h"
 #include "support/RatioReporter.h"
@@ -52,13 +52,17 @@ void RunLine(benchmark::State& state, bool physic) {
     rod.player.RunPhase(Player::Phase::LateUpdate);  // warm-up
     const long long allocations = BenchSupport::Allocations();
     for (auto _ : state) rod.player.RunPhase(Player::Phase::LateUpdate);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(BenchSupport::Allocations() - allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(BenchSupport::Allocations() - allocations) /
+                                         static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 
-void BM_RodLine_Straight(benchmark::State& state) { RunLine(state, false); }
-void BM_RodLine_Trailing(benchmark::State& state) { RunLine(state, true); }
+void BM_RodLine_Straight(benchmark::State& state) {
+    RunLine(state, false);
+}
+void BM_RodLine_Trailing(benchmark::State& state) {
+    RunLine(state, true);
+}
 
 // The same per-node sums on plain positions: blend toward the straight line, then trail.
 void BM_AnchorLineSums(benchmark::State& state) {

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
 #include "engine/jobs/JobSystem.h"
-#include "engine/runtime/Player.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 #include "graphics/DynamicBones.h"
 #include "support/CountingNew.h"
 #include "support/RatioReporter.h"
@@ -76,12 +76,15 @@ void RunFrames(benchmark::State& state, JobSystem* jobs) {
     const double frames = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(BenchSupport::Allocations() - before) / frames;
-    state.counters["sec_per_particle_step"] = benchmark::Counter(frames * kChains * particles * stepsPerFrame,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["sec_per_particle_step"] =
+        benchmark::Counter(frames * kChains * particles * stepsPerFrame,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     DynamicBoneManager::GetInstance()->SetScheduler(nullptr);
 }
 
-void BM_Bones_Pool(benchmark::State& state) { RunFrames(state, &JobSystem::Default()); }
+void BM_Bones_Pool(benchmark::State& state) {
+    RunFrames(state, &JobSystem::Default());
+}
 
 // The anchor: the same frames with no workers, so every job runs where it is completed.
 void BM_Bones_OneThread(benchmark::State& state) {

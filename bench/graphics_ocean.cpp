@@ -1,9 +1,8 @@
 // One evaluation of the offline ocean's wave field (spectrum products, three 2-D FFTs of
 // height, slope and displacement, the vertex pass) against FFTW doing the same five complex
 // N × N inverse transforms; and the worker round trip from queue to done.
-#include <fftw3.h>
-
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
 #include <atomic>
 #include <map>
@@ -44,7 +43,8 @@ void BM_Evaluate_Fftw(benchmark::State& state) {
     fftwf_complex* in = fftwf_alloc_complex(static_cast<std::size_t>(n * n));
     fftwf_complex* out = fftwf_alloc_complex(static_cast<std::size_t>(n * n));
     fftwf_plan plan = fftwf_plan_dft_2d(n, n, in, out, FFTW_BACKWARD, FFTW_MEASURE);
-    for (int i = 0; i < n * n; ++i) in[i][0] = static_cast<float>(i % 7), in[i][1] = static_cast<float>(i % 5);
+    for (int i = 0; i < n * n; ++i)
+        in[i][0] = static_cast<float>(i % 7), in[i][1] = static_cast<float>(i % 5);
     for (auto _ : state) {
         for (int k = 0; k < 5; ++k) fftwf_execute(plan);
         benchmark::DoNotOptimize(out[0][0]);
@@ -78,5 +78,6 @@ BENCHMARK(BM_Evaluate_Fftw)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMilli
 BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return BenchSupport::RunWithRatios(argc, argv, {{"BM_Evaluate_Ocean", "BM_Evaluate_Fftw", "items_per_second"}});
+    return BenchSupport::RunWithRatios(argc, argv,
+                                       {{"BM_Evaluate_Ocean", "BM_Evaluate_Fftw", "items_per_second"}});
 }

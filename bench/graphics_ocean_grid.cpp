@@ -3,12 +3,12 @@
 // once against filling the same vertex and index arrays in plain vectors.
 #include <benchmark/benchmark.h>
 
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Camera.h"
+#include "engine/rendering/Renderer.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/rendering/Renderer.h"
-#include "engine/objects/Zorvid.h"
 #include "graphics/OceanGrid.h"
 #include "support/RatioReporter.h"
 
@@ -43,11 +43,11 @@ Scene& S() {
 struct Pose {
     Vector3 pos, euler;
 };
-const Pose kPoses[5] = {{{0, 10, 0}, {30, 0, 0}},   // above
-                        {{0, 200, 0}, {50, 0, 0}},  // far above
-                        {{0, -3, 0}, {-20, 0, 0}},  // under water
-                        {{0, 10, 0}, {0, 0, 0}},    // horizon
-                        {{0, 10, 0}, {-90, 0, 0}}}; // looking up
+const Pose kPoses[5] = {{{0, 10, 0}, {30, 0, 0}},    // above
+                        {{0, 200, 0}, {50, 0, 0}},   // far above
+                        {{0, -3, 0}, {-20, 0, 0}},   // under water
+                        {{0, 10, 0}, {0, 0, 0}},     // horizon
+                        {{0, 10, 0}, {-90, 0, 0}}};  // looking up
 
 void Place(int pose) {
     S().cam->transform()->SetPositionAndRotation(kPoses[pose].pos, Quaternion::Euler(kPoses[pose].euler));
@@ -65,7 +65,8 @@ void BM_Grid_Core(benchmark::State& state) {
     for (auto _ : state) {
         const Matrix4x4 inv = (S().cam->projectionMatrix() * S().cam->worldToCameraMatrix()).inverse();
         Vector3 sum;
-        for (int i = 0; i < 8; ++i) sum += inv.MultiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
+        for (int i = 0; i < 8; ++i)
+            sum += inv.MultiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations());

@@ -21,8 +21,8 @@ using NetTest::Deflate;
 // Text-like bytes that compress about as well as message bodies do: words, numbers and names
 // drawn from a small vocabulary.
 Bytes BodyOf(std::size_t size) {
-    static const char* const kWords[] = {"fish", "rod", "bait", "level", "count", "id", "reward", "name",
-                                         "guild", "rank", "score", "type", "item", "time", "chest"};
+    static const char* const kWords[] = {"fish",  "rod",  "bait",  "level", "count", "id",   "reward", "name",
+                                         "guild", "rank", "score", "type",  "item",  "time", "chest"};
     std::mt19937 random(12345);
     Bytes out;
     out.reserve(size + 16);

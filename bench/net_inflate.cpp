@@ -2,8 +2,6 @@
 // it, and into a new vector) beside libdeflate itself decompressing into a buffer it owns, on raw
 // DEFLATE bodies from 1 KiB to 256 KiB of table-like text. Figures: bytes out per second against
 // libdeflate, allocations per body.
-#include "support/CountingNew.h"
-
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "net/CompressUtil.h"
+#include "support/CountingNew.h"
 #include "support/RatioReporter.h"
 
 namespace {
@@ -24,8 +23,9 @@ Bytes Plain(std::size_t size) {
     Bytes out;
     out.reserve(size);
     for (std::uint32_t row = 0; out.size() < size; ++row) {
-        const std::string line = "chara-" + std::to_string(row % 977) + "|item|" + std::to_string(row * 2654435761u % 100000) +
-                                 "|count|" + std::to_string(row % 13) + "\n";
+        const std::string line = "chara-" + std::to_string(row % 977) + "|item|" +
+                                 std::to_string(row * 2654435761u % 100000) + "|count|" +
+                                 std::to_string(row % 13) + "\n";
         out.insert(out.end(), line.begin(), line.end());
     }
     out.resize(size);
@@ -49,8 +49,10 @@ struct Body {
 void Report(benchmark::State& state, const Body& body, long long allocations) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.plain.size()));
-    state.counters["allocs_per_body"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    state.counters["ratio_in_out"] = static_cast<double>(body.packed.size()) / static_cast<double>(body.plain.size());
+    state.counters["allocs_per_body"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["ratio_in_out"] =
+        static_cast<double>(body.packed.size()) / static_cast<double>(body.plain.size());
 }
 
 void BM_Inflate_LibDeflate(benchmark::State& state) {
@@ -108,7 +110,8 @@ BENCHMARK(BM_Inflate_OursNewVector)->Apply(Sizes);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return BenchSupport::RunWithRatios(argc, argv,
-                                       {{"BM_Inflate_Ours/", "BM_Inflate_LibDeflate/", "bytes_per_second"},
-                                        {"BM_Inflate_OursNewVector/", "BM_Inflate_LibDeflate/", "bytes_per_second"}});
+    return BenchSupport::RunWithRatios(
+        argc, argv,
+        {{"BM_Inflate_Ours/", "BM_Inflate_LibDeflate/", "bytes_per_second"},
+         {"BM_Inflate_OursNewVector/", "BM_Inflate_LibDeflate/", "bytes_per_second"}});
 }

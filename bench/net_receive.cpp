@@ -1,10 +1,9 @@
 // Receive path of the game session: bytes put into the receive ring as socket receives would
 // (at most 64 KiB each, where bodies still to be heard leave room), frames cut out by the parser,
 // declined by the typed receiver, queued by the script receiver (bodies in place in the ring), and
-// drained to a listener by the main-thread update; beside a plain memcpy of the same bytes. Figures: bytes per second against memcpy, frames per second,
-// allocations per frame. A loopback TCP run shows the same path behind a real socket.
-#include "support/CountingNew.h"
-
+// drained to a listener by the main-thread update; beside a plain memcpy of the same bytes. Figures: bytes
+// per second against memcpy, frames per second, allocations per frame. A loopback TCP run shows the same path
+// behind a real socket.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,13 +12,14 @@
 #include <cstring>
 #include <thread>
 
+#include "net/FrameParser.h"
 #include "net/LuaThriftReceiver.h"
 #include "net/NetworkManager.h"
 #include "net/TCPSession.h"
 #include "net/ThriftReceiver.h"
-#include "net/FrameParser.h"
-#include "testing/net/LoopbackPeer.h"
+#include "support/CountingNew.h"
 #include "support/RatioReporter.h"
+#include "testing/net/LoopbackPeer.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ void BM_ReceivePath(benchmark::State& state) {
     const auto pass = [&] {
         std::size_t done = 0;
         while (done < batch.size()) {
-            const auto n = std::min({static_cast<std::size_t>(ring.ReceivableLineCount()), batch.size() - done,
-                                     kReceiveSpan});
+            const auto n = std::min(
+                {static_cast<std::size_t>(ring.ReceivableLineCount()), batch.size() - done, kReceiveSpan});
             std::memcpy(ring.InnerBuffer().data() + ring.UnwrittenPosition(), batch.data() + done, n);
             ring.IncreaseWritten(static_cast<std::int32_t>(n));
             parser.Parse(receivers);

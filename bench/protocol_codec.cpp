@@ -1,20 +1,19 @@
 // Encode and decode of message bodies from small to large: our generated classes beside the classes stock
 // `thrift --gen cpp` makes from the same schema, on the binary protocol over a memory buffer.
-#include "support/CountingNew.h"
+#include <benchmark/benchmark.h>
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-#include <thrift/protocol/TBinaryProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
-
 #include "protocol/BinaryProtocol.h"
 #include "protocol/MsgCodec.h"
 #include "protocol/msg/Messages.h"
 #include "stock_types.h"
+#include "support/CountingNew.h"
 #include "support/RatioReporter.h"
 
 namespace {
@@ -101,7 +100,8 @@ void WriteMsg(const Msg& msg, apache::thrift::protocol::TProtocol* p) {
 void Report(benchmark::State& state, const std::vector<uint8_t>& bytes, long long allocations) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
-    state.counters["allocs_per_msg"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_msg"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 template <class Msg, class Protocol>
@@ -151,18 +151,38 @@ using ListStock = stock::TTypeIdAndCountList;
 using BatchOurs = ours::SCCharaRecordBatchDataMsg;
 using BatchStock = stock::SCCharaRecordBatchDataMsg;
 
-void Encode_List_Ours(benchmark::State& s) { Encode<ListOurs, BinaryProtocol>(s, Bytes(List, int(s.range(0)))); }
-void Encode_List_Stock(benchmark::State& s) { Encode<ListStock, StockProtocol>(s, Bytes(List, int(s.range(0)))); }
-void Decode_List_Ours(benchmark::State& s) { Decode<ListOurs, BinaryProtocol>(s, Bytes(List, int(s.range(0)))); }
-void Decode_List_Stock(benchmark::State& s) { Decode<ListStock, StockProtocol>(s, Bytes(List, int(s.range(0)))); }
-void Encode_Nested_Ours(benchmark::State& s) { Encode<BatchOurs, BinaryProtocol>(s, Bytes(Nested, int(s.range(0)))); }
-void Encode_Nested_Stock(benchmark::State& s) { Encode<BatchStock, StockProtocol>(s, Bytes(Nested, int(s.range(0)))); }
-void Decode_Nested_Ours(benchmark::State& s) { Decode<BatchOurs, BinaryProtocol>(s, Bytes(Nested, int(s.range(0)))); }
-void Decode_Nested_Stock(benchmark::State& s) { Decode<BatchStock, StockProtocol>(s, Bytes(Nested, int(s.range(0)))); }
+void Encode_List_Ours(benchmark::State& s) {
+    Encode<ListOurs, BinaryProtocol>(s, Bytes(List, int(s.range(0))));
+}
+void Encode_List_Stock(benchmark::State& s) {
+    Encode<ListStock, StockProtocol>(s, Bytes(List, int(s.range(0))));
+}
+void Decode_List_Ours(benchmark::State& s) {
+    Decode<ListOurs, BinaryProtocol>(s, Bytes(List, int(s.range(0))));
+}
+void Decode_List_Stock(benchmark::State& s) {
+    Decode<ListStock, StockProtocol>(s, Bytes(List, int(s.range(0))));
+}
+void Encode_Nested_Ours(benchmark::State& s) {
+    Encode<BatchOurs, BinaryProtocol>(s, Bytes(Nested, int(s.range(0))));
+}
+void Encode_Nested_Stock(benchmark::State& s) {
+    Encode<BatchStock, StockProtocol>(s, Bytes(Nested, int(s.range(0))));
+}
+void Decode_Nested_Ours(benchmark::State& s) {
+    Decode<BatchOurs, BinaryProtocol>(s, Bytes(Nested, int(s.range(0))));
+}
+void Decode_Nested_Stock(benchmark::State& s) {
+    Decode<BatchStock, StockProtocol>(s, Bytes(Nested, int(s.range(0))));
+}
 
 // Entries of the list; rows of the batch (10 is the headline case).
-void ListSizes(benchmark::internal::Benchmark* b) { b->Arg(10)->Arg(100)->Arg(1000); }
-void BatchSizes(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(10)->Arg(100); }
+void ListSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10)->Arg(100)->Arg(1000);
+}
+void BatchSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(10)->Arg(100);
+}
 
 BENCHMARK(Encode_List_Ours)->Apply(ListSizes);
 BENCHMARK(Encode_List_Stock)->Apply(ListSizes);

@@ -3,12 +3,12 @@
 // the cached path, which reads the ".mdc" text instead of the file.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 #include <vector>
 
 #include "resources/FileHelper.h"
@@ -21,15 +21,16 @@ constexpr std::size_t kBytes = std::size_t{64} << 20;
 
 struct BigFile {
     BigFile() {
-        path = (std::filesystem::temp_directory_path() / ("orvane_bench_md5_" + std::to_string(::getpid()))).string();
+        path = (std::filesystem::temp_directory_path() / ("orvane_bench_md5_" + std::to_string(::getpid())))
+                   .string();
         bytes.resize(kBytes);
         std::mt19937_64 rng(42);
         for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
             std::uint64_t v = rng();
             std::memcpy(bytes.data() + i, &v, 8);
         }
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     ~BigFile() {
         std::error_code ec;

@@ -34,11 +34,11 @@
 #include <vector>
 
 #include "core/logging/InternalGA.h"
-#include "engine/runtime/Application.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 #include "platform/Md5.h"
 #include "resources/FileSystem.h"
 #include "support/RatioReporter.h"
@@ -61,11 +61,21 @@ void CountAlloc() {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -141,7 +151,8 @@ struct Rig {
         }
         // A list without the files the start-up reads is refused; they are small and empty.
         std::vector<std::string_view> startup{FileSystem::IN_BUNDLE_ASSETS_MAP};
-        startup.insert(startup.end(), FileSystem::RELEASE_BUNDLE_LIST.begin(), FileSystem::RELEASE_BUNDLE_LIST.end());
+        startup.insert(startup.end(), FileSystem::RELEASE_BUNDLE_LIST.begin(),
+                       FileSystem::RELEASE_BUNDLE_LIST.end());
         for (std::string_view name : startup) {
             server.AddFile("/" + tag + "/" + std::string(name), "");
             list += std::string(name) + "|D41D8CD98F00B204E9800998ECF8427E|0|\n";
@@ -241,8 +252,8 @@ Rig& TheRig() {
 
 void PerFile(benchmark::State& state, const Content& c, std::uint64_t allocs) {
     state.SetBytesProcessed(state.iterations() * c.bytes);
-    state.counters["files_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * c.files.size()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["files_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * c.files.size()), benchmark::Counter::kIsRate);
     state.counters["allocs_per_file"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations() * c.files.size());
 }
@@ -282,8 +293,12 @@ void Download(benchmark::State& state, bool paced) {
     PerFile(state, c, allocs);
     if (!paced) state.counters.erase("allocs_per_file");
 }
-void BM_DownloadUnpaced(benchmark::State& state) { Download(state, false); }
-void BM_DownloadPaced(benchmark::State& state) { Download(state, true); }
+void BM_DownloadUnpaced(benchmark::State& state) {
+    Download(state, false);
+}
+void BM_DownloadPaced(benchmark::State& state) {
+    Download(state, true);
+}
 
 void BM_WholeUpdate(benchmark::State& state) {
     const Content& c = Case(state);

@@ -6,6 +6,7 @@
 // the plain standard way: std::getline over an ifstream, a split into std::strings, and a
 // std::unordered_map<std::string, Entry>; the merge copies that map and overlays the others.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -13,16 +14,15 @@
 #include <fstream>
 #include <new>
 #include <sstream>
-#include <unistd.h>
 #include <unordered_map>
 
-#include "support/CountingNew.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
+#include "support/CountingNew.h"
 
 namespace {
 
@@ -76,8 +76,9 @@ long long RunToEnd(OrlaxEngine::Routine routine) {
 }
 
 void PerLine(benchmark::State& state, long lines, long long allocations) {
-    state.counters["allocs/line"] = benchmark::Counter(
-        static_cast<double>(allocations) / static_cast<double>(state.iterations()) / static_cast<double>(lines));
+    state.counters["allocs/line"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()) /
+                           static_cast<double>(lines));
     state.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -95,7 +96,8 @@ void BM_ReadAndParseVersionList(benchmark::State& state) {
         allocations += BenchSupport::Allocations() - before;
         if (map.Count() != static_cast<std::size_t>(lines)) state.SkipWithError("wrong entry count");
     }
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
     PerLine(state, lines, allocations);
 }
 BENCHMARK(BM_ReadAndParseVersionList)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
@@ -127,7 +129,8 @@ void BM_Anchor_ReadAndParseUnorderedMap(benchmark::State& state) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             std::vector<std::string> f = SplitPlain(line);
             if (f.size() != 3 && f.size() != 4) continue;
-            map.emplace(f[0], PlainEntry{f[1], std::atoll(f[2].c_str()), f.size() == 4 ? f[3] : std::string()});
+            map.emplace(f[0],
+                        PlainEntry{f[1], std::atoll(f[2].c_str()), f.size() == 4 ? f[3] : std::string()});
         }
         allocations += BenchSupport::Allocations() - before;
         if (map.size() != static_cast<std::size_t>(lines)) state.SkipWithError("wrong entry count");
@@ -165,7 +168,8 @@ void BM_MergeNewestList(benchmark::State& state) {
         VersionMap local = lists.local;  // the update merges into its own local list
         state.ResumeTiming();
         const long long before = BenchSupport::Allocations();
-        VersionMap newest = FileSystem::BuildNewestList(std::move(local), lists.package, lists.remote, 3, 5, 7);
+        VersionMap newest =
+            FileSystem::BuildNewestList(std::move(local), lists.package, lists.remote, 3, 5, 7);
         allocations += BenchSupport::Allocations() - before;
         benchmark::DoNotOptimize(newest.Count());
         state.PauseTiming();
@@ -182,7 +186,8 @@ void BM_Anchor_MergeUnorderedMap(benchmark::State& state) {
     PlainMap local, package, remote;
     auto plain = [](const VersionMap& from, PlainMap& to) {
         for (const FileVersion& v : from)
-            to.emplace(v.name(), PlainEntry{std::string(v.md5()), v.size(), std::string(v.belongDLC().value_or(""))});
+            to.emplace(v.name(),
+                       PlainEntry{std::string(v.md5()), v.size(), std::string(v.belongDLC().value_or(""))});
     };
     plain(lists.local, local);
     plain(lists.package, package);

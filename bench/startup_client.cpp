@@ -39,7 +39,9 @@ fs::path ClientPath() {
     return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "app" / "orvane-client";
 }
 
-fs::path Scratch() { return fs::temp_directory_path() / ("bench_startup_" + std::to_string(::getpid())); }
+fs::path Scratch() {
+    return fs::temp_directory_path() / ("bench_startup_" + std::to_string(::getpid()));
+}
 
 // Runs the client with its output in log; the exit status, or -1 when it could not start.
 int RunClient(const fs::path& data, const fs::path& log) {
@@ -102,9 +104,11 @@ void Startup(benchmark::State& state, bool installed) {
         if (!installed) fs::remove_all(data);
         const auto began = std::chrono::steady_clock::now();
         const int rc = RunClient(data, log);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
         if (rc != 0) {
-            state.SkipWithError(("orvane-client exited with " + std::to_string(rc) + ", see " + log.string()).c_str());
+            state.SkipWithError(
+                ("orvane-client exited with " + std::to_string(rc) + ", see " + log.string()).c_str());
             return;
         }
         const auto times = ReadTimes(log);
@@ -116,15 +120,21 @@ void Startup(benchmark::State& state, bool installed) {
             sums["to_game"] += done->second;
         else
             state.SkipWithError("the run did not reach the GAME state");
-        if (installed && times.count("Internal_UpdateSpeed")) state.SkipWithError("the installed run downloaded");
+        if (installed && times.count("Internal_UpdateSpeed"))
+            state.SkipWithError("the installed run downloaded");
     }
-    for (const auto& [name, sum] : sums) state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    for (const auto& [name, sum] : sums)
+        state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
     std::error_code ec;
     fs::remove_all(scratch, ec);
 }
 
-void BM_StartupFresh(benchmark::State& state) { Startup(state, false); }
-void BM_StartupInstalled(benchmark::State& state) { Startup(state, true); }
+void BM_StartupFresh(benchmark::State& state) {
+    Startup(state, false);
+}
+void BM_StartupInstalled(benchmark::State& state) {
+    Startup(state, true);
+}
 
 BENCHMARK(BM_StartupFresh)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupInstalled)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -10,14 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Screen.h"
-#include "engine/objects/Transform.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UITextMeshPro.h"
-#include "engine/objects/Zorvid.h"
 #include "tools/automation/Dump.h"
 #include "tools/automation/Framing.h"
 #include "tools/automation/Locate.h"
@@ -30,7 +30,10 @@ namespace {
 
 std::string Frames(int count) {
     std::string bytes;
-    for (int i = 0; i < count; ++i) bytes += EncodeFrame(R"({"method":"GetText","params":[{"locator":"UICanvas>Default>BattlePanel>btn_cast"}],"id":)" + std::to_string(i) + "}");
+    for (int i = 0; i < count; ++i)
+        bytes += EncodeFrame(
+            R"({"method":"GetText","params":[{"locator":"UICanvas>Default>BattlePanel>btn_cast"}],"id":)" +
+            std::to_string(i) + "}");
     return bytes;
 }
 
@@ -41,7 +44,8 @@ void BM_Framing(benchmark::State& state) {
     for (auto _ : state) {
         FrameFilter filter(1 << 20);
         const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-        for (std::size_t at = 0; at < bytes.size(); at += piece) filter.Input(p + at, std::min(piece, bytes.size() - at));
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            filter.Input(p + at, std::min(piece, bytes.size() - at));
         benchmark::DoNotOptimize(filter.TakeMessages());
     }
     state.SetItemsProcessed(state.iterations() * 1000);

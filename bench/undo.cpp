@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/reflection/MemberTable.h"
-#include "support/RatioReporter.h"
 #include "devtools/editor/MemberUndoActions.h"
 #include "devtools/editor/UndoManager.h"
+#include "support/RatioReporter.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ BENCHMARK(BM_Undo_VectorCopyCompare)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    BenchSupport::RatioReporter reporter({{"BM_Undo_RecordMerge", "BM_Undo_VectorCopyCompare", "items_per_second"}});
+    BenchSupport::RatioReporter reporter(
+        {{"BM_Undo_RecordMerge", "BM_Undo_VectorCopyCompare", "items_per_second"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

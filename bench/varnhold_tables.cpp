@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "support/CountingNew.h"
-#include "support/RatioReporter.h"
+#include "datapool/DataPool.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
-#include "datapool/DataPool.h"
+#include "support/CountingNew.h"
+#include "support/RatioReporter.h"
 #include "varnhold/DpcWriter.h"
 #include "varnhold/Varnhold.h"
 
@@ -49,11 +49,12 @@ struct Fixture {
         rows.reserve(kRows);
         for (int32_t i = 0; i < kRows; ++i) {
             const int32_t id = 100000 + i * 7;
-            rows.push_back(DpcValue::List({DpcValue::Int(id), DpcValue::Text("Item name " + std::to_string(id)),
-                                           DpcValue::Text("A description of item " + std::to_string(id)),
-                                           DpcValue::Int(i % 1000), DpcValue::Float(i * 0.5), DpcValue::Int(i % 5),
-                                           DpcValue::List({DpcValue::List({DpcValue::Int(1), DpcValue::Int(i)}),
-                                                           DpcValue::List({DpcValue::Int(2), DpcValue::Int(-i)})})}));
+            rows.push_back(
+                DpcValue::List({DpcValue::Int(id), DpcValue::Text("Item name " + std::to_string(id)),
+                                DpcValue::Text("A description of item " + std::to_string(id)),
+                                DpcValue::Int(i % 1000), DpcValue::Float(i * 0.5), DpcValue::Int(i % 5),
+                                DpcValue::List({DpcValue::List({DpcValue::Int(1), DpcValue::Int(i)}),
+                                                DpcValue::List({DpcValue::Int(2), DpcValue::Int(-i)})})}));
             keys.push_back(id);
         }
         w.AddTable("item_main_language", item, std::move(rows), {"tpId"});
@@ -62,8 +63,8 @@ struct Fixture {
         dir = std::filesystem::temp_directory_path() / "bench_varnhold";
         std::filesystem::create_directories(dir);
         path = (dir / "elementdata.dpc").string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                    static_cast<std::streamsize>(data.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
         std::shuffle(keys.begin(), keys.end(), std::mt19937(1));
         OrlaxEngine::Application::SetPersistentDataPath(dir.string());
         OrlaxEngine::Debug::SetEcho(false);  // the pool logs every load
@@ -133,8 +134,8 @@ public:
     ~PerLookup() {
         const long long allocations = BenchSupport::Allocations() - m_before;
         m_state.SetItemsProcessed(m_state.iterations());
-        m_state.counters["allocs_per_op"] =
-            static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(m_state.iterations(), 1));
+        m_state.counters["allocs_per_op"] = static_cast<double>(allocations) /
+                                            static_cast<double>(std::max<int64_t>(m_state.iterations(), 1));
     }
 
 private:

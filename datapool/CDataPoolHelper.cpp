@@ -4,16 +4,16 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/logging/CLogger.h"
+#include "core/reflection/DataSerializeAttribute.h"
+#include "core/reflection/EnumText.h"
+#include "core/reflection/NumberText.h"
+#include "datapool/DataPoolDStructAttribute.h"
+#include "datapool/DataPoolVariableExtensions.h"
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt2.h"
 #include "fixedmath/FInt3.h"
-#include "core/logging/CLogger.h"
-#include "core/reflection/DataSerializeAttribute.h"
-#include "core/reflection/NumberText.h"
-#include "core/reflection/EnumText.h"
-#include "datapool/DataPoolDStructAttribute.h"
-#include "datapool/DataPoolVariableExtensions.h"
 
 using Framework::Value;
 using Framework::Log::CLogger;
@@ -41,21 +41,54 @@ void* MadeObject(const Value& made, const CDataPoolHelper::TypeInfo*& runtimeTyp
 
 const std::unordered_set<std::string>& CDataPoolHelper::_legalTypeNames() {
     static const std::unordered_set<std::string> names = {
-        "byte",   "Byte",    "short",  "Int16",  "ushort", "UInt16", "int",    "Int32", "uint",
-        "UInt32", "long",    "Int64",  "ulong",  "UInt64", "bool",   "Boolean", "float", "Single",
-        "double", "Double",  "string", "String", "FIXEDMATH.FInt", "FIXEDMATH.FInt2", "FIXEDMATH.FInt3",
-        "FIXEDMATH.FFactor", "CSColor",
+        "byte",
+        "Byte",
+        "short",
+        "Int16",
+        "ushort",
+        "UInt16",
+        "int",
+        "Int32",
+        "uint",
+        "UInt32",
+        "long",
+        "Int64",
+        "ulong",
+        "UInt64",
+        "bool",
+        "Boolean",
+        "float",
+        "Single",
+        "double",
+        "Double",
+        "string",
+        "String",
+        "FIXEDMATH.FInt",
+        "FIXEDMATH.FInt2",
+        "FIXEDMATH.FInt3",
+        "FIXEDMATH.FFactor",
+        "CSColor",
     };
     return names;
 }
 
 const std::set<const CDataPoolHelper::TypeInfo*>& CDataPoolHelper::_supportDStructParamsType() {
     static const std::set<const TypeInfo*> types = {
-        &TypeOf<std::string>(),        &TypeOf<uint8_t>(),          &TypeOf<int16_t>(),
-        &TypeOf<uint16_t>(),           &TypeOf<int32_t>(),          &TypeOf<uint32_t>(),
-        &TypeOf<int64_t>(),            &TypeOf<uint64_t>(),         &TypeOf<float>(),
-        &TypeOf<FIXEDMATH::FInt>(),    &TypeOf<FIXEDMATH::FInt2>(), &TypeOf<FIXEDMATH::FInt3>(),
-        &TypeOf<FIXEDMATH::FFactor>(), &TypeOf<bool>(),             &TypeOf<CSColor>(),
+        &TypeOf<std::string>(),
+        &TypeOf<uint8_t>(),
+        &TypeOf<int16_t>(),
+        &TypeOf<uint16_t>(),
+        &TypeOf<int32_t>(),
+        &TypeOf<uint32_t>(),
+        &TypeOf<int64_t>(),
+        &TypeOf<uint64_t>(),
+        &TypeOf<float>(),
+        &TypeOf<FIXEDMATH::FInt>(),
+        &TypeOf<FIXEDMATH::FInt2>(),
+        &TypeOf<FIXEDMATH::FInt3>(),
+        &TypeOf<FIXEDMATH::FFactor>(),
+        &TypeOf<bool>(),
+        &TypeOf<CSColor>(),
     };
     return types;
 }
@@ -71,7 +104,8 @@ const CDataPoolHelper::TypeInfo* CDataPoolHelper::ResolveType(const std::string&
     return type;
 }
 
-void CDataPoolHelper::DeserializeObject(const DataPoolVariable& record, void* object, const MemberTable& members) {
+void CDataPoolHelper::DeserializeObject(const DataPoolVariable& record, void* object,
+                                        const MemberTable& members) {
     if (!object) return;
     for (const MemberInfo& m : members.Members()) {
         if (!m.IsPublic() || !m.HasMark<DataSerializeAttribute>() || !m.CanWrite()) continue;
@@ -87,7 +121,8 @@ void CDataPoolHelper::DeserializeObject(const DataPoolVariable& record, void* ob
     }
 }
 
-Value CDataPoolHelper::GetAttribute(const DataPoolVariable& record, std::string_view name, const TypeInfo& type) {
+Value CDataPoolHelper::GetAttribute(const DataPoolVariable& record, std::string_view name,
+                                    const TypeInfo& type) {
     if (type.IsEnum()) return GetAttributeEnum(record, name, type);
     const std::string& n = type.Name();
     if (n == "Int16") return GetAttributeI16(record, name);
@@ -106,7 +141,8 @@ Value CDataPoolHelper::GetAttribute(const DataPoolVariable& record, std::string_
     return type.Default();
 }
 
-Value CDataPoolHelper::GetAttributeEnum(const DataPoolVariable& record, std::string_view name, const TypeInfo& type) {
+Value CDataPoolHelper::GetAttributeEnum(const DataPoolVariable& record, std::string_view name,
+                                        const TypeInfo& type) {
     if (!type.IsEnum()) {
         CLogger::LogError(type.FullName() + " is not an enum type.");
         return type.Default();
@@ -120,16 +156,24 @@ Value CDataPoolHelper::GetAttributeEnum(const DataPoolVariable& record, std::str
 namespace {
 
 // The member's 32-bit integer, 0 when the member is absent (the library reads it so).
-int32_t MemberInteger(const DataPoolVariable& record, std::string_view name) { return record.MemberOf(name).ToInterger(); }
-float MemberFloat(const DataPoolVariable& record, std::string_view name) { return record.MemberOf(name).ToFloat(); }
+int32_t MemberInteger(const DataPoolVariable& record, std::string_view name) {
+    return record.MemberOf(name).ToInterger();
+}
+float MemberFloat(const DataPoolVariable& record, std::string_view name) {
+    return record.MemberOf(name).ToFloat();
+}
 
 }  // namespace
 
 int16_t CDataPoolHelper::GetAttributeI16(const DataPoolVariable& r, std::string_view n) {
     return static_cast<int16_t>(MemberInteger(r, n));
 }
-int32_t CDataPoolHelper::GetAttributeI32(const DataPoolVariable& r, std::string_view n) { return MemberInteger(r, n); }
-int64_t CDataPoolHelper::GetAttributeI64(const DataPoolVariable& r, std::string_view n) { return MemberInteger(r, n); }
+int32_t CDataPoolHelper::GetAttributeI32(const DataPoolVariable& r, std::string_view n) {
+    return MemberInteger(r, n);
+}
+int64_t CDataPoolHelper::GetAttributeI64(const DataPoolVariable& r, std::string_view n) {
+    return MemberInteger(r, n);
+}
 uint16_t CDataPoolHelper::GetAttributeU16(const DataPoolVariable& r, std::string_view n) {
     return static_cast<uint16_t>(MemberInteger(r, n));
 }
@@ -142,8 +186,12 @@ uint64_t CDataPoolHelper::GetAttributeU64(const DataPoolVariable& r, std::string
 uint8_t CDataPoolHelper::GetAttributeByte(const DataPoolVariable& r, std::string_view n) {
     return static_cast<uint8_t>(MemberInteger(r, n));
 }
-float CDataPoolHelper::GetAttributeF32(const DataPoolVariable& r, std::string_view n) { return MemberFloat(r, n); }
-double CDataPoolHelper::GetAttributeF64(const DataPoolVariable& r, std::string_view n) { return MemberFloat(r, n); }
+float CDataPoolHelper::GetAttributeF32(const DataPoolVariable& r, std::string_view n) {
+    return MemberFloat(r, n);
+}
+double CDataPoolHelper::GetAttributeF64(const DataPoolVariable& r, std::string_view n) {
+    return MemberFloat(r, n);
+}
 
 bool CDataPoolHelper::GetAttributeBool(const DataPoolVariable& record, std::string_view name) {
     const std::string text = record.MemberOf(name).ToString();
@@ -229,20 +277,33 @@ void CDataPoolHelper::ParseWithDataPoolDStructList(void* object, const MemberInf
 
 Value CDataPoolHelper::ParseWithDataPoolPrimitive(const TypeInfo& type, const DataPoolVariable& value) {
     switch (type.Kind()) {
-        case TypeKind::String: return Ext::ToStringCheckEmpty(value);
-        case TypeKind::Byte: return static_cast<uint8_t>(Ext::ToIntByString(value));
-        case TypeKind::Int16: return static_cast<int16_t>(Ext::ToIntByString(value));
-        case TypeKind::UInt16: return static_cast<uint16_t>(Ext::ToIntByString(value));
-        case TypeKind::Int32: return Ext::ToIntByString(value);
-        case TypeKind::UInt32: return Ext::ToUIntByString(value);
-        case TypeKind::Int64: return Ext::ToInt64ByString(value);
-        case TypeKind::UInt64: return static_cast<int64_t>(Ext::ToUInt64ByString(value));  // the bits
-        case TypeKind::Single: return FIXEDMATH::FInt(Ext::ToIntByString(value)).scalar();   // thousandths
-        case TypeKind::Bool: return Ext::ToBoolByString(value);
-        case TypeKind::Enum: return Ext::ToIntByString(value);
-        default: break;
+        case TypeKind::String:
+            return Ext::ToStringCheckEmpty(value);
+        case TypeKind::Byte:
+            return static_cast<uint8_t>(Ext::ToIntByString(value));
+        case TypeKind::Int16:
+            return static_cast<int16_t>(Ext::ToIntByString(value));
+        case TypeKind::UInt16:
+            return static_cast<uint16_t>(Ext::ToIntByString(value));
+        case TypeKind::Int32:
+            return Ext::ToIntByString(value);
+        case TypeKind::UInt32:
+            return Ext::ToUIntByString(value);
+        case TypeKind::Int64:
+            return Ext::ToInt64ByString(value);
+        case TypeKind::UInt64:
+            return static_cast<int64_t>(Ext::ToUInt64ByString(value));  // the bits
+        case TypeKind::Single:
+            return FIXEDMATH::FInt(Ext::ToIntByString(value)).scalar();  // thousandths
+        case TypeKind::Bool:
+            return Ext::ToBoolByString(value);
+        case TypeKind::Enum:
+            return Ext::ToIntByString(value);
+        default:
+            break;
     }
-    if (&type == &TypeOf<FIXEDMATH::FInt>()) return Value::FromObject(FIXEDMATH::FInt(Ext::ToIntByString(value)));
+    if (&type == &TypeOf<FIXEDMATH::FInt>())
+        return Value::FromObject(FIXEDMATH::FInt(Ext::ToIntByString(value)));
     if (&type == &TypeOf<FIXEDMATH::FInt2>())
         return Value::FromObject(FIXEDMATH::FInt2::Parse(Ext::ToStringCheckEmpty(value)));
     if (&type == &TypeOf<FIXEDMATH::FInt3>())

@@ -37,11 +37,13 @@ public:
     }
 
     // The member's value as `type` takes it (numbers, texts and enums by kind, CSColor boxed).
-    static Framework::Value GetAttribute(const DataPoolVariable& record, std::string_view name, const TypeInfo& type);
+    static Framework::Value GetAttribute(const DataPoolVariable& record, std::string_view name,
+                                         const TypeInfo& type);
     template <class T>
     static T GetAttribute(const DataPoolVariable& record, std::string_view name) {
         T value{};
-        Framework::Reflection::TypeOf<T>().Set(&value, GetAttribute(record, name, Framework::Reflection::TypeOf<T>()));
+        Framework::Reflection::TypeOf<T>().Set(
+            &value, GetAttribute(record, name, Framework::Reflection::TypeOf<T>()));
         return value;
     }
     // A non-empty text names the value (member names, case-sensitive, or a number); an unknown
@@ -73,10 +75,12 @@ public:
         if (const MemberTable* members = Framework::Reflection::TypeOf<T>().Members())
             ParseWithDataPoolDStructs(&object, *members, &record);
     }
-    static void ParseWithDataPoolDStructs(void* object, const MemberTable& members, const DataPoolVariable* record);
+    static void ParseWithDataPoolDStructs(void* object, const MemberTable& members,
+                                          const DataPoolVariable* record);
     // Refills the list field; elements of a record class are made from the class their "type"
     // names (std::runtime_error when it names none).
-    static void ParseWithDataPoolDStructList(void* object, const MemberInfo* listField, const DataPoolVariable* record);
+    static void ParseWithDataPoolDStructList(void* object, const MemberInfo* listField,
+                                             const DataPoolVariable* record);
     // Null for a type that is no D-struct primitive (after an error line).
     static Framework::Value ParseWithDataPoolPrimitive(const TypeInfo& type, const DataPoolVariable& value);
     static bool IsDStructSupportedPrimitiveType(const TypeInfo& type);

@@ -42,11 +42,13 @@ DataPoolVariable DataPool::Query(std::string_view expression) const {
 
 int32_t DataPool::SetKeyOfArray(std::string_view space, std::string_view table, std::string_view key) {
     const CString spaceText(space);
-    const int32_t result =
-        DataPoolDict_SetKeyOfArray(m_cobjDict.get(), spaceText.c_str(), CString(table).c_str(), CString(key).c_str());
+    const int32_t result = DataPoolDict_SetKeyOfArray(m_cobjDict.get(), spaceText.c_str(),
+                                                      CString(table).c_str(), CString(key).c_str());
     // The key handle is what the space holds now.
-    script::detail::OwnedHandle<DataPoolKey_Release> handle(DataPoolDict_GetKey(m_cobjDict.get(), spaceText.c_str()));
-    auto found = std::find_if(m_keys.begin(), m_keys.end(), [&](const SpaceKey& k) { return k.space == space; });
+    script::detail::OwnedHandle<DataPoolKey_Release> handle(
+        DataPoolDict_GetKey(m_cobjDict.get(), spaceText.c_str()));
+    auto found =
+        std::find_if(m_keys.begin(), m_keys.end(), [&](const SpaceKey& k) { return k.space == space; });
     const DataPoolKeyView* view = DataPoolKey_View(handle.get());
     m_lastKey = nullptr;
     if (found != m_keys.end()) {
@@ -74,7 +76,8 @@ std::optional<DataPoolVariable> DataPool::FindByKeyOf(std::string_view space, in
     const int32_t row = DataPoolDict_FindByKey(m_cobjDict.get(), CString(space).c_str(), key, &name, &length);
     if (row < 0) return std::nullopt;
     // The name is the library's only until the next call: copy it out first.
-    CString expression(name && length > 0 ? std::string_view(name, static_cast<std::size_t>(length)) : std::string_view());
+    CString expression(name && length > 0 ? std::string_view(name, static_cast<std::size_t>(length))
+                                          : std::string_view());
     expression.MaskNonAscii();
     const DataPoolVariable table(DataPool_QueryByExpression(m_cobj.get(), expression.c_str()));
     DataPoolVariable record = table.IndexOf(row);

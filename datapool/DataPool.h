@@ -40,7 +40,8 @@ public:
     int32_t SetKeyOfArray(std::string_view space, std::string_view table, std::string_view key);
     // The record whose key column holds `key`; none when the key is absent. Borrowed: readable
     // while this pool is loaded.
-    [[gnu::always_inline]] std::optional<DataPoolVariable> FindByKey(std::string_view space, int32_t key) const {
+    [[gnu::always_inline]] std::optional<DataPoolVariable> FindByKey(std::string_view space,
+                                                                     int32_t key) const {
         // The space of the last lookup is probed inline.
         if (m_lastKey && m_lastKey->space == space) return FindIn(*m_lastKey, key);
         return FindByKeyOf(space, key);

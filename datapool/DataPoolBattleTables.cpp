@@ -21,9 +21,10 @@ private:
     DataPoolVariable m_v;
 };
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<BattleCore::IBattleTableValue> DataPoolBattleTables::FindByKey(std::string_view table, int32_t id) const {
+std::unique_ptr<BattleCore::IBattleTableValue> DataPoolBattleTables::FindByKey(std::string_view table,
+                                                                               int32_t id) const {
     auto row = DataPoolProxy::Instance().FindByKey(E_DATA_POOL::MAIN, table, id);
     if (!row) return nullptr;
     return std::make_unique<Value>(std::move(*row));

@@ -9,5 +9,6 @@
 
 class DataPoolBattleTables final : public BattleCore::IBattleTables {
 public:
-    std::unique_ptr<BattleCore::IBattleTableValue> FindByKey(std::string_view table, int32_t id) const override;
+    std::unique_ptr<BattleCore::IBattleTableValue> FindByKey(std::string_view table,
+                                                             int32_t id) const override;
 };

@@ -7,8 +7,12 @@ DataPoolElementIterator DataPoolElementIterator::Clone() const {
     return DataPoolElementIterator(DataPoolElementIterator_Clone(m_cobj.get()));
 }
 
-DataPoolIterator DataPoolElementIterator::begin() const { return DataPoolIterator(DataPoolIterator_Begin(m_cobj.get())); }
-DataPoolIterator DataPoolElementIterator::end() const { return DataPoolIterator(DataPoolIterator_End(m_cobj.get())); }
+DataPoolIterator DataPoolElementIterator::begin() const {
+    return DataPoolIterator(DataPoolIterator_Begin(m_cobj.get()));
+}
+DataPoolIterator DataPoolElementIterator::end() const {
+    return DataPoolIterator(DataPoolIterator_End(m_cobj.get()));
+}
 
 std::string DataPoolElementIterator::VariableName() const {
     int32_t length = 0;

@@ -2,10 +2,18 @@
 
 #include "datapool/DataPoolVariable.h"
 
-DataPoolIterator DataPoolIterator::begin() const { return DataPoolIterator(DataPoolIterator_Begin(m_cobj.get())); }
-DataPoolIterator DataPoolIterator::end() const { return DataPoolIterator(DataPoolIterator_End(m_cobj.get())); }
-DataPoolIterator DataPoolIterator::array_begin() const { return DataPoolIterator(DataPoolIterator_ArrayBegin(m_cobj.get())); }
-DataPoolIterator DataPoolIterator::array_end() const { return DataPoolIterator(DataPoolIterator_ArrayEnd(m_cobj.get())); }
+DataPoolIterator DataPoolIterator::begin() const {
+    return DataPoolIterator(DataPoolIterator_Begin(m_cobj.get()));
+}
+DataPoolIterator DataPoolIterator::end() const {
+    return DataPoolIterator(DataPoolIterator_End(m_cobj.get()));
+}
+DataPoolIterator DataPoolIterator::array_begin() const {
+    return DataPoolIterator(DataPoolIterator_ArrayBegin(m_cobj.get()));
+}
+DataPoolIterator DataPoolIterator::array_end() const {
+    return DataPoolIterator(DataPoolIterator_ArrayEnd(m_cobj.get()));
+}
 
 std::string DataPoolIterator::VariableName() const {
     int32_t length = 0;
@@ -13,7 +21,9 @@ std::string DataPoolIterator::VariableName() const {
     return DataPoolVariable::IntPtrToStringASCII(name, length);
 }
 
-DataPoolVariable DataPoolIterator::ToVariable() const { return DataPoolVariable(DataPoolIterator_ToVariable(m_cobj.get())); }
+DataPoolVariable DataPoolIterator::ToVariable() const {
+    return DataPoolVariable(DataPoolIterator_ToVariable(m_cobj.get()));
+}
 
 DataPoolIterator& DataPoolIterator::operator++() {
     DataPoolIterator_inc(m_cobj.get());

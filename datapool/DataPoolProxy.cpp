@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/settings/CGameSetting.h"
 #include "core/events/GameEventManager.h"
 #include "core/reflection/PrintableText.h"
-#include "engine/runtime/Debug.h"
+#include "core/settings/CGameSetting.h"
 #include "datapool/ANativeRuntime.h"
 #include "datapool/detail/Utf.h"
+#include "engine/runtime/Debug.h"
 
 using OrlaxEngine::Debug;
 
@@ -108,7 +108,8 @@ std::unique_ptr<DataPool> LoadSet(const std::string& file, const KeyColumn (&key
 // The code becomes part of a path: only letters, digits, '-' and '_' keep it in the data folder.
 bool SafeLanguageCode(std::string_view code) {
     for (char c : code) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -128,7 +129,7 @@ std::size_t DataPoolProxy::TableCacheDictKey::EqualityComparer::operator()(const
 }
 
 bool DataPoolProxy::TableCacheDictKey::EqualityComparer::operator()(const TableCacheDictKey& a,
-                                                                     const TableCacheDictKey& b) const {
+                                                                    const TableCacheDictKey& b) const {
     return a.e_pool == b.e_pool && a.table == b.table && a.findKey == b.findKey && a.key == b.key &&
            a.value == b.value;
 }
@@ -188,15 +189,17 @@ std::map<E_DATA_POOL, std::unique_ptr<DataPool>>& DataPoolProxy::Pools() {
 
 DataPool* DataPoolProxy::PoolOf(E_DATA_POOL set) {
     auto& pools = Pools();
-    if (static_cast<int32_t>(set) < 0 || static_cast<int32_t>(set) > static_cast<int32_t>(E_DATA_POOL::AQUA_MAPINFO))
-        throw std::out_of_range("DataPoolProxy: no data pool set " + std::to_string(static_cast<int32_t>(set)));
+    if (static_cast<int32_t>(set) < 0 ||
+        static_cast<int32_t>(set) > static_cast<int32_t>(E_DATA_POOL::AQUA_MAPINFO))
+        throw std::out_of_range("DataPoolProxy: no data pool set " +
+                                std::to_string(static_cast<int32_t>(set)));
     auto found = pools.find(set);
     return found == pools.end() ? nullptr : found->second.get();
 }
 
 template <class Lookup>
 std::optional<DataPoolVariable> DataPoolProxy::WithFallback(E_DATA_POOL set, std::string_view table,
-                                                           const Lookup& lookup) {
+                                                            const Lookup& lookup) {
     DataPool* first = PoolOf(set);
     if (set == E_DATA_POOL::LANGUAGE_SPLIT) {
         if (first) {
@@ -216,12 +219,14 @@ std::optional<DataPoolVariable> DataPoolProxy::WithFallback(E_DATA_POOL set, std
     return std::nullopt;
 }
 
-std::optional<DataPoolVariable> DataPoolProxy::FindByKey(E_DATA_POOL set, std::string_view table, int32_t key) {
+std::optional<DataPoolVariable> DataPoolProxy::FindByKey(E_DATA_POOL set, std::string_view table,
+                                                         int32_t key) {
     return WithFallback(set, table, [&](DataPool& pool) { return pool.FindByKey(table, key); });
 }
 
 std::optional<DataPoolVariable> DataPoolProxy::GetTable(E_DATA_POOL set, std::string_view table) {
-    return WithFallback(set, table, [&](DataPool& pool) { return std::optional<DataPoolVariable>(pool.Query(table)); });
+    return WithFallback(set, table,
+                        [&](DataPool& pool) { return std::optional<DataPoolVariable>(pool.Query(table)); });
 }
 
 int32_t DataPoolProxy::SetKeyOfArray(E_DATA_POOL set, std::string_view space, std::string_view table,
@@ -233,7 +238,8 @@ int32_t DataPoolProxy::SetKeyOfArray(E_DATA_POOL set, std::string_view space, st
 std::vector<int32_t> DataPoolProxy::GetCacheTableDictKeyArray(E_DATA_POOL set, std::string_view table,
                                                               std::string_view findKey, std::string_view key,
                                                               std::string_view value) {
-    TableCacheDictKey cacheKey{set, std::string(table), std::string(findKey), std::string(key), std::string(value)};
+    TableCacheDictKey cacheKey{set, std::string(table), std::string(findKey), std::string(key),
+                               std::string(value)};
     if (auto cached = TableCacheDict.find(cacheKey); cached != TableCacheDict.end()) return cached->second;
     const auto rows = GetTable(set, table);
     if (!rows) throw std::runtime_error("DataPoolProxy: no table \"" + std::string(table) + "\"");
@@ -245,7 +251,9 @@ std::vector<int32_t> DataPoolProxy::GetCacheTableDictKeyArray(E_DATA_POOL set, s
     return TableCacheDict.emplace(std::move(cacheKey), std::move(found)).first->second;
 }
 
-int32_t DataPoolProxy::GetActionIdBySkillId(uint32_t) const { return 0; }
+int32_t DataPoolProxy::GetActionIdBySkillId(uint32_t) const {
+    return 0;
+}
 
 void DataPoolProxy::CheckDuplicatedKey(E_DATA_POOL set, std::string_view table, std::string_view keyColumn) {
     DataPool* pool = PoolOf(set);

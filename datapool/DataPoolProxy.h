@@ -42,7 +42,8 @@ public:
     std::optional<DataPoolVariable> FindByKey(E_DATA_POOL set, std::string_view table, int32_t key);
     std::optional<DataPoolVariable> GetTable(E_DATA_POOL set, std::string_view table);
     // No fallback between sets; -1 when the set holds no pool.
-    int32_t SetKeyOfArray(E_DATA_POOL set, std::string_view space, std::string_view table, std::string_view key);
+    int32_t SetKeyOfArray(E_DATA_POOL set, std::string_view space, std::string_view table,
+                          std::string_view key);
     // The find column (as int32) of every row whose match column reads exactly matchValue; cached
     // for the life of the process. Throws when the table does not exist.
     std::vector<int32_t> GetCacheTableDictKeyArray(E_DATA_POOL set, std::string_view table,
@@ -67,5 +68,6 @@ private:
     std::map<E_DATA_POOL, std::unique_ptr<DataPool>>& Pools();
     DataPool* PoolOf(E_DATA_POOL set);
     template <class Lookup>
-    std::optional<DataPoolVariable> WithFallback(E_DATA_POOL set, std::string_view table, const Lookup& lookup);
+    std::optional<DataPoolVariable> WithFallback(E_DATA_POOL set, std::string_view table,
+                                                 const Lookup& lookup);
 };

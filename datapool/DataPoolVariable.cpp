@@ -1,12 +1,14 @@
 #include "datapool/DataPoolVariable.h"
 
 #include <cstring>
+
 #include "datapool/DataPoolElementIterator.h"
 #include "datapool/DataPoolIterator.h"
 #include "datapool/detail/Utf.h"
 
 VarnholdHandle DataPoolVariable::cobj() const {
-    if (m_cobj.get() == 0 && m_value.image) m_cobj = script::detail::OwnedHandle<DataPoolVariable_Release>(DataPoolValue_ToVariable(&m_value));
+    if (m_cobj.get() == 0 && m_value.image)
+        m_cobj = script::detail::OwnedHandle<DataPoolVariable_Release>(DataPoolValue_ToVariable(&m_value));
     return m_cobj.get();
 }
 
@@ -45,19 +47,29 @@ std::string DataPoolVariable::ToString() const {
     return result;
 }
 
-std::string DataPoolVariable::VariableName() const { return IntPtrToStringASCII(m_value.name, m_value.nameLength); }
+std::string DataPoolVariable::VariableName() const {
+    return IntPtrToStringASCII(m_value.name, m_value.nameLength);
+}
 
 DataPoolTypeCategory DataPoolVariable::GetTypeCategory() const {
     return static_cast<DataPoolTypeCategory>(DataPoolValue_Category(&m_value));
 }
 
-int32_t DataPoolVariable::GetLength() const { return DataPoolValue_Length(&m_value); }
+int32_t DataPoolVariable::GetLength() const {
+    return DataPoolValue_Length(&m_value);
+}
 
-bool DataPoolVariable::IsDynamicArray() const { return DataPoolValue_IsDynamicArray(&m_value) != 0; }
+bool DataPoolVariable::IsDynamicArray() const {
+    return DataPoolValue_IsDynamicArray(&m_value) != 0;
+}
 
-DataPoolIterator DataPoolVariable::begin() const { return DataPoolIterator(DataPoolVariable_Begin(cobj())); }
+DataPoolIterator DataPoolVariable::begin() const {
+    return DataPoolIterator(DataPoolVariable_Begin(cobj()));
+}
 
-DataPoolIterator DataPoolVariable::end() const { return DataPoolIterator(DataPoolVariable_End(cobj())); }
+DataPoolIterator DataPoolVariable::end() const {
+    return DataPoolIterator(DataPoolVariable_End(cobj()));
+}
 
 DataPoolElementIterator DataPoolVariable::array_begin() const {
     return DataPoolElementIterator(DataPoolVariable_ArrayBegin(cobj()));

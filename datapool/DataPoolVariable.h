@@ -25,7 +25,9 @@ class DataPoolVariable {
 public:
     DataPoolVariable() noexcept = default;
     // Takes ownership of `handle`.
-    explicit DataPoolVariable(VarnholdHandle handle) noexcept : m_cobj(handle) { DataPoolVariable_ToValue(handle, &m_value); }
+    explicit DataPoolVariable(VarnholdHandle handle) noexcept : m_cobj(handle) {
+        DataPoolVariable_ToValue(handle, &m_value);
+    }
     // Borrows `value` of a pool whose member names are `names` (readable while the pool is loaded).
     DataPoolVariable(const DataPoolValue& value, script::detail::MemberNames* names) noexcept
         : m_value(value), m_names(names) {}

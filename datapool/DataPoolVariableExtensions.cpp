@@ -16,13 +16,21 @@ std::string DataPoolVariableExtensions::ToStringCheckEmpty(const DataPoolVariabl
     return s == "empty" ? std::string() : s;
 }
 
-int32_t DataPoolVariableExtensions::ToIntByString(const DataPoolVariable& v) { return ParseOrZero<int32_t>(v); }
+int32_t DataPoolVariableExtensions::ToIntByString(const DataPoolVariable& v) {
+    return ParseOrZero<int32_t>(v);
+}
 
-uint32_t DataPoolVariableExtensions::ToUIntByString(const DataPoolVariable& v) { return ParseOrZero<uint32_t>(v); }
+uint32_t DataPoolVariableExtensions::ToUIntByString(const DataPoolVariable& v) {
+    return ParseOrZero<uint32_t>(v);
+}
 
-int64_t DataPoolVariableExtensions::ToInt64ByString(const DataPoolVariable& v) { return ParseOrZero<int64_t>(v); }
+int64_t DataPoolVariableExtensions::ToInt64ByString(const DataPoolVariable& v) {
+    return ParseOrZero<int64_t>(v);
+}
 
-uint64_t DataPoolVariableExtensions::ToUInt64ByString(const DataPoolVariable& v) { return ParseOrZero<uint64_t>(v); }
+uint64_t DataPoolVariableExtensions::ToUInt64ByString(const DataPoolVariable& v) {
+    return ParseOrZero<uint64_t>(v);
+}
 
 float DataPoolVariableExtensions::ToFloatByString(const DataPoolVariable& v) {
     return Framework::TryParseSingle(v.ToString()).value_or(0.0f);
@@ -36,7 +44,9 @@ bool DataPoolVariableExtensions::ToBoolByString(const DataPoolVariable& v) {
     return !(s == "f" || s == "false" || s == "0");
 }
 
-FIXEDMATH::FInt DataPoolVariableExtensions::ToFInt(const DataPoolVariable& v) { return FIXEDMATH::FInt(v.ToInterger()); }
+FIXEDMATH::FInt DataPoolVariableExtensions::ToFInt(const DataPoolVariable& v) {
+    return FIXEDMATH::FInt(v.ToInterger());
+}
 
 FIXEDMATH::FInt DataPoolVariableExtensions::ToFIntByString(const DataPoolVariable& v) {
     return FIXEDMATH::FInt(ToIntByString(v));
@@ -66,4 +76,6 @@ FIXEDMATH::FFactor DataPoolVariableExtensions::ToFFactorByString(const DataPoolV
     return FIXEDMATH::FFactor::Parse(ToStringCheckEmpty(v));
 }
 
-CSColor DataPoolVariableExtensions::ToCSColor(const DataPoolVariable& v) { return CSColor::Parse(v.ToString()); }
+CSColor DataPoolVariableExtensions::ToCSColor(const DataPoolVariable& v) {
+    return CSColor::Parse(v.ToString());
+}

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/reflection/CSColor.h"
+#include "datapool/DataPoolVariable.h"
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FFloat.h"
 #include "fixedmath/FInt.h"
-#include "core/reflection/CSColor.h"
-#include "datapool/DataPoolVariable.h"
 
 class DataPoolVariableExtensions {
 public:

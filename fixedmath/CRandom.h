@@ -13,4 +13,4 @@ public:
     void Load(std::span<const uint32_t> array, uint16_t index) { LoadWords(array, index); }
 };
 
-} // namespace BattleCore
+}  // namespace BattleCore

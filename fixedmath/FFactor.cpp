@@ -25,15 +25,20 @@ void ReadText(std::string_view str, FFactor& f) {
     }
     const auto parts = detail::Split(str, ':');
     f.nom = detail::ParseInt64(detail::Trim(parts[0]));
-    if (parts.size() < 2) throw IndexOutOfRangeException("FFactor text has no denominator: " + std::string(str));
+    if (parts.size() < 2)
+        throw IndexOutOfRangeException("FFactor text has no denominator: " + std::string(str));
     f.den = detail::ParseInt64(detail::Trim(parts[1]));
 }
 
-} // namespace
+}  // namespace
 
-float FFactor::single() const noexcept { return static_cast<float>(static_cast<double>(nom) / static_cast<double>(den)); }
+float FFactor::single() const noexcept {
+    return static_cast<float>(static_cast<double>(nom) / static_cast<double>(den));
+}
 
-double FFactor::d() const noexcept { return static_cast<double>(nom) / static_cast<double>(den); }
+double FFactor::d() const noexcept {
+    return static_cast<double>(nom) / static_cast<double>(den);
+}
 
 bool FFactor::IsPositive() const {
     detail::LogAssert(den != 0, kZeroDenominator);
@@ -62,7 +67,9 @@ void FFactor::strip() noexcept {
     }
 }
 
-std::string FFactor::ToString() const { return detail::FormatFloat(single()); }
+std::string FFactor::ToString() const {
+    return detail::FormatFloat(single());
+}
 
 std::string FFactor::Serialize(std::string_view emptyStr) const {
     if (nom == 0) return std::string(emptyStr);
@@ -80,4 +87,4 @@ FFactor FFactor::Parse(std::string_view str) {
     return f;
 }
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

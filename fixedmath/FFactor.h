@@ -24,15 +24,17 @@ struct FFactor {
     constexpr FFactor(int64_t n, int64_t d) noexcept : nom(n), den(d) {}
 
     // Rounding division narrowed to its low 32 bits, sign-extended.
-    constexpr explicit operator FInt() const noexcept { return FInt(detail::Low32(detail::RoundDiv(nom, den))); }
+    constexpr explicit operator FInt() const noexcept {
+        return FInt(detail::Low32(detail::RoundDiv(nom, den)));
+    }
     constexpr int32_t roundInt() const noexcept { return detail::Narrow32(detail::RoundDiv(nom, den)); }
     constexpr int32_t integer() const noexcept { return detail::Narrow32(detail::TruncDiv(nom, den)); }
-    float single() const noexcept; // double quotient narrowed to float
+    float single() const noexcept;  // double quotient narrowed to float
     double d() const noexcept;
 
     constexpr FFactor Inverse() const noexcept { return {den, nom}; }
     constexpr bool IsZero() const noexcept { return nom == 0; }
-    bool IsPositive() const; // report a zero denominator first
+    bool IsPositive() const;  // report a zero denominator first
     bool IsNegative() const;
 
     // Halves both parts while both are large; see FFactor.cpp.
@@ -42,38 +44,78 @@ struct FFactor {
         using namespace detail;
         return {Add(Mul(a.nom, b.den), Mul(a.den, b.nom)), Mul(a.den, b.den)};
     }
-    friend constexpr FFactor operator+(FFactor a, int64_t k) noexcept { return {detail::Add(a.nom, detail::Mul(a.den, k)), a.den}; }
+    friend constexpr FFactor operator+(FFactor a, int64_t k) noexcept {
+        return {detail::Add(a.nom, detail::Mul(a.den, k)), a.den};
+    }
     friend constexpr FFactor operator-(FFactor a, FFactor b) noexcept {
         using namespace detail;
         return {Sub(Mul(a.nom, b.den), Mul(a.den, b.nom)), Mul(a.den, b.den)};
     }
-    friend constexpr FFactor operator-(FFactor a, int64_t k) noexcept { return {detail::Sub(a.nom, detail::Mul(a.den, k)), a.den}; }
-    friend constexpr FFactor operator-(int64_t k, FFactor a) noexcept { return {detail::Sub(detail::Mul(k, a.den), a.nom), a.den}; }
-    friend constexpr FFactor operator*(FFactor a, FFactor b) noexcept { return {detail::Mul(a.nom, b.nom), detail::Mul(a.den, b.den)}; }
-    friend constexpr FFactor operator*(FFactor a, int64_t k) noexcept { return {detail::Mul(a.nom, k), a.den}; }
-    friend constexpr FFactor operator/(FFactor a, FFactor b) noexcept { return {detail::Mul(a.nom, b.den), detail::Mul(a.den, b.nom)}; }
-    friend constexpr FFactor operator/(FFactor a, int64_t k) noexcept { return {a.nom, detail::Mul(a.den, k)}; }
-    friend constexpr FFactor operator/(int64_t k, FFactor a) noexcept { return {detail::Mul(k, a.den), a.nom}; }
+    friend constexpr FFactor operator-(FFactor a, int64_t k) noexcept {
+        return {detail::Sub(a.nom, detail::Mul(a.den, k)), a.den};
+    }
+    friend constexpr FFactor operator-(int64_t k, FFactor a) noexcept {
+        return {detail::Sub(detail::Mul(k, a.den), a.nom), a.den};
+    }
+    friend constexpr FFactor operator*(FFactor a, FFactor b) noexcept {
+        return {detail::Mul(a.nom, b.nom), detail::Mul(a.den, b.den)};
+    }
+    friend constexpr FFactor operator*(FFactor a, int64_t k) noexcept {
+        return {detail::Mul(a.nom, k), a.den};
+    }
+    friend constexpr FFactor operator/(FFactor a, FFactor b) noexcept {
+        return {detail::Mul(a.nom, b.den), detail::Mul(a.den, b.nom)};
+    }
+    friend constexpr FFactor operator/(FFactor a, int64_t k) noexcept {
+        return {a.nom, detail::Mul(a.den, k)};
+    }
+    friend constexpr FFactor operator/(int64_t k, FFactor a) noexcept {
+        return {detail::Mul(k, a.den), a.nom};
+    }
     friend constexpr FFactor operator-(FFactor a) noexcept { return {detail::Neg(a.nom), a.den}; }
 
     // An integer on the left scales it and rounds back to an integer.
-    friend constexpr FInt operator*(int64_t k, FFactor a) noexcept { return FInt(detail::RoundDiv(detail::Mul(k, a.nom), a.den)); }
-    friend constexpr FInt operator*(FInt v, FFactor a) noexcept { return FInt(detail::RoundDiv(detail::Mul(v.i, a.nom), a.den)); }
-    friend constexpr FInt operator/(FInt v, FFactor a) noexcept { return FInt(detail::RoundDiv(detail::Mul(v.i, a.den), a.nom)); }
+    friend constexpr FInt operator*(int64_t k, FFactor a) noexcept {
+        return FInt(detail::RoundDiv(detail::Mul(k, a.nom), a.den));
+    }
+    friend constexpr FInt operator*(FInt v, FFactor a) noexcept {
+        return FInt(detail::RoundDiv(detail::Mul(v.i, a.nom), a.den));
+    }
+    friend constexpr FInt operator/(FInt v, FFactor a) noexcept {
+        return FInt(detail::RoundDiv(detail::Mul(v.i, a.den), a.nom));
+    }
 
     // Cross-multiplied comparisons. 1/2 equals 2/4; a zero denominator equals anything with a
     // zero numerator or denominator. The order flips when the denominators' signs differ.
-    friend constexpr bool operator==(FFactor a, FFactor b) noexcept { return detail::Mul(a.nom, b.den) == detail::Mul(a.den, b.nom); }
-    friend constexpr bool operator<(FFactor a, FFactor b) noexcept { return Cross(a, b, [](int64_t l, int64_t r) { return l < r; }); }
-    friend constexpr bool operator>(FFactor a, FFactor b) noexcept { return Cross(a, b, [](int64_t l, int64_t r) { return l > r; }); }
-    friend constexpr bool operator<=(FFactor a, FFactor b) noexcept { return Cross(a, b, [](int64_t l, int64_t r) { return l <= r; }); }
-    friend constexpr bool operator>=(FFactor a, FFactor b) noexcept { return Cross(a, b, [](int64_t l, int64_t r) { return l >= r; }); }
+    friend constexpr bool operator==(FFactor a, FFactor b) noexcept {
+        return detail::Mul(a.nom, b.den) == detail::Mul(a.den, b.nom);
+    }
+    friend constexpr bool operator<(FFactor a, FFactor b) noexcept {
+        return Cross(a, b, [](int64_t l, int64_t r) { return l < r; });
+    }
+    friend constexpr bool operator>(FFactor a, FFactor b) noexcept {
+        return Cross(a, b, [](int64_t l, int64_t r) { return l > r; });
+    }
+    friend constexpr bool operator<=(FFactor a, FFactor b) noexcept {
+        return Cross(a, b, [](int64_t l, int64_t r) { return l <= r; });
+    }
+    friend constexpr bool operator>=(FFactor a, FFactor b) noexcept {
+        return Cross(a, b, [](int64_t l, int64_t r) { return l >= r; });
+    }
 
     friend constexpr bool operator==(FFactor a, int64_t k) noexcept { return a.nom == detail::Mul(a.den, k); }
-    friend constexpr bool operator<(FFactor a, int64_t k) noexcept { return a.den > 0 ? a.nom < detail::Mul(a.den, k) : a.nom > detail::Mul(a.den, k); }
-    friend constexpr bool operator>(FFactor a, int64_t k) noexcept { return a.den > 0 ? a.nom > detail::Mul(a.den, k) : a.nom < detail::Mul(a.den, k); }
-    friend constexpr bool operator<=(FFactor a, int64_t k) noexcept { return a.den > 0 ? a.nom <= detail::Mul(a.den, k) : a.nom >= detail::Mul(a.den, k); }
-    friend constexpr bool operator>=(FFactor a, int64_t k) noexcept { return a.den > 0 ? a.nom >= detail::Mul(a.den, k) : a.nom <= detail::Mul(a.den, k); }
+    friend constexpr bool operator<(FFactor a, int64_t k) noexcept {
+        return a.den > 0 ? a.nom < detail::Mul(a.den, k) : a.nom > detail::Mul(a.den, k);
+    }
+    friend constexpr bool operator>(FFactor a, int64_t k) noexcept {
+        return a.den > 0 ? a.nom > detail::Mul(a.den, k) : a.nom < detail::Mul(a.den, k);
+    }
+    friend constexpr bool operator<=(FFactor a, int64_t k) noexcept {
+        return a.den > 0 ? a.nom <= detail::Mul(a.den, k) : a.nom >= detail::Mul(a.den, k);
+    }
+    friend constexpr bool operator>=(FFactor a, int64_t k) noexcept {
+        return a.den > 0 ? a.nom >= detail::Mul(a.den, k) : a.nom <= detail::Mul(a.den, k);
+    }
 
     constexpr bool Equals(FFactor other) const noexcept { return *this == other; }
     constexpr int32_t CompareTo(FFactor other) const noexcept {
@@ -86,12 +128,12 @@ struct FFactor {
     }
     constexpr FIXED_NUMBER_TYPE type() const noexcept { return FIXED_NUMBER_TYPE::FFACTOR; }
 
-    std::string ToString() const; // single() in general format: pi prints 3.1416
+    std::string ToString() const;  // single() in general format: pi prints 3.1416
     std::string Serialize(std::string_view emptyStr) const;
     // "", "n" or "nom:den" (pieces trimmed, later pieces ignored). nom is stored before den
     // is parsed; a zero den is reported through the log sink and kept.
     void Deserialize(std::string_view str);
-    static FFactor Parse(std::string_view str); // as Deserialize, without the report
+    static FFactor Parse(std::string_view str);  // as Deserialize, without the report
 
 private:
     template <class Op>
@@ -107,6 +149,8 @@ inline FFactor FFactor::one{1, 1};
 inline FFactor FFactor::pi{31416, 10000};
 inline FFactor FFactor::twoPi{62832, 10000};
 
-constexpr FInt::operator FFactor() const noexcept { return FFactor(i, 1); }
+constexpr FInt::operator FFactor() const noexcept {
+    return FFactor(i, 1);
+}
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

@@ -9,7 +9,7 @@ using namespace detail;
 
 namespace {
 
-constexpr int32_t kMaxFactorDigits = 6; // 1000^6 = 10^18 still fits a denominator
+constexpr int32_t kMaxFactorDigits = 6;  // 1000^6 = 10^18 still fits a denominator
 
 // Restates m from exponent `from` at exponent `to`. Stops once the value is 0: further
 // steps would not change it (a wrapped product that reaches 0 stays 0).
@@ -50,11 +50,13 @@ FFloat AddSigned(FFloat a, FFloat b, int32_t sign) noexcept {
     return FromSum(Add(ta, Mul(tb, FFloat::BASE_OFFSET)), a.exp);
 }
 
-} // namespace
+}  // namespace
 
 FFloat::FFloat(FFactor f) noexcept : FFloat(FFloat(f.nom, 0) / FFloat(f.den, 0)) {}
 
-FFloat::operator int32_t() const noexcept { return Mul32(Narrow32(Restate(ui, exp, 0)), symbol); }
+FFloat::operator int32_t() const noexcept {
+    return Mul32(Narrow32(Restate(ui, exp, 0)), symbol);
+}
 
 FFloat::operator FInt() const noexcept {
     if (exp < -2) return FInt(0);
@@ -78,7 +80,9 @@ double FFloat::raw() const noexcept {
     return v;
 }
 
-int64_t FFloat::GetExpectBase(int32_t p_exp) const noexcept { return Restate(base_i(), exp, p_exp); }
+int64_t FFloat::GetExpectBase(int32_t p_exp) const noexcept {
+    return Restate(base_i(), exp, p_exp);
+}
 
 void FFloat::Normalize() noexcept {
     if (ui >= BASE_OFFSET) return;
@@ -93,9 +97,13 @@ void FFloat::Strip() noexcept {
     }
 }
 
-FFloat operator+(FFloat a, FFloat b) noexcept { return AddSigned(a, b, 1); }
+FFloat operator+(FFloat a, FFloat b) noexcept {
+    return AddSigned(a, b, 1);
+}
 
-FFloat operator-(FFloat a, FFloat b) noexcept { return AddSigned(a, b, -1); }
+FFloat operator-(FFloat a, FFloat b) noexcept {
+    return AddSigned(a, b, -1);
+}
 
 FFloat operator*(FFloat a, FFloat b) noexcept {
     a = Stripped(a);
@@ -119,9 +127,13 @@ int32_t FFloat::CompareTo(const FFloat& other) const noexcept {
     return d.ui == 0 ? 0 : d.symbol;
 }
 
-std::string FFloat::ToString() const { return std::to_string(base_i()) + "+e" + std::to_string(exp); }
+std::string FFloat::ToString() const {
+    return std::to_string(base_i()) + "+e" + std::to_string(exp);
+}
 
-std::string FFloat::Serialize(std::string_view) const { return std::to_string(base_i()) + "^" + std::to_string(exp); }
+std::string FFloat::Serialize(std::string_view) const {
+    return std::to_string(base_i()) + "^" + std::to_string(exp);
+}
 
 void FFloat::Deserialize(std::string_view str) {
     if (str.empty()) {
@@ -129,10 +141,11 @@ void FFloat::Deserialize(std::string_view str) {
         return;
     }
     const auto at = str.find('^');
-    if (at == std::string_view::npos || at == 0) throw FormatException("Invalide FFloat format: " + std::string(str));
+    if (at == std::string_view::npos || at == 0)
+        throw FormatException("Invalide FFloat format: " + std::string(str));
     const int64_t m = ParseInt64(str.substr(0, at));
     const int32_t e = ParseInt32(str.substr(at + 1));
     *this = FFloat(m, e);
 }
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

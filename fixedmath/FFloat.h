@@ -12,9 +12,9 @@
 namespace FIXEDMATH {
 
 struct FFloat {
-    int64_t ui = 0;     // magnitude
-    int32_t exp = 0;    // power of 1000
-    int32_t symbol = 1; // +1 or -1; zero carries +1
+    int64_t ui = 0;      // magnitude
+    int32_t exp = 0;     // power of 1000
+    int32_t symbol = 1;  // +1 or -1; zero carries +1
 
     static constexpr int64_t BASE_OFFSET = 1000;
     static constexpr int64_t BASE_OFFSET_SQUARE = 1000000;
@@ -25,8 +25,10 @@ struct FFloat {
     static constexpr FFloat one() noexcept { return {1, 0, 1}; }
 
     constexpr FFloat() noexcept = default;
-    constexpr FFloat(int64_t ui_, int32_t exp_, int32_t symbol_) noexcept : ui(ui_), exp(exp_), symbol(symbol_) {}
-    constexpr FFloat(int64_t i, int32_t exp_) noexcept : ui(detail::Abs(i)), exp(exp_), symbol(i < 0 ? -1 : 1) {}
+    constexpr FFloat(int64_t ui_, int32_t exp_, int32_t symbol_) noexcept
+        : ui(ui_), exp(exp_), symbol(symbol_) {}
+    constexpr FFloat(int64_t i, int32_t exp_) noexcept
+        : ui(detail::Abs(i)), exp(exp_), symbol(i < 0 ? -1 : 1) {}
     // |i| at exponent 0, then stripped: 1,234,567,890 gives 1234 at exponent 2.
     explicit FFloat(int64_t i) noexcept : FFloat(i, 0) { Strip(); }
     // An integer at exponent 0, not stripped (what the readers build from integer cells).
@@ -49,8 +51,8 @@ struct FFloat {
     // The signed mantissa restated at exponent p_exp (truncating toward zero going down).
     int64_t GetExpectBase(int32_t p_exp) const noexcept;
 
-    void Normalize() noexcept; // one step up when ui < 1000
-    void Strip() noexcept;     // down to ui < 1,000,000
+    void Normalize() noexcept;  // one step up when ui < 1000
+    void Strip() noexcept;      // down to ui < 1,000,000
 
     friend FFloat operator+(FFloat a, FFloat b) noexcept;
     friend FFloat operator-(FFloat a, FFloat b) noexcept;
@@ -82,4 +84,4 @@ struct FFloat {
     void Deserialize(std::string_view str);
 };
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

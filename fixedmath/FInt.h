@@ -9,8 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "fixedmath/FixedNumber.h"
 #include "fixedmath/Arith.h"
+#include "fixedmath/FixedNumber.h"
 
 namespace FIXEDMATH {
 
@@ -18,7 +18,8 @@ struct FFactor;
 
 // Integers that convert implicitly: every signed type and the unsigned ones of 32 bits or less.
 template <class T>
-concept FIntConvertible = std::integral<T> && !std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) <= 4);
+concept FIntConvertible =
+    std::integral<T> && !std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) <= 4);
 
 struct FInt {
     int64_t i = 0;
@@ -34,11 +35,13 @@ struct FInt {
 
     explicit operator float() const noexcept { return scalar(); }
     constexpr explicit operator int64_t() const noexcept { return i; }
-    constexpr explicit operator uint32_t() const noexcept { return static_cast<uint32_t>(static_cast<uint64_t>(i)); }
-    constexpr explicit operator FFactor() const noexcept; // raw/1, in FFactor.h
+    constexpr explicit operator uint32_t() const noexcept {
+        return static_cast<uint32_t>(static_cast<uint64_t>(i));
+    }
+    constexpr explicit operator FFactor() const noexcept;  // raw/1, in FFactor.h
 
-    float scalar() const noexcept;        // float(raw) * 0.001f
-    double scalarDouble() const noexcept; // double(raw) * 0.001
+    float scalar() const noexcept;         // float(raw) * 0.001f
+    double scalarDouble() const noexcept;  // double(raw) * 0.001
 
     friend constexpr FInt operator-(FInt a) noexcept { return FInt(detail::Neg(a.i)); }
     friend constexpr FInt operator+(FInt a, FInt b) noexcept { return FInt(detail::Add(a.i, b.i)); }
@@ -62,10 +65,13 @@ struct FInt {
         return *this;
     }
 
-    constexpr int32_t CompareTo(FInt other) const noexcept { return i < other.i ? -1 : (i > other.i ? 1 : 0); }
+    constexpr int32_t CompareTo(FInt other) const noexcept {
+        return i < other.i ? -1 : (i > other.i ? 1 : 0);
+    }
     constexpr bool Equals(FInt other) const noexcept { return i == other.i; }
     constexpr int32_t GetHashCode() const noexcept {
-        return static_cast<int32_t>(static_cast<uint32_t>(i) ^ static_cast<uint32_t>(static_cast<uint64_t>(i) >> 32));
+        return static_cast<int32_t>(static_cast<uint32_t>(i) ^
+                                    static_cast<uint32_t>(static_cast<uint64_t>(i) >> 32));
     }
     constexpr FIXED_NUMBER_TYPE type() const noexcept { return FIXED_NUMBER_TYPE::FINT; }
 
@@ -79,6 +85,6 @@ struct FInt {
 inline constexpr FInt FInt::zero{0};
 inline constexpr FInt FInt::one{1};
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH
 
 #include "fixedmath/FFactor.h"

@@ -8,13 +8,21 @@ namespace FIXEDMATH {
 
 using namespace detail;
 
-FInt2 FInt2::FromFloat(float fx, float fy) noexcept { return {FInt(fx).i, FInt(fy).i}; }
+FInt2 FInt2::FromFloat(float fx, float fy) noexcept {
+    return {FInt(fx).i, FInt(fy).i};
+}
 
-float FInt2::ToFloat(int64_t c) noexcept { return static_cast<float>(c) * PrecisionFactor; }
+float FInt2::ToFloat(int64_t c) noexcept {
+    return static_cast<float>(c) * PrecisionFactor;
+}
 
-int64_t FInt2::magnitude() const noexcept { return FixedMath::Sqrt(sqrMagnitude()); }
+int64_t FInt2::magnitude() const noexcept {
+    return FixedMath::Sqrt(sqrMagnitude());
+}
 
-int64_t FInt2::Distance(const FInt2& a, const FInt2& b) noexcept { return FixedMath::SqrtLong((a - b).sqrMagnitude()); }
+int64_t FInt2::Distance(const FInt2& a, const FInt2& b) noexcept {
+    return FixedMath::SqrtLong((a - b).sqrMagnitude());
+}
 
 void FInt2::Normalize() noexcept {
     const int64_t sx = Mul(x, 100);
@@ -68,6 +76,8 @@ void FInt2::Deserialize(std::string_view str) {
     ReadComponents(str, out);
 }
 
-FInt2 FInt2::Parse(std::string_view str) { return ParseVector(str, zero); }
+FInt2 FInt2::Parse(std::string_view str) {
+    return ParseVector(str, zero);
+}
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "fixedmath/FFactor.h"
 #include "fixedmath/Arith.h"
+#include "fixedmath/FFactor.h"
 
 namespace FIXEDMATH {
 
@@ -17,8 +17,10 @@ struct FInt3;
 // Engine 2D vector types: anything with float members x and y, built from two floats.
 template <class V>
 concept FloatVector2 = requires(const V& v) {
-    requires std::same_as<std::remove_cvref_t<decltype(v.x)>, float>;
-    requires std::same_as<std::remove_cvref_t<decltype(v.y)>, float>;
+    requires std::same_as < std::remove_cvref_t<decltype(v.x)>,
+    float > ;
+    requires std::same_as < std::remove_cvref_t<decltype(v.y)>,
+    float > ;
 };
 
 struct FInt2 {
@@ -41,18 +43,32 @@ struct FInt2 {
     explicit FInt2(const V& v) noexcept : FInt2(FromFloat(v.x, v.y)) {}
     // to float: component * 0.001f
     template <FloatVector2 V>
-    V vec2() const noexcept { return V{ToFloat(x), ToFloat(y)}; }
+    V vec2() const noexcept {
+        return V{ToFloat(x), ToFloat(y)};
+    }
     template <FloatVector2 V>
-    explicit operator V() const noexcept { return vec2<V>(); }
+    explicit operator V() const noexcept {
+        return vec2<V>();
+    }
 
-    constexpr int64_t sqrMagnitude() const noexcept { return detail::Add(detail::Mul(x, x), detail::Mul(y, y)); }
+    constexpr int64_t sqrMagnitude() const noexcept {
+        return detail::Add(detail::Mul(x, x), detail::Mul(y, y));
+    }
     int64_t magnitude() const noexcept;
 
-    static constexpr int64_t Dot(const FInt2& a, const FInt2& b) noexcept { return detail::Add(detail::Mul(a.x, b.x), detail::Mul(a.y, b.y)); }
-    static constexpr int64_t Det(const FInt2& a, const FInt2& b) noexcept { return detail::Sub(detail::Mul(a.x, b.y), detail::Mul(a.y, b.x)); }
+    static constexpr int64_t Dot(const FInt2& a, const FInt2& b) noexcept {
+        return detail::Add(detail::Mul(a.x, b.x), detail::Mul(a.y, b.y));
+    }
+    static constexpr int64_t Det(const FInt2& a, const FInt2& b) noexcept {
+        return detail::Sub(detail::Mul(a.x, b.y), detail::Mul(a.y, b.x));
+    }
     static int64_t Distance(const FInt2& a, const FInt2& b) noexcept;
-    static constexpr FInt2 Min(const FInt2& a, const FInt2& b) noexcept { return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y}; }
-    static constexpr FInt2 Max(const FInt2& a, const FInt2& b) noexcept { return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y}; }
+    static constexpr FInt2 Min(const FInt2& a, const FInt2& b) noexcept {
+        return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y};
+    }
+    static constexpr FInt2 Max(const FInt2& a, const FInt2& b) noexcept {
+        return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y};
+    }
     static FInt2 FromInt3XZ(const FInt3& o) noexcept;
     static FInt3 ToInt3XZ(const FInt2& o) noexcept;
 
@@ -64,15 +80,23 @@ struct FInt2 {
     static FInt2 RotatePoint(const FInt2& point, const FInt2& axis, int32_t theta) noexcept;
     static FInt2 RotatePoint(const FInt2& point, const FInt2& axis, const FFactor& theta) noexcept;
 
-    friend constexpr FInt2 operator+(const FInt2& a, const FInt2& b) noexcept { return {detail::Add(a.x, b.x), detail::Add(a.y, b.y)}; }
-    friend constexpr FInt2 operator-(const FInt2& a, const FInt2& b) noexcept { return {detail::Sub(a.x, b.x), detail::Sub(a.y, b.y)}; }
+    friend constexpr FInt2 operator+(const FInt2& a, const FInt2& b) noexcept {
+        return {detail::Add(a.x, b.x), detail::Add(a.y, b.y)};
+    }
+    friend constexpr FInt2 operator-(const FInt2& a, const FInt2& b) noexcept {
+        return {detail::Sub(a.x, b.x), detail::Sub(a.y, b.y)};
+    }
     friend constexpr FInt2 operator-(const FInt2& a) noexcept { return {detail::Neg(a.x), detail::Neg(a.y)}; }
-    friend constexpr FInt2 operator*(const FInt2& a, int32_t k) noexcept { return {detail::Mul(a.x, k), detail::Mul(a.y, k)}; }
+    friend constexpr FInt2 operator*(const FInt2& a, int32_t k) noexcept {
+        return {detail::Mul(a.x, k), detail::Mul(a.y, k)};
+    }
     friend constexpr FInt2 operator*(const FInt2& a, const FFactor& f) noexcept {
-        return {detail::RoundDiv(detail::Mul(a.x, f.nom), f.den), detail::RoundDiv(detail::Mul(a.y, f.nom), f.den)};
+        return {detail::RoundDiv(detail::Mul(a.x, f.nom), f.den),
+                detail::RoundDiv(detail::Mul(a.y, f.nom), f.den)};
     }
     friend constexpr FInt2 operator/(const FInt2& a, const FFactor& f) noexcept {
-        return {detail::RoundDiv(detail::Mul(a.x, f.den), f.nom), detail::RoundDiv(detail::Mul(a.y, f.den), f.nom)};
+        return {detail::RoundDiv(detail::Mul(a.x, f.den), f.nom),
+                detail::RoundDiv(detail::Mul(a.y, f.den), f.nom)};
     }
     constexpr FInt2& operator+=(const FInt2& b) noexcept { return *this = *this + b; }
     constexpr FInt2& operator-=(const FInt2& b) noexcept { return *this = *this - b; }
@@ -83,7 +107,7 @@ struct FInt2 {
         return static_cast<int32_t>(static_cast<uint32_t>(x) * 49157u + static_cast<uint32_t>(y) * 98317u);
     }
 
-    std::string ToString() const; // "(x, y)" in units
+    std::string ToString() const;  // "(x, y)" in units
     std::string Serialize(std::string_view emptyStr) const;
     // "x|y", pieces trimmed; each component stored as soon as its piece parses.
     void Deserialize(std::string_view str);
@@ -97,6 +121,6 @@ private:
 inline FInt2 FInt2::zero{0, 0};
 inline FInt2 FInt2::UVinvaild{-1, -1};
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH
 
 #include "fixedmath/FInt3.h"

@@ -12,12 +12,15 @@ using namespace detail;
 
 namespace {
 
-int64_t ScaleF(int64_t c, float f) noexcept { return RoundHalfEvenToInt64(static_cast<double>(static_cast<float>(c) * f)); }
+int64_t ScaleF(int64_t c, float f) noexcept {
+    return RoundHalfEvenToInt64(static_cast<double>(static_cast<float>(c) * f));
+}
 
 // The horizontal rotation step of RotateY: (c x + s z, c z - s x), then length 1000.
 FInt3 RotateXZ(const FInt3& v, const FFactor& angle) noexcept {
     const RotationTerms t = RotationOf(angle);
-    FInt3 r(RoundDiv(Add(Mul(t.cs, v.x), Mul(t.sc, v.z)), t.q), 0, RoundDiv(Sub(Mul(t.cs, v.z), Mul(t.sc, v.x)), t.q));
+    FInt3 r(RoundDiv(Add(Mul(t.cs, v.x), Mul(t.sc, v.z)), t.q), 0,
+            RoundDiv(Sub(Mul(t.cs, v.z), Mul(t.sc, v.x)), t.q));
     return r.NormalizeTo(1000);
 }
 
@@ -28,16 +31,24 @@ FInt3 Flat(FInt3 v) noexcept {
     return v.NormalizeTo(1000);
 }
 
-} // namespace
+}  // namespace
 
-FInt3 FInt3::FromFloat(float fx, float fy, float fz) noexcept { return {FInt(fx).i, FInt(fy).i, FInt(fz).i}; }
+FInt3 FInt3::FromFloat(float fx, float fy, float fz) noexcept {
+    return {FInt(fx).i, FInt(fy).i, FInt(fz).i};
+}
 
-float FInt3::ToFloat(int64_t c) noexcept { return static_cast<float>(c) * PrecisionFactor; }
+float FInt3::ToFloat(int64_t c) noexcept {
+    return static_cast<float>(c) * PrecisionFactor;
+}
 
-FInt3 operator*(const FInt3& a, float f) noexcept { return a.ScaledBy(f, f, f); }
+FInt3 operator*(const FInt3& a, float f) noexcept {
+    return a.ScaledBy(f, f, f);
+}
 
 FInt3 operator/(const FInt3& a, float f) noexcept {
-    const auto q = [f](int64_t c) { return RoundHalfEvenToInt64(static_cast<double>(static_cast<float>(c) / f)); };
+    const auto q = [f](int64_t c) {
+        return RoundHalfEvenToInt64(static_cast<double>(static_cast<float>(c) / f));
+    };
     return {q(a.x), q(a.y), q(a.z)};
 }
 
@@ -51,11 +62,17 @@ FInt3 operator/(const FInt3& a, double d) noexcept {
     return {q(a.x), q(a.y), q(a.z)};
 }
 
-FInt3 FInt3::ScaledBy(float fx, float fy, float fz) const noexcept { return {ScaleF(x, fx), ScaleF(y, fy), ScaleF(z, fz)}; }
+FInt3 FInt3::ScaledBy(float fx, float fy, float fz) const noexcept {
+    return {ScaleF(x, fx), ScaleF(y, fy), ScaleF(z, fz)};
+}
 
-int64_t FInt3::magnitude() const noexcept { return FixedMath::Sqrt(sqrMagnitudeLong()); }
+int64_t FInt3::magnitude() const noexcept {
+    return FixedMath::Sqrt(sqrMagnitudeLong());
+}
 
-int64_t FInt3::magnitude2D() const noexcept { return FixedMath::Sqrt(sqrMagnitudeLong2D()); }
+int64_t FInt3::magnitude2D() const noexcept {
+    return FixedMath::Sqrt(sqrMagnitudeLong2D());
+}
 
 double FInt3::sqrMagnitude() const noexcept {
     const double dx = static_cast<double>(x);
@@ -64,9 +81,13 @@ double FInt3::sqrMagnitude() const noexcept {
     return dx * dx + dy * dy + dz * dz;
 }
 
-float FInt3::safeMagnitude() const noexcept { return static_cast<float>(std::sqrt(sqrMagnitude())); }
+float FInt3::safeMagnitude() const noexcept {
+    return static_cast<float>(std::sqrt(sqrMagnitude()));
+}
 
-float FInt3::worldMagnitude() const noexcept { return static_cast<float>(std::sqrt(sqrMagnitude())) * PrecisionFactor; }
+float FInt3::worldMagnitude() const noexcept {
+    return static_cast<float>(std::sqrt(sqrMagnitude())) * PrecisionFactor;
+}
 
 float FInt3::safeSqrMagnitude() const noexcept {
     const float fx = ToFloat(x);
@@ -96,9 +117,13 @@ FInt3 FInt3::MoveTowards(const FInt3& from, const FInt3& to, int32_t dt) noexcep
     return to;
 }
 
-FInt3 FInt3::RotateY(const FFactor& radians) const noexcept { return RotateXZ(*this, radians); }
+FInt3 FInt3::RotateY(const FFactor& radians) const noexcept {
+    return RotateXZ(*this, radians);
+}
 
-FInt3 FInt3::RotateY(int32_t degree) const noexcept { return RotateXZ(*this, FFactor(Mul32(degree, 31416), 1800000)); }
+FInt3 FInt3::RotateY(int32_t degree) const noexcept {
+    return RotateXZ(*this, FFactor(Mul32(degree, 31416), 1800000));
+}
 
 float FInt3::Angle(const FInt3& lhs, const FInt3& rhs) noexcept {
     const int32_t m = Mul32(FixedMath::Sqrt(lhs.sqrMagnitudeLong()), FixedMath::Sqrt(rhs.sqrMagnitudeLong()));
@@ -157,6 +182,8 @@ void FInt3::Deserialize(std::string_view str) {
     ReadComponents(str, out);
 }
 
-FInt3 FInt3::Parse(std::string_view str) { return ParseVector(str, zero); }
+FInt3 FInt3::Parse(std::string_view str) {
+    return ParseVector(str, zero);
+}
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

@@ -9,4 +9,4 @@ struct FLine {
     FInt2 direction;
 };
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

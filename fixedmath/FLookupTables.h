@@ -45,4 +45,4 @@ struct FAtan2LUT {
     static const int32_t table[COUNT];
 };
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

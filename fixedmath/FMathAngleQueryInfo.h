@@ -6,8 +6,8 @@ namespace FIXEDMATH {
 
 struct FMathAngleQueryInfo {
     bool isInCoreROI = false;
-    int64_t DistSqr = 0; // horizontal squared distance / 1000
-    int32_t ObjectID = 0; // the caller's; the query leaves it alone
+    int64_t DistSqr = 0;   // horizontal squared distance / 1000
+    int32_t ObjectID = 0;  // the caller's; the query leaves it alone
 
     // Core entries first, then the smaller DistSqr. Never 0: equal distances give 1 when both
     // are in the core and -1 when both are outside.
@@ -21,4 +21,4 @@ struct FMathAngleQueryInfo {
     }
 };
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

@@ -22,4 +22,4 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

@@ -16,17 +16,27 @@ int64_t FrameSum(const FInt3& p, int64_t ax, int64_t ay, int64_t az) noexcept {
     return Add(Add(Mul(p.x, ax), Mul(p.y, ay)), Mul(p.z, az));
 }
 
-FInt3 AxisX(const FInt3& forward) noexcept { return FInt3::Cross(FInt3::up, forward); }
+FInt3 AxisX(const FInt3& forward) noexcept {
+    return FInt3::Cross(FInt3::up, forward);
+}
 
-} // namespace
+}  // namespace
 
-FInt2 Divide(const FInt2& a, int64_t b) noexcept { return {RoundDiv(a.x, b), RoundDiv(a.y, b)}; }
+FInt2 Divide(const FInt2& a, int64_t b) noexcept {
+    return {RoundDiv(a.x, b), RoundDiv(a.y, b)};
+}
 
-FInt3 Divide(const FInt3& a, int32_t b) noexcept { return a / b; }
+FInt3 Divide(const FInt3& a, int32_t b) noexcept {
+    return a / b;
+}
 
-FInt3 Divide(const FInt3& a, int64_t b) noexcept { return a / b; }
+FInt3 Divide(const FInt3& a, int64_t b) noexcept {
+    return a / b;
+}
 
-FInt2 Divide(const FInt2& a, int64_t m, int64_t b) noexcept { return {RoundDiv(Mul(a.x, m), b), RoundDiv(Mul(a.y, m), b)}; }
+FInt2 Divide(const FInt2& a, int64_t m, int64_t b) noexcept {
+    return {RoundDiv(Mul(a.x, m), b), RoundDiv(Mul(a.y, m), b)};
+}
 
 FInt3 Divide(const FInt3& a, int64_t m, int64_t b) noexcept {
     return {RoundDiv(Mul(a.x, m), b), RoundDiv(Mul(a.y, m), b), RoundDiv(Mul(a.z, m), b)};
@@ -100,14 +110,15 @@ bool SegIntersectPlg(const FInt2& segSrc, const FInt2& segVec, std::span<const F
     return true;
 }
 
-FInt3 Transform(const FInt3& point, const FInt3& axis_x, const FInt3& axis_y, const FInt3& axis_z, const FInt3& trans) noexcept {
+FInt3 Transform(const FInt3& point, const FInt3& axis_x, const FInt3& axis_y, const FInt3& axis_z,
+                const FInt3& trans) noexcept {
     return {Add(trans.x, RoundDiv(FrameSum(point, axis_x.x, axis_y.x, axis_z.x), 1000)),
             Add(trans.y, RoundDiv(FrameSum(point, axis_x.y, axis_y.y, axis_z.y), 1000)),
             Add(trans.z, RoundDiv(FrameSum(point, axis_x.z, axis_y.z, axis_z.z), 1000))};
 }
 
-FInt3 Transform(const FInt3& point, const FInt3& axis_x, const FInt3& axis_y, const FInt3& axis_z, const FInt3& trans,
-                const FInt3& scale) noexcept {
+FInt3 Transform(const FInt3& point, const FInt3& axis_x, const FInt3& axis_y, const FInt3& axis_z,
+                const FInt3& trans, const FInt3& scale) noexcept {
     const int64_t k = scale.x;
     const FInt3 scaled(Mul(k, point.x), Mul(k, point.y), Mul(k, point.z));
     return {Add(trans.x, RoundDiv(FrameSum(scaled, axis_x.x, axis_y.x, axis_z.x), 1000000)),
@@ -135,4 +146,4 @@ bool isPointInROI(const FInt3& Position, const FInt3& Direction, const FInt3& Po
     return true;
 }
 
-} // namespace FIXEDMATH::FixedMath
+}  // namespace FIXEDMATH::FixedMath

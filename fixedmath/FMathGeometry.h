@@ -14,7 +14,7 @@ namespace FIXEDMATH::FixedMath {
 FInt2 Divide(const FInt2& a, int64_t b) noexcept;
 FInt3 Divide(const FInt3& a, int32_t b) noexcept;
 FInt3 Divide(const FInt3& a, int64_t b) noexcept;
-FInt2 Divide(const FInt2& a, int64_t m, int64_t b) noexcept; // round(c * m / b)
+FInt2 Divide(const FInt2& a, int64_t m, int64_t b) noexcept;  // round(c * m / b)
 FInt3 Divide(const FInt3& a, int64_t m, int64_t b) noexcept;
 
 // The line a*x + b*y + c = 0 through the segment.
@@ -30,10 +30,11 @@ bool SegIntersectPlg(const FInt2& segSrc, const FInt2& segVec, std::span<const F
                      FInt2& projectVec) noexcept;
 
 // trans + (p.x * axis_x + p.y * axis_y + p.z * axis_z) / 1000 for axes of length 1000.
-FInt3 Transform(const FInt3& point, const FInt3& axis_x, const FInt3& axis_y, const FInt3& axis_z, const FInt3& trans) noexcept;
+FInt3 Transform(const FInt3& point, const FInt3& axis_x, const FInt3& axis_y, const FInt3& axis_z,
+                const FInt3& trans) noexcept;
 // The same with the point scaled by scale.x (thousandths); scale.y and scale.z are unused.
-FInt3 Transform(const FInt3& point, const FInt3& axis_x, const FInt3& axis_y, const FInt3& axis_z, const FInt3& trans,
-                const FInt3& scale) noexcept;
+FInt3 Transform(const FInt3& point, const FInt3& axis_x, const FInt3& axis_y, const FInt3& axis_z,
+                const FInt3& trans, const FInt3& scale) noexcept;
 // Axes: up, Cross(up, forward), forward.
 FInt3 Transform(const FInt3& point, const FInt3& forward, const FInt3& trans) noexcept;
 FInt3 Transform(const FInt3& point, const FInt3& forward, const FInt3& trans, const FInt3& scale) noexcept;
@@ -44,4 +45,4 @@ FInt3 Transform(const FInt3& point, const FInt3& forward, const FInt3& trans, co
 bool isPointInROI(const FInt3& Position, const FInt3& Direction, const FInt3& Point, int64_t CoreROIAngle,
                   int64_t MaxDistanceSqr, FMathAngleQueryInfo& QueryInfo) noexcept;
 
-} // namespace FIXEDMATH::FixedMath
+}  // namespace FIXEDMATH::FixedMath

@@ -8,15 +8,19 @@ namespace FIXEDMATH {
 namespace {
 
 void ConsoleSink(FMathLogLevel level, std::string_view message) {
-    if (level == FMathLogLevel::Assertion) OrlaxEngine::Debug::LogAssertion(message);
-    else OrlaxEngine::Debug::LogError(message);
+    if (level == FMathLogLevel::Assertion)
+        OrlaxEngine::Debug::LogAssertion(message);
+    else
+        OrlaxEngine::Debug::LogError(message);
 }
 
 std::atomic<FMathLogSink> g_sink{&ConsoleSink};
 
-} // namespace
+}  // namespace
 
-void SetFMathLogSink(FMathLogSink sink) noexcept { g_sink.store(sink ? sink : &ConsoleSink); }
+void SetFMathLogSink(FMathLogSink sink) noexcept {
+    g_sink.store(sink ? sink : &ConsoleSink);
+}
 
 namespace detail {
 
@@ -24,7 +28,9 @@ void LogAssert(bool condition, std::string_view message) {
     if (!condition) g_sink.load()(FMathLogLevel::Assertion, message);
 }
 
-void LogError(std::string_view message) { g_sink.load()(FMathLogLevel::Error, message); }
+void LogError(std::string_view message) {
+    g_sink.load()(FMathLogLevel::Error, message);
+}
 
-} // namespace detail
-} // namespace FIXEDMATH
+}  // namespace detail
+}  // namespace FIXEDMATH

@@ -17,6 +17,6 @@ void SetFMathLogSink(FMathLogSink sink) noexcept;
 namespace detail {
 void LogAssert(bool condition, std::string_view message);
 void LogError(std::string_view message);
-} // namespace detail
+}  // namespace detail
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

@@ -15,4 +15,4 @@ public:
     void Load(std::span<const uint32_t> array, uint16_t index);
 };
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

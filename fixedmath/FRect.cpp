@@ -45,32 +45,34 @@ std::string FormatRaw(int64_t v, std::string_view format) {
     const uint64_t mag = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
     const std::string sign = negative ? "-" : "";
     switch (kind) {
-    case 'G':
-        return std::to_string(v);
-    case 'D':
-        return sign + Padded(Digits(mag, 10, true), precision);
-    case 'F':
-    case 'N': {
-        const int decimals = precision < 0 ? 2 : precision;
-        std::string d = Digits(mag, 10, true);
-        if (kind == 'N') d = Grouped(d);
-        if (decimals > 0) d.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
-        return sign + d;
-    }
-    case 'X':
-        return Padded(Digits(static_cast<uint64_t>(v), 16, format[0] == 'X'), precision);
-    default:
-        throw FormatException("Format specifier was invalid: " + std::string(format));
+        case 'G':
+            return std::to_string(v);
+        case 'D':
+            return sign + Padded(Digits(mag, 10, true), precision);
+        case 'F':
+        case 'N': {
+            const int decimals = precision < 0 ? 2 : precision;
+            std::string d = Digits(mag, 10, true);
+            if (kind == 'N') d = Grouped(d);
+            if (decimals > 0) d.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
+            return sign + d;
+        }
+        case 'X':
+            return Padded(Digits(static_cast<uint64_t>(v), 16, format[0] == 'X'), precision);
+        default:
+            throw FormatException("Format specifier was invalid: " + std::string(format));
     }
 }
 
-} // namespace
+}  // namespace
 
-std::string FRect::ToString() const { return ToString("F2"); }
+std::string FRect::ToString() const {
+    return ToString("F2");
+}
 
 std::string FRect::ToString(std::string_view format) const {
-    return "(x:" + FormatRaw(m_XMin, format) + ", y:" + FormatRaw(m_YMin, format) + ", width:" + FormatRaw(m_Width, format) +
-           ", height:" + FormatRaw(m_Height, format) + ")";
+    return "(x:" + FormatRaw(m_XMin, format) + ", y:" + FormatRaw(m_YMin, format) +
+           ", width:" + FormatRaw(m_Width, format) + ", height:" + FormatRaw(m_Height, format) + ")";
 }
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

@@ -18,7 +18,9 @@ struct FRect {
     constexpr FRect() noexcept = default;
     constexpr FRect(int64_t left, int64_t top, int64_t width, int64_t height) noexcept
         : m_XMin(left), m_YMin(top), m_Width(width), m_Height(height) {}
-    constexpr void Set(int64_t left, int64_t top, int64_t width, int64_t height) noexcept { *this = FRect(left, top, width, height); }
+    constexpr void Set(int64_t left, int64_t top, int64_t width, int64_t height) noexcept {
+        *this = FRect(left, top, width, height);
+    }
     static constexpr FRect MinMaxRect(int64_t left, int64_t top, int64_t right, int64_t bottom) noexcept {
         return {left, top, detail::Sub(right, left), detail::Sub(bottom, top)};
     }
@@ -50,14 +52,28 @@ struct FRect {
     constexpr int64_t height() const noexcept { return m_Height; }
     constexpr void set_height(int64_t v) noexcept { m_Height = v; }
     constexpr FInt2 size() const noexcept { return {m_Width, m_Height}; }
-    constexpr void set_size(const FInt2& v) noexcept { m_Width = v.x; m_Height = v.y; }
+    constexpr void set_size(const FInt2& v) noexcept {
+        m_Width = v.x;
+        m_Height = v.y;
+    }
     constexpr FInt2 min() const noexcept { return {m_XMin, m_YMin}; }
-    constexpr void set_min(const FInt2& v) noexcept { set_xMin(v.x); set_yMin(v.y); }
+    constexpr void set_min(const FInt2& v) noexcept {
+        set_xMin(v.x);
+        set_yMin(v.y);
+    }
     constexpr FInt2 max() const noexcept { return {xMax(), yMax()}; }
-    constexpr void set_max(const FInt2& v) noexcept { set_xMax(v.x); set_yMax(v.y); }
+    constexpr void set_max(const FInt2& v) noexcept {
+        set_xMax(v.x);
+        set_yMax(v.y);
+    }
     constexpr FInt2 position() const noexcept { return {m_XMin, m_YMin}; }
-    constexpr void set_position(const FInt2& v) noexcept { m_XMin = v.x; m_YMin = v.y; }
-    constexpr FInt2 center() const noexcept { return {detail::Add(m_XMin, m_Width >> 1), detail::Add(m_YMin, m_Height >> 1)}; }
+    constexpr void set_position(const FInt2& v) noexcept {
+        m_XMin = v.x;
+        m_YMin = v.y;
+    }
+    constexpr FInt2 center() const noexcept {
+        return {detail::Add(m_XMin, m_Width >> 1), detail::Add(m_YMin, m_Height >> 1)};
+    }
     constexpr void set_center(const FInt2& v) noexcept {
         m_XMin = detail::Sub(v.x, m_Width >> 1);
         m_YMin = detail::Sub(v.y, m_Height >> 1);
@@ -67,7 +83,9 @@ struct FRect {
     constexpr bool Contains(const FInt2& p) const noexcept { return ContainsXY(p.x, p.y, false); }
     constexpr bool Contains(const FInt3& p) const noexcept { return ContainsXY(p.x, p.y, false); }
     // With allowInverse an axis of negative extent accepts xMax < px <= xMin.
-    constexpr bool Contains(const FInt3& p, bool allowInverse) const noexcept { return ContainsXY(p.x, p.y, allowInverse); }
+    constexpr bool Contains(const FInt3& p, bool allowInverse) const noexcept {
+        return ContainsXY(p.x, p.y, allowInverse);
+    }
 
     static constexpr FRect OrderMinMax(FRect r) noexcept {
         if (r.m_Width < 0) {
@@ -82,7 +100,8 @@ struct FRect {
     }
     // Strict overlap.
     constexpr bool Overlaps(const FRect& other) const noexcept {
-        return other.xMin() < xMax() && xMin() < other.xMax() && other.yMin() < yMax() && yMin() < other.yMax();
+        return other.xMin() < xMax() && xMin() < other.xMax() && other.yMin() < yMax() &&
+               yMin() < other.yMax();
     }
     constexpr bool Overlaps(const FRect& other, bool allowInverse) const noexcept {
         if (!allowInverse) return Overlaps(other);
@@ -93,7 +112,8 @@ struct FRect {
     constexpr bool Equals(const FRect& other) const noexcept { return *this == other; }
     constexpr int32_t GetHashCode() const noexcept {
         const auto h = [](int64_t v) { return FInt(v).GetHashCode(); };
-        return h(m_XMin) ^ static_cast<int32_t>(static_cast<uint32_t>(h(m_Width)) << 2) ^ (h(m_YMin) >> 2) ^ (h(m_Height) >> 1);
+        return h(m_XMin) ^ static_cast<int32_t>(static_cast<uint32_t>(h(m_Width)) << 2) ^ (h(m_YMin) >> 2) ^
+               (h(m_Height) >> 1);
     }
 
     // "(x:5.00, y:..., width:..., height:...)"
@@ -113,4 +133,4 @@ private:
     }
 };
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "fixedmath/Arith.h"
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FLookupTables.h"
-#include "fixedmath/Arith.h"
 
 namespace FIXEDMATH::FixedMath {
 
@@ -24,7 +24,7 @@ constexpr uint64_t Root(uint64_t v, int steps) noexcept {
         q <<= 1;
         r = (r << 2) | ((v >> top) & 3u);
         v <<= 2;
-        const uint64_t take = 0 - static_cast<uint64_t>(q < r); // branch-free: the step is unpredictable
+        const uint64_t take = 0 - static_cast<uint64_t>(q < r);  // branch-free: the step is unpredictable
         r -= (q + 1) & take;
         q += 2 & take;
     }
@@ -34,7 +34,9 @@ constexpr uint64_t Root(uint64_t v, int steps) noexcept {
 // The same floors at run time from the hardware root, which IEEE 754 rounds correctly on every
 // processor. Below 2^32 the rounded root never reaches the next integer (the gap to it is above
 // 2^-17, far wider than half a unit in the last place), so truncation is already exact.
-inline uint32_t Floor32(uint32_t v) noexcept { return static_cast<uint32_t>(__builtin_sqrt(static_cast<double>(v))); }
+inline uint32_t Floor32(uint32_t v) noexcept {
+    return static_cast<uint32_t>(__builtin_sqrt(static_cast<double>(v)));
+}
 
 // Above 2^52 neither the argument nor its root is exact in a double: the estimate is within one
 // of the floor, and one step each way makes it exact. r <= 2^32 - 1, so r * r cannot wrap.
@@ -42,23 +44,39 @@ inline uint64_t Floor64(uint64_t v) noexcept {
     if (v < (uint64_t{1} << 32)) return Floor32(static_cast<uint32_t>(v));
     uint64_t r = static_cast<uint64_t>(__builtin_sqrt(static_cast<double>(v)));
     if (r > 0xFFFFFFFFu) r = 0xFFFFFFFFu;
-    if (r * r > v) --r;
-    else if (r < 0xFFFFFFFFu && (r + 1) * (r + 1) <= v) ++r;
+    if (r * r > v)
+        --r;
+    else if (r < 0xFFFFFFFFu && (r + 1) * (r + 1) <= v)
+        ++r;
     return r;
 }
-} // namespace detail_sqrt
+}  // namespace detail_sqrt
 
 // Rounding division: nearest, halves away from zero, 0 for a zero divisor, -a for -1.
 // The 32-bit form takes exactly int32 operands, so mixed calls pick the 64-bit form.
 template <std::same_as<int32_t> T>
-constexpr int32_t Divide(T a, T b) noexcept { return detail::RoundDiv32(a, b); }
-constexpr int64_t Divide(int64_t a, int64_t b) noexcept { return detail::RoundDiv(a, b); }
-constexpr FInt Divide(FInt a, int64_t b) noexcept { return FInt(detail::RoundDiv(a.i, b)); }
-constexpr FInt Divide(FInt a, int64_t m, int64_t b) noexcept { return FInt(detail::RoundDiv(detail::Mul(a.i, m), b)); }
+constexpr int32_t Divide(T a, T b) noexcept {
+    return detail::RoundDiv32(a, b);
+}
+constexpr int64_t Divide(int64_t a, int64_t b) noexcept {
+    return detail::RoundDiv(a, b);
+}
+constexpr FInt Divide(FInt a, int64_t b) noexcept {
+    return FInt(detail::RoundDiv(a.i, b));
+}
+constexpr FInt Divide(FInt a, int64_t m, int64_t b) noexcept {
+    return FInt(detail::RoundDiv(detail::Mul(a.i, m), b));
+}
 
-constexpr int64_t Clamp(int64_t a, int64_t min, int64_t max) noexcept { return a < min ? min : (a > max ? max : a); }
-constexpr FInt Clamp(FInt a, FInt min, FInt max) noexcept { return FInt(Clamp(a.i, min.i, max.i)); }
-constexpr int64_t Max(int64_t a, int64_t b) noexcept { return a > b ? a : b; }
+constexpr int64_t Clamp(int64_t a, int64_t min, int64_t max) noexcept {
+    return a < min ? min : (a > max ? max : a);
+}
+constexpr FInt Clamp(FInt a, FInt min, FInt max) noexcept {
+    return FInt(Clamp(a.i, min.i, max.i));
+}
+constexpr int64_t Max(int64_t a, int64_t b) noexcept {
+    return a > b ? a : b;
+}
 
 // round(((dest - src) * nom + src * den) / den)
 template <std::same_as<int32_t> T>
@@ -81,7 +99,9 @@ constexpr int32_t CeilPowerOfTwo(int32_t x) noexcept {
     x |= x >> 16;
     return detail::Add32(x, 1);
 }
-constexpr bool IsPowerOfTwo(int32_t x) noexcept { return (x & detail::Sub32(x, 1)) == 0; }
+constexpr bool IsPowerOfTwo(int32_t x) noexcept {
+    return (x & detail::Sub32(x, 1)) == 0;
+}
 
 // Floor of the square root. Sqrt is exact below 2^62; above, the low 32 bits of the root.
 constexpr uint32_t Sqrt32(uint32_t v) noexcept {
@@ -114,12 +134,15 @@ inline void sincos(FFactor& s, FFactor& c, int64_t nom, int64_t den) noexcept {
     s = {FSinCosLUT::sin_table[index], FSinCosLUT::FACTOR};
     c = {FSinCosLUT::cos_table[index], FSinCosLUT::FACTOR};
 }
-inline void sincos(FFactor& s, FFactor& c, const FFactor& angle) noexcept { sincos(s, c, angle.nom, angle.den); }
+inline void sincos(FFactor& s, FFactor& c, const FFactor& angle) noexcept {
+    sincos(s, c, angle.nom, angle.den);
+}
 
 // The cosine is nom/den; ratios outside -1 ... 1 give pi or 0.
 inline FFactor acos(int64_t nom, int64_t den) noexcept {
-    int32_t i = detail::Add32(FAcosLUT::HALF_COUNT,
-                              detail::Narrow32(detail::RoundDiv(detail::Mul(nom, FAcosLUT::HALF_COUNT), den)));
+    int32_t i =
+        detail::Add32(FAcosLUT::HALF_COUNT,
+                      detail::Narrow32(detail::RoundDiv(detail::Mul(nom, FAcosLUT::HALF_COUNT), den)));
     if (i > FAcosLUT::COUNT) i = FAcosLUT::COUNT;
     if (i < 0) i = 0;
     return {FAcosLUT::table[i], 10000};
@@ -135,9 +158,11 @@ inline FFactor atan2(int32_t y, int32_t x) noexcept {
     const int64_t iy = detail::RoundDiv(127 * ay, m);
     const int32_t t = FAtan2LUT::table[FAtan2LUT::DIM * iy + ix];
     int32_t r;
-    if (x >= 0) r = y < 0 ? -t : t;
-    else r = y >= 0 ? 31416 - t : t - 31416;
+    if (x >= 0)
+        r = y < 0 ? -t : t;
+    else
+        r = y >= 0 ? 31416 - t : t - 31416;
     return {r, 10000};
 }
 
-} // namespace FIXEDMATH::FixedMath
+}  // namespace FIXEDMATH::FixedMath

@@ -28,4 +28,4 @@ concept FixedNumber = CustomSerializable<T> && requires(const T& cv) {
     { cv.type() } -> std::same_as<FIXED_NUMBER_TYPE>;
 };
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

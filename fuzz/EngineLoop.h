@@ -4,18 +4,19 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Clock.h"
-#include "engine/objects/Component.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Routine.h"
-#include "engine/objects/Zorvid.h"
 
 namespace fuzz {
 
 inline OrlaxEngine::ManualClock& TheClock() {
-    static auto* clock = new std::shared_ptr<OrlaxEngine::ManualClock>(std::make_shared<OrlaxEngine::ManualClock>());
+    static auto* clock =
+        new std::shared_ptr<OrlaxEngine::ManualClock>(std::make_shared<OrlaxEngine::ManualClock>());
     return **clock;
 }
 

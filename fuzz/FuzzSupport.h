@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the harnesses: a scratch folder per process, file writing, a quiet console and
 // the check that fails a run when a property does not hold.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <unistd.h>
 
 #include "engine/runtime/Debug.h"
 
@@ -61,6 +62,8 @@ inline std::pair<std::string_view, std::string_view> SplitAtNul(const std::uint8
 }
 
 // The console stays silent: damaged input is expected to produce error lines by the million.
-inline void Quiet() { OrlaxEngine::Debug::SetEcho(false); }
+inline void Quiet() {
+    OrlaxEngine::Debug::SetEcho(false);
+}
 
 }  // namespace fuzz

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "core/reflection/Format.h"
-#include "core/xml/IXmlElement.h"
 #include "core/reflection/NumberText.h"
+#include "core/xml/IXmlElement.h"
 
 namespace fuzz {
 

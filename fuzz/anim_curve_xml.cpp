@@ -7,8 +7,8 @@
 
 #include "FuzzSupport.h"
 #include "XmlRecord.h"
-#include "platform/XmlDocument.h"
 #include "devtools/editor/SerializableAnimCurve.h"
+#include "platform/XmlDocument.h"
 
 using Orvane::Platform::XmlDocument;
 using Tools::SerializableAnimCurve;

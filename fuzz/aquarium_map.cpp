@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.h"
 #include "XmlRecord.h"
-#include "platform/XmlDocument.h"
 #include "devtools/aquaeditor/EntityData.h"
+#include "platform/XmlDocument.h"
 
 using namespace Tools::AquaEditor;
 using Orvane::Platform::XmlDocument;
@@ -20,11 +20,16 @@ namespace {
 
 std::shared_ptr<EntityData> Make(std::uint8_t kind) {
     switch (kind % 5) {
-        case 1: return std::make_shared<BuildingData>();
-        case 2: return std::make_shared<ColliderData>();
-        case 3: return std::make_shared<FishPathData>();
-        case 4: return std::make_shared<WaypointData>();
-        default: return std::make_shared<EntityData>();
+        case 1:
+            return std::make_shared<BuildingData>();
+        case 2:
+            return std::make_shared<ColliderData>();
+        case 3:
+            return std::make_shared<FishPathData>();
+        case 4:
+            return std::make_shared<WaypointData>();
+        default:
+            return std::make_shared<EntityData>();
     }
 }
 

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string again = EncodeFrame(*reply);
         FrameFilter back(kMaxFrame);
         fuzz::Check(back.Input(reinterpret_cast<const std::uint8_t*>(again.data()), again.size()) ==
-                            FrameFilter::Result::Ok,
+                        FrameFilter::Result::Ok,
                     "a framed reply does not frame back");
     }
     return 0;

@@ -17,8 +17,9 @@ namespace {
 
 const std::vector<AssetType>& Types() {
     static const std::vector<AssetType> types{
-        AssetType::Of<Object>(),        AssetType::Of<TextAsset>(),     AssetType::Of<Texture2D>(),
-        AssetType::Of<Sprite>(),        AssetType::Of<Material>(),      AssetType::Of<AudioClip>(),
+        AssetType::Of<Object>(),        AssetType::Of<TextAsset>(),
+        AssetType::Of<Texture2D>(),     AssetType::Of<Sprite>(),
+        AssetType::Of<Material>(),      AssetType::Of<AudioClip>(),
         AssetType::Of<AnimationClip>(), AssetType::Of<RuntimeAnimatorController>(),
         AssetType::Of<AudioMixer>(),    AssetType::Of<ShaderVariantCollection>(),
         AssetType::Of<Moldel>()};

@@ -94,7 +94,8 @@ int32_t Narrow(int32_t, const void* input, int32_t length, void* output, int32_t
     if (!output) return length;
     if (size < length) return -1;
     const auto* in = static_cast<const uint16_t*>(input);
-    for (int32_t i = 0; i < length; ++i) static_cast<char*>(output)[i] = static_cast<char>(in[i] < 0x100 ? in[i] : '?');
+    for (int32_t i = 0; i < length; ++i)
+        static_cast<char*>(output)[i] = static_cast<char>(in[i] < 0x100 ? in[i] : '?');
     return length;
 }
 int32_t Widen(int32_t, const void* input, int32_t length, void* output, int32_t size) {

@@ -12,9 +12,9 @@
 #include "FuzzSupport.h"
 #include "MessageIds.h"
 #include "net/LuaThriftReceiver.h"
-#include "net/ThriftReceiver.h"
-#include "net/TCPSession.h"
 #include "net/SessionSocket.h"
+#include "net/TCPSession.h"
+#include "net/ThriftReceiver.h"
 #include "protocol/TBase.h"
 
 namespace {
@@ -97,7 +97,9 @@ public:
     ~FuzzSession() override { wire.AbortAll(); }
 
 protected:
-    std::unique_ptr<detail::SessionSocket> CreateSocket(bool) override { return std::make_unique<ScriptedSocket>(wire); }
+    std::unique_ptr<detail::SessionSocket> CreateSocket(bool) override {
+        return std::make_unique<ScriptedSocket>(wire);
+    }
 };
 
 FuzzSession* g_session = nullptr;  // the one in use
@@ -116,7 +118,8 @@ bool Update(FuzzSession& s, std::string& failure) {
 
 // Feeds the stream in pieces of the given sizes (the last repeats); returns the events and
 // the failure text, if any.
-std::vector<std::string> Run(std::string_view stream, const std::vector<std::size_t>& pieces, std::string& failure) {
+std::vector<std::string> Run(std::string_view stream, const std::vector<std::size_t>& pieces,
+                             std::string& failure) {
     FuzzSession& s = *g_session;
     s.events.clear();
     s.frames.clear();
@@ -184,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Fail("pieces of a stream give other frames than the whole stream: [" + wholeFailure + "] [" +
                    pieceFailure + "]");
     }
-    fuzz::Check(wholeFailure.empty() == pieceFailure.empty(), "pieces of a stream fail differently: [" +
-                                                                  wholeFailure + "] [" + pieceFailure + "]");
+    fuzz::Check(wholeFailure.empty() == pieceFailure.empty(),
+                "pieces of a stream fail differently: [" + wholeFailure + "] [" + pieceFailure + "]");
     return 0;
 }

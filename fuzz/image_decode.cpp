@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     std::int64_t(texture.width) * texture.height <= Texture2D::DecodePixelLimit(),
                 "an accepted image past the limits");
     const std::vector<OrlaxEngine::Color32> pixels = texture.GetPixels32();
-    fuzz::Check(pixels.size() == static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height),
-                "an accepted image without one pixel per place");
+    fuzz::Check(
+        pixels.size() == static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height),
+        "an accepted image without one pixel per place");
 
     // A few bytes can claim an image at the full limit; the round trip's copies of one that big
     // would pass the fuzzer's memory cap.
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(!png.empty(), "an accepted image does not encode");
     Texture2D again(2, 2);
     fuzz::Check(again.LoadImage(png), "the re-encoded image does not decode");
-    fuzz::Check(again.width == texture.width && again.height == texture.height, "the re-encoded image changed size");
+    fuzz::Check(again.width == texture.width && again.height == texture.height,
+                "the re-encoded image changed size");
     fuzz::Check(again.GetPixels32() == pixels, "the re-encoded image changed pixels");
     return 0;
 }

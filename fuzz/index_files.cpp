@@ -53,13 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [name, info] : fsys.AssetInfoMap()) {
         if (!info->realPath) continue;
         const fs::path real = fs::path(*info->realPath).lexically_normal();
-        fuzz::Check(real.string().starts_with(rootText) && real.lexically_relative(root).begin()->string() != "..",
-                    "an asset maps outside the data folder: " + name);
+        fuzz::Check(
+            real.string().starts_with(rootText) && real.lexically_relative(root).begin()->string() != "..",
+            "an asset maps outside the data folder: " + name);
     }
     for (const auto& [name, bundle] : fsys.BundleInfoMap()) {
         fuzz::Check(newest.Contains(name), "a bundle record for an unlisted name: " + name);
         if (const BundleList* deps = fsys.GetBundleDependencies(name))
-            for (const auto& dep : *deps) fuzz::Check(dep && newest.Contains(dep->path), "a dependency on an unlisted bundle");
+            for (const auto& dep : *deps)
+                fuzz::Check(dep && newest.Contains(dep->path), "a dependency on an unlisted bundle");
     }
     return 0;
 }

@@ -15,7 +15,8 @@ using Orvane::Network::InflateException;
 namespace {
 
 // zlib's raw inflation up to the end of the stream; nullopt for a corrupt or truncated one.
-std::optional<std::vector<std::uint8_t>> Reference(const std::uint8_t* data, std::size_t size, std::size_t limit) {
+std::optional<std::vector<std::uint8_t>> Reference(const std::uint8_t* data, std::size_t size,
+                                                   std::size_t limit) {
     z_stream z{};
     if (inflateInit2(&z, -15) != Z_OK) return std::nullopt;
     std::vector<std::uint8_t> out(limit + 1);

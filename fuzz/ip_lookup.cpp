@@ -87,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OrlaxEngine::Zorvid* go = OrlaxEngine::Zorvid::Create("ip");
     go->AddComponent<IPHelper>();
     // The lookup is over once the player runs no routine (the helper's are the only ones).
-    fuzz::Check(StepUntil([] { return fuzz::ThePlayer().routines().Count() == 0; }), "the lookup never ended");
-    fuzz::Check(g_server->RequestCount("/ip") == 1 && IPHelper::currentIp == echo, "the echo was not kept as it came");
+    fuzz::Check(StepUntil([] { return fuzz::ThePlayer().routines().Count() == 0; }),
+                "the lookup never ended");
+    fuzz::Check(g_server->RequestCount("/ip") == 1 && IPHelper::currentIp == echo,
+                "the echo was not kept as it came");
     echo.erase(std::remove(echo.begin(), echo.end(), '\n'), echo.end());
     if (!IPHelper::currentIp.empty()) {
         const bool posted = [] {

@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();
     const fs::path data = fuzz::UseScratchDataFolder();
     OrlaxEngine::AssetBundleBuilder sarvik;
-    sarvik.Add("assets/_luabuild/sarvik" + LuaScriptMgr::GetX86orX64Folder() + "/sarvik/lua/start.bytes", "return 1");
+    sarvik.Add("assets/_luabuild/sarvik" + LuaScriptMgr::GetX86orX64Folder() + "/sarvik/lua/start.bytes",
+               "return 1");
     fs::create_directories(data / "bundles");
-    fuzz::Check(sarvik.WriteFile((data / "bundles" / "b_sarvik.bundle").string(), LuaScriptMgr::BUNDLE_OFFSET),
-                "cannot write the start-up bundle");
+    fuzz::Check(
+        sarvik.WriteFile((data / "bundles" / "b_sarvik.bundle").string(), LuaScriptMgr::BUNDLE_OFFSET),
+        "cannot write the start-up bundle");
     return 0;
 }
 
@@ -31,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& [key, info] : LuaScriptMgr::pathAssetMap()) {
         const auto bytes = LuaScriptMgr::LoadLuaFromBundle(key);
-        fuzz::Check(bytes && bytes == info.ab->LoadBytes(info.inBundlePath), "a mapped script reads otherwise: " + key);
+        fuzz::Check(bytes && bytes == info.ab->LoadBytes(info.inBundlePath),
+                    "a mapped script reads otherwise: " + key);
     }
     LuaLoader loader;
     for (const char* name : {"Main", "Main.lua", "", ".lua", "../Main"}) (void)loader.ReadFile(name);

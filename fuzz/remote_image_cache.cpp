@@ -26,7 +26,8 @@ void CheckStamped(const Texture2D& image, std::string_view url) {
     fuzz::Check(*read == url, "the written address reads back different");
     Texture2D again(2, 2);
     fuzz::Check(again.LoadImage(file), "a stamped image does not decode");
-    fuzz::Check(again.width == image.width && again.height == image.height && again.GetPixels32() == image.GetPixels32(),
+    fuzz::Check(again.width == image.width && again.height == image.height &&
+                    again.GetPixels32() == image.GetPixels32(),
                 "the stamp changed the image");
 }
 
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     OrlaxEngine::Texture2D::SetDecodePixelLimit(std::int64_t(1) << 22);
     small = std::make_unique<Texture2D>(3, 2);
     for (std::uint8_t y = 0; y < 2; ++y)
-        for (std::uint8_t x = 0; x < 3; ++x) small->SetPixelAt(x, y, OrlaxEngine::Color32(40 * x, 90 * y, 7, 200));
+        for (std::uint8_t x = 0; x < 3; ++x)
+            small->SetPixelAt(x, y, OrlaxEngine::Color32(40 * x, 90 * y, 7, 200));
     return 0;
 }
 

@@ -1,11 +1,12 @@
 // Writes one seed per registered message id into the folder given: the id as two big-endian
 // bytes, then the message's default encoding (what a server sends for an empty message), or a bare
 // end of structure for a message whose required records cannot be left empty.
+#include <thrift/Thrift.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thrift/Thrift.h>
 
 #include "MessageIds.h"
 #include "protocol/MsgCodec.h"

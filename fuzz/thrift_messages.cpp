@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Fail(std::string("a re-encoded message does not decode: ") + e.what());
     }
     fuzz::Check(MsgCodec::Encode(*again) == first, "encode, decode, encode changed the bytes");
-    fuzz::Check(again->ToString() == msg->ToString(), "a decoded message reads differently after a round trip");
+    fuzz::Check(again->ToString() == msg->ToString(),
+                "a decoded message reads differently after a round trip");
     return 0;
 }

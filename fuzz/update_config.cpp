@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (bool obb : {false, true}) {
         const auto parsed = PlatformUpdateConfig::CreateFromConfig(obb);
         if (!parsed) continue;
-        for (const std::string* value : {&parsed->Resource_Update_RemoteIP, &parsed->Resource_Update_RemoteRoot}) {
+        for (const std::string* value :
+             {&parsed->Resource_Update_RemoteIP, &parsed->Resource_Update_RemoteRoot}) {
             fuzz::Check(!value->empty(), "an accepted configuration without a server address or root");
             fuzz::Check(value->find('"') == std::string::npos, "a server address kept its quotes");
         }

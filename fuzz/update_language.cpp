@@ -19,7 +19,7 @@ constexpr const char* kPackaged =
 
 // The updater reports this right after it has loaded its texts.
 std::atomic<bool> g_textsLoaded{false};
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Quiet();

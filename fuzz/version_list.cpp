@@ -15,12 +15,14 @@ bool Inside(const fs::path& root, std::string_view name) {
     if (!joined) return false;
     const fs::path normal = fs::path(*joined).lexically_normal();
     const fs::path rel = normal.lexically_relative(root);
-    return !rel.empty() && *rel.begin() != ".." && *rel.begin() != "." && normal.string().starts_with(root.string() + "/");
+    return !rel.empty() && *rel.begin() != ".." && *rel.begin() != "." &&
+           normal.string().starts_with(root.string() + "/");
 }
 
 bool Same(const FileVersion& a, const FileVersion& b) {
-    return a.name() == b.name() && a.md5() == b.md5() && a.size() == b.size() && a.extension() == b.extension() &&
-           a.isInDLC() == b.isInDLC() && (!a.isInDLC() || a.belongDLC() == b.belongDLC());
+    return a.name() == b.name() && a.md5() == b.md5() && a.size() == b.size() &&
+           a.extension() == b.extension() && a.isInDLC() == b.isInDLC() &&
+           (!a.isInDLC() || a.belongDLC() == b.belongDLC());
 }
 
 }  // namespace
@@ -83,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < parsed.Count(); ++i) {
             fuzz::Check(Inside(root, parsed[i].name()),
                         "a listed name leads outside the data folder: " + std::string(parsed[i].name()));
-            fuzz::Check(Same(parsed[i], back[i]), "a whole-text list reads back otherwise: " + parsed[i].ToString());
+            fuzz::Check(Same(parsed[i], back[i]),
+                        "a whole-text list reads back otherwise: " + parsed[i].ToString());
         }
     }
     return 0;

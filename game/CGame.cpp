@@ -1,16 +1,16 @@
 #include "game/CGame.h"
 
-#include "presentation/audio/AudioManager.h"
-#include "core/settings/CGameSetting.h"
-#include "core/statemachine/E_Game_State.h"
 #include "core/events/FrameworkNotis.h"
 #include "core/events/Notification.h"
-#include "presentation/effects/SfxManager.h"
+#include "core/settings/CGameSetting.h"
+#include "core/statemachine/E_Game_State.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 #include "game/CGameStateGame.h"
 #include "game/CGameStateInitialize.h"
+#include "presentation/audio/AudioManager.h"
+#include "presentation/effects/SfxManager.h"
 #include "script/LuaScriptMgr.h"
 #include "script/binding/LuaFunction.h"
 #include "script/binding/LuaTable.h"
@@ -107,9 +107,15 @@ void CGame::CheckAndDownloadDLC() {
     if (state && state->GetTable("_G", false)) CallIfSet(m_LuaFunc_CheckAndDownloadDLC);
 }
 
-void CGame::OnDLCComplete(Framework::Noti::INotification&) { CallIfSet(m_LuaFunc_OnDLCComplete); }
-void CGame::OnDLCFailed(Framework::Noti::INotification&) { CallIfSet(m_LuaFunc_OnDLCFailed); }
-void CGame::OnDLCInterrupted(Framework::Noti::INotification&) { CallIfSet(m_LuaFunc_OnDLCInterrupted); }
+void CGame::OnDLCComplete(Framework::Noti::INotification&) {
+    CallIfSet(m_LuaFunc_OnDLCComplete);
+}
+void CGame::OnDLCFailed(Framework::Noti::INotification&) {
+    CallIfSet(m_LuaFunc_OnDLCFailed);
+}
+void CGame::OnDLCInterrupted(Framework::Noti::INotification&) {
+    CallIfSet(m_LuaFunc_OnDLCInterrupted);
+}
 
 void CGame::OnDLCProgress(Framework::Noti::INotification& noti) {
     using Progress = Framework::Noti::Notification<std::string, float, std::string, float, int, int>;

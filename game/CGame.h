@@ -6,13 +6,13 @@
 #include <memory>
 #include <string_view>
 
-#include "fixedmath/FFactor.h"
-#include "core/reflection/ITuple.h"
-#include "core/util/LazySingleton.h"
 #include "core/events/NotiCenter.h"
+#include "core/reflection/ITuple.h"
 #include "core/statemachine/StateMachine.h"
-#include "engine/rendering/Camera.h"
+#include "core/util/LazySingleton.h"
 #include "engine/objects/Ref.h"
+#include "engine/rendering/Camera.h"
+#include "fixedmath/FFactor.h"
 
 namespace Framework::Audio {
 class AudioManager;
@@ -52,7 +52,8 @@ public:
     void LateTick(float deltaTime);
     void FixedTick();
     // Re-entering the current state is allowed.
-    void ChangeState(std::string_view stateName, const Framework::Utils::NonOrlax::TupleRef& enterParam = nullptr);
+    void ChangeState(std::string_view stateName,
+                     const Framework::Utils::NonOrlax::TupleRef& enterParam = nullptr);
 
     // Effects' time scale in thousandths: 1500 makes deltaTimeScale 1.5.
     int scaleLevel() const { return m_scaleLevel; }

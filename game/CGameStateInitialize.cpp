@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/util/CoroutineProxy.h"
 #include "core/events/GameEventManager.h"
 #include "core/logging/InternalGA.h"
 #include "core/reflection/NumberText.h"
+#include "core/util/CoroutineProxy.h"
+#include "datapool/DataPoolProxy.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Moldel.h"
 #include "engine/runtime/Time.h"
@@ -15,7 +16,6 @@
 #include "resources/AssetManager.h"
 #include "resources/CAssetPathConsts.h"
 #include "resources/FileSystem.h"
-#include "datapool/DataPoolProxy.h"
 
 namespace Gameplay {
 
@@ -32,7 +32,8 @@ std::string PanelText(int32_t row) {
 }
 
 void Track(std::string_view key) {
-    QVSDK::InternalGA::GATrack(key, Framework::NumberToString(OrlaxEngine::Time::realtimeSinceStartup(), true));
+    QVSDK::InternalGA::GATrack(key,
+                               Framework::NumberToString(OrlaxEngine::Time::realtimeSinceStartup(), true));
 }
 
 }  // namespace
@@ -42,7 +43,8 @@ CGameStateInitialize::CGameStateInitialize(Framework::SM::StateMachine& machine,
     : CGameState(machine, instParams),
       preloadBundles{"bundles/b_shader." + std::string(Framework::FileSys::FileSystem::BUNDLE_EXTENSION)} {}
 
-void CGameStateInitialize::Enter(Framework::Utils::NonOrlax::ITuple* enterParams, std::string_view preStateName) {
+void CGameStateInitialize::Enter(Framework::Utils::NonOrlax::ITuple* enterParams,
+                                 std::string_view preStateName) {
     CGameState::Enter(enterParams, preStateName);
     m_loadingCoroutine = CoroutineProxy::Instance()->StartCoroutine(DoLoad());
 }
@@ -69,7 +71,8 @@ void CGameStateInitialize::Range(float base, float dest) {
 Routine CGameStateInitialize::DoLoad() {
     Track("Internal_gameinit_start");
     requests.clear();
-    for (const std::string& bundle : preloadBundles) requests.push_back(AssetManager::Instance().LoadBundleAsync(bundle));
+    for (const std::string& bundle : preloadBundles)
+        requests.push_back(AssetManager::Instance().LoadBundleAsync(bundle));
     Range(0, 0.25f);
     requestTotal = static_cast<int>(requests.size());
     requestFinishedCount = 0;
@@ -91,7 +94,8 @@ Routine CGameStateInitialize::DoLoad() {
     if (!countText) throw std::runtime_error("cannot load " + countPath);
     const int32_t n = Framework::ParseInteger<int32_t>(countText->text());
     for (int32_t i = 0; i < n; ++i) {
-        const std::string path = std::string(SVC_FOLDER) + "OrvaneShadersSVC_" + std::to_string(i) + ".shadervariants";
+        const std::string path =
+            std::string(SVC_FOLDER) + "OrvaneShadersSVC_" + std::to_string(i) + ".shadervariants";
         auto request = AssetManager::Instance().LoadAsset<OrlaxEngine::ShaderVariantCollection>(path);
         auto collection = request ? request->GetAsset<OrlaxEngine::ShaderVariantCollection>() : nullptr;
         (void)collection;
@@ -109,7 +113,8 @@ Routine CGameStateInitialize::DoLoad() {
     requestTotal = static_cast<int>(requests.size());
     requestFinishedCount = 0;
     requestLable = PanelText(142);
-    GameEventManager::Instance().SendEventImmediately("LOAD_STATE_PANELS", {Framework::Value("INITIALIZE"), Framework::Value(false)});
+    GameEventManager::Instance().SendEventImmediately(
+        "LOAD_STATE_PANELS", {Framework::Value("INITIALIZE"), Framework::Value(false)});
     co_yield nullptr;
 
     co_await CheckRequests();
@@ -134,7 +139,8 @@ Routine CGameStateInitialize::CheckRequests() {
                 fraction += request->progress() / static_cast<float>(requestTotal);
             }
         }
-        ShowProgress(requestProgressBase + std::clamp(fraction, 0.0f, 1.0f) * (requestProgressDest - requestProgressBase));
+        ShowProgress(requestProgressBase +
+                     std::clamp(fraction, 0.0f, 1.0f) * (requestProgressDest - requestProgressBase));
         co_yield nullptr;
     }
 }

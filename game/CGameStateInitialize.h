@@ -19,7 +19,8 @@ public:
     static constexpr std::string_view SVC_FOLDER = "Assets/OrvaneUrpGraphics/ShaderVariantsCollection/";
     static constexpr std::string_view SVC_COUNT_FILE = "OrvaneShadersSVCNumber.txt";
 
-    CGameStateInitialize(Framework::SM::StateMachine& machine, Framework::Utils::NonOrlax::ITuple* instParams);
+    CGameStateInitialize(Framework::SM::StateMachine& machine,
+                         Framework::Utils::NonOrlax::ITuple* instParams);
 
     std::string_view Name() const override { return E_Game_State::INITIALIZE; }
     void Dispose() override {}

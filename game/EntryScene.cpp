@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/rendering/Camera.h"
 #include "engine/objects/SceneManager.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIText.h"
-#include "engine/objects/Zorvid.h"
 #include "game/GP_Consts.h"
 #include "game/GameRoot.h"
 #include "game/GameUpdater.h"

@@ -14,7 +14,8 @@ std::optional<std::string> GP_Consts::Get_SCENE_NAME(int32_t ID) {
                 DataPoolVariable row = table->IndexOf(i);
                 const int32_t key = row.MemberOf("templateID").ToInterger();
                 if (!dict.emplace(key, row.MemberOf("battleScene").ToString()).second)
-                    throw std::invalid_argument("global_scene: templateID " + std::to_string(key) + " is listed twice");
+                    throw std::invalid_argument("global_scene: templateID " + std::to_string(key) +
+                                                " is listed twice");
             }
         }
     }

@@ -7,63 +7,63 @@
 #include <string_view>
 #include <vector>
 
+#include "core/events/GameEventManager.h"
+#include "core/extensions/ResolutionFitter.h"
+#include "core/extensions/SceneEx.h"
+#include "core/logging/InternalGA.h"
+#include "core/reflection/NumberText.h"
+#include "core/settings/GP_Prefs.h"
+#include "core/settings/GameVersion.h"
+#include "core/util/NativeUtil.h"
+#include "core/util/TavrinManager.h"
+#include "core/util/TavrinUtil.h"
+#include "core/xml/CDataHelper.h"
+#include "datapool/DataPoolProxy.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Screen.h"
+#include "engine/runtime/Time.h"
+#include "game/CGame.h"
+#include "game/GP_Consts.h"
+#include "game/GameUpdater.h"
+#include "game/detail/ValueConvert.h"
 #include "gameplay/bind/GameplayBindings.h"
 #include "gameplay/bind/TemplateComponents.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "gameplay/pool/ScriptPools.h"
 #include "graphics/PostProcessFeatures.h"
 #include "graphics/ScreenUtility.h"
+#include "graphics/bind/GraphicsBindings.h"
+#include "net/NetworkManager.h"
 #include "presentation/animation/AnimationBindings.h"
 #include "presentation/animation/AnimationComponents.h"
 #include "presentation/audio/AudioComponents.h"
 #include "presentation/audio/AudioPlayer.h"
 #include "presentation/audio/AudioScriptServices.h"
-#include "graphics/bind/GraphicsBindings.h"
 #include "presentation/effects/ParticleHelpers.h"
-#include "presentation/lists/ListBindings.h"
 #include "presentation/layout/LayoutBindings.h"
-#include "presentation/text/TextBindings.h"
-#include "presentation/visual/VisualBindings.h"
+#include "presentation/lists/ListBindings.h"
 #include "presentation/remote/RemoteBindings.h"
 #include "presentation/scene/SceneBindings.h"
 #include "presentation/scene/SceneMan.h"
+#include "presentation/text/TextBindings.h"
+#include "presentation/visual/VisualBindings.h"
 #include "presentation/widgets/SmallComponents.h"
 #include "presentation/widgets/WidgetBindings.h"
-#include "core/xml/CDataHelper.h"
-#include "core/settings/GP_Prefs.h"
-#include "core/events/GameEventManager.h"
-#include "core/settings/GameVersion.h"
-#include "core/logging/InternalGA.h"
-#include "core/util/NativeUtil.h"
-#include "core/reflection/NumberText.h"
-#include "core/extensions/ResolutionFitter.h"
-#include "core/extensions/SceneEx.h"
-#include "core/util/TavrinManager.h"
-#include "core/util/TavrinUtil.h"
-#include "tools/Tools.h"
-#include "tools/debug/SceneTestComponents.h"
-#include "tools/debug/ServerTimerDisplay.h"
-#include "engine/runtime/Application.h"
-#include "engine/rendering/Camera.h"
-#include "engine/runtime/Screen.h"
-#include "engine/runtime/Time.h"
-#include "engine/objects/Zorvid.h"
-#include "game/CGame.h"
-#include "game/GameUpdater.h"
-#include "game/GP_Consts.h"
-#include "game/detail/ValueConvert.h"
-#include "net/NetworkManager.h"
 #include "resources/CFileSystem.h"
 #include "resources/CTextLoader.h"
 #include "resources/DownloadManager.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
-#include "datapool/DataPoolProxy.h"
 #include "script/LuaAssetHelper.h"
 #include "script/LuaScriptMgr.h"
 #include "scriptapi/ScriptApi.h"
 #include "scriptapi/UtilServices.h"
 #include "sdk/SdkHost.h"
+#include "tools/Tools.h"
+#include "tools/debug/SceneTestComponents.h"
+#include "tools/debug/ServerTimerDisplay.h"
 
 using Framework::FileSys::FileSystem;
 using Framework::Utils::OrlaxEx::ResolutionFitter;
@@ -80,11 +80,17 @@ constexpr std::string_view CHECK_DLC_MARKS = "CHECK_DLC_MARKS_BY_STAGE_ID";
 constexpr std::string_view REPAIR_RES = "REPAIR_RES_CONFIRMED";
 constexpr std::string_view CATCH_UP_DLC = "OnCatchUpDLCConfirmed";
 
-std::string Now() { return Framework::NumberToString(OrlaxEngine::Time::realtimeSinceStartup(), true); }
+std::string Now() {
+    return Framework::NumberToString(OrlaxEngine::Time::realtimeSinceStartup(), true);
+}
 
-void Track(std::string_view key, std::string_view message) { QVSDK::InternalGA::GATrack(key, message); }
+void Track(std::string_view key, std::string_view message) {
+    QVSDK::InternalGA::GATrack(key, message);
+}
 
-const char* BoolText(bool v) { return Framework::BooleanToString(v); }
+const char* BoolText(bool v) {
+    return Framework::BooleanToString(v);
+}
 
 Zorvid* FindRequired(std::string_view name) {
     Zorvid* go = Zorvid::Find(name);
@@ -96,7 +102,8 @@ std::vector<std::string> SplitKeepEmpty(std::string_view text, char separator) {
     std::vector<std::string> fields;
     for (std::size_t start = 0;;) {
         const std::size_t at = text.find(separator, start);
-        fields.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        fields.emplace_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return fields;
         start = at + 1;
     }
@@ -118,7 +125,8 @@ void InstallScriptServices() {
         return OrlaxEngine::Vector2(static_cast<float>(w), static_cast<float>(h));
     };
     services.display.FitScreenAspect = [](int width, int height, int maxWidth, int maxHeight) {
-        const auto [w, h] = Orvane::Graphics::Resolution::ScreenUtility::FitScreenAspect(width, height, maxWidth, maxHeight);
+        const auto [w, h] =
+            Orvane::Graphics::Resolution::ScreenUtility::FitScreenAspect(width, height, maxWidth, maxHeight);
         return OrlaxEngine::Vector2(static_cast<float>(w), static_cast<float>(h));
     };
     services.display.ShowSplash = [] {
@@ -286,8 +294,8 @@ Routine GameRoot::DoStart() {
 void GameRoot::InitVersion() {
     try {
         std::string error;
-        const std::string text =
-            Framework::FileSys::FileHelper::ReadAllText(std::string(FileSystem::APP_BRANCH_FILEPATH), error, true);
+        const std::string text = Framework::FileSys::FileHelper::ReadAllText(
+            std::string(FileSystem::APP_BRANCH_FILEPATH), error, true);
         if (!error.empty()) {
             GameVersion::CurrentVersion = "Global";
             GameVersion::SubVersion = "UNKNOWN";
@@ -322,7 +330,8 @@ void GameRoot::OnCheckDLCMarksByStageID(const Framework::ValueArray& param) {
                 marked |= Framework::FileSys::CFileSystem::MarkDLC(row.MemberOf("dlc_name").ToString());
         }
         if (markFirst && rows > 0)
-            marked |= Framework::FileSys::CFileSystem::MarkDLC(table->IndexOf(0).MemberOf("dlc_name").ToString());
+            marked |=
+                Framework::FileSys::CFileSystem::MarkDLC(table->IndexOf(0).MemberOf("dlc_name").ToString());
     }
     if (!marked) {
         events.SendEventImmediately("DLC_STATES_READY");
@@ -331,7 +340,8 @@ void GameRoot::OnCheckDLCMarksByStageID(const Framework::ValueArray& param) {
     std::string message;
     if (auto text = DataPoolProxy::Instance().FindByKey(E_DATA_POOL::MAIN, "common_language", 147))
         message = text->MemberOf("t_panellanguage").ToString();
-    events.SendEvent("UI_MESSAGEBOX", {Framework::Value(message), Framework::Value(1), Framework::Value(CATCH_UP_DLC)});
+    events.SendEvent("UI_MESSAGEBOX",
+                     {Framework::Value(message), Framework::Value(1), Framework::Value(CATCH_UP_DLC)});
 }
 
 void GameRoot::OnRepairResConfirmed(const Framework::ValueArray&) {
@@ -345,7 +355,9 @@ void GameRoot::OnRepairResConfirmed(const Framework::ValueArray&) {
     NativeUtil::RestartApp(0);
 }
 
-void GameRoot::OnCatchUpDLCConfirmed(const Framework::ValueArray&) { NativeUtil::RestartApp(0); }
+void GameRoot::OnCatchUpDLCConfirmed(const Framework::ValueArray&) {
+    NativeUtil::RestartApp(0);
+}
 
 void GameRoot::GA_LogCallback(const std::string& condition, const std::string& stackTrace,
                               OrlaxEngine::LogType type) {
@@ -358,9 +370,13 @@ void GameRoot::OnLowMemory() {
     // is left to unload here.
 }
 
-void GameRoot::DelayRequestTrackingAuthorization() { NativeUtil::RequestTrackingAuthorizationWithCompletionHandler_IOS(); }
+void GameRoot::DelayRequestTrackingAuthorization() {
+    NativeUtil::RequestTrackingAuthorizationWithCompletionHandler_IOS();
+}
 
-void GameRoot::PrepareDesktop() { Framework::Audio::AudioPlayer::DebugLog = LogAudio; }
+void GameRoot::PrepareDesktop() {
+    Framework::Audio::AudioPlayer::DebugLog = LogAudio;
+}
 
 void GameRoot::Update() {
     if (!m_inited) return;
@@ -386,12 +402,14 @@ void GameRoot::FixedUpdate() {
 
 void GameRoot::OnApplicationPause(bool pauseStatus) {
     Debug::Log(std::string("Game Root OnApplicationPause:") + BoolText(pauseStatus));
-    GameEventManager::Instance().SendEventImmediately("ON_APPLICATION_PAUSE", {Framework::Value(pauseStatus)});
+    GameEventManager::Instance().SendEventImmediately("ON_APPLICATION_PAUSE",
+                                                      {Framework::Value(pauseStatus)});
 }
 
 void GameRoot::OnApplicationFocus(bool focusStatus) {
     Debug::Log(std::string("Game Root OnApplicationFocus:") + BoolText(focusStatus));
-    GameEventManager::Instance().SendEventImmediately("ON_APPLICATION_FOCUS", {Framework::Value(focusStatus)});
+    GameEventManager::Instance().SendEventImmediately("ON_APPLICATION_FOCUS",
+                                                      {Framework::Value(focusStatus)});
 }
 
 void GameRoot::OnApplicationQuit() {
@@ -407,7 +425,8 @@ void GameRoot::OnDestroy() {
     Application::logMessageReceived().Remove(m_logListener);
     if (m_eventsRegistered) {
         GameEventManager& events = GameEventManager::Instance();
-        events.RemoveEvent(CHECK_DLC_MARKS, GameEventHandler::Bind<&GameRoot::OnCheckDLCMarksByStageID>(this));
+        events.RemoveEvent(CHECK_DLC_MARKS,
+                           GameEventHandler::Bind<&GameRoot::OnCheckDLCMarksByStageID>(this));
         events.RemoveEvent(REPAIR_RES, GameEventHandler::Bind<&GameRoot::OnRepairResConfirmed>(this));
         events.RemoveEvent(CATCH_UP_DLC, GameEventHandler::Bind<&GameRoot::OnCatchUpDLCConfirmed>(this));
     }

@@ -13,9 +13,9 @@
 
 #include "core/reflection/Value.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/runtime/Debug.h"
-#include "engine/objects/Ref.h"
 #include "engine/runtime/Routine.h"
 
 class GameUpdater;

@@ -7,14 +7,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/settings/CGameSetting.h"
 #include "core/events/FrameworkNotis.h"
-#include "core/settings/GameVersion.h"
-#include "core/logging/InternalGA.h"
-#include "core/util/NativeUtil.h"
 #include "core/events/NotiCenter.h"
+#include "core/logging/InternalGA.h"
 #include "core/reflection/NumberText.h"
 #include "core/reflection/PrintableText.h"
+#include "core/settings/CGameSetting.h"
+#include "core/settings/GameVersion.h"
+#include "core/util/NativeUtil.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
@@ -59,12 +59,15 @@ Orvane::Platform::XmlElement FindElement(const Orvane::Platform::XmlElement& roo
         pending.pop_back();
         if (e.Name() == tag) return e;
         auto children = e.Children();
-        pending.insert(pending.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
+        pending.insert(pending.end(), std::make_move_iterator(children.rbegin()),
+                       std::make_move_iterator(children.rend()));
     }
     return {};
 }
 
-std::string VersionTag() { return GameVersion::CurrentVersion == "China" ? "zh_cn" : "en_us"; }
+std::string VersionTag() {
+    return GameVersion::CurrentVersion == "China" ? "zh_cn" : "en_us";
+}
 
 // An application number read through the file helper on the pool (the frames go on meanwhile);
 // 0 and failed when the read fails or its text is not a whole number.
@@ -97,7 +100,8 @@ void GameUpdater::Awake() {
 void GameUpdater::Start() {
     SetActive(logo, true);
     if (auto* source = bgm.Get())
-        source->volume = Gameplay::CGameSetting::JustSeekBGMVolumeFromIniFile() * Gameplay::CGameSetting::Volume_BGM_Fix;
+        source->volume =
+            Gameplay::CGameSetting::JustSeekBGMVolumeFromIniFile() * Gameplay::CGameSetting::Volume_BGM_Fix;
 }
 
 void GameUpdater::OnDestroy() {
@@ -159,9 +163,12 @@ void GameUpdater::SetNoInputDevice(int retries, float delay) {
     s_unanswered.clear();
 }
 
-void GameUpdater::SetInputDevice() { s_noInputRetries = -1; }
+void GameUpdater::SetInputDevice() {
+    s_noInputRetries = -1;
+}
 
-void GameUpdater::ShowDialog(const std::string& message, std::function<void()> action, std::string_view button) {
+void GameUpdater::ShowDialog(const std::string& message, std::function<void()> action,
+                             std::string_view button) {
     _interrupt_by_dialog = true;
     SetActive(dialogRoot, true);
     SetActive(dialogStyleOk, true);
@@ -175,8 +182,8 @@ void GameUpdater::ShowDialog(const std::string& message, std::function<void()> a
 Routine GameUpdater::AnswerForThePlayer() {
     if (s_noInputAnswers >= s_noInputRetries) {
         s_unanswered = dialogContent ? dialogContent->text : std::string();
-        Debug::LogError("No input device: the dialog stays unanswered after " + std::to_string(s_noInputAnswers) +
-                        " retries; quitting");
+        Debug::LogError("No input device: the dialog stays unanswered after " +
+                        std::to_string(s_noInputAnswers) + " retries; quitting");
         Application::Quit(1);
         co_return;
     }
@@ -198,18 +205,22 @@ void GameUpdater::CloseDialog() {
 void GameUpdater::BeginWaiting() {
     _waiting_for_retry = true;
     if (!m_tapListener)
-        Framework::Noti::NotiCenter::AddStaticListener(Framework::Noti::FrameworkNotis::SCREEN_TOUCH_DOWN_IGNORE_UI,
-                                                       Framework::Noti::NotiListener::Bind<&GameUpdater::OnTap>(this));
+        Framework::Noti::NotiCenter::AddStaticListener(
+            Framework::Noti::FrameworkNotis::SCREEN_TOUCH_DOWN_IGNORE_UI,
+            Framework::Noti::NotiListener::Bind<&GameUpdater::OnTap>(this));
     m_tapListener = true;
     SetLabels(0, 0, "", true);
 }
 
-void GameUpdater::OnTap(Framework::Noti::INotification&) { EndWaiting(); }
+void GameUpdater::OnTap(Framework::Noti::INotification&) {
+    EndWaiting();
+}
 
 void GameUpdater::EndWaiting() {
     _waiting_for_retry = false;
-    Framework::Noti::NotiCenter::RemoveStaticListener(Framework::Noti::FrameworkNotis::SCREEN_TOUCH_DOWN_IGNORE_UI,
-                                                      Framework::Noti::NotiListener::Bind<&GameUpdater::OnTap>(this));
+    Framework::Noti::NotiCenter::RemoveStaticListener(
+        Framework::Noti::FrameworkNotis::SCREEN_TOUCH_DOWN_IGNORE_UI,
+        Framework::Noti::NotiListener::Bind<&GameUpdater::OnTap>(this));
     m_tapListener = false;
     SetLabels(0, 0, "", false);
 }
@@ -299,7 +310,8 @@ Routine GameUpdater::ResourceStep() {
     };
     auto onProgress = [self](const std::string& phase, const std::string& name, float total, float single,
                              int count, int index, std::int64_t size, std::int64_t loaded) {
-        if (GameUpdater* u = self.Get()) u->OnUpdateProgress(phase, name, total, single, count, index, size, loaded);
+        if (GameUpdater* u = self.Get())
+            u->OnUpdateProgress(phase, name, total, single, count, index, size, loaded);
     };
     _step_done = false;
     while (!_step_done) {
@@ -340,7 +352,8 @@ void GameUpdater::LogInstalledFiles() {
         return;
     }
     for (const std::string& name : m_toInstall) Debug::Log("Updated " + name);
-    Debug::Log("Updated " + std::to_string(m_toInstall.size()) + (m_toInstall.size() == 1 ? " file" : " files"));
+    Debug::Log("Updated " + std::to_string(m_toInstall.size()) +
+               (m_toInstall.size() == 1 ? " file" : " files"));
     m_toInstall.clear();
 }
 
@@ -364,15 +377,15 @@ Routine GameUpdater::DoUpdate() {
     Debug::EndStatus();
 }
 
-void GameUpdater::OnUpdateProgress(const std::string& phase, const std::string& /*fileName*/, float totalProgress,
-                                   float singleProgress, int totalCount, int currIndex, std::int64_t /*totalSize*/,
-                                   std::int64_t /*loadedSize*/) {
+void GameUpdater::OnUpdateProgress(const std::string& phase, const std::string& /*fileName*/,
+                                   float totalProgress, float singleProgress, int totalCount, int currIndex,
+                                   std::int64_t /*totalSize*/, std::int64_t /*loadedSize*/) {
     // Toward zero; a NaN or out-of-range progress must not reach the cast, whose result is undefined.
     const float scaled = totalProgress * 100;
-    const int percent = std::isnan(scaled)           ? 0
-                        : scaled >= 2147483648.0f   ? std::numeric_limits<int>::max()
-                        : scaled <= -2147483648.0f  ? std::numeric_limits<int>::min()
-                                                    : static_cast<int>(scaled);
+    const int percent = std::isnan(scaled)         ? 0
+                        : scaled >= 2147483648.0f  ? std::numeric_limits<int>::max()
+                        : scaled <= -2147483648.0f ? std::numeric_limits<int>::min()
+                                                   : static_cast<int>(scaled);
     auto counted = [&](std::string_view key) {
         return GetText(key) + " " + std::to_string(percent) + "% [" + std::to_string(currIndex) + "/" +
                std::to_string(totalCount) + "]";

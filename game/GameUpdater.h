@@ -17,14 +17,14 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/objects/Component.h"
-#include "engine/runtime/Coroutine.h"
 #include "engine/objects/Ref.h"
-#include "engine/runtime/Routine.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Coroutine.h"
+#include "engine/runtime/Routine.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIText.h"
-#include "engine/objects/Zorvid.h"
 
 namespace Framework::Noti {
 class INotification;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/animation/Animator.h"
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Time.h"
 #include "graphics/detail/BoneChainMath.h"
 
 namespace Orvane::AJDynamicBones {
@@ -21,13 +21,17 @@ using OrlaxEngine::Vector3;
 
 // --- colliders ---------------------------------------------------------------------------
 
-float DynamicBoneCollider::worldRadius() const { return m_Radius * std::fabs(transform()->lossyScale().x); }
-Vector3 DynamicBoneCollider::worldCenter() const { return transform()->TransformPoint(m_Center); }
+float DynamicBoneCollider::worldRadius() const {
+    return m_Radius * std::fabs(transform()->lossyScale().x);
+}
+Vector3 DynamicBoneCollider::worldCenter() const {
+    return transform()->TransformPoint(m_Center);
+}
 
 void DynamicBoneCollider::Collide(Vector3& p, float r) {
     const Transform* t = transform();
-    detail::CollideShape(p, r, static_cast<int>(m_Direction), m_Center, m_Bound == Bound::Inside, m_Radius, m_Height,
-                         worldRadius(), [t](Vector3 v) { return t->TransformPoint(v); });
+    detail::CollideShape(p, r, static_cast<int>(m_Direction), m_Center, m_Bound == Bound::Inside, m_Radius,
+                         m_Height, worldRadius(), [t](Vector3 v) { return t->TransformPoint(v); });
 }
 
 void DynamicBoneCollider::OnValidate() {
@@ -36,7 +40,8 @@ void DynamicBoneCollider::OnValidate() {
 }
 
 void DynamicBoneSphereColliderForAnimationJob::Collide(Vector3& p, float r, const Matrix4x4& m) const {
-    detail::CollideWithMatrix(p, r, m, static_cast<int>(m_Direction), m_Center, m_Bound == Bound::Inside, m_Radius, m_Height);
+    detail::CollideWithMatrix(p, r, m, static_cast<int>(m_Direction), m_Center, m_Bound == Bound::Inside,
+                              m_Radius, m_Height);
 }
 
 void ColliderScales::Store(std::span<const Vector3> scales) {
@@ -75,7 +80,8 @@ void DynamicBoneAnimationJob::ReadTransforms(const AnimationStream& stream) {
     colliderScale->Read([&](std::span<const Vector3> scales) {
         for (int i = 0; i < colliderMat.Length() && i < static_cast<int>(scales.size()); ++i) {
             const auto& h = colliderHandles[static_cast<std::size_t>(i)];
-            colliderMat[i] = Matrix4x4::TRS(h.GetPosition(stream), h.GetRotation(stream), scales[static_cast<std::size_t>(i)]);
+            colliderMat[i] = Matrix4x4::TRS(h.GetPosition(stream), h.GetRotation(stream),
+                                            scales[static_cast<std::size_t>(i)]);
         }
     });
 }
@@ -84,12 +90,18 @@ void DynamicBoneAnimationJob::CollideAll(Vector3& pos, float r) const {
     for (int j = 0; j < sphereCollider.Length(); ++j) sphereCollider[j].Collide(pos, r, colliderMat[j]);
 }
 
-void DynamicBoneAnimationJob::UpdateParticles1() { ViewOf(*this).UpdateParticles1(rootData); }
+void DynamicBoneAnimationJob::UpdateParticles1() {
+    ViewOf(*this).UpdateParticles1(rootData);
+}
 void DynamicBoneAnimationJob::UpdateParticles2() {
     ViewOf(*this).UpdateParticles2(rootData, [this](Vector3& p, float r) { CollideAll(p, r); });
 }
-void DynamicBoneAnimationJob::SkipUpdateParticles() { ViewOf(*this).SkipUpdateParticles(rootData); }
-void DynamicBoneAnimationJob::finalTransforms() { ViewOf(*this).FinalTransforms(); }
+void DynamicBoneAnimationJob::SkipUpdateParticles() {
+    ViewOf(*this).SkipUpdateParticles(rootData);
+}
+void DynamicBoneAnimationJob::finalTransforms() {
+    ViewOf(*this).FinalTransforms();
+}
 
 void DynamicBoneAnimationJob::WriteTransforms(AnimationStream& stream) {
     const int n = particleWrite.Length();
@@ -143,8 +155,8 @@ void DynamicBoneAnimationJobSettings::SetupParticles() {
     if (!BuildParticles()) return;
     m_ObjectMove = Vector3::zero();
     UpdateParameters();
-    m_rootData = {m_Weight, m_ObjectScale, m_UpdateRate, m_Gravity, m_LocalGravity, m_Force, 0, Vector3::zero(),
-                  transform()->position()};
+    m_rootData = {m_Weight, m_ObjectScale,   m_UpdateRate,           m_Gravity, m_LocalGravity, m_Force,
+                  0,        Vector3::zero(), transform()->position()};
 }
 
 void DynamicBoneAnimationJobSettings::UpdateParameters() {
@@ -172,11 +184,18 @@ void DynamicBoneAnimationJobSettings::InitJobStruct() {
     m_scaleScratch.assign(static_cast<std::size_t>(colliders), Vector3::one());
     for (int i = 0; i < n; ++i) {
         const Particle& p = m_Particles[static_cast<std::size_t>(i)];
-        m_particleData[i] = {p.m_ParentIndex, p.m_Inert, p.m_Damping, p.m_Stiffness, p.m_Elasticity, p.m_EndOffset,
-                             p.m_Transform ? p.m_Transform->childCount() : 0, p.m_Radius};
+        m_particleData[i] = {p.m_ParentIndex,
+                             p.m_Inert,
+                             p.m_Damping,
+                             p.m_Stiffness,
+                             p.m_Elasticity,
+                             p.m_EndOffset,
+                             p.m_Transform ? p.m_Transform->childCount() : 0,
+                             p.m_Radius};
         m_particleWrite[i] = {p.m_Position, p.m_PrevPosition,
                               p.m_Transform ? p.m_Transform->rotation() : Quaternion{0, 0, 0, 0}};
-        if (p.m_Transform) m_particleHandles[static_cast<std::size_t>(i)] = animator->BindStreamTransform(p.m_Transform);
+        if (p.m_Transform)
+            m_particleHandles[static_cast<std::size_t>(i)] = animator->BindStreamTransform(p.m_Transform);
     }
     m_objectHandle = animator->BindStreamTransform(transform());
     for (int j = 0; j < colliders; ++j) {
@@ -187,14 +206,16 @@ void DynamicBoneAnimationJobSettings::InitJobStruct() {
 }
 
 DynamicBoneAnimationJob DynamicBoneAnimationJobSettings::jobData() const {
-    return m_playable.IsValid() ? m_playable.GetJobData<DynamicBoneAnimationJob>() : DynamicBoneAnimationJob{};
+    return m_playable.IsValid() ? m_playable.GetJobData<DynamicBoneAnimationJob>()
+                                : DynamicBoneAnimationJob{};
 }
 
 // --- the chain: per frame ----------------------------------------------------------------
 
 void DynamicBoneAnimationJobSettings::Update() {
     if (!m_colliderScale) return;
-    for (std::size_t i = 0; i < m_jobColliders.size(); ++i) m_scaleScratch[i] = m_jobColliders[i]->transform()->lossyScale();
+    for (std::size_t i = 0; i < m_jobColliders.size(); ++i)
+        m_scaleScratch[i] = m_jobColliders[i]->transform()->lossyScale();
     m_colliderScale->Store(m_scaleScratch);
 }
 
@@ -234,7 +255,8 @@ struct LiveRest {
     float length;
     Vector3 position;
 };
-LiveRest RestOf(const DynamicBoneAnimationJobSettings::Particle& p, const DynamicBoneAnimationJobSettings::Particle& parent) {
+LiveRest RestOf(const DynamicBoneAnimationJobSettings::Particle& p,
+                const DynamicBoneAnimationJobSettings::Particle& parent) {
     const Transform* pb = parent.m_Transform;
     const Matrix4x4 m = pb->localToWorldMatrix();
     if (p.m_Transform)
@@ -245,7 +267,8 @@ LiveRest RestOf(const DynamicBoneAnimationJobSettings::Particle& p, const Dynami
 }  // namespace
 
 void DynamicBoneAnimationJobSettings::UpdateParticles1() {
-    const Vector3 force = detail::StepForce(m_Gravity, m_Root->rotation() * m_LocalGravity, m_Force, m_ObjectScale);
+    const Vector3 force =
+        detail::StepForce(m_Gravity, m_Root->rotation() * m_LocalGravity, m_Force, m_ObjectScale);
     for (Particle& p : m_Particles) {
         if (p.m_ParentIndex < 0)
             detail::FollowBone(p.m_Position, p.m_PrevPosition, p.m_Transform->position());
@@ -293,7 +316,8 @@ void DynamicBoneAnimationJobSettings::ApplyParticlesToTransforms() {
         Transform* pb = parent.m_Transform;
         if (pb->childCount() <= 1) {
             const Vector3 local = p.m_Transform ? p.m_Transform->localPosition() : p.m_EndOffset;
-            const Quaternion q = Quaternion::FromToRotation(pb->TransformDirection(local), p.m_Position - parent.m_Position);
+            const Quaternion q =
+                Quaternion::FromToRotation(pb->TransformDirection(local), p.m_Position - parent.m_Position);
             pb->SetRotation(q * pb->rotation());
         }
         if (p.m_Transform) p.m_Transform->SetPosition(p.m_Position);

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/maths/Matrix4x4.h"
-#include "engine/jobs/NativeArray.h"
 #include "engine/animation/Playables.h"
+#include "engine/jobs/NativeArray.h"
+#include "engine/maths/Matrix4x4.h"
 #include "graphics/DynamicBoneChain.h"
 #include "graphics/DynamicBones.h"
 
@@ -61,7 +61,8 @@ struct DynamicBoneSphereColliderForAnimationJob : Orvane::DynamicBones::Collider
     OrlaxEngine::Vector3 m_Center;
     Bound m_Bound = Bound::Outside;
     float m_Radius = 0, m_Height = 0;
-    void Collide(OrlaxEngine::Vector3& particlePosition, float particleRadius, const OrlaxEngine::Matrix4x4& m) const;
+    void Collide(OrlaxEngine::Vector3& particlePosition, float particleRadius,
+                 const OrlaxEngine::Matrix4x4& m) const;
 };
 
 // The collider scales the main thread publishes each frame for the job to read.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/rendering/Shader.h"
 #include "engine/maths/Vector4.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Shader.h"
 
 namespace Orvane::Graphics {
 
@@ -25,7 +25,9 @@ CardFakeLight::CardFakeLight()
     : CARD_FAKE_LIGHT_COLOR(Shader::PropertyToID("_CardFakeLightColor")),
       CARD_FAKE_LIGHT_DIR(Shader::PropertyToID("_CardFakeLightDir")) {}
 
-CardFakeLight* CardFakeLight::Create() { return Zorvid::Create("CardFakeLight")->AddComponent<CardFakeLight>(); }
+CardFakeLight* CardFakeLight::Create() {
+    return Zorvid::Create("CardFakeLight")->AddComponent<CardFakeLight>();
+}
 
 CardFakeLight* CardFakeLight::current() {
     if (!_current) Create();
@@ -54,7 +56,9 @@ void CardFakeLight::OnDisable() {
     if (_isValid) Shader::DisableKeyword(kKeyword);
 }
 
-void CardFakeLight::Start() { _transform = transform(); }
+void CardFakeLight::Start() {
+    _transform = transform();
+}
 
 void CardFakeLight::Update() {
     if (!_isValid || _current != this) return;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/rendering/Camera.h"
 #include "engine/objects/Transform.h"
+#include "engine/rendering/Camera.h"
 #include "graphics/detail/BoneChainMath.h"
 
 namespace Orvane::DynamicBones {
@@ -38,12 +38,14 @@ void DynamicBoneChainBase::AppendParticles(Transform* b, int parentIndex, float 
             else
                 p.m_EndOffset = {m_EndLength, 0, 0};
         } else {
-            p.m_EndOffset = pb->InverseTransformPoint(pb->position() + transform()->TransformDirection(m_EndOffset));
+            p.m_EndOffset =
+                pb->InverseTransformPoint(pb->position() + transform()->TransformDirection(m_EndOffset));
         }
         p.m_Position = p.m_PrevPosition = pb->TransformPoint(p.m_EndOffset);
     }
     if (parentIndex >= 0) {
-        boneLength += Vector3::Distance(m_Particles[static_cast<std::size_t>(parentIndex)].m_Transform->position(), p.m_Position);
+        boneLength += Vector3::Distance(
+            m_Particles[static_cast<std::size_t>(parentIndex)].m_Transform->position(), p.m_Position);
         p.m_BoneLength = boneLength;
         m_BoneTotalLength = std::max(m_BoneTotalLength, boneLength);
     }
@@ -53,7 +55,8 @@ void DynamicBoneChainBase::AppendParticles(Transform* b, int parentIndex, float 
     const bool endWanted = m_EndLength > 0 || !detail::IsZero(m_EndOffset);
     for (int c = 0; c < b->childCount(); ++c) {
         Transform* child = b->GetChild(c);
-        const bool excluded = std::find(m_Exclusions.begin(), m_Exclusions.end(), child) != m_Exclusions.end();
+        const bool excluded =
+            std::find(m_Exclusions.begin(), m_Exclusions.end(), child) != m_Exclusions.end();
         if (!excluded)
             AppendParticles(child, index, boneLength);
         else if (endWanted)
@@ -64,7 +67,9 @@ void DynamicBoneChainBase::AppendParticles(Transform* b, int parentIndex, float 
 
 void DynamicBoneChainBase::ComputeParameters() {
     m_LocalGravity = m_Root->InverseTransformDirection(m_Gravity);
-    auto scaled = [](float v, const OrlaxEngine::AnimationCurve& c, float t) { return c.length() > 0 ? v * c.Evaluate(t) : v; };
+    auto scaled = [](float v, const OrlaxEngine::AnimationCurve& c, float t) {
+        return c.length() > 0 ? v * c.Evaluate(t) : v;
+    };
     for (Particle& p : m_Particles) {
         p.m_Damping = m_Damping;
         p.m_Elasticity = m_Elasticity;
@@ -100,7 +105,8 @@ void DynamicBoneChainBase::ResetParticlesPosition() {
         if (p.m_Transform)
             p.m_Position = p.m_Transform->position();
         else
-            p.m_Position = m_Particles[static_cast<std::size_t>(p.m_ParentIndex)].m_Transform->TransformPoint(p.m_EndOffset);
+            p.m_Position = m_Particles[static_cast<std::size_t>(p.m_ParentIndex)].m_Transform->TransformPoint(
+                p.m_EndOffset);
         p.m_PrevPosition = p.m_Position;
     }
     m_ObjectPrevPosition = transform()->position();

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/animation/AnimationCurve.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Quaternion.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 class Transform;

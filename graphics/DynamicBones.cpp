@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
+#include "engine/runtime/Time.h"
 #include "graphics/detail/BoneChainMath.h"
 
 namespace Orvane::DynamicBones {
@@ -20,12 +20,21 @@ using OrlaxEngine::Vector3;
 // --- colliders ---------------------------------------------------------------------------
 
 void DynamicBoneSphereColliderJob::Collide(Vector3& p, float r, const Matrix4x4& m) const {
-    detail::CollideWithMatrix(p, r, m, static_cast<int>(m_Direction), m_Center, m_Bound == Bound::Inside, m_Radius, m_Height);
+    detail::CollideWithMatrix(p, r, m, static_cast<int>(m_Direction), m_Center, m_Bound == Bound::Inside,
+                              m_Radius, m_Height);
 }
-void ColliderPushes::OutsideSphere(Vector3& p, float r, Vector3 c, float R) { detail::OutsideSphere(p, r, c, R); }
-void ColliderPushes::InsideSphere(Vector3& p, float r, Vector3 c, float R) { detail::InsideSphere(p, r, c, R); }
-void ColliderPushes::OutsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) { detail::OutsideCapsule(p, r, c0, c1, R); }
-void ColliderPushes::InsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) { detail::InsideCapsule(p, r, c0, c1, R); }
+void ColliderPushes::OutsideSphere(Vector3& p, float r, Vector3 c, float R) {
+    detail::OutsideSphere(p, r, c, R);
+}
+void ColliderPushes::InsideSphere(Vector3& p, float r, Vector3 c, float R) {
+    detail::InsideSphere(p, r, c, R);
+}
+void ColliderPushes::OutsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) {
+    detail::OutsideCapsule(p, r, c0, c1, R);
+}
+void ColliderPushes::InsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) {
+    detail::InsideCapsule(p, r, c0, c1, R);
+}
 
 // --- the job -----------------------------------------------------------------------------
 
@@ -38,7 +47,8 @@ View ViewOf(const UpdateDynamicBonesJob& j) {
 
 void UpdateDynamicBonesJob::Execute() {
     if (particleWrite.Length() == 0) return;
-    ViewOf(*this).Run(rootData, accumulateTime[0], deltaTime, [this](Vector3& pos, float r) { CollideAll(pos, r); });
+    ViewOf(*this).Run(rootData, accumulateTime[0], deltaTime,
+                      [this](Vector3& pos, float r) { CollideAll(pos, r); });
 }
 
 void UpdateDynamicBonesJob::CollideAll(Vector3& pos, float r) {
@@ -53,14 +63,20 @@ void UpdateDynamicBonesJob::CollideAll(Vector3& pos, float r) {
     }
 }
 
-void UpdateDynamicBonesJob::UpdateParticles1() { ViewOf(*this).UpdateParticles1(rootData); }
+void UpdateDynamicBonesJob::UpdateParticles1() {
+    ViewOf(*this).UpdateParticles1(rootData);
+}
 
 void UpdateDynamicBonesJob::UpdateParticles2() {
     ViewOf(*this).UpdateParticles2(rootData, [this](Vector3& pos, float r) { CollideAll(pos, r); });
 }
 
-void UpdateDynamicBonesJob::SkipUpdateParticles() { ViewOf(*this).SkipUpdateParticles(rootData); }
-void UpdateDynamicBonesJob::finalTransforms() { ViewOf(*this).FinalTransforms(); }
+void UpdateDynamicBonesJob::SkipUpdateParticles() {
+    ViewOf(*this).SkipUpdateParticles(rootData);
+}
+void UpdateDynamicBonesJob::finalTransforms() {
+    ViewOf(*this).FinalTransforms();
+}
 
 // --- the chain ---------------------------------------------------------------------------
 
@@ -113,13 +129,20 @@ void DynamicBoneSettings::UpdateParameters() {
 void DynamicBoneSettings::InitJobStruct() {
     if (!m_particleData.IsCreated()) return;
     auto record = [](const DynamicBoneCollider* c, int parent, int matIndex) {
-        return DynamicBoneSphereColliderJob{{}, c->m_Direction, c->m_Center, c->m_Bound, c->m_Radius, c->m_Height, parent, matIndex};
+        return DynamicBoneSphereColliderJob{{},          c->m_Direction, c->m_Center, c->m_Bound,
+                                            c->m_Radius, c->m_Height,    parent,      matIndex};
     };
     const int colliders = static_cast<int>(m_usedColliders.size());
     for (int i = 0; i < static_cast<int>(m_Particles.size()); ++i) {
         const Particle& p = m_Particles[static_cast<std::size_t>(i)];
-        m_particleData[i] = {p.m_ParentIndex, p.m_Inert, p.m_Damping, p.m_Stiffness, p.m_Elasticity, p.m_EndOffset,
-                             p.m_Transform ? p.m_Transform->childCount() : 0, p.m_Radius};
+        m_particleData[i] = {p.m_ParentIndex,
+                             p.m_Inert,
+                             p.m_Damping,
+                             p.m_Stiffness,
+                             p.m_Elasticity,
+                             p.m_EndOffset,
+                             p.m_Transform ? p.m_Transform->childCount() : 0,
+                             p.m_Radius};
         m_particleWrite[i] = {p.m_Position, p.m_PrevPosition,
                               p.m_Transform ? p.m_Transform->rotation() : Quaternion{0, 0, 0, 0}};
         for (int j = 0; j < colliders; ++j)
@@ -148,7 +171,8 @@ void DynamicBoneSettings::FixedUpdate() {
 float DynamicBoneSettings::NeedUpdate() {
     if (m_DistantDisable) CheckDistance();
     if (m_Weight <= 0 || (m_DistantDisable && m_DistantDisabled)) return -1;
-    return m_UpdateMode == UpdateMode::UnscaledTime ? OrlaxEngine::Time::unscaledDeltaTime() : OrlaxEngine::Time::deltaTime();
+    return m_UpdateMode == UpdateMode::UnscaledTime ? OrlaxEngine::Time::unscaledDeltaTime()
+                                                    : OrlaxEngine::Time::deltaTime();
 }
 
 // World poses down the chain from the parent's, computed as the transforms compute them (the
@@ -156,7 +180,8 @@ float DynamicBoneSettings::NeedUpdate() {
 // per bone.
 bool DynamicBoneSettings::ChainedToParent(int i) const {
     const Particle& p = m_Particles[static_cast<std::size_t>(i)];
-    return p.m_ParentIndex >= 0 && p.m_Transform->parent() == m_Particles[static_cast<std::size_t>(p.m_ParentIndex)].m_Transform;
+    return p.m_ParentIndex >= 0 &&
+           p.m_Transform->parent() == m_Particles[static_cast<std::size_t>(p.m_ParentIndex)].m_Transform;
 }
 
 void DynamicBoneSettings::StoreWorldPose(int i) {
@@ -164,7 +189,8 @@ void DynamicBoneSettings::StoreWorldPose(int i) {
     const auto k = static_cast<std::size_t>(i);
     if (ChainedToParent(i)) {
         const auto pk = static_cast<std::size_t>(m_Particles[k].m_ParentIndex);
-        m_worldMatrix[k] = m_worldMatrix[pk] * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+        m_worldMatrix[k] =
+            m_worldMatrix[pk] * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
         m_worldRotation[k] = Quaternion::Normalize(m_worldRotation[pk] * t->localRotation());
         m_worldScale[k] = Vector3::Scale(m_worldScale[pk], t->localScale());
     } else {
@@ -184,7 +210,8 @@ void DynamicBoneSettings::SetupFrameStruct() {
         StoreWorldPose(i);
         const auto k = static_cast<std::size_t>(i);
         const Vector3 world = ChainedToParent(i)
-                                  ? m_worldMatrix[static_cast<std::size_t>(p.m_ParentIndex)].MultiplyPoint3x4(p.m_Transform->localPosition())
+                                  ? m_worldMatrix[static_cast<std::size_t>(p.m_ParentIndex)].MultiplyPoint3x4(
+                                        p.m_Transform->localPosition())
                                   : p.m_Transform->position();
         m_particleUpdate[i] = {world, m_worldRotation[k], m_worldScale[k]};
     }
@@ -213,7 +240,8 @@ void DynamicBoneSettings::ApplyParticlesToTransforms() {
         const auto pk = static_cast<std::size_t>(m_Particles[static_cast<std::size_t>(i)].m_ParentIndex);
         t->SetLocalPosition(m_worldMatrix[pk].inverse().MultiplyPoint3x4(m_particleWrite[i].position));
         if (!last)
-            t->SetLocalRotation(Quaternion::Inverse(m_worldRotation[pk]) * Quaternion::Normalize(m_particleWrite[i].rotation));
+            t->SetLocalRotation(Quaternion::Inverse(m_worldRotation[pk]) *
+                                Quaternion::Normalize(m_particleWrite[i].rotation));
         StoreWorldPose(i);
     }
 }
@@ -243,7 +271,9 @@ DynamicBoneJobScheduler::~DynamicBoneJobScheduler() {
         if (b.live) b.handle.Complete();
 }
 
-OrlaxEngine::JobSystem& DynamicBoneJobScheduler::jobs() { return m_jobs ? *m_jobs : OrlaxEngine::JobSystem::Default(); }
+OrlaxEngine::JobSystem& DynamicBoneJobScheduler::jobs() {
+    return m_jobs ? *m_jobs : OrlaxEngine::JobSystem::Default();
+}
 
 JobHandle DynamicBoneJobScheduler::Schedule(UpdateDynamicBonesJob* job, int chainIndex) {
     if (m_queued.jobs.empty()) m_queued.first = chainIndex;
@@ -271,16 +301,19 @@ void DynamicBoneJobScheduler::ScheduleBatchedJobs() {
         b.last = m_queued.last;
         b.live = true;
         const std::vector<UpdateDynamicBonesJob*>* list = &b.jobs;
-        b.handle = jobs().ScheduleBatches(static_cast<int>(list->size()), m_chainsPerItem, [list](int start, int count) {
-            for (int k = start; k < start + count; ++k) (*list)[static_cast<std::size_t>(k)]->Execute();
-        });
+        b.handle = jobs().ScheduleBatches(static_cast<int>(list->size()), m_chainsPerItem,
+                                          [list](int start, int count) {
+                                              for (int k = start; k < start + count; ++k)
+                                                  (*list)[static_cast<std::size_t>(k)]->Execute();
+                                          });
     }
     jobs().ScheduleBatchedJobs();
 }
 
 void DynamicBoneJobScheduler::Complete(const JobHandle& handle, int chainIndex) {
     handle.Complete();
-    if (!m_queued.jobs.empty() && chainIndex >= m_queued.first && chainIndex <= m_queued.last) ScheduleBatchedJobs();
+    if (!m_queued.jobs.empty() && chainIndex >= m_queued.first && chainIndex <= m_queued.last)
+        ScheduleBatchedJobs();
     for (Batch& b : m_batches) {
         if (!b.live || chainIndex < b.first || chainIndex > b.last) continue;
         b.handle.Complete();
@@ -300,7 +333,8 @@ void DynamicBoneManager::SetScheduler(DynamicBoneJobScheduler* scheduler) {
 }
 
 void DynamicBoneManager::Add2DynamicBoneList(DynamicBoneSettings* chain) {
-    if (std::find(_dynamicBones.begin(), _dynamicBones.end(), chain) == _dynamicBones.end()) _dynamicBones.push_back(chain);
+    if (std::find(_dynamicBones.begin(), _dynamicBones.end(), chain) == _dynamicBones.end())
+        _dynamicBones.push_back(chain);
 }
 
 void DynamicBoneManager::RemoveDynamicBone(DynamicBoneSettings* chain) {
@@ -348,12 +382,14 @@ void DynamicBoneManager::BatchPartially() {
 }
 
 void DynamicBoneManager::ScheduleDynamicBoneJobs() {
-    for (int i = 0; i < static_cast<int>(_dynamicBones.size()); ++i) ScheduleChain(i, jobHandlesA, changedNodeIndexA);
+    for (int i = 0; i < static_cast<int>(_dynamicBones.size()); ++i)
+        ScheduleChain(i, jobHandlesA, changedNodeIndexA);
     m_scheduler->ScheduleBatchedJobs();
 }
 
 void DynamicBoneManager::CompleteDynamicBoneJobs() {
-    for (std::size_t k = 0; k < jobHandlesA.size(); ++k) m_scheduler->Complete(jobHandlesA[k], changedNodeIndexA[k]);
+    for (std::size_t k = 0; k < jobHandlesA.size(); ++k)
+        m_scheduler->Complete(jobHandlesA[k], changedNodeIndexA[k]);
     jobHandlesA.clear();
     changedNodeIndexA.clear();
     for (DynamicBoneSettings* chain : _dynamicBones)

@@ -9,11 +9,11 @@
 #include "core/util/SingletonQuillet.h"
 #include "engine/jobs/JobHandle.h"
 #include "engine/jobs/JobSystem.h"
-#include "engine/maths/Matrix4x4.h"
 #include "engine/jobs/NativeArray.h"
+#include "engine/maths/Matrix4x4.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Ref.h"
 #include "graphics/DynamicBoneChain.h"
 
 namespace Orvane::DynamicBones {
@@ -61,8 +61,10 @@ struct ParticleWrite {
 
 // The four pushes of a particle by a sphere or capsule; both collider records share them.
 struct ColliderPushes {
-    static void OutsideSphere(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 sphereCenter, float sphereRadius);
-    static void InsideSphere(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 sphereCenter, float sphereRadius);
+    static void OutsideSphere(OrlaxEngine::Vector3& p, float particleRadius,
+                              OrlaxEngine::Vector3 sphereCenter, float sphereRadius);
+    static void InsideSphere(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 sphereCenter,
+                             float sphereRadius);
     static void OutsideCapsule(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 capsuleP0,
                                OrlaxEngine::Vector3 capsuleP1, float capsuleRadius);
     static void InsideCapsule(OrlaxEngine::Vector3& p, float particleRadius, OrlaxEngine::Vector3 capsuleP0,
@@ -78,7 +80,8 @@ struct DynamicBoneSphereColliderJob : ColliderPushes {
     int m_colliderMatIndex = -1;
 
     // The collider radius is used as stored; the matrix places and scales the shape's points.
-    void Collide(OrlaxEngine::Vector3& particlePosition, float particleRadius, const OrlaxEngine::Matrix4x4& m) const;
+    void Collide(OrlaxEngine::Vector3& particlePosition, float particleRadius,
+                 const OrlaxEngine::Matrix4x4& m) const;
 };
 
 struct UpdateDynamicBonesJob {

@@ -1,8 +1,8 @@
 #include "graphics/DynamicMaterialController.h"
 
-#include "engine/rendering/ParticleSystem.h"
 #include "engine/assets/Resources.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/ParticleSystem.h"
 
 namespace Orvane::Graphics {
 
@@ -125,7 +125,8 @@ namespace {
 // Cell (i, j) of a per-renderer, per-slot cache; null outside it.
 template <class T>
 T* At(const std::vector<std::vector<std::shared_ptr<T>>>& cache, int i, int j) {
-    if (i < 0 || j < 0 || i >= static_cast<int>(cache.size()) || j >= static_cast<int>(cache[i].size())) return nullptr;
+    if (i < 0 || j < 0 || i >= static_cast<int>(cache.size()) || j >= static_cast<int>(cache[i].size()))
+        return nullptr;
     return cache[i][j].get();
 }
 }  // namespace
@@ -146,7 +147,8 @@ void MaterialControllerBase<Self>::SetMaterialColor(int i, int j, int nameID, Co
 }
 
 template <class Self>
-void MaterialControllerBase<Self>::SetMaterialTexture(int i, int j, int nameID, const std::shared_ptr<Texture>& value) {
+void MaterialControllerBase<Self>::SetMaterialTexture(int i, int j, int nameID,
+                                                      const std::shared_ptr<Texture>& value) {
     if (Material* m = GetMaterial(i, j); m && m->HasProperty(nameID)) m->SetTexture(nameID, value);
 }
 
@@ -173,7 +175,8 @@ bool MaterialControllerBase<Self>::HasProperty(int i, int j, int nameID) const {
 
 template <class Self>
 void MaterialControllerBase<Self>::SetTextureOn(bool& state, bool enable, int nameID,
-                                                const std::shared_ptr<Texture>& texture, std::string_view keyword) {
+                                                const std::shared_ptr<Texture>& texture,
+                                                std::string_view keyword) {
     // Only the switch from off to on assigns the texture; it stays on the copies when switched off.
     if (enable && !state) SetAllMaterialTexture(nameID, texture);
     state = enable;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/maths/Color.h"
+#include "engine/maths/Vector4.h"
 #include "engine/objects/Component.h"
 #include "engine/rendering/Material.h"
 #include "engine/rendering/Renderer.h"
 #include "engine/rendering/Shader.h"
 #include "engine/rendering/Texture.h"
-#include "engine/maths/Vector4.h"
 
 namespace Orvane::Graphics {
 
@@ -78,8 +78,8 @@ private:
     void ForEachCopy(F f) const;
     template <class F>
     void ForEachCopyWith(int nameID, F f) const;
-    void SetTextureOn(bool& state, bool enable, int nameID, const std::shared_ptr<OrlaxEngine::Texture>& texture,
-                      std::string_view keyword);
+    void SetTextureOn(bool& state, bool enable, int nameID,
+                      const std::shared_ptr<OrlaxEngine::Texture>& texture, std::string_view keyword);
 
     bool _cachedMaterials = false;
     bool m_isCausticEnable = false;

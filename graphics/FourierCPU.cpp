@@ -6,7 +6,9 @@
 
 namespace OffLineFFT {
 namespace {
-bool IsPow2(int n) { return n > 0 && (n & (n - 1)) == 0; }
+bool IsPow2(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
 int NextPow2(int n) {
     int p = 1;
     while (p < n && p < (1 << 30)) p <<= 1;
@@ -41,7 +43,8 @@ int FourierCPU::BitReverse(int i) const {
 }
 
 void FourierCPU::ComputeButterflyLookupTable() {
-    m_butterflyLookupTable.assign(static_cast<std::size_t>(m_size) * static_cast<std::size_t>(m_passes) * 4, 0.0f);
+    m_butterflyLookupTable.assign(static_cast<std::size_t>(m_size) * static_cast<std::size_t>(m_passes) * 4,
+                                  0.0f);
     for (int p = 0; p < m_passes; ++p) {
         const int blocks = 1 << (m_passes - 1 - p);
         const int half = 1 << p;
@@ -59,7 +62,8 @@ void FourierCPU::ComputeButterflyLookupTable() {
     }
 }
 
-int FourierCPU::PeformFFT(int startIdx, PingPong<Vector2>& data0, PingPong<Vector4>& data1, PingPong<Vector4>& data2) const {
+int FourierCPU::PeformFFT(int startIdx, PingPong<Vector2>& data0, PingPong<Vector4>& data1,
+                          PingPong<Vector4>& data2) const {
     const int n = m_size;
     int written = 0;
     // Rows first, then columns: the same passes with the index stride swapped. Every output is

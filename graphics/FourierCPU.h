@@ -39,7 +39,8 @@ public:
     }
     // Transforms the three fields in place from row (startIdx + 1) mod 2; returns the row that
     // holds the result (0 when there are no passes).
-    int PeformFFT(int startIdx, PingPong<Vector2>& data0, PingPong<Vector4>& data1, PingPong<Vector4>& data2) const;
+    int PeformFFT(int startIdx, PingPong<Vector2>& data0, PingPong<Vector4>& data1,
+                  PingPong<Vector4>& data2) const;
 };
 
 }  // namespace OffLineFFT

@@ -3,8 +3,8 @@
 // property block every frame, t advancing at the timer's own speed. The shared material is left
 // alone, so effects keep sharing it. Main thread only.
 #include "engine/objects/Component.h"
-#include "engine/rendering/Material.h"
 #include "engine/objects/Ref.h"
+#include "engine/rendering/Material.h"
 #include "engine/rendering/Renderer.h"
 
 namespace Orvane::Graphics {

@@ -2,28 +2,34 @@
 
 #include <cmath>
 
-#include "engine/runtime/Debug.h"
 #include "engine/events/Input.h"
 #include "engine/jobs/JobSystem.h"
+#include "engine/objects/Transform.h"
 #include "engine/rendering/Recorder.h"
 #include "engine/rendering/Renderer.h"
+#include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
-#include "engine/objects/Transform.h"
 #include "graphics/OffLineOcean.h"
 
 namespace OffLineFFT {
 
 using namespace OrlaxEngine;
 
-Ocean::~Ocean() { WaitForWorker(); }
+Ocean::~Ocean() {
+    WaitForWorker();
+}
 
 void Ocean::WaitForWorker() const {
     while (!m_done.load(std::memory_order_acquire)) m_done.wait(false, std::memory_order_acquire);
 }
 
-detail::Extremes Ocean::extremes() const { return m_extremes; }
+detail::Extremes Ocean::extremes() const {
+    return m_extremes;
+}
 
-std::shared_ptr<Mesh> Ocean::MakeMesh(int size) { return OffLineOcean::MakeMesh(size); }
+std::shared_ptr<Mesh> Ocean::MakeMesh(int size) {
+    return OffLineOcean::MakeMesh(size);
+}
 
 void Ocean::Start() {
     InitField();
@@ -33,8 +39,9 @@ void Ocean::Start() {
             Zorvid* tile = Zorvid::Create("Ocean grid " + std::to_string(i + m_numGridsX * j));
             tile->AddComponent<MeshFilter>()->sharedMesh = m_mesh;
             tile->AddComponent<MeshRenderer>()->SetSharedMaterial(m_mat);
-            tile->transform()->SetPosition({m_length * static_cast<float>(i) - m_length * static_cast<float>(m_numGridsX) * 0.5f, 0,
-                                            m_length * static_cast<float>(j) - m_length * static_cast<float>(m_numGridsZ) * 0.5f});
+            tile->transform()->SetPosition(
+                {m_length * static_cast<float>(i) - m_length * static_cast<float>(m_numGridsX) * 0.5f, 0,
+                 m_length * static_cast<float>(j) - m_length * static_cast<float>(m_numGridsZ) * 0.5f});
             tile->transform()->SetParent(transform(), true);
             m_oceanGrid.emplace_back(tile);
         }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Material.h"
 #include "engine/rendering/Mesh.h"
-#include "engine/objects/Ref.h"
 #include "engine/rendering/Texture.h"
-#include "engine/objects/Zorvid.h"
 #include "graphics/detail/WaveField.h"
 
 namespace OffLineFFT {

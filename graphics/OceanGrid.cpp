@@ -2,20 +2,23 @@
 
 #include <cmath>
 
-#include "engine/runtime/Debug.h"
 #include "engine/events/Input.h"
-#include "engine/rendering/Shader.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Shader.h"
+#include "engine/runtime/Debug.h"
 
 namespace OrvaneOcean {
 
 using namespace OrlaxEngine;
 using namespace OrlaxEngine::Rendering;
 
-const int OceanProjectedGrid::cube[24] = {0, 1, 0, 2, 2, 3, 1, 3, 0, 4, 2, 6, 3, 7, 1, 5, 4, 6, 4, 5, 5, 7, 6, 7};
+const int OceanProjectedGrid::cube[24] = {0, 1, 0, 2, 2, 3, 1, 3, 0, 4, 2, 6,
+                                          3, 7, 1, 5, 4, 6, 4, 5, 5, 7, 6, 7};
 
-MeshRenderer* OceanNormalGrid::RendererOf() const { return GetComponent<MeshRenderer>(); }
+MeshRenderer* OceanNormalGrid::RendererOf() const {
+    return GetComponent<MeshRenderer>();
+}
 
 void OceanNormalGrid::Init() {
     if (MeshRenderer* r = RendererOf()) {
@@ -86,9 +89,11 @@ void OceanProjectedGrid::GenMesh() {
     for (int j = 0; j < n; ++j)
         for (int k = 0; k < n; ++k) {
             if (k % 2 == 0)
-                tris.insert(tris.end(), {v(j, k), v(j + 1, k), v(j, k + 1), v(j + 1, k), v(j + 1, k + 1), v(j, k + 1)});
+                tris.insert(tris.end(),
+                            {v(j, k), v(j + 1, k), v(j, k + 1), v(j + 1, k), v(j + 1, k + 1), v(j, k + 1)});
             else
-                tris.insert(tris.end(), {v(j, k), v(j + 1, k + 1), v(j, k + 1), v(j + 1, k + 1), v(j, k), v(j + 1, k)});
+                tris.insert(tris.end(),
+                            {v(j, k), v(j + 1, k + 1), v(j, k + 1), v(j + 1, k + 1), v(j, k), v(j + 1, k)});
         }
     mesh->SetVertices(std::move(vertices));
     mesh->SetTriangles(tris);
@@ -206,7 +211,8 @@ bool OceanProjectedGrid::GetMinMax(Matrix4x4& range, Camera& cam) {
 
     proj_points.clear();
     for (int e = 0; e < 12; ++e) {
-        const Vector3 a = frustum[static_cast<std::size_t>(cube[2 * e])], b = frustum[static_cast<std::size_t>(cube[2 * e + 1])];
+        const Vector3 a = frustum[static_cast<std::size_t>(cube[2 * e])],
+                      b = frustum[static_cast<std::size_t>(cube[2 * e + 1])];
         const Vector3 dir = b - a;
         const float len = dir.magnitude();
         const Vector3 unit = len > 0.00001f ? dir / len : Vector3::zero();
@@ -278,7 +284,8 @@ Vector4 OceanProjectedGrid::CalculeLocalPosition(Vector2 uv, const Matrix4x4& m)
 
 void OceanProjectedGrid::ProjectToWorld(Vector3& vert, float u, float v) const {
     auto lerp4 = [](Vector4 p, Vector4 q, float t) {
-        return Vector4{p.x * (1 - t) + q.x * t, p.y * (1 - t) + q.y * t, p.z * (1 - t) + q.z * t, p.w * (1 - t) + q.w * t};
+        return Vector4{p.x * (1 - t) + q.x * t, p.y * (1 - t) + q.y * t, p.z * (1 - t) + q.z * t,
+                       p.w * (1 - t) + q.w * t};
     };
     const Vector4 c = lerp4(lerp4(foCorners0, foCorners1, u), lerp4(foCorners2, foCorners3, u), v);
     vert = Vector3{c.x, c.y, c.z} / c.w;

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/rendering/Camera.h"
-#include "engine/objects/Component.h"
-#include "engine/rendering/Material.h"
 #include "engine/maths/Matrix4x4.h"
-#include "engine/rendering/Mesh.h"
 #include "engine/maths/Plane.h"
+#include "engine/maths/Vector4.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/Material.h"
+#include "engine/rendering/Mesh.h"
 #include "engine/rendering/RenderPipeline.h"
 #include "engine/rendering/Renderer.h"
-#include "engine/maths/Vector4.h"
 
 namespace OrvaneOcean {
 
@@ -51,7 +51,8 @@ public:
 
     void Init() override;
     void GenMesh();
-    void ExecuteProjectedGrid(OrlaxEngine::Rendering::ScriptableRenderContext& context, OrlaxEngine::Camera* camera);
+    void ExecuteProjectedGrid(OrlaxEngine::Rendering::ScriptableRenderContext& context,
+                              OrlaxEngine::Camera* camera);
     bool GetMinMax(OrlaxEngine::Matrix4x4& range, OrlaxEngine::Camera& cam);
     OrlaxEngine::Vector4 CalculeLocalPosition(OrlaxEngine::Vector2 uv, const OrlaxEngine::Matrix4x4& m) const;
     void ProjectToWorld(OrlaxEngine::Vector3& vert, float u, float v) const;

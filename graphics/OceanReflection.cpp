@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
-#include "engine/runtime/Application.h"
 #include "engine/objects/LayerMask.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Recorder.h"
 #include "engine/rendering/RenderSettings.h"
 #include "engine/rendering/Shader.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Application.h"
 
 namespace OrvaneOcean {
 
@@ -52,11 +52,20 @@ void OceanPlanarReflection::Cleanup() {
 float OceanPlanarReflection::GetScaleValue() const {
     float v;
     switch (m_settings.m_ResolutionMultiplier) {
-        case ResolutionMulltiplier::Full: v = 1; break;
-        case ResolutionMulltiplier::Half: v = 0.5f; break;
-        case ResolutionMulltiplier::Third: v = 0.33f; break;
-        case ResolutionMulltiplier::Quarter: v = 0.25f; break;
-        default: v = 0.5f;
+        case ResolutionMulltiplier::Full:
+            v = 1;
+            break;
+        case ResolutionMulltiplier::Half:
+            v = 0.5f;
+            break;
+        case ResolutionMulltiplier::Third:
+            v = 0.33f;
+            break;
+        case ResolutionMulltiplier::Quarter:
+            v = 0.25f;
+            break;
+        default:
+            v = 0.5f;
     }
     if (Application::platform() != RuntimePlatform::WindowsEditor) v = std::min(v, 0.5f);
     return v;
@@ -75,7 +84,8 @@ void OceanPlanarReflection::CalculateReflectionMatrix(Matrix4x4& m, Vector4 p) {
     m.SetRow(3, {0, 0, 0, 1});
 }
 
-Vector4 OceanPlanarReflection::CameraSpacePlane(const Camera& cam, Vector3 pos, Vector3 normal, float sideSign) const {
+Vector4 OceanPlanarReflection::CameraSpacePlane(const Camera& cam, Vector3 pos, Vector3 normal,
+                                                float sideSign) const {
     const Vector3 q = pos + normal * m_settings.m_ClipPlaneOffset;
     const Matrix4x4 m = cam.worldToCameraMatrix();
     const Vector3 qc = m.MultiplyPoint(q);
@@ -203,9 +213,10 @@ void UnderwaterEffect::ExecuteCheckUnder(ScriptableRenderContext&, Camera* camer
     }
 }
 
-std::shared_ptr<Mesh> UnderwaterEffect::Mesh2DGrid(int dim0, int dim1, float start0, float start1, float width0, float width1,
-                                                   int divs0, int divs1) {
-    if (dim0 < 0 || dim0 > 2 || dim1 < 0 || dim1 > 2) throw std::out_of_range("Index out of range: axis number");
+std::shared_ptr<Mesh> UnderwaterEffect::Mesh2DGrid(int dim0, int dim1, float start0, float start1,
+                                                   float width0, float width1, int divs0, int divs1) {
+    if (dim0 < 0 || dim0 > 2 || dim1 < 0 || dim1 > 2)
+        throw std::out_of_range("Index out of range: axis number");
     std::vector<Vector3> vertices;
     std::vector<Vector2> uvs;
     for (int i = 0; i <= divs1; ++i)
@@ -214,7 +225,8 @@ std::shared_ptr<Mesh> UnderwaterEffect::Mesh2DGrid(int dim0, int dim1, float sta
             c[dim0] = width0 / static_cast<float>(divs0) * static_cast<float>(j) + start0;
             c[dim1] = width1 / static_cast<float>(divs1) * static_cast<float>(i) + start1;
             vertices.push_back({c[0], c[1], c[2]});
-            uvs.push_back({static_cast<float>(j) / static_cast<float>(divs0), static_cast<float>(i) / static_cast<float>(divs1)});
+            uvs.push_back({static_cast<float>(j) / static_cast<float>(divs0),
+                           static_cast<float>(i) / static_cast<float>(divs1)});
         }
     std::vector<int> tris(static_cast<std::size_t>(6 * divs0 * divs1));
     for (int r = 0; r < divs1; ++r)

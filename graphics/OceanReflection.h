@@ -4,9 +4,9 @@
 // ahead of every camera.
 #include <memory>
 
-#include "engine/rendering/Camera.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Matrix4x4.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Camera.h"
 #include "engine/rendering/Mesh.h"
 #include "engine/rendering/RenderPipeline.h"
 #include "engine/rendering/RenderTexture.h"
@@ -38,7 +38,8 @@ public:
 
     OceanPlanarReflection();
     void Cleanup();
-    void ExecutePlanarReflections(OrlaxEngine::Rendering::ScriptableRenderContext& context, OrlaxEngine::Camera* camera);
+    void ExecutePlanarReflections(OrlaxEngine::Rendering::ScriptableRenderContext& context,
+                                  OrlaxEngine::Camera* camera);
     void UpdateReflectionCamera(OrlaxEngine::Camera& realCamera);
     OrlaxEngine::Camera* CreateMirrorObjects(OrlaxEngine::Camera& currentCamera);
     static void UpdateCamera(const OrlaxEngine::Camera& src, OrlaxEngine::Camera* dest);
@@ -65,10 +66,11 @@ public:
     float oceanHeight = 0;
     OrlaxEngine::Renderer* _rend = nullptr;
 
-    void ExecuteCheckUnder(OrlaxEngine::Rendering::ScriptableRenderContext& context, OrlaxEngine::Camera* camera);
+    void ExecuteCheckUnder(OrlaxEngine::Rendering::ScriptableRenderContext& context,
+                           OrlaxEngine::Camera* camera);
     // Throws std::out_of_range for an axis number other than 0, 1 or 2.
-    static std::shared_ptr<OrlaxEngine::Mesh> Mesh2DGrid(int dim0, int dim1, float start0, float start1, float width0,
-                                                         float width1, int divs0, int divs1);
+    static std::shared_ptr<OrlaxEngine::Mesh> Mesh2DGrid(int dim0, int dim1, float start0, float start1,
+                                                         float width0, float width1, int divs0, int divs1);
 
 protected:
     void Start() override;

@@ -43,7 +43,8 @@ std::shared_ptr<OrlaxEngine::Mesh> OffLineOcean::MakeMesh(int size) {
     for (int j = 0; j < size; ++j)
         for (int i = 0; i < size; ++i) {
             vertices.push_back({static_cast<float>(i), 0, static_cast<float>(j)});
-            uv.push_back({static_cast<float>(i) / static_cast<float>(size - 1), static_cast<float>(j) / static_cast<float>(size - 1)});
+            uv.push_back({static_cast<float>(i) / static_cast<float>(size - 1),
+                          static_cast<float>(j) / static_cast<float>(size - 1)});
             normals.push_back({0, 1, 0});
         }
     std::vector<int> tris;

@@ -13,8 +13,9 @@ void OutlineLayer::Add(Zorvid* obj) {
 }
 
 void OutlineLayer::Remove(Zorvid* obj) {
-    objects.erase(std::remove_if(objects.begin(), objects.end(), [&](const Ref<Zorvid>& r) { return r.Get() == obj; }),
-                  objects.end());
+    objects.erase(
+        std::remove_if(objects.begin(), objects.end(), [&](const Ref<Zorvid>& r) { return r.Get() == obj; }),
+        objects.end());
 }
 
 bool OutlineLayer::Contains(const Zorvid* obj) const {
@@ -67,8 +68,8 @@ void OutlineUtil::ClearOutlineLayerObject(int index) {
     if (auto* l = GetOutlineLayer(index)) l->Clear();
 }
 
-void OutlineUtil::SetOutlineLayerParam(int index, Color OutlineColor, int OutlineWidth, float OutlineIntensity,
-                                       float OutlineAlphaCutoff) {
+void OutlineUtil::SetOutlineLayerParam(int index, Color OutlineColor, int OutlineWidth,
+                                       float OutlineIntensity, float OutlineAlphaCutoff) {
     auto* l = GetOutlineLayer(index);
     if (!l) return;
     l->OutlineWidth = OutlineWidth;

@@ -17,7 +17,9 @@ RainDrop::CustomRenderPass::CustomRenderPass(const RainDropSettings* s, std::str
     renderPassEvent = s->renderPassEvent;
 }
 
-int RainDrop::CustomRenderPass::Divisor() const { return std::max(5 - settings->rtQuality, 1); }
+int RainDrop::CustomRenderPass::Divisor() const {
+    return std::max(5 - settings->rtQuality, 1);
+}
 
 void RainDrop::CustomRenderPass::Configure(CommandBuffer& cmd, RenderTextureDescriptor d) {
     sourceRT_width = d.width;
@@ -57,7 +59,8 @@ void RainDrop::CustomRenderPass::Execute(ScriptableRenderContext& context, Rende
     cmd->SetGlobalTexture(srcTexPropId, sourceRT_copy);
     cmd->SetGlobalVector(paramsPropId, Vector4{s.fade, s.intensity, 0, 0});
     const int d = Divisor();
-    cmd->GetTemporaryRT(rainDropBufferId, sourceRT_width / d, sourceRT_height / d, 0, FilterMode::Bilinear, sourceRT_format);
+    cmd->GetTemporaryRT(rainDropBufferId, sourceRT_width / d, sourceRT_height / d, 0, FilterMode::Bilinear,
+                        sourceRT_format);
     cmd->Blit(sourceRT_copy, rainDropBufferId, s.rainMaterial, 0);
     if (s.blur) cmd->SetGlobalTexture(srcTexPropId, blurBufferId);
     cmd->Blit(rainDropBufferId, source, s.rainMaterial, 1);
@@ -68,7 +71,9 @@ void RainDrop::CustomRenderPass::Execute(ScriptableRenderContext& context, Rende
     CommandBufferPool::Release(cmd);
 }
 
-void RainDrop::Create() { scriptablePass = std::make_unique<CustomRenderPass>(&settings, "RainDrop"); }
+void RainDrop::Create() {
+    scriptablePass = std::make_unique<CustomRenderPass>(&settings, "RainDrop");
+}
 
 void RainDrop::AddRenderPasses(ScriptableRenderer& renderer, RenderingData&) {
     scriptablePass->Setup(renderer.cameraColorTarget());
@@ -105,7 +110,9 @@ void TwoBlitPass::Execute(ScriptableRenderContext& context, RenderingData& data)
 }
 
 SimpleLutPass::SimpleLutPass() : TwoBlitPass("SimpleLut Pass") {}
-bool SimpleLutPass::Enabled() const { return SimpleLutRendererFeature::IsEnable; }
+bool SimpleLutPass::Enabled() const {
+    return SimpleLutRendererFeature::IsEnable;
+}
 
 bool SimpleLutPass::Render(CommandBuffer&, RenderingData& data) {
     Camera* cam = data.cameraData.camera;
@@ -119,7 +126,9 @@ bool SimpleLutPass::Render(CommandBuffer&, RenderingData& data) {
     return true;
 }
 
-void SimpleLutRendererFeature::Create() { postPass = std::make_unique<SimpleLutPass>(); }
+void SimpleLutRendererFeature::Create() {
+    postPass = std::make_unique<SimpleLutPass>();
+}
 
 void SimpleLutRendererFeature::AddRenderPasses(ScriptableRenderer& renderer, RenderingData&) {
     if (!_Material) return;
@@ -128,7 +137,9 @@ void SimpleLutRendererFeature::AddRenderPasses(ScriptableRenderer& renderer, Ren
 }
 
 SimpleScreenWaterPass::SimpleScreenWaterPass() : TwoBlitPass("SimpleScreenWater Pass") {}
-bool SimpleScreenWaterPass::Enabled() const { return SimpleScreenWaterRendererFeature::IsEnable; }
+bool SimpleScreenWaterPass::Enabled() const {
+    return SimpleScreenWaterRendererFeature::IsEnable;
+}
 
 bool SimpleScreenWaterPass::Render(CommandBuffer&, RenderingData& data) {
     if (data.cameraData.isSceneViewCamera) return false;
@@ -138,7 +149,9 @@ bool SimpleScreenWaterPass::Render(CommandBuffer&, RenderingData& data) {
     return true;
 }
 
-void SimpleScreenWaterRendererFeature::Create() { postPass = std::make_unique<SimpleScreenWaterPass>(); }
+void SimpleScreenWaterRendererFeature::Create() {
+    postPass = std::make_unique<SimpleScreenWaterPass>();
+}
 
 void SimpleScreenWaterRendererFeature::AddRenderPasses(ScriptableRenderer& renderer, RenderingData&) {
     if (!_Material) return;
@@ -160,7 +173,9 @@ void SimpleScreenWaterManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void SimpleScreenWaterManager::ShowSplash() { ShowSplashDecay(1); }
+void SimpleScreenWaterManager::ShowSplash() {
+    ShowSplashDecay(1);
+}
 
 void SimpleScreenWaterManager::ShowSplashDecay(float decay) {
     Show = true;
@@ -187,7 +202,8 @@ namespace OrlaxEngine::Rendering::Universal {
 AdditionPostProcessPass::AdditionPostProcessPass() : TwoBlitPass("AdditionalPostProcessing Pass") {}
 
 void AdditionPostProcessPass::Execute(ScriptableRenderContext& context, RenderingData& data) {
-    m_BrightnessSaturationContrast = VolumeManager::instance().stack.GetComponent<BrightnessSaturationContrast>();
+    m_BrightnessSaturationContrast =
+        VolumeManager::instance().stack.GetComponent<BrightnessSaturationContrast>();
     TwoBlitPass::Execute(context, data);
 }
 
@@ -200,7 +216,9 @@ bool AdditionPostProcessPass::Render(CommandBuffer&, RenderingData& data) {
     return true;
 }
 
-void AdditionPostProcessRendererFeature::Create() { postPass = std::make_unique<AdditionPostProcessPass>(); }
+void AdditionPostProcessRendererFeature::Create() {
+    postPass = std::make_unique<AdditionPostProcessPass>();
+}
 
 void AdditionPostProcessRendererFeature::AddRenderPasses(ScriptableRenderer& renderer, RenderingData&) {
     if (!shader) return;

@@ -50,7 +50,8 @@ public:
         int blurBufferId = 0, blurTempBufferId = 0, rainDropBufferId = 0, srcTexPropId = 0, paramsPropId = 0;
         RenderTargetIdentifier source;
         void Setup(RenderTargetIdentifier src) { source = src; }
-        void Configure(OrlaxEngine::Rendering::CommandBuffer& cmd, OrlaxEngine::RenderTextureDescriptor d) override;
+        void Configure(OrlaxEngine::Rendering::CommandBuffer& cmd,
+                       OrlaxEngine::RenderTextureDescriptor d) override;
         void Execute(ScriptableRenderContext& context, RenderingData& data) override;
         void FrameCleanup(OrlaxEngine::Rendering::CommandBuffer&) override {}
         // The rain target's divisor, 5 − rtQuality, never below 1.

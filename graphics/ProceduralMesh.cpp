@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/runtime/Debug.h"
-#include "engine/rendering/Renderer.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/runtime/Debug.h"
 
 namespace ProceduralMeshes {
 
@@ -118,7 +118,8 @@ void ProceduralMesh::Update() {
         return;
     }
     auto data = Mesh::AllocateWritableMeshData();
-    using Job = ProceduralMeshes::MeshJob<ProceduralMeshes::Generators::SquareGrid, ProceduralMeshes::Streams::SingleStream>;
+    using Job = ProceduralMeshes::MeshJob<ProceduralMeshes::Generators::SquareGrid,
+                                          ProceduralMeshes::Streams::SingleStream>;
     std::shared_ptr<Job> job;
     Job::ScheduleParallel(*mesh, *data, std::max(resolution, 0), {}, &job).Complete();
     const Bounds b = mesh->bounds;
@@ -141,10 +142,11 @@ void Assign(Component& c, std::shared_ptr<Mesh> mesh) {
 std::shared_ptr<Mesh> HalfQuad(bool interleaved) {
     auto data = Mesh::AllocateWritableMeshData();
     const int s = interleaved ? 0 : 1;
-    data->SetVertexBufferParams(4, {{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0},
-                                    {VertexAttribute::Normal, VertexAttributeFormat::Float32, 3, interleaved ? 0 : 1},
-                                    {VertexAttribute::Tangent, VertexAttributeFormat::Float16, 4, interleaved ? 0 : 2},
-                                    {VertexAttribute::TexCoord0, VertexAttributeFormat::Float16, 2, interleaved ? 0 : 3}});
+    data->SetVertexBufferParams(
+        4, {{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0},
+            {VertexAttribute::Normal, VertexAttributeFormat::Float32, 3, interleaved ? 0 : 1},
+            {VertexAttribute::Tangent, VertexAttributeFormat::Float16, 4, interleaved ? 0 : 2},
+            {VertexAttribute::TexCoord0, VertexAttributeFormat::Float16, 2, interleaved ? 0 : 3}});
     const Vector2 uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     const std::uint16_t tangent[4] = {FloatToHalf(1), FloatToHalf(0), FloatToHalf(0), FloatToHalf(-1)};
     for (int v = 0; v < 4; ++v) {
@@ -154,7 +156,8 @@ std::shared_ptr<Mesh> HalfQuad(bool interleaved) {
             AdvancedSingleStreamProceduralMesh::Vertex rec{kQuad[static_cast<std::size_t>(v)], n, {}, {}};
             std::memcpy(rec.tangent, tangent, sizeof tangent);
             std::memcpy(rec.texCoord0, t, sizeof t);
-            std::memcpy(data->GetVertexData(0).data() + static_cast<std::size_t>(v) * sizeof rec, &rec, sizeof rec);
+            std::memcpy(data->GetVertexData(0).data() + static_cast<std::size_t>(v) * sizeof rec, &rec,
+                        sizeof rec);
         } else {
             data->GetVertexDataAs<Vector3>(0)[v] = kQuad[static_cast<std::size_t>(v)];
             data->GetVertexDataAs<Vector3>(s)[v] = n;
@@ -186,5 +189,9 @@ void SimpleProceduralMesh::OnEnable() {
     Assign(*this, std::move(mesh));
 }
 
-void AdvancedMultiStreamProceduralMesh::OnEnable() { Assign(*this, HalfQuad(false)); }
-void AdvancedSingleStreamProceduralMesh::OnEnable() { Assign(*this, HalfQuad(true)); }
+void AdvancedMultiStreamProceduralMesh::OnEnable() {
+    Assign(*this, HalfQuad(false));
+}
+void AdvancedSingleStreamProceduralMesh::OnEnable() {
+    Assign(*this, HalfQuad(true));
+}

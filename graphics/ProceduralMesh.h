@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/maths/Bounds.h"
-#include "engine/objects/Component.h"
 #include "engine/jobs/JobSystem.h"
-#include "engine/rendering/Mesh.h"
+#include "engine/maths/Bounds.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
 #include "engine/maths/Vector4.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/Mesh.h"
 
 namespace ProceduralMeshes {
 
@@ -29,7 +29,8 @@ struct Vertex {
 
 struct IMeshStreams {
     virtual ~IMeshStreams() = default;
-    virtual void Setup(OrlaxEngine::Mesh::MeshData& meshData, Bounds bounds, int vertexCount, int indexCount) = 0;
+    virtual void Setup(OrlaxEngine::Mesh::MeshData& meshData, Bounds bounds, int vertexCount,
+                       int indexCount) = 0;
     virtual void SetVertex(int index, const Vertex& vertex) = 0;
     virtual void SetTriangle(int index, int a, int b, int c) = 0;
 };
@@ -56,7 +57,8 @@ struct TriangleUInt16 {
 
 class SingleStream : public IMeshStreams {
 public:
-    void Setup(OrlaxEngine::Mesh::MeshData& meshData, Bounds bounds, int vertexCount, int indexCount) override;
+    void Setup(OrlaxEngine::Mesh::MeshData& meshData, Bounds bounds, int vertexCount,
+               int indexCount) override;
     void SetVertex(int index, const Vertex& vertex) override;
     void SetTriangle(int index, int a, int b, int c) override;
 
@@ -67,7 +69,8 @@ private:
 
 class MultiStream : public IMeshStreams {
 public:
-    void Setup(OrlaxEngine::Mesh::MeshData& meshData, Bounds bounds, int vertexCount, int indexCount) override;
+    void Setup(OrlaxEngine::Mesh::MeshData& meshData, Bounds bounds, int vertexCount,
+               int indexCount) override;
     void SetVertex(int index, const Vertex& vertex) override;
     void SetTriangle(int index, int a, int b, int c) override;
 
@@ -100,13 +103,15 @@ struct MeshJob {
     S streams;
     // Sets the generator's resolution, gives mesh its bounds, sets up the streams and schedules
     // one work item per row in batches of 1 after the dependency.
-    static OrlaxEngine::JobHandle ScheduleParallel(OrlaxEngine::Mesh& mesh, OrlaxEngine::Mesh::MeshData& meshData,
-                                                   int resolution, const OrlaxEngine::JobHandle& dependency,
+    static OrlaxEngine::JobHandle ScheduleParallel(OrlaxEngine::Mesh& mesh,
+                                                   OrlaxEngine::Mesh::MeshData& meshData, int resolution,
+                                                   const OrlaxEngine::JobHandle& dependency,
                                                    std::shared_ptr<MeshJob>* keep = nullptr) {
         auto job = std::make_shared<MeshJob>();
         job->generator.Resolution = resolution;
         mesh.bounds = job->generator.bounds();
-        job->streams.Setup(meshData, job->generator.bounds(), job->generator.VertexCount(), job->generator.IndexCount());
+        job->streams.Setup(meshData, job->generator.bounds(), job->generator.VertexCount(),
+                           job->generator.IndexCount());
         if (keep) *keep = job;
         return OrlaxEngine::JobSystem::Default().ScheduleParallelFor(
             job->generator.JobLength(), 1, [job](int i) { job->Execute(i); }, dependency);

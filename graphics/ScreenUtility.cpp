@@ -12,17 +12,26 @@ using namespace OrlaxEngine;
 
 namespace {
 // Nearest integer, halves to the even neighbour, of a single-precision value widened to double.
-int Nearest(float v) { return static_cast<int>(std::nearbyint(static_cast<double>(v))); }
+int Nearest(float v) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(v)));
+}
 }  // namespace
 
 std::pair<int, int> ScreenUtility::GetResolutionSize(CameraResolution resolution) {
     const int sw = Screen::width(), sh = Screen::height();
     std::pair<int, int> size;
     switch (resolution) {
-        case CameraResolution::SD: size = {960, 540}; break;
-        case CameraResolution::HD: size = {1280, 720}; break;
-        case CameraResolution::FULLHD: size = {1920, 1080}; break;
-        default: return {sw, sh};
+        case CameraResolution::SD:
+            size = {960, 540};
+            break;
+        case CameraResolution::HD:
+            size = {1280, 720};
+            break;
+        case CameraResolution::FULLHD:
+            size = {1920, 1080};
+            break;
+        default:
+            return {sw, sh};
     }
     if (sw < sh) std::swap(size.first, size.second);
     return size;

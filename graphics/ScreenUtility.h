@@ -4,10 +4,10 @@
 #include <memory>
 #include <utility>
 
-#include "engine/objects/Component.h"
-#include "engine/rendering/Renderer.h"
-#include "engine/rendering/RenderTexture.h"
 #include "engine/maths/Vector2.h"
+#include "engine/objects/Component.h"
+#include "engine/rendering/RenderTexture.h"
+#include "engine/rendering/Renderer.h"
 
 namespace Orvane::Graphics::Resolution {
 

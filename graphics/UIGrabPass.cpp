@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/rendering/Camera.h"
+#include "engine/rendering/Shader.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Screen.h"
-#include "engine/rendering/Shader.h"
 
 namespace Orvane::Experimental {
 
@@ -96,7 +96,8 @@ void UIGrabPass::Update() {
     }
     if (m_FrameCount == 1) {
         if (auto* f = UIGrabPassFeature::Instance()) f->settings.renderScale = blurredResolutionScale;
-        if (auto cache = Shader::GetGlobalTexture("_UIGrabPassCacheRT")) grabPassRenderTexture->StretchPixelsFrom(*cache);
+        if (auto cache = Shader::GetGlobalTexture("_UIGrabPassCacheRT"))
+            grabPassRenderTexture->StretchPixelsFrom(*cache);
         if (m_RawImage) {
             m_RawImage->texture = grabPassRenderTexture;
             m_RawImage->SetEnabled(true);
@@ -131,18 +132,22 @@ RenderPipeline* Active(const char* message = "No Universal Render Pipeline is cu
     if (!p) Debug::LogError(message);
     return p;
 }
-std::string NameOf(const std::shared_ptr<PipelineUtilities::Renderer>& r) { return r ? r->name : std::string(); }
+std::string NameOf(const std::shared_ptr<PipelineUtilities::Renderer>& r) {
+    return r ? r->name : std::string();
+}
 }  // namespace
 
 std::shared_ptr<PipelineUtilities::Renderer> PipelineUtilities::GetRenderer() {
     Debug::LogError(
-        "PipelineUtilities.GetRenderer() cannot be called in a build, it requires AssetDatabase. References to renderers "
+        "PipelineUtilities.GetRenderer() cannot be called in a build, it requires AssetDatabase. References "
+        "to renderers "
         "should be saved beforehand!");
     return nullptr;
 }
 
 void PipelineUtilities::RefreshRendererList() {
-    RenderPipeline* p = Active("No pipeline is active, do not display UI that uses this function if it isn't!");
+    RenderPipeline* p =
+        Active("No pipeline is active, do not display UI that uses this function if it isn't!");
     if (!p) return;
     _rendererDisplayList.clear();
     _rendererIndexList.clear();
@@ -164,22 +169,27 @@ const std::vector<int>& PipelineUtilities::rendererIndexList() {
     return _rendererIndexList;
 }
 
-int PipelineUtilities::GetDefaultRendererIndex(const RenderPipeline& asset) { return asset.m_DefaultRendererIndex; }
+int PipelineUtilities::GetDefaultRendererIndex(const RenderPipeline& asset) {
+    return asset.m_DefaultRendererIndex;
+}
 
 std::shared_ptr<PipelineUtilities::Renderer> PipelineUtilities::GetDefaultRenderer() {
     RenderPipeline* p = RenderPipeline::current();
     if (!p) return nullptr;
     const int i = p->m_DefaultRendererIndex;
-    return i >= 0 && i < static_cast<int>(p->m_RendererDataList.size()) ? p->m_RendererDataList[static_cast<std::size_t>(i)]
-                                                                          : nullptr;
+    return i >= 0 && i < static_cast<int>(p->m_RendererDataList.size())
+               ? p->m_RendererDataList[static_cast<std::size_t>(i)]
+               : nullptr;
 }
 
 bool PipelineUtilities::ValidateRenderer(int index) {
     RenderPipeline* p = Active();
     if (!p) return false;
-    if (index >= 0 && index < static_cast<int>(p->m_RendererDataList.size()) && p->m_RendererDataList[static_cast<std::size_t>(index)])
+    if (index >= 0 && index < static_cast<int>(p->m_RendererDataList.size()) &&
+        p->m_RendererDataList[static_cast<std::size_t>(index)])
         return true;
-    Debug::LogWarning("Renderer at <b>" + std::to_string(index) + "</b> is missing, falling back to Default Renderer. <b>" +
+    Debug::LogWarning("Renderer at <b>" + std::to_string(index) +
+                      "</b> is missing, falling back to Default Renderer. <b>" +
                       NameOf(GetDefaultRenderer()) + "</b>");
     return false;
 }
@@ -190,7 +200,8 @@ bool PipelineUtilities::IsRendererAdded(const std::shared_ptr<Renderer>& rendere
         return false;
     }
     RenderPipeline* p = Active();
-    return p && std::find(p->m_RendererDataList.begin(), p->m_RendererDataList.end(), renderer) != p->m_RendererDataList.end();
+    return p && std::find(p->m_RendererDataList.begin(), p->m_RendererDataList.end(), renderer) !=
+                    p->m_RendererDataList.end();
 }
 
 void PipelineUtilities::AddRendererToPipeline(const std::shared_ptr<Renderer>& renderer) {
@@ -213,7 +224,8 @@ void PipelineUtilities::AssignRendererToCamera(Camera& camera, const std::shared
     RenderPipeline* p = Active();
     if (!p) return;
     auto it = std::find(p->m_RendererDataList.begin(), p->m_RendererDataList.end(), renderer);
-    camera.rendererIndex = it == p->m_RendererDataList.end() ? -1 : static_cast<int>(it - p->m_RendererDataList.begin());
+    camera.rendererIndex =
+        it == p->m_RendererDataList.end() ? -1 : static_cast<int>(it - p->m_RendererDataList.begin());
 }
 
 bool PipelineUtilities::TransparentShadowsEnabled() {

@@ -4,8 +4,8 @@
 // feature go in its third. The feature renders only for the camera named in its settings.
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/objects/Component.h"
 #include "engine/rendering/Material.h"
@@ -29,9 +29,12 @@ public:
     OrlaxEngine::Rendering::RenderTargetHandle m_Destination;
     static constexpr const char* kProfileName = "UI Grab Pass";
     int verticalId, horizontalId, cacheId;
-    void Setup(OrlaxEngine::Rendering::RenderTargetIdentifier source, OrlaxEngine::Rendering::RenderTargetHandle destination);
-    void Configure(OrlaxEngine::Rendering::CommandBuffer& cmd, OrlaxEngine::RenderTextureDescriptor d) override;
-    void Execute(OrlaxEngine::Rendering::ScriptableRenderContext& context, OrlaxEngine::Rendering::RenderingData& data) override;
+    void Setup(OrlaxEngine::Rendering::RenderTargetIdentifier source,
+               OrlaxEngine::Rendering::RenderTargetHandle destination);
+    void Configure(OrlaxEngine::Rendering::CommandBuffer& cmd,
+                   OrlaxEngine::RenderTextureDescriptor d) override;
+    void Execute(OrlaxEngine::Rendering::ScriptableRenderContext& context,
+                 OrlaxEngine::Rendering::RenderingData& data) override;
     void FrameCleanup(OrlaxEngine::Rendering::CommandBuffer& cmd) override;
 };
 
@@ -91,7 +94,8 @@ public:
     static bool IsRendererAdded(const std::shared_ptr<Renderer>& renderer);
     static void AddRendererToPipeline(const std::shared_ptr<Renderer>& renderer);
     static void RemoveRendererFromPipeline(const std::shared_ptr<Renderer>& renderer);
-    static void AssignRendererToCamera(OrlaxEngine::Camera& camera, const std::shared_ptr<Renderer>& renderer);
+    static void AssignRendererToCamera(OrlaxEngine::Camera& camera,
+                                       const std::shared_ptr<Renderer>& renderer);
     static bool TransparentShadowsEnabled();
 
     template <class T>
@@ -103,7 +107,9 @@ public:
         return nullptr;
     }
     template <class T>
-    static bool RenderFeatureAdded() { return GetRenderFeature<T>() != nullptr; }
+    static bool RenderFeatureAdded() {
+        return GetRenderFeature<T>() != nullptr;
+    }
     template <class T>
     static bool IsRenderFeatureEnabled() {
         auto f = GetRenderFeature<T>();

@@ -24,11 +24,13 @@ void WaterRippleCamera::Update() {
 }
 
 void WaterRippleCamera::OnEnable() {
-    if (WaterRenderer && WaterRenderer->sharedMaterial()) WaterRenderer->sharedMaterial()->EnableKeyword("_RIPPLE");
+    if (WaterRenderer && WaterRenderer->sharedMaterial())
+        WaterRenderer->sharedMaterial()->EnableKeyword("_RIPPLE");
 }
 
 void WaterRippleCamera::OnDisable() {
-    if (WaterRenderer && WaterRenderer->sharedMaterial()) WaterRenderer->sharedMaterial()->DisableKeyword("_RIPPLE");
+    if (WaterRenderer && WaterRenderer->sharedMaterial())
+        WaterRenderer->sharedMaterial()->DisableKeyword("_RIPPLE");
 }
 
 void WaterRippleCamera::OnDestroy() {

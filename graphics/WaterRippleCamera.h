@@ -3,11 +3,11 @@
 // target texture, position and size to every shader and switching the water's ripple keyword.
 #include <memory>
 
-#include "engine/rendering/Camera.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/rendering/Renderer.h"
 #include "engine/objects/Transform.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/Renderer.h"
 
 namespace Orvane::Experimental {
 

@@ -1,10 +1,10 @@
 #include "graphics/Weather.h"
 
-#include "engine/maths/Random.h"
 #include "engine/assets/Resources.h"
+#include "engine/maths/Random.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Shader.h"
 #include "engine/runtime/Time.h"
-#include "engine/objects/Zorvid.h"
 #include "graphics/Wind.h"
 
 namespace Orvane::Graphics::WeatherSystem {
@@ -37,7 +37,8 @@ void Rain::Update() {
         _lastIntensity = intensity;
         const int k = static_cast<int>(intensity) - 1;
         for (std::size_t i = 0; i < _rainDrops.size(); ++i) {
-            const bool shown = k >= 0 && k < static_cast<int>(rainMeshes.size()) && rainMeshes[static_cast<std::size_t>(k)];
+            const bool shown =
+                k >= 0 && k < static_cast<int>(rainMeshes.size()) && rainMeshes[static_cast<std::size_t>(k)];
             _rainDrops[i]->zorvid()->SetActive(shown);
             if (shown) _rainDropMeshFilters[i]->sharedMesh = rainMeshes[static_cast<std::size_t>(k)];
         }
@@ -58,7 +59,8 @@ void Rain::Update() {
         Vector3 d = Vector3{0, 1, 0} - Vector3{w.x, w.y, w.z};
         const float len = d.magnitude();
         d = len > 1e-5f ? d / len : Vector3::zero();
-        _rainDropsParent->SetRotation(Quaternion::FromToRotation(_rainDropsParent->up(), d) * _rainDropsParent->rotation());
+        _rainDropsParent->SetRotation(Quaternion::FromToRotation(_rainDropsParent->up(), d) *
+                                      _rainDropsParent->rotation());
     }
 }
 
@@ -71,18 +73,25 @@ void Snow::Awake() {
 
 std::shared_ptr<Moldel> Snow::GetSnowMoldel(int type) {
     switch (static_cast<SNOW_INTENSITY>(type)) {
-        case SNOW_INTENSITY::LIGHT: return Resources::Load<Moldel>("Snow/Snow_light");
-        case SNOW_INTENSITY::MODERATE: return Resources::Load<Moldel>("Snow/Snow_moderate");
-        case SNOW_INTENSITY::BLIZZARD: return Resources::Load<Moldel>("Snow/Snow_blizzard");
-        default: return nullptr;
+        case SNOW_INTENSITY::LIGHT:
+            return Resources::Load<Moldel>("Snow/Snow_light");
+        case SNOW_INTENSITY::MODERATE:
+            return Resources::Load<Moldel>("Snow/Snow_moderate");
+        case SNOW_INTENSITY::BLIZZARD:
+            return Resources::Load<Moldel>("Snow/Snow_blizzard");
+        default:
+            return nullptr;
     }
 }
 
 Vector3 Snow::GetAdjustForce2DByType(int type) const {
     switch (static_cast<SNOW_INTENSITY>(type)) {
-        case SNOW_INTENSITY::BLIZZARD: return WorldForce_XZ * 10.0f;
-        case SNOW_INTENSITY::MODERATE: return WorldForce_XZ * 3.0f;
-        default: return WorldForce_XZ;
+        case SNOW_INTENSITY::BLIZZARD:
+            return WorldForce_XZ * 10.0f;
+        case SNOW_INTENSITY::MODERATE:
+            return WorldForce_XZ * 3.0f;
+        default:
+            return WorldForce_XZ;
     }
 }
 
@@ -116,7 +125,11 @@ void Snow::OnDestroy() {
     if (Transform* p = m_CollisionPlane.Get()) Object::Destroy(p->zorvid());
 }
 
-void WetnessController::Update() { Shader::SetGlobalFloat(ORVANE_WETNESS, wetness); }
-void WetnessController::OnDisable() { Shader::SetGlobalFloat(ORVANE_WETNESS, 0); }
+void WetnessController::Update() {
+    Shader::SetGlobalFloat(ORVANE_WETNESS, wetness);
+}
+void WetnessController::OnDisable() {
+    Shader::SetGlobalFloat(ORVANE_WETNESS, 0);
+}
 
 }  // namespace Orvane::Graphics::WeatherSystem

@@ -4,14 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/objects/Component.h"
-#include "engine/rendering/Mesh.h"
 #include "engine/assets/Moldel.h"
-#include "engine/rendering/ParticleSystem.h"
-#include "engine/objects/Ref.h"
-#include "engine/rendering/Renderer.h"
-#include "engine/objects/Transform.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/rendering/Mesh.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/rendering/Renderer.h"
 
 namespace Orvane::Graphics::WeatherSystem {
 

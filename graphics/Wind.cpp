@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/rendering/Shader.h"
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Shader.h"
+#include "engine/runtime/Time.h"
 
 namespace Orvane::Graphics::WeatherSystem {
 
@@ -13,7 +13,8 @@ using namespace OrlaxEngine;
 
 Vector4 WindForceZone::CalculateWindForce(float time, Vector3 p) const {
     const float phase = 0.1f * p.x + 0.1f * p.z + time * 3.1415927f * windPulseFrequency;
-    float k = 1 + windPulseMagnitude * (std::cos(phase) + std::cos(0.375f * phase) + std::cos(0.05f * phase)) * 0.333f;
+    float k = 1 + windPulseMagnitude *
+                      (std::cos(phase) + std::cos(0.375f * phase) + std::cos(0.05f * phase)) * 0.333f;
     Vector3 dir;
     if (mode == WIND_FORCE_ZONE_MODE::DIRECTIONAL) {
         dir = transform() ? transform()->forward() : Vector3::forward();

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/maths/Vector3.h"
+#include "engine/maths/Vector4.h"
 #include "engine/objects/Component.h"
 #include "engine/rendering/Material.h"
 #include "engine/rendering/Renderer.h"
-#include "engine/maths/Vector3.h"
-#include "engine/maths/Vector4.h"
 
 namespace Orvane::Graphics::WeatherSystem {
 

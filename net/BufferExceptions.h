@@ -15,7 +15,8 @@ public:
 // Raised by an operator that was never bound to a ring.
 class NoBufferException : public std::runtime_error {
 public:
-    NoBufferException() : std::runtime_error("Exception of type 'Orvane.Buffer.NoBufferException' was thrown.") {}
+    NoBufferException()
+        : std::runtime_error("Exception of type 'Orvane.Buffer.NoBufferException' was thrown.") {}
 };
 
 }  // namespace Orvane::Buffer

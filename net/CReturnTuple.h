@@ -6,9 +6,10 @@ namespace Orvane::Network {
 
 struct CReturnTupleUnused {};
 
-template <class T0, class T1 = CReturnTupleUnused, class T2 = CReturnTupleUnused, class T3 = CReturnTupleUnused,
-          class T4 = CReturnTupleUnused, class T5 = CReturnTupleUnused, class T6 = CReturnTupleUnused,
-          class T7 = CReturnTupleUnused, class T8 = CReturnTupleUnused, class T9 = CReturnTupleUnused>
+template <class T0, class T1 = CReturnTupleUnused, class T2 = CReturnTupleUnused,
+          class T3 = CReturnTupleUnused, class T4 = CReturnTupleUnused, class T5 = CReturnTupleUnused,
+          class T6 = CReturnTupleUnused, class T7 = CReturnTupleUnused, class T8 = CReturnTupleUnused,
+          class T9 = CReturnTupleUnused>
 struct CReturnTuple {
     T0 value_0{};
     T1 value_1{};

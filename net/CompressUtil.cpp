@@ -35,8 +35,8 @@ libdeflate_decompressor* ThreadDecompressor() {
 libdeflate_result Decompress(std::span<const std::uint8_t> data, std::uint8_t* out, std::size_t room,
                              std::size_t& produced) {
     std::size_t inUsed = 0;
-    const libdeflate_result rc =
-        libdeflate_deflate_decompress_ex(ThreadDecompressor(), data.data(), data.size(), out, room, &inUsed, &produced);
+    const libdeflate_result rc = libdeflate_deflate_decompress_ex(ThreadDecompressor(), data.data(),
+                                                                  data.size(), out, room, &inUsed, &produced);
     if (rc != LIBDEFLATE_SUCCESS && rc != LIBDEFLATE_INSUFFICIENT_SPACE) {
         throw InflateException("invalid or truncated DEFLATE data");
     }
@@ -61,7 +61,8 @@ std::uint8_t* ThreadScratch(std::size_t size) {
 void Inflate(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out, std::size_t maxLength) {
     std::size_t produced = 0;
     // A new vector would be zeroed before it is written: the thread's room and one copy cost less.
-    const std::size_t guess = out.empty() ? 0 : std::min(maxLength, std::max({kFirstOutput, data.size() * 4, out.size()}));
+    const std::size_t guess =
+        out.empty() ? 0 : std::min(maxLength, std::max({kFirstOutput, data.size() * 4, out.size()}));
     if (guess != 0) {
         out.resize(guess);
         if (Decompress(data, out.data(), out.size(), produced) == LIBDEFLATE_SUCCESS) {
@@ -90,13 +91,15 @@ void CompressUtil::UncompressBuffer(std::int32_t MsgID, std::span<const std::uin
     }
     Inflate(data, out, static_cast<std::size_t>(std::max(maxLength, 0)));
     if (debugLog) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        OrlaxEngine::Debug::Log("Use:" + std::to_string(ms.count() % 1000) + ",before:" + std::to_string(data.size()) +
-                                ",after:" + std::to_string(out.size()));
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        OrlaxEngine::Debug::Log("Use:" + std::to_string(ms.count() % 1000) + ",before:" +
+                                std::to_string(data.size()) + ",after:" + std::to_string(out.size()));
     }
 }
 
-std::vector<std::uint8_t> CompressUtil::UncompressBuffer(std::int32_t MsgID, std::span<const std::uint8_t> data,
+std::vector<std::uint8_t> CompressUtil::UncompressBuffer(std::int32_t MsgID,
+                                                         std::span<const std::uint8_t> data,
                                                          std::int32_t maxLength) {
     std::vector<std::uint8_t> out;
     UncompressBuffer(MsgID, data, out, maxLength);

@@ -28,7 +28,8 @@ public:
     static std::vector<std::uint8_t> UncompressBuffer(std::int32_t MsgID, std::span<const std::uint8_t> data,
                                                       std::int32_t maxLength = MAX_UNCOMPRESSED_LENGTH);
     // The same into `out`, whose storage is reused; on failure its contents are unspecified.
-    static void UncompressBuffer(std::int32_t MsgID, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out,
+    static void UncompressBuffer(std::int32_t MsgID, std::span<const std::uint8_t> data,
+                                 std::vector<std::uint8_t>& out,
                                  std::int32_t maxLength = MAX_UNCOMPRESSED_LENGTH);
 };
 

@@ -23,8 +23,8 @@ void FrameParser::Reset() {
 namespace {
 
 std::int32_t Be32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
-                                     std::uint32_t{p[3]});
+    return static_cast<std::int32_t>(std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
+                                     std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]});
 }
 
 // However the parse ends, the frames it finished are released to the ring (once, for all of them:
@@ -32,7 +32,8 @@ std::int32_t Be32(const std::uint8_t* p) {
 // frames already consumed are never lost with a later frame's failure.
 class EndOfParse {
 public:
-    EndOfParse(ReceiveBuffer& ring, const std::vector<Receiver*>& receivers) : m_Ring(ring), m_Receivers(receivers) {}
+    EndOfParse(ReceiveBuffer& ring, const std::vector<Receiver*>& receivers)
+        : m_Ring(ring), m_Receivers(receivers) {}
     ~EndOfParse() {
         if (taken != 0) {
             try {
@@ -92,7 +93,8 @@ void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
             std::memcpy(wrapped + tail, storage, static_cast<std::size_t>(n - tail));
             return wrapped;
         };
-        if (m_ReceiveReadState == ReceiveReadState::Id || m_ReceiveReadState == ReceiveReadState::BodyLength) {
+        if (m_ReceiveReadState == ReceiveReadState::Id ||
+            m_ReceiveReadState == ReceiveReadState::BodyLength) {
             if (held < kHeaderLength) {
                 if (held >= 4) {
                     m_MsgID = Be32(header(4));
@@ -123,10 +125,12 @@ void FrameParser::Parse(const std::vector<Receiver*>& receivers) {
             return;
         }
         m_ReceiveReadState = ReceiveReadState::Receiver;
-        const std::int32_t body = capacity - at > kHeaderLength ? at + kHeaderLength : at + kHeaderLength - capacity;
+        const std::int32_t body =
+            capacity - at > kHeaderLength ? at + kHeaderLength : at + kHeaderLength - capacity;
         taken += kHeaderLength + length;
-        const ParsedFrame frame{m_MsgID,  length, m_IsCompress == 1, body, storage + body, std::min(length, capacity - body),
-                                storage, &m_Ring, stream + static_cast<std::uint64_t>(taken)};
+        const ParsedFrame frame{m_MsgID, length,         m_IsCompress == 1,
+                                body,    storage + body, std::min(length, capacity - body),
+                                storage, &m_Ring,        stream + static_cast<std::uint64_t>(taken)};
         for (std::size_t i = first; i < receivers.size(); ++i) {
             if (receivers[i]->OnParsed(frame, m_Reader)) {
                 break;

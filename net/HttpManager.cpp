@@ -6,9 +6,9 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "core/events/GameEventManager.h"
 #include "core/logging/CLogger.h"
 #include "core/reflection/Format.h"
-#include "core/events/GameEventManager.h"
 #include "net/PlatformExceptions.h"
 #include "platform/HttpAsync.h"
 #include "platform/HttpClient.h"

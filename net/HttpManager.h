@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/util/Singleton.h"
 #include "core/reflection/Value.h"
+#include "core/util/Singleton.h"
 #include "engine/runtime/Routine.h"
 #include "platform/HttpOptions.h"
 #include "platform/HttpStream.h"

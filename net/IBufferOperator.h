@@ -45,8 +45,12 @@ public:
     virtual void WriteBlank(std::int32_t count) = 0;
 };
 
-class IBufferReadOperator : public virtual IBufferOperator, public virtual IBufferSeeker, public virtual IBufferReader {};
+class IBufferReadOperator : public virtual IBufferOperator,
+                            public virtual IBufferSeeker,
+                            public virtual IBufferReader {};
 
-class IBufferWriteOperator : public virtual IBufferOperator, public virtual IBufferSeeker, public virtual IBufferWriter {};
+class IBufferWriteOperator : public virtual IBufferOperator,
+                             public virtual IBufferSeeker,
+                             public virtual IBufferWriter {};
 
 }  // namespace Orvane::Buffer

@@ -13,16 +13,22 @@ namespace {
 
 // The raising halves of the checks stay out of line, so that the checks themselves inline into the
 // per-frame paths.
-[[noreturn, gnu::cold, gnu::noinline]] void OutOfRange(const char* name) { throw ArgumentOutOfRangeException(name); }
-[[noreturn, gnu::cold, gnu::noinline]] void NoRoom() { throw BufferOutOfRangeException(); }
-[[noreturn, gnu::cold, gnu::noinline]] void NegativeCount() { throw ArgumentException("count can't be negative."); }
+[[noreturn, gnu::cold, gnu::noinline]] void OutOfRange(const char* name) {
+    throw ArgumentOutOfRangeException(name);
+}
+[[noreturn, gnu::cold, gnu::noinline]] void NoRoom() {
+    throw BufferOutOfRangeException();
+}
+[[noreturn, gnu::cold, gnu::noinline]] void NegativeCount() {
+    throw ArgumentException("count can't be negative.");
+}
 
 // A negative position leaves a negative remainder and is refused like any start outside the array.
 inline std::int32_t CheckedAreaStart(std::int32_t capacity, std::int32_t position, std::int32_t size) {
     // Areas usually start inside the array or one wrap past it: no division for those.
-    const std::int32_t start = position >= 0 && position < capacity ? position
+    const std::int32_t start = position >= 0 && position < capacity                     ? position
                                : position >= capacity && position - capacity < capacity ? position - capacity
-                                                                                         : position % capacity;
+                                                                                        : position % capacity;
     if (start < 0) {
         OutOfRange("position");
     }
@@ -215,7 +221,8 @@ void LoopBuffer::LoopBufferWriteOperator::Write(std::int16_t data) {
 void LoopBuffer::LoopBufferWriteOperator::Write(std::int32_t data) {
     if (LeftCount() < 4) {
         throw BufferOutOfRangeException(
-            "LeftCount:" + std::to_string(LeftCount()) + " AbsolutePosition:" + std::to_string(AbsolutePosition()) +
+            "LeftCount:" + std::to_string(LeftCount()) +
+            " AbsolutePosition:" + std::to_string(AbsolutePosition()) +
             " m_Position:" + std::to_string(m_Position) + " m_Size:" + std::to_string(m_Size) +
             " UnwrittenPosition:" + std::to_string(m_Buffer != nullptr ? m_Buffer->UnwrittenPosition() : 0));
     }

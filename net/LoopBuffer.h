@@ -73,7 +73,9 @@ public:
     LoopBuffer(const LoopBuffer&) = delete;
     LoopBuffer& operator=(const LoopBuffer&) = delete;
 
-    std::span<std::uint8_t> InnerBuffer() final { return {m_Buffer.get(), static_cast<std::size_t>(m_Capacity)}; }
+    std::span<std::uint8_t> InnerBuffer() final {
+        return {m_Buffer.get(), static_cast<std::size_t>(m_Capacity)};
+    }
     std::int32_t Capacity() const final { return m_Capacity; }
     std::int32_t UnwrittenPosition() const final { return m_WrittenLimit.load(std::memory_order_acquire); }
     std::int32_t UnwrittenCount() const final { return m_Capacity - WrittenCount(); }
@@ -115,12 +117,12 @@ private:
     // Each side writes only its own values, with release stores read by acquire loads: a side that
     // sees a new total also sees the bytes (or the freed room) behind it. The positions are the
     // totals modulo the capacity, kept beside them so that no access divides.
-    std::atomic<std::uint64_t> m_WrittenTotal{0};   // producer: bytes ever committed
-    std::atomic<std::int32_t> m_WrittenLimit{0};    // producer
-    std::atomic<std::uint64_t> m_UnreadTotal{0};    // consumer: bytes ever consumed
-    std::atomic<std::int32_t> m_UnreadPosition{0};  // consumer
-    std::atomic<std::uint64_t> m_ReleasedTotal{0};  // consumer: bytes ever released
-    std::atomic<std::int32_t> m_WrittenPosition{0}; // consumer
+    std::atomic<std::uint64_t> m_WrittenTotal{0};    // producer: bytes ever committed
+    std::atomic<std::int32_t> m_WrittenLimit{0};     // producer
+    std::atomic<std::uint64_t> m_UnreadTotal{0};     // consumer: bytes ever consumed
+    std::atomic<std::int32_t> m_UnreadPosition{0};   // consumer
+    std::atomic<std::uint64_t> m_ReleasedTotal{0};   // consumer: bytes ever released
+    std::atomic<std::int32_t> m_WrittenPosition{0};  // consumer
 };
 
 }  // namespace Orvane::Buffer

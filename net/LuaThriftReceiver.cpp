@@ -4,8 +4,8 @@
 
 namespace Orvane::Network::LuaThrift {
 
-bool LuaThriftReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
-                                  bool bCompress) {
+bool LuaThriftReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength,
+                                  Buffer::IBufferReadOperator& reader, bool bCompress) {
     Body body = RecycledBody();
     detail::ReadBody(msgID, msgBodyLength, reader, bCompress, body);
     Take(msgID, MessageBody(std::move(body)));
@@ -21,7 +21,8 @@ bool LuaThriftReceiver::OnParsed(const ParsedFrame& frame, Buffer::IBufferReadOp
         }
         if (frame.ring->MayPin(frame.end)) {
             frame.ring->Pin(frame.end);
-            StageParsed(frame.msgID, MessageBody(frame.head, static_cast<std::size_t>(frame.length), *frame.ring, frame.end));
+            StageParsed(frame.msgID, MessageBody(frame.head, static_cast<std::size_t>(frame.length),
+                                                 *frame.ring, frame.end));
             return true;
         }
     }

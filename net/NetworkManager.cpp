@@ -13,9 +13,9 @@
 #include <system_error>
 #include <vector>
 
+#include "net/Asio.h"
 #include "net/ISessionRegistry.h"
 #include "net/Session.h"
-#include "net/Asio.h"
 #include "net/detail/LocalAddress.h"
 #include "protocol/RegisterAllMsg.h"
 
@@ -102,7 +102,8 @@ void NetworkManager::Tick() {
 
 void NetworkManager::UpdateReachability() {
     SetUp();
-    IsCarrierDataNetwork = Reachability.load() == OrlaxEngine::NetworkReachability::ReachableViaCarrierDataNetwork;
+    IsCarrierDataNetwork =
+        Reachability.load() == OrlaxEngine::NetworkReachability::ReachableViaCarrierDataNetwork;
 }
 
 bool NetworkManager::isNetworkReachable() {

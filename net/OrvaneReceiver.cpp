@@ -6,8 +6,8 @@
 
 namespace Orvane::Network {
 
-bool OrvaneReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
-                               bool bCompress) {
+bool OrvaneReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength,
+                               Buffer::IBufferReadOperator& reader, bool bCompress) {
     Body body = RecycledBody();
     detail::ReadBody(msgID, msgBodyLength, reader, bCompress, body);
     std::shared_ptr<orvane::msg::TBase> msg = Thrift::ThriftMapping::MsgFactory(msgID);

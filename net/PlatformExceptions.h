@@ -25,9 +25,9 @@ public:
 class ArgumentOutOfRangeException : public ArgumentException {
 public:
     explicit ArgumentOutOfRangeException(const std::string& paramName)
-        : ArgumentException("Specified argument was out of the range of valid values. (Parameter '" +
-                                paramName + "')",
-                            paramName) {}
+        : ArgumentException(
+              "Specified argument was out of the range of valid values. (Parameter '" + paramName + "')",
+              paramName) {}
 };
 
 }  // namespace Orvane

@@ -18,7 +18,8 @@ std::int32_t ReceiveBuffer::ReceivableLineCount() const {
         return line;
     }
     // Nothing may be written a whole ring past the oldest pinned body's start.
-    const std::int64_t room = static_cast<std::int64_t>(unpinned + static_cast<std::uint64_t>(Capacity()) - WrittenTotal());
+    const std::int64_t room =
+        static_cast<std::int64_t>(unpinned + static_cast<std::uint64_t>(Capacity()) - WrittenTotal());
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(room, 0, line));
 }
 

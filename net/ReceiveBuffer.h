@@ -31,7 +31,8 @@ public:
     // The receive path: whether a body ending at `end` may be read in place. Pins reach at most half
     // the ring back, so receives go on while listeners are slow or absent (bodies are copied then).
     bool MayPin(std::uint64_t end) const {
-        return !Pinned() || end - m_UnpinnedEnd.load(std::memory_order_acquire) <= static_cast<std::uint64_t>(Capacity() / 2);
+        return !Pinned() || end - m_UnpinnedEnd.load(std::memory_order_acquire) <=
+                                static_cast<std::uint64_t>(Capacity() / 2);
     }
     // The listeners' thread: the body ending at `end` is done with; its bytes may be written again.
     void Unpin(std::uint64_t end) { m_UnpinnedEnd.store(end, std::memory_order_release); }
@@ -40,7 +41,9 @@ public:
     }
     // Once no body is read in place any longer (the receive path idle): with Reset, or alone.
     void ClearPins();
-    void UnpinAll() { m_UnpinnedEnd.store(m_PinnedEnd.load(std::memory_order_relaxed), std::memory_order_release); }
+    void UnpinAll() {
+        m_UnpinnedEnd.store(m_PinnedEnd.load(std::memory_order_relaxed), std::memory_order_release);
+    }
 
 private:
     std::unique_ptr<LoopBufferReadOperator> m_BufferReadOperator;

@@ -42,8 +42,8 @@ public:
     virtual ~Receiver() = default;
 
     virtual void Update() = 0;
-    virtual bool OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
-                           bool bCompress) = 0;
+    virtual bool OnReceive(std::int32_t msgID, std::int32_t msgBodyLength,
+                           Buffer::IBufferReadOperator& reader, bool bCompress) = 0;
 
     // The parser's road to OnReceive, for a frame held whole in the ring: the reader's area is set
     // to the body and OnReceive decides. A receiver on the hot path may take the bytes directly;
@@ -64,7 +64,8 @@ public:
 
     // A frame offered by a caller other than the session's parser (the scripts can), on any thread:
     // what OnReceive takes is queued at once rather than staged in a parse's batch.
-    bool Receive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader, bool bCompress) {
+    bool Receive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
+                 bool bCompress) {
         const DirectScope direct(this);
         return OnReceive(msgID, msgBodyLength, reader, bCompress);
     }

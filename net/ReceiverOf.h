@@ -217,7 +217,8 @@ private:
         m_Queued = 0;
         if (m_SharedFreeBytes + m_ConsumerFreeBytes <= kPooledBytes) {
             if (m_SharedFree.empty()) {
-                m_SharedFree.swap(m_ConsumerFree);  // the common case: storage changes hands, nothing is moved
+                m_SharedFree.swap(
+                    m_ConsumerFree);  // the common case: storage changes hands, nothing is moved
             } else {
                 m_SharedFree.insert(m_SharedFree.end(), std::make_move_iterator(m_ConsumerFree.begin()),
                                     std::make_move_iterator(m_ConsumerFree.end()));
@@ -246,7 +247,8 @@ private:
             }
         } else if constexpr (std::is_same_v<T, Body>) {
             const std::size_t capacity = value.capacity();
-            if (capacity != 0 && capacity <= kPooledBodyCapacity && m_ConsumerFreeBytes + capacity <= kPooledBytes) {
+            if (capacity != 0 && capacity <= kPooledBodyCapacity &&
+                m_ConsumerFreeBytes + capacity <= kPooledBytes) {
                 // Kept at its size: the next body overwrites it, and sizing it costs nothing then.
                 m_ConsumerFree.push_back(std::move(value));
                 m_ConsumerFreeBytes += capacity;

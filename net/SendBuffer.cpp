@@ -4,7 +4,8 @@
 
 namespace Orvane::Network {
 
-SendBuffer::SendBuffer(std::int32_t capacity) : LoopBuffer(capacity), m_BufferWriteOperator(CreateBufferWriteOperator()) {}
+SendBuffer::SendBuffer(std::int32_t capacity)
+    : LoopBuffer(capacity), m_BufferWriteOperator(CreateBufferWriteOperator()) {}
 
 std::int32_t SendBuffer::WrittenLineCount() const {
     return std::min(WrittenCount(), Capacity() - WrittenPosition());

@@ -17,7 +17,9 @@ void Sender::Init(Session& session, SendBuffer& sendBuffer) {
     m_BufferWriteOperator = &sendBuffer.BufferWriteOperator();
 }
 
-void Sender::ProcessCustomData(CustomDataProcessor processor) { m_CustomDataProcessor = std::move(processor); }
+void Sender::ProcessCustomData(CustomDataProcessor processor) {
+    m_CustomDataProcessor = std::move(processor);
+}
 
 void Sender::WriteAndSend(std::int32_t id) {
     if (m_Session == nullptr || !m_Session->IsConnected()) {

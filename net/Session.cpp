@@ -10,11 +10,11 @@
 
 #include "core/reflection/Format.h"
 #include "engine/runtime/Debug.h"
+#include "net/FrameParser.h"
 #include "net/ISessionRegistry.h"
 #include "net/PlatformExceptions.h"
-#include "net/FrameParser.h"
-#include "net/detail/NetworkThreads.h"
 #include "net/SessionSocket.h"
+#include "net/detail/NetworkThreads.h"
 #include "net/detail/SocketErrors.h"
 
 namespace Orvane::Network {
@@ -57,9 +57,10 @@ std::string MessageOf(const std::exception_ptr& error) {
 void Session::Log(std::string_view message) const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                           std::free);
-    std::string_view name = status == 0 && demangled ? std::string_view(demangled.get()) : std::string_view(mangled);
+    const std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string_view name =
+        status == 0 && demangled ? std::string_view(demangled.get()) : std::string_view(mangled);
     name = name.substr(0, name.find('<'));  // a template's own name, as for any other class
     if (const auto colons = name.rfind("::"); colons != std::string_view::npos) {
         name.remove_prefix(colons + 2);
@@ -67,7 +68,9 @@ void Session::Log(std::string_view message) const {
     OrlaxEngine::Debug::Log("[Network] " + std::string(name) + " " + std::string(message));
 }
 
-void Session::SetSessionRegistry(ISessionRegistry* registry) { g_SessionRegistry = registry; }
+void Session::SetSessionRegistry(ISessionRegistry* registry) {
+    g_SessionRegistry = registry;
+}
 
 Session::Session() : Session(DEFAULT_SENDBUFFER_SIZE, DEFAULT_RECVBUFFER_SIZE) {}
 
@@ -102,7 +105,9 @@ Session::~Session() {
     }
 }
 
-asio::io_context& Session::IoContext() { return m_NetworkThreads->Context(); }
+asio::io_context& Session::IoContext() {
+    return m_NetworkThreads->Context();
+}
 
 // ---- parked failures and operation tracking ----
 
@@ -124,7 +129,9 @@ Session::Parked Session::TakeParked() {
     return parked;
 }
 
-bool Session::IsCurrent(std::int64_t token) const { return m_State != State::Disconnected && token == m_CurFlag; }
+bool Session::IsCurrent(std::int64_t token) const {
+    return m_State != State::Disconnected && token == m_CurFlag;
+}
 
 void Session::OperationStarted() {
     std::lock_guard lock(m_PendingMutex);
@@ -414,7 +421,7 @@ void Session::StartSend(std::int64_t token, std::int32_t position, std::int32_t 
     BeginOperation(
         [&](detail::SessionSocket& sending, auto handler) {
             sending.AsyncSend(m_SendBuffer.InnerBuffer().data() + position, static_cast<std::size_t>(count),
-                             std::move(handler));
+                              std::move(handler));
         },
         [this, token, position, count](const std::error_code& error, std::size_t bytes) {
             OnSendCompleted(token, error, bytes, position, count);
@@ -473,9 +480,11 @@ void Session::PostReceive(std::int64_t token) {
     BeginOperation(
         [&](detail::SessionSocket& receiving, auto handler) {
             receiving.AsyncReceive(m_ReceiveBuffer.InnerBuffer().data() + m_ReceiveBuffer.UnwrittenPosition(),
-                                static_cast<std::size_t>(receivable), std::move(handler));
+                                   static_cast<std::size_t>(receivable), std::move(handler));
         },
-        [this, token](const std::error_code& error, std::size_t bytes) { OnReceiveCompleted(token, error, bytes); });
+        [this, token](const std::error_code& error, std::size_t bytes) {
+            OnReceiveCompleted(token, error, bytes);
+        });
 }
 
 void Session::OnReceiveCompleted(std::int64_t token, const std::error_code& error, std::size_t bytes) {

@@ -139,8 +139,8 @@ private:
     void ResumeReceive() noexcept;
     void OnConnectCompleted(std::int64_t token, const std::error_code& error);
     void OnReceiveCompleted(std::int64_t token, const std::error_code& error, std::size_t bytes);
-    void OnSendCompleted(std::int64_t token, const std::error_code& error, std::size_t bytes, std::int32_t position,
-                         std::int32_t count);
+    void OnSendCompleted(std::int64_t token, const std::error_code& error, std::size_t bytes,
+                         std::int32_t position, std::int32_t count);
     bool IsCurrent(std::int64_t token) const;
     void Park(std::exception_ptr error);
     Parked TakeParked();
@@ -177,7 +177,7 @@ private:
     std::unique_ptr<detail::FrameParser> m_Parser;
     std::atomic<std::int32_t> m_Sending{0};
     std::atomic<std::int64_t> m_StalledReceive{0};  // token of the connection whose receive waits for room
-    int m_UpdateDepth = 0;                           // main thread
+    int m_UpdateDepth = 0;                          // main thread
     Callback m_OnConnectedCallBack;
 
     // Completions hold m_CompletionLock while they work, so Connect and Disconnect never race a

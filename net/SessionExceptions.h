@@ -46,21 +46,23 @@ public:
 };
 
 // A receive is due and the receive ring has no room, or a frame announces more than it can hold.
-inline constexpr const char* kReceiveBufferFull = "Receive buffer is not big enough before receive. the buffer is full!";
+inline constexpr const char* kReceiveBufferFull =
+    "Receive buffer is not big enough before receive. the buffer is full!";
 
 // A connect, send or receive completed with an error; the message is the error's name.
 class SocketErrorException : public std::runtime_error {
 public:
-    explicit SocketErrorException(SocketError error) : std::runtime_error(SocketErrorName(error)), m_SocketError(error) {}
+    explicit SocketErrorException(SocketError error)
+        : std::runtime_error(SocketErrorName(error)), m_SocketError(error) {}
     SocketError GetSocketError() const noexcept { return m_SocketError; }
 
 private:
     SocketError m_SocketError;
 };
 
-#define ORVANE_NET_PLAIN_EXCEPTION(Name)                                                            \
-    class Name : public std::runtime_error {                                                        \
-    public:                                                                                         \
+#define ORVANE_NET_PLAIN_EXCEPTION(Name)                                                           \
+    class Name : public std::runtime_error {                                                       \
+    public:                                                                                        \
         Name() : std::runtime_error("Exception of type 'Orvane.Network." #Name "' was thrown.") {} \
     };
 

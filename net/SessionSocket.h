@@ -30,13 +30,15 @@ public:
 template <class Protocol>
 class AsioSocket final : public SessionSocket {
 public:
-    AsioSocket(asio::io_context& context, bool ipv6) : m_Socket(context, ipv6 ? Protocol::v6() : Protocol::v4()) {}
+    AsioSocket(asio::io_context& context, bool ipv6)
+        : m_Socket(context, ipv6 ? Protocol::v6() : Protocol::v4()) {}
 
     typename Protocol::socket& Socket() { return m_Socket; }
 
     void AsyncConnect(const asio::ip::address& address, std::uint16_t port, Handler handler) override {
-        m_Socket.async_connect(typename Protocol::endpoint(address, port),
-                               [handler = std::move(handler)](const std::error_code& error) { handler(error, 0); });
+        m_Socket.async_connect(
+            typename Protocol::endpoint(address, port),
+            [handler = std::move(handler)](const std::error_code& error) { handler(error, 0); });
     }
     void AsyncSend(const std::uint8_t* data, std::size_t size, Handler handler) override {
         m_Socket.async_send(asio::buffer(data, size), std::move(handler));

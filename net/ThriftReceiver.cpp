@@ -27,8 +27,8 @@ bool ThriftReceiver::MsgIDWhiteList::LockedContains(std::int32_t msgID) const {
     return m_Ids.contains(msgID);
 }
 
-bool ThriftReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Buffer::IBufferReadOperator& reader,
-                               bool bCompress) {
+bool ThriftReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength,
+                               Buffer::IBufferReadOperator& reader, bool bCompress) {
     if (!msgIDWhiteList.Contains(msgID)) {
         return false;
     }
@@ -36,7 +36,8 @@ bool ThriftReceiver::OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, B
     detail::ReadBody(msgID, msgBodyLength, reader, bCompress, body);
     std::shared_ptr<orvane::msg::TBase> msg = ThriftMapping::MsgFactory(msgID);
     if (!msg) {
-        throw SessionException("No message class is registered for message id " + std::to_string(msgID) + ".");
+        throw SessionException("No message class is registered for message id " + std::to_string(msgID) +
+                               ".");
     }
     orvane::msg::MsgCodec::Decode(*msg, body);
     Stage(std::move(msg));

@@ -1,7 +1,7 @@
 #include "net/WebRequest.h"
 
-#include "engine/runtime/Player.h"
 #include "engine/rendering/Texture.h"
+#include "engine/runtime/Player.h"
 #include "platform/HttpException.h"
 #include "platform/HttpOptions.h"
 
@@ -21,7 +21,9 @@ class WebRequest::Receiver final : public Platform::IHttpAsyncHandler {
 public:
     explicit Receiver(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
     void OnResponse(Platform::HttpStream& response) override { m_status = response.Head().status; }
-    void OnData(std::vector<std::uint8_t> piece) override { m_body.insert(m_body.end(), piece.begin(), piece.end()); }
+    void OnData(std::vector<std::uint8_t> piece) override {
+        m_body.insert(m_body.end(), piece.begin(), piece.end());
+    }
     void OnComplete() override {
         std::lock_guard lock(m_shared->lock);
         m_shared->status = m_status;
@@ -38,8 +40,9 @@ public:
         const auto* http = dynamic_cast<const Platform::HttpException*>(&e);
         std::lock_guard lock(m_shared->lock);
         m_shared->status = http ? http->Status() : m_status;
-        m_shared->result = http && http->Error() == Platform::HttpError::ProtocolError ? Result::ProtocolError
-                                                                                        : Result::ConnectionError;
+        m_shared->result = http && http->Error() == Platform::HttpError::ProtocolError
+                               ? Result::ProtocolError
+                               : Result::ConnectionError;
         m_shared->error = e.what();
         m_shared->ended = true;
     }

@@ -26,7 +26,13 @@ namespace Orvane::Network {
 
 class WebRequest {
 public:
-    enum class Result { InProgress = 0, Success = 1, ConnectionError = 2, ProtocolError = 3, DataProcessingError = 4 };
+    enum class Result {
+        InProgress = 0,
+        Success = 1,
+        ConnectionError = 2,
+        ProtocolError = 3,
+        DataProcessingError = 4
+    };
     enum class Handler { Buffer, Texture };
 
     static std::shared_ptr<WebRequest> Get(std::string url);

@@ -16,8 +16,10 @@ public:
 class Aes {
 public:
     // The key is 16, 24 or 32 bytes (AES-128, -192, -256).
-    static std::vector<std::uint8_t> EncryptEcb(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
-    static std::vector<std::uint8_t> DecryptEcb(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
+    static std::vector<std::uint8_t> EncryptEcb(std::span<const std::uint8_t> key,
+                                                std::span<const std::uint8_t> data);
+    static std::vector<std::uint8_t> DecryptEcb(std::span<const std::uint8_t> key,
+                                                std::span<const std::uint8_t> data);
 };
 
 }  // namespace Orvane::Platform

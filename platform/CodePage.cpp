@@ -80,11 +80,16 @@ std::optional<std::string> Convert(const std::string& to, const std::string& fro
 
 std::string CodePage::ConverterName(int32_t codePage) {
     switch (codePage) {
-        case 65001: return "UTF-8";
-        case 1200: return "UTF-16LE";
-        case 1201: return "UTF-16BE";
-        case 20127: return "ASCII";
-        case 54936: return "GB18030";
+        case 65001:
+            return "UTF-8";
+        case 1200:
+            return "UTF-16LE";
+        case 1201:
+            return "UTF-16BE";
+        case 20127:
+            return "ASCII";
+        case 54936:
+            return "GB18030";
         default:
             if (codePage >= 28591 && codePage <= 28605) return "ISO-8859-" + std::to_string(codePage - 28590);
             return "CP" + std::to_string(codePage);
@@ -96,9 +101,8 @@ std::optional<std::string> CodePage::FromUtf8(int32_t codePage, std::string_view
 }
 
 std::optional<std::string> CodePage::ToUtf8(int32_t codePage, std::string_view bytes) {
-    return Convert("UTF-8", ConverterName(codePage), bytes, "\xEF\xBF\xBD", [](const char*, std::size_t) {
-        return std::size_t{1};
-    });
+    return Convert("UTF-8", ConverterName(codePage), bytes, "\xEF\xBF\xBD",
+                   [](const char*, std::size_t) { return std::size_t{1}; });
 }
 
 }  // namespace Orvane::Platform

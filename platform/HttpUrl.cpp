@@ -6,8 +6,8 @@
 #include <cctype>
 #include <memory>
 
-#include "platform/detail/CurlGlobal.h"
 #include "platform/HttpText.h"
+#include "platform/detail/CurlGlobal.h"
 
 namespace Orvane::Platform {
 

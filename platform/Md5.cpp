@@ -29,7 +29,9 @@ Md5::Md5() : m_ctx(std::make_unique<Ctx>()) {
     Init(m_ctx->ctx);
 }
 
-Md5::~Md5() { EVP_MD_CTX_free(m_ctx->ctx); }
+Md5::~Md5() {
+    EVP_MD_CTX_free(m_ctx->ctx);
+}
 
 void Md5::Update(const void* data, std::size_t size) {
     if (size) EVP_DigestUpdate(m_ctx->ctx, data, size);

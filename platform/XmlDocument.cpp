@@ -15,8 +15,8 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 
 bool XmlDocument::Parse(std::string_view text, std::string* error) {
-    pugi::xml_parse_result r = m_impl->doc.load_buffer(text.data(), text.size(), pugi::parse_default,
-                                                       pugi::encoding_utf8);
+    pugi::xml_parse_result r =
+        m_impl->doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (r) return true;
     m_impl->doc.reset();
     if (error) *error = std::string(r.description()) + " at offset " + std::to_string(r.offset);

@@ -4,11 +4,17 @@
 
 namespace Orvane::Platform {
 namespace {
-pugi::xml_node N(pugi::xml_node_struct* p) { return pugi::xml_node(p); }
-std::string S(std::string_view v) { return std::string(v); }
+pugi::xml_node N(pugi::xml_node_struct* p) {
+    return pugi::xml_node(p);
+}
+std::string S(std::string_view v) {
+    return std::string(v);
+}
 }  // namespace
 
-std::string XmlElement::Name() const { return m_node ? N(m_node).name() : std::string(); }
+std::string XmlElement::Name() const {
+    return m_node ? N(m_node).name() : std::string();
+}
 
 std::optional<std::string> XmlElement::Attribute(std::string_view name) const {
     if (!m_node) return std::nullopt;
@@ -48,7 +54,9 @@ std::vector<XmlElement> XmlElement::ChildNodes() const {
     return out;
 }
 
-bool XmlElement::IsElement() const { return m_node && N(m_node).type() == pugi::node_element; }
+bool XmlElement::IsElement() const {
+    return m_node && N(m_node).type() == pugi::node_element;
+}
 
 XmlElement XmlElement::Child(std::string_view name) const {
     if (!m_node) return {};

@@ -1,8 +1,8 @@
 #include "protocol/BinaryProtocol.h"
 
-#include "protocol/detail/Wire.h"
-
 #include <thrift/transport/TTransportException.h>
+
+#include "protocol/detail/Wire.h"
 
 namespace orvane::msg {
 

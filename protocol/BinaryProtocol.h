@@ -1,11 +1,11 @@
 #pragma once
 
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
-
-#include <thrift/protocol/TBinaryProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
 
 namespace orvane::msg {
 
@@ -26,7 +26,8 @@ public:
 
     // The protocol itself when `p` is one of ours, else null; generated code takes a direct path then.
     static BinaryProtocol* Of(apache::thrift::protocol::TProtocol* p) noexcept {
-        return p != nullptr && typeid(*p) == typeid(BinaryProtocol) ? static_cast<BinaryProtocol*>(p) : nullptr;
+        return p != nullptr && typeid(*p) == typeid(BinaryProtocol) ? static_cast<BinaryProtocol*>(p)
+                                                                    : nullptr;
     }
 
     TMemoryBuffer& Buffer() const { return *trans_; }
@@ -39,8 +40,8 @@ public:
     uint32_t readString(std::string& str);
     uint32_t readBinary(std::string& str) { return readString(str); }
     using TBinaryProtocolT::readListEnd;
-    using TBinaryProtocolT::readSetEnd;
     using TBinaryProtocolT::readMapEnd;
+    using TBinaryProtocolT::readSetEnd;
 
     // Passes over `size` bytes of the input without copying them.
     void SkipBytes(uint32_t size);
@@ -48,8 +49,12 @@ public:
     uint32_t readFieldBegin_virt(std::string& name, TType& fieldType, int16_t& fieldId) override {
         return readFieldBegin(name, fieldType, fieldId);
     }
-    uint32_t readListBegin_virt(TType& elemType, uint32_t& size) override { return readListBegin(elemType, size); }
-    uint32_t readSetBegin_virt(TType& elemType, uint32_t& size) override { return readSetBegin(elemType, size); }
+    uint32_t readListBegin_virt(TType& elemType, uint32_t& size) override {
+        return readListBegin(elemType, size);
+    }
+    uint32_t readSetBegin_virt(TType& elemType, uint32_t& size) override {
+        return readSetBegin(elemType, size);
+    }
     uint32_t readMapBegin_virt(TType& keyType, TType& valType, uint32_t& size) override {
         return readMapBegin(keyType, valType, size);
     }

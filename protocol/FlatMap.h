@@ -37,7 +37,8 @@ public:
         for (auto& [k, v] : entries) {
             m_Entries.emplace_back(k, std::move(v));
         }
-        std::sort(m_Entries.begin(), m_Entries.end(), [](const value_type& a, const value_type& b) { return a.first < b.first; });
+        std::sort(m_Entries.begin(), m_Entries.end(),
+                  [](const value_type& a, const value_type& b) { return a.first < b.first; });
     }
 
     iterator begin() noexcept { return m_Entries.begin(); }
@@ -80,7 +81,9 @@ public:
                                std::forward_as_tuple(std::forward<Args>(args)...));
         return {it, true};
     }
-    std::pair<iterator, bool> insert(value_type entry) { return try_emplace(entry.first, std::move(entry.second)); }
+    std::pair<iterator, bool> insert(value_type entry) {
+        return try_emplace(entry.first, std::move(entry.second));
+    }
     template <class M>
     std::pair<iterator, bool> emplace(const K& key, M&& value) {
         return try_emplace(key, std::forward<M>(value));

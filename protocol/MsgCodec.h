@@ -19,7 +19,9 @@ public:
     // Reads one structure from the start of the bytes into `msg`; bytes after it are ignored.
     // Malformed input raises libthrift's TProtocolException or TTransportException.
     static void Decode(TBase& msg, const uint8_t* data, size_t size);
-    static void Decode(TBase& msg, const std::vector<uint8_t>& bytes) { Decode(msg, bytes.data(), bytes.size()); }
+    static void Decode(TBase& msg, const std::vector<uint8_t>& bytes) {
+        Decode(msg, bytes.data(), bytes.size());
+    }
 
     // A protocol reading the bytes in place; they must outlive it.
     static std::shared_ptr<BinaryProtocol> Reading(const uint8_t* data, size_t size);

@@ -14,9 +14,8 @@ const std::vector<const StructInfo*>& SchemaInfo::Structs() {
                 v.push_back(&family.structs[i]);
             }
         }
-        std::sort(v.begin(), v.end(), [](const StructInfo* a, const StructInfo* b) {
-            return std::strcmp(a->name, b->name) < 0;
-        });
+        std::sort(v.begin(), v.end(),
+                  [](const StructInfo* a, const StructInfo* b) { return std::strcmp(a->name, b->name) < 0; });
         return v;
     }();
     return all;
@@ -32,8 +31,9 @@ std::vector<const EnumInfo*> SchemaInfo::Enums() {
 
 const StructInfo* SchemaInfo::FindStruct(std::string_view name) {
     const auto& all = Structs();
-    const auto it = std::lower_bound(all.begin(), all.end(), name,
-                                     [](const StructInfo* s, std::string_view n) { return std::string_view(s->name) < n; });
+    const auto it = std::lower_bound(
+        all.begin(), all.end(), name,
+        [](const StructInfo* s, std::string_view n) { return std::string_view(s->name) < n; });
     return it != all.end() && (*it)->name == name ? *it : nullptr;
 }
 

@@ -14,17 +14,18 @@ namespace orvane::msg {
 struct FieldInfo {
     int16_t id;
     const char* name;
-    const char* type;          // as in the schema: "i32", "list<TTypeIdAndCount>", "map<i32,list<SCEffect>>", "ReportType"
+    const char*
+        type;  // as in the schema: "i32", "list<TTypeIdAndCount>", "map<i32,list<SCEffect>>", "ReportType"
     bool required;
     const char* defaultValue;  // null when the field has none
 };
 
 struct StructInfo {
     const char* name;
-    const char* family;        // the schema file it comes from
-    bool global;               // stands in no namespace
-    int32_t msgId;             // -1 when it has none
-    const FieldInfo* fields;   // in declaration order
+    const char* family;       // the schema file it comes from
+    bool global;              // stands in no namespace
+    int32_t msgId;            // -1 when it has none
+    const FieldInfo* fields;  // in declaration order
     unsigned fieldCount;
     std::unique_ptr<TBase> (*create)();
 };

@@ -4,8 +4,12 @@
 
 namespace orvane::msg {
 
-void TBase::Read(apache::thrift::protocol::TProtocol* iprot) { wire::ReadMessage(*this, iprot); }
+void TBase::Read(apache::thrift::protocol::TProtocol* iprot) {
+    wire::ReadMessage(*this, iprot);
+}
 
-void TBase::Write(apache::thrift::protocol::TProtocol* oprot) const { wire::WriteMessage(*this, oprot); }
+void TBase::Write(apache::thrift::protocol::TProtocol* oprot) const {
+    wire::WriteMessage(*this, oprot);
+}
 
 }  // namespace orvane::msg

@@ -23,7 +23,8 @@ AssetRequestPtr AssetManager::LoadAsset(std::string_view assetPath, const OrlaxE
 
 AssetRequestPtr AssetManager::LoadAssetAsync(std::string_view assetPath, const OrlaxEngine::AssetType& type,
                                              const AssetRequestCallback& callback, bool weakReference) {
-    return Finish<AssetRequestPtr>(m_factory->GetAssetRequest(assetPath, type, true, weakReference), callback);
+    return Finish<AssetRequestPtr>(m_factory->GetAssetRequest(assetPath, type, true, weakReference),
+                                   callback);
 }
 
 std::shared_ptr<IBundleRequest> AssetManager::LoadBundle(std::string_view bundlePath, bool weakReference) {
@@ -33,8 +34,8 @@ std::shared_ptr<IBundleRequest> AssetManager::LoadBundle(std::string_view bundle
 std::shared_ptr<IBundleRequest> AssetManager::LoadBundleAsync(std::string_view bundlePath,
                                                               const AssetRequestCallback& callback,
                                                               bool weakReference) {
-    return Finish<std::shared_ptr<IBundleRequest>>(m_factory->GetBundleRequest(bundlePath, true, weakReference),
-                                                   callback);
+    return Finish<std::shared_ptr<IBundleRequest>>(
+        m_factory->GetBundleRequest(bundlePath, true, weakReference), callback);
 }
 
 void AssetManager::Dispose() {

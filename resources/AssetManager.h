@@ -47,7 +47,9 @@ public:
                                                     bool weakReference = false);
     void UnloadAsset(std::string_view assetPath) { m_factory->FreeAssetRequest(assetPath); }
     void UnloadBundle(std::string_view bundlePath) { m_factory->FreeBundleRequest(bundlePath); }
-    bool ContainsAssetRequest(std::string_view assetPath) { return m_factory->ContainsAssetRequest(assetPath); }
+    bool ContainsAssetRequest(std::string_view assetPath) {
+        return m_factory->ContainsAssetRequest(assetPath);
+    }
 
     AssetRequestFactory& factory() { return *m_factory; }
 

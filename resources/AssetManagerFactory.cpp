@@ -24,8 +24,9 @@ std::shared_ptr<FileSys::AssetFileInfo> ResolveAsset(std::string_view assetPath)
         return nullptr;
     }
     if (!info->belongBundle) {
-        OrlaxEngine::Debug::LogError("AssetRequestFactory->GetAssetRequest Can't find the belong BundleInfo for : " +
-                                     std::string(assetPath));
+        OrlaxEngine::Debug::LogError(
+            "AssetRequestFactory->GetAssetRequest Can't find the belong BundleInfo for : " +
+            std::string(assetPath));
         return nullptr;
     }
     return info;
@@ -46,18 +47,20 @@ AssetRequestFactory::AssetRequestFactory()
 
 AssetRequestFactory::~AssetRequestFactory() {
     if (m_listening)
-        Noti::NotiCenter::RemoveStaticListener(Noti::FrameworkNotis::ASSET_REQUEST_FINISHED, FinishedListener(this));
+        Noti::NotiCenter::RemoveStaticListener(Noti::FrameworkNotis::ASSET_REQUEST_FINISHED,
+                                               FinishedListener(this));
 }
 
 std::shared_ptr<BundleAssetRequest> AssetRequestFactory::GetAssetRequest(std::string_view assetPath,
                                                                          const OrlaxEngine::AssetType& type,
                                                                          bool isAsync, bool weakReference) {
     auto info = ResolveAsset(assetPath);
-    return info ? s_bundleAssetRequestPool->GetRequest(*info, type, isAsync, weakReference, weak_from_this()) : nullptr;
+    return info ? s_bundleAssetRequestPool->GetRequest(*info, type, isAsync, weakReference, weak_from_this())
+                : nullptr;
 }
 
-std::shared_ptr<BundleRequest> AssetRequestFactory::GetBundleRequest(std::string_view bundlePath, bool isAsync,
-                                                                     bool weakReference) {
+std::shared_ptr<BundleRequest> AssetRequestFactory::GetBundleRequest(std::string_view bundlePath,
+                                                                     bool isAsync, bool weakReference) {
     std::shared_ptr<FileSys::BundleFileInfo> info;
     if (!FileSys::CFileSystem::TryGetBundleFileInfo(bundlePath, info) || !info) {
         OrlaxEngine::Debug::LogError("AssetRequestFactory->GetBundleRequest Can't find BundleInfo with : " +
@@ -72,13 +75,18 @@ bool AssetRequestFactory::ContainsAssetRequest(std::string_view assetPath) {
     return info && s_bundleAssetRequestPool->ContainsRequest(std::string_view(info->path));
 }
 
-void AssetRequestFactory::FreeAssetRequest(std::string_view assetPath) { s_bundleAssetRequestPool->FreeRequest(assetPath); }
-
-void AssetRequestFactory::FreeAssetRequest(const AssetRequestPtr& request) {
-    if (auto r = std::dynamic_pointer_cast<BundleAssetRequest>(request)) s_bundleAssetRequestPool->FreeRequest(r);
+void AssetRequestFactory::FreeAssetRequest(std::string_view assetPath) {
+    s_bundleAssetRequestPool->FreeRequest(assetPath);
 }
 
-void AssetRequestFactory::FreeBundleRequest(std::string_view bundlePath) { s_bundleRequestPool->FreeRequest(bundlePath); }
+void AssetRequestFactory::FreeAssetRequest(const AssetRequestPtr& request) {
+    if (auto r = std::dynamic_pointer_cast<BundleAssetRequest>(request))
+        s_bundleAssetRequestPool->FreeRequest(r);
+}
+
+void AssetRequestFactory::FreeBundleRequest(std::string_view bundlePath) {
+    s_bundleRequestPool->FreeRequest(bundlePath);
+}
 
 void AssetRequestFactory::FreeBundleRequest(const std::shared_ptr<IBundleRequest>& request) {
     if (auto r = std::dynamic_pointer_cast<BundleRequest>(request)) s_bundleRequestPool->FreeRequest(r);
@@ -98,7 +106,8 @@ void AssetRequestFactory::OnRequestFinished(Noti::INotification& notification) {
 
 void AssetRequestFactory::Dispose() {
     if (m_listening) {
-        Noti::NotiCenter::RemoveStaticListener(Noti::FrameworkNotis::ASSET_REQUEST_FINISHED, FinishedListener(this));
+        Noti::NotiCenter::RemoveStaticListener(Noti::FrameworkNotis::ASSET_REQUEST_FINISHED,
+                                               FinishedListener(this));
         m_listening = false;
     }
     s_bundleAssetRequestPool->Dispose();
@@ -106,7 +115,8 @@ void AssetRequestFactory::Dispose() {
 }
 
 bool AssetRequestFactory::IsStartingBundle(std::string_view bundlePath) const {
-    return std::find(m_startingBundles.begin(), m_startingBundles.end(), bundlePath) != m_startingBundles.end();
+    return std::find(m_startingBundles.begin(), m_startingBundles.end(), bundlePath) !=
+           m_startingBundles.end();
 }
 
 }  // namespace Framework::Asset

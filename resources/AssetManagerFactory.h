@@ -22,13 +22,16 @@ public:
 
     // Null, with an error line on the console, when the file system does not know the path or
     // the bundle that holds it.
-    std::shared_ptr<BundleAssetRequest> GetAssetRequest(std::string_view assetPath, const OrlaxEngine::AssetType& type,
-                                                        bool isAsync, bool weakReference);
+    std::shared_ptr<BundleAssetRequest> GetAssetRequest(std::string_view assetPath,
+                                                        const OrlaxEngine::AssetType& type, bool isAsync,
+                                                        bool weakReference);
     template <class T>
-    std::shared_ptr<BundleAssetRequest> GetAssetRequest(std::string_view assetPath, bool isAsync, bool weakReference) {
+    std::shared_ptr<BundleAssetRequest> GetAssetRequest(std::string_view assetPath, bool isAsync,
+                                                        bool weakReference) {
         return GetAssetRequest(assetPath, OrlaxEngine::AssetType::Of<T>(), isAsync, weakReference);
     }
-    std::shared_ptr<BundleRequest> GetBundleRequest(std::string_view bundlePath, bool isAsync, bool weakReference);
+    std::shared_ptr<BundleRequest> GetBundleRequest(std::string_view bundlePath, bool isAsync,
+                                                    bool weakReference);
     // Whether the bundle-asset pool records a request (finished or loading) for the asset.
     bool ContainsAssetRequest(std::string_view assetPath);
 

@@ -1,9 +1,9 @@
 #include "resources/AssetManagerPool.h"
 
 #include "engine/assets/Assets.h"
-#include "engine/objects/Component.h"
 #include "engine/assets/Moldel.h"
 #include "engine/assets/Resources.h"
+#include "engine/objects/Component.h"
 
 namespace Framework::Asset {
 namespace {
@@ -98,17 +98,17 @@ template class AbstractRequestPool<EditorAssetRequest>;
 
 void UnloadAssetFiltered(OrlaxEngine::Object* asset) {
     using namespace OrlaxEngine;
-    if (!asset || dynamic_cast<Moldel*>(asset) || dynamic_cast<Component*>(asset) || dynamic_cast<Texture*>(asset) ||
-        dynamic_cast<Sprite*>(asset))
+    if (!asset || dynamic_cast<Moldel*>(asset) || dynamic_cast<Component*>(asset) ||
+        dynamic_cast<Texture*>(asset) || dynamic_cast<Sprite*>(asset))
         return;
     Resources::UnloadAsset(asset);
 }
 
 // --- bundles ---
 
-BundleRequestPool::RequestPtr BundleRequestPool::GetRequest(const FileSys::BundleFileInfo& info, bool isAsync,
-                                                            bool weakReference,
-                                                            const std::weak_ptr<AssetRequestFactory>& factory) {
+BundleRequestPool::RequestPtr BundleRequestPool::GetRequest(
+    const FileSys::BundleFileInfo& info, bool isAsync, bool weakReference,
+    const std::weak_ptr<AssetRequestFactory>& factory) {
     return GetRequestWith(info.path, isAsync, weakReference,
                           [&] { return std::make_shared<BundleRequest>(info, isAsync, factory); });
 }

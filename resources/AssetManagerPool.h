@@ -88,8 +88,9 @@ public:
 
 class BundleAssetRequestPool final : public AbstractRequestPool<BundleAssetRequest> {
 public:
-    RequestPtr GetRequest(const FileSys::AssetFileInfo& info, const OrlaxEngine::AssetType& type, bool isAsync,
-                          bool weakReference, const std::weak_ptr<AssetRequestFactory>& factory);
+    RequestPtr GetRequest(const FileSys::AssetFileInfo& info, const OrlaxEngine::AssetType& type,
+                          bool isAsync, bool weakReference,
+                          const std::weak_ptr<AssetRequestFactory>& factory);
     void UnloadAsset(BundleAssetRequest& request) override;
     void UnloadSelfAsset(BundleAssetRequest& request) override;
 };
@@ -99,8 +100,9 @@ template <class R>
 class FilteredAssetRequestPool final : public AbstractRequestPool<R> {
 public:
     using typename AbstractRequestPool<R>::RequestPtr;
-    RequestPtr GetRequest(const FileSys::AssetFileInfo& info, const OrlaxEngine::AssetType& type, bool isAsync,
-                          bool weakReference, const std::weak_ptr<AssetRequestFactory>& factory) {
+    RequestPtr GetRequest(const FileSys::AssetFileInfo& info, const OrlaxEngine::AssetType& type,
+                          bool isAsync, bool weakReference,
+                          const std::weak_ptr<AssetRequestFactory>& factory) {
         return this->GetRequestWith(info.path, isAsync, weakReference,
                                     [&] { return std::make_shared<R>(info, type, isAsync, factory); });
     }

@@ -4,8 +4,8 @@
 
 #include "core/events/FrameworkNotis.h"
 #include "core/events/NotiCenter.h"
-#include "engine/runtime/Debug.h"
 #include "engine/assets/Resources.h"
+#include "engine/runtime/Debug.h"
 #include "resources/AssetManagerFactory.h"
 #include "resources/CFileSystem.h"
 #include "resources/FileHelper.h"
@@ -14,7 +14,8 @@ namespace Framework::Asset {
 
 // --- AbstractAssetRequest ---
 
-AbstractAssetRequest::AbstractAssetRequest(std::string path, bool isAsync, std::weak_ptr<AssetRequestFactory> factory)
+AbstractAssetRequest::AbstractAssetRequest(std::string path, bool isAsync,
+                                           std::weak_ptr<AssetRequestFactory> factory)
     : m_path(std::move(path)), m_isAsync(isAsync), m_factory(std::move(factory)) {}
 
 float AbstractAssetRequest::progress() const {
@@ -43,7 +44,9 @@ OrlaxEngine::WaitUntil AbstractAssetRequest::Wait() {
     return OrlaxEngine::WaitUntil{[self = shared_from_this()] { return self->isDone(); }};
 }
 
-int AbstractAssetRequest::referenceCount() const { return m_asset ? std::max(m_referenceCount, 0) : 0; }
+int AbstractAssetRequest::referenceCount() const {
+    return m_asset ? std::max(m_referenceCount, 0) : 0;
+}
 
 bool AbstractAssetRequest::MadeBy(const std::shared_ptr<AssetRequestFactory>& factory) const {
     return !m_factory.owner_before(factory) && !factory.owner_before(m_factory);
@@ -53,7 +56,8 @@ void AbstractAssetRequest::Complete() {
     m_progress = 1;
     m_isDone = true;
     AssetRequestPtr self = shared_from_this();
-    Noti::NotiCenter::DispatchStatic<AssetRequestPtr>(Noti::FrameworkNotis::ASSET_REQUEST_FINISHED, self, true);
+    Noti::NotiCenter::DispatchStatic<AssetRequestPtr>(Noti::FrameworkNotis::ASSET_REQUEST_FINISHED, self,
+                                                      true);
     // Taken after the dispatch: a request that its pool disposed there calls nobody.
     auto callbacks = std::move(onFinished);
     onFinished.clear();
@@ -64,11 +68,13 @@ void AbstractAssetRequest::Complete() {
 
 BundleRequest::BundleRequest(const FileSys::BundleFileInfo& info, bool isAsync,
                              std::weak_ptr<AssetRequestFactory> factory)
-    : AbstractAssetRequest(info.path, isAsync, std::move(factory)), m_realPath(info.realPath.value_or(info.path)) {}
+    : AbstractAssetRequest(info.path, isAsync, std::move(factory)),
+      m_realPath(info.realPath.value_or(info.path)) {}
 
 void BundleRequest::Start() {
     auto factory = m_factory.lock();
-    const FileSys::BundleList* dependencies = factory ? FileSys::CFileSystem::GetBundleDependencies(m_path) : nullptr;
+    const FileSys::BundleList* dependencies =
+        factory ? FileSys::CFileSystem::GetBundleDependencies(m_path) : nullptr;
     if (dependencies && !dependencies->empty()) {
         // A dependency already starting further up is a cycle in the (untrusted) dependency
         // list; following it would never end.
@@ -77,8 +83,8 @@ void BundleRequest::Start() {
             if (!info) continue;
             std::shared_ptr<BundleRequest> dep;
             if (factory->IsStartingBundle(info->path)) {
-                OrlaxEngine::Debug::LogError("AssetRequestFactory->GetBundleRequest circular dependency: " + m_path +
-                                             " -> " + info->path);
+                OrlaxEngine::Debug::LogError("AssetRequestFactory->GetBundleRequest circular dependency: " +
+                                             m_path + " -> " + info->path);
             } else {
                 dep = factory->GetBundleRequest(info->path, false, false);
             }
@@ -229,10 +235,9 @@ void ResourceAssetRequest::Start() {
         Loaded(OrlaxEngine::Resources::Load(m_path, m_type));
         return;
     }
-    Await<ResourceAssetRequest>(OrlaxEngine::Resources::LoadAsync(m_path, m_type),
-                                [](ResourceAssetRequest& self, OrlaxEngine::ResourceRequest& done) {
-                                    self.Loaded(done.asset());
-                                });
+    Await<ResourceAssetRequest>(
+        OrlaxEngine::Resources::LoadAsync(m_path, m_type),
+        [](ResourceAssetRequest& self, OrlaxEngine::ResourceRequest& done) { self.Loaded(done.asset()); });
 }
 
 void ResourceAssetRequest::Loaded(std::shared_ptr<OrlaxEngine::Object> asset) {

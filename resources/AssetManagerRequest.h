@@ -92,7 +92,8 @@ protected:
 
 class BundleRequest final : public AbstractAssetRequest, public IBundleRequest {
 public:
-    BundleRequest(const FileSys::BundleFileInfo& info, bool isAsync, std::weak_ptr<AssetRequestFactory> factory);
+    BundleRequest(const FileSys::BundleFileInfo& info, bool isAsync,
+                  std::weak_ptr<AssetRequestFactory> factory);
 
     const std::string& realPath() const override { return m_realPath; }
     std::shared_ptr<OrlaxEngine::AssetBundle> assetBundle() const {

@@ -9,7 +9,8 @@ std::string Join(std::string_view prefix, std::string_view name, std::string_vie
     return s;
 }
 
-std::string Join(std::string_view prefix, std::string_view group, std::string_view name, std::string_view ext) {
+std::string Join(std::string_view prefix, std::string_view group, std::string_view name,
+                 std::string_view ext) {
     std::string s;
     s.reserve(prefix.size() + group.size() + 1 + name.size() + ext.size());
     s.append(prefix).append(group).append("/").append(name).append(ext);
@@ -21,13 +22,15 @@ std::string Join(std::string_view prefix, std::string_view group, std::string_vi
 std::string CAssetPathHelper::GetBattleActorAnimPath(std::string_view animGroup, std::string_view animName) {
     return Join("Assets/InBundle/Battle/Anim/", animGroup, animName, ".anim");
 }
-std::string CAssetPathHelper::GetBattleActorAnimOffsetPath(std::string_view animGroup, std::string_view animName) {
+std::string CAssetPathHelper::GetBattleActorAnimOffsetPath(std::string_view animGroup,
+                                                           std::string_view animName) {
     return Join("Assets/InBundle/Battle/Anim/", animGroup, animName, ".bytes");
 }
 std::string CAssetPathHelper::GetBattleActorMoldelPath(std::string_view skinName) {
     return Join("Assets/InBundle/Battle/Moldel/", skinName, ".moldel");
 }
-std::string CAssetPathHelper::GetShowcaseActorAnimPath(std::string_view animGroup, std::string_view animName) {
+std::string CAssetPathHelper::GetShowcaseActorAnimPath(std::string_view animGroup,
+                                                       std::string_view animName) {
     return Join("Assets/InBundle/Showcase/Anim/", animGroup, animName, ".anim");
 }
 std::string CAssetPathHelper::GetShowcaseActorMoldelPath(std::string_view skinName) {

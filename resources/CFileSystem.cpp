@@ -43,7 +43,9 @@ IFileSystem& CFileSystem::GetInstance() {
     return *s.active;
 }
 
-FileSystem* CFileSystem::GetFileSystem() { return dynamic_cast<FileSystem*>(&GetInstance()); }
+FileSystem* CFileSystem::GetFileSystem() {
+    return dynamic_cast<FileSystem*>(&GetInstance());
+}
 
 void CFileSystem::RegisterFileSystemClass(std::string fullName, Factory factory) {
     State& s = S();

@@ -31,7 +31,8 @@ public:
     static OrlaxEngine::Routine PreUpdate(UpdateErrorCallback errorCallback) {
         return GetInstance().PreUpdate(std::move(errorCallback));
     }
-    static OrlaxEngine::Routine DoUpdate(UpdateProgressCallback progressCallback, UpdateErrorCallback errorCallback) {
+    static OrlaxEngine::Routine DoUpdate(UpdateProgressCallback progressCallback,
+                                         UpdateErrorCallback errorCallback) {
         return GetInstance().DoUpdate(std::move(progressCallback), std::move(errorCallback));
     }
     static int GetNeedDownloadFileCount() { return GetInstance().GetNeedDownloadFileCount(); }

@@ -76,4 +76,3 @@ OrlaxEngine::WaitUntil CResMemAsyncBatch::Wait() const {
 }
 
 }  // namespace Gameplay
-

@@ -44,6 +44,8 @@ void CTextLoader::RegisterTextLoaderClass(std::string fullName, Factory factory)
     S().classes.insert_or_assign(std::move(fullName), std::move(factory));
 }
 
-void CTextLoader::Reset() { S()._loader.reset(); }
+void CTextLoader::Reset() {
+    S()._loader.reset();
+}
 
 }  // namespace Framework::Asset

@@ -44,8 +44,8 @@ struct TempFile {
 
 }  // namespace
 
-DLCDownloader::DLCDownloader(const AssetFileInfo& file, std::int64_t remoteBuildNo, detail::DLCWorkerControl& control,
-                             std::shared_ptr<OrlaxEngine::Clock> clock)
+DLCDownloader::DLCDownloader(const AssetFileInfo& file, std::int64_t remoteBuildNo,
+                             detail::DLCWorkerControl& control, std::shared_ptr<OrlaxEngine::Clock> clock)
     : origUrl(FileHelper::JoinRootAndName(FileSystem::REMOTE_ROOT(), file.path)),
       url(origUrl),
       md5(file.md5),

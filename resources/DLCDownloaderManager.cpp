@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "core/logging/CLogger.h"
 #include "core/events/FrameworkNotis.h"
 #include "core/events/NotiCenter.h"
+#include "core/logging/CLogger.h"
 #include "engine/runtime/Application.h"
 #include "platform/HttpText.h"
 #include "resources/DLCDownloader.h"
@@ -23,13 +23,18 @@ namespace Framework::FileSys {
 
 DLCDownloaderManager::DLCDownloaderManager() = default;
 
-DLCDownloaderManager::~DLCDownloaderManager() { StopWorker(); }
-
-void DLCDownloaderManager::Awake() {
-    carrierDataNetworkPremitted = Application::internetReachability() == NetworkReachability::ReachableViaLocalAreaNetwork;
+DLCDownloaderManager::~DLCDownloaderManager() {
+    StopWorker();
 }
 
-void DLCDownloaderManager::OnDestroy() { StopWorker(); }
+void DLCDownloaderManager::Awake() {
+    carrierDataNetworkPremitted =
+        Application::internetReachability() == NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+void DLCDownloaderManager::OnDestroy() {
+    StopWorker();
+}
 
 void DLCDownloaderManager::StopWorker() {
     if (m_worker.control) m_worker.control->Stop();
@@ -54,7 +59,8 @@ void DLCDownloaderManager::ReapRetired() {
 void DLCDownloaderManager::PushTask(std::shared_ptr<DLCFilesInfo> dlcInfo) {
     if (!dlcInfo) return;
     const std::string& name = dlcInfo->dlcName;
-    if (m_activeTask && m_activeTask->dlcInfo->dlcName == name && m_activeTask->state == STATE::DOWNLOADING) return;
+    if (m_activeTask && m_activeTask->dlcInfo->dlcName == name && m_activeTask->state == STATE::DOWNLOADING)
+        return;
     for (const auto& t : m_waitingTasks)
         if (t->dlcInfo->dlcName == name) return;
     m_waitingTasks.push_back(std::make_shared<DLCDownloadTask>(std::move(dlcInfo)));
@@ -66,27 +72,31 @@ void DLCDownloaderManager::ReportActive() {
     switch (m_activeTask->state.load()) {
         case STATE::SUCCESSED:
             Join(m_worker);
-            NotiCenter::DispatchStatic<std::string>(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, name, true);
+            NotiCenter::DispatchStatic<std::string>(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, name,
+                                                    true);
             m_activeTask.reset();
             break;
         case STATE::FAILED:
             Join(m_worker);
-            NotiCenter::DispatchStatic<std::string, std::string>(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_FAILED, name,
-                                                                 m_activeTask->error, true);
+            NotiCenter::DispatchStatic<std::string, std::string>(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_FAILED,
+                                                                 name, m_activeTask->error, true);
             m_activeTask.reset();
             break;
         case STATE::INTERRUPTED:
-            NotiCenter::DispatchStatic<std::string>(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_INTERRUPTED, name, true);
+            NotiCenter::DispatchStatic<std::string>(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_INTERRUPTED, name,
+                                                    true);
             m_activeTask.reset();
             break;
         case STATE::DOWNLOADING:
             if (m_activeTask->progressDirty.exchange(false)) {
                 const DLCFilesInfo& info = *m_activeTask->dlcInfo;
                 const int idx = m_activeTask->currIdx.load();
-                const std::string path = idx < static_cast<int>(info.dlcFiles.size()) ? info.dlcFiles[idx]->path : "";
+                const std::string path =
+                    idx < static_cast<int>(info.dlcFiles.size()) ? info.dlcFiles[idx]->path : "";
                 NotiCenter::DispatchStatic<std::string, float, std::string, float, int, int>(
-                    FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_PROGRESS, name, m_activeTask->totalProgress.load(), path,
-                    m_activeTask->currProgress.load(), static_cast<int>(info.dlcFiles.size()), idx + 1, true);
+                    FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_PROGRESS, name, m_activeTask->totalProgress.load(),
+                    path, m_activeTask->currProgress.load(), static_cast<int>(info.dlcFiles.size()), idx + 1,
+                    true);
             }
             break;
         case STATE::WAITIING:
@@ -109,7 +119,8 @@ void DLCDownloaderManager::StartNext() {
 void DLCDownloaderManager::Update() {
     ReportActive();
     ReapRetired();
-    if (Application::internetReachability() != NetworkReachability::NotReachable && carrierDataNetworkPremitted) {
+    if (Application::internetReachability() != NetworkReachability::NotReachable &&
+        carrierDataNetworkPremitted) {
         m_network_ok = true;
         StartNext();
         return;
@@ -124,7 +135,8 @@ void DLCDownloaderManager::Update() {
 }
 
 void DLCDownloaderManager::WorkProc(std::shared_ptr<DLCDownloadTask> task,
-                                    std::shared_ptr<detail::DLCWorkerControl> control, std::int64_t remoteBuildNo) {
+                                    std::shared_ptr<detail::DLCWorkerControl> control,
+                                    std::int64_t remoteBuildNo) {
     struct Finished {
         detail::DLCWorkerControl& c;
         ~Finished() { c.finished = true; }
@@ -153,12 +165,14 @@ void DLCDownloaderManager::WorkProc(std::shared_ptr<DLCDownloadTask> task,
         auto progress = [&](std::int64_t loaded) {
             control->Commit([&] {
                 const std::int64_t total = info.totalSize();
-                task->totalProgress = total > 0 ? static_cast<float>(static_cast<double>(loaded + info.readySize()) /
-                                                                     static_cast<double>(total))
-                                                : 0.0f;
+                task->totalProgress =
+                    total > 0 ? static_cast<float>(static_cast<double>(loaded + info.readySize()) /
+                                                   static_cast<double>(total))
+                              : 0.0f;
                 task->currProgress =
-                    file.size > 0 ? static_cast<float>(static_cast<double>(loaded) / static_cast<double>(file.size))
-                                  : 0.0f;
+                    file.size > 0
+                        ? static_cast<float>(static_cast<double>(loaded) / static_cast<double>(file.size))
+                        : 0.0f;
                 task->progressDirty = true;
             });
         };

@@ -7,8 +7,8 @@
 #include "core/logging/CLogger.h"
 #include "engine/runtime/Application.h"
 #include "platform/HttpException.h"
-#include "platform/Md5.h"
 #include "platform/HttpText.h"
+#include "platform/Md5.h"
 #include "resources/DownloadManagerFileDownloader.h"
 #include "resources/PathSafety.h"
 

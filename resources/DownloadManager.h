@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/runtime/Clock.h"
 #include "engine/events/Event.h"
+#include "engine/runtime/Clock.h"
 #include "resources/DownloadManagerTypes.h"
 
 namespace Orvane::NetworkDownloader {

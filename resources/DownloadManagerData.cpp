@@ -33,11 +33,15 @@ void RemoveIfPresent(const std::string& path) {
     fs::remove(path, ec);
 }
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
-DownloadData::~DownloadData() { Close(); }
+DownloadData::~DownloadData() {
+    Close();
+}
 
 void DownloadData::OpenResponse(HttpOptions options) {
     CloseResponse();
@@ -83,7 +87,8 @@ std::unique_ptr<DownloadData> DownloadData::Create(const std::string& url, const
 
     if (head.isHttp) {
         if (Contains(head.Header("Content-Type").value_or(""), "text/html") || head.status == 404)
-            throw std::runtime_error("Could not download \"" + url + "\" - a web page was returned from the web server.");
+            throw std::runtime_error("Could not download \"" + url +
+                                     "\" - a web page was returned from the web server.");
     } else if (head.status == 426) {
         throw std::runtime_error("Could not download \"" + url + "\" - FTP server closed the connection.");
     }
@@ -119,7 +124,8 @@ std::unique_ptr<DownloadData> DownloadData::Create(const std::string& url, const
     errno = 0;
     data->downloadToStream = std::fopen(destFileName.c_str(), "ab");
     if (!data->downloadToStream)
-        throw std::runtime_error("Error trying to save file \"" + destFileName + "\": " + std::strerror(errno));
+        throw std::runtime_error("Error trying to save file \"" + destFileName +
+                                 "\": " + std::strerror(errno));
     return data;
 }
 
@@ -138,7 +144,8 @@ void DownloadData::Write(const void* bytes, std::size_t count) {
 DownloadData::FingerPrint DownloadData::LoadFingerPrint(const std::string& destFileName) {
     FingerPrint print;
     std::string text, error;
-    if (!Framework::FileSys::detail::ReadWholeFile(FileDownloader::MakeFingerPrintFilePath(destFileName), text, error))
+    if (!Framework::FileSys::detail::ReadWholeFile(FileDownloader::MakeFingerPrintFilePath(destFileName),
+                                                   text, error))
         return print;
     Orvane::Platform::XmlDocument doc;
     if (!doc.Parse(text)) return print;
@@ -149,7 +156,8 @@ DownloadData::FingerPrint DownloadData::LoadFingerPrint(const std::string& destF
         fileSize = root.Attribute("file_size");
     }
     if (!stamp || !fileSize)
-        throw std::runtime_error("Invalid fingerprint file: " + FileDownloader::MakeFingerPrintFilePath(destFileName));
+        throw std::runtime_error("Invalid fingerprint file: " +
+                                 FileDownloader::MakeFingerPrintFilePath(destFileName));
     std::int64_t value = 0;
     auto [end, ec] = std::from_chars(fileSize->data(), fileSize->data() + fileSize->size(), value);
     if (ec != std::errc() || end != fileSize->data() + fileSize->size()) return print;

@@ -52,7 +52,8 @@ public:
     // Missing, unreadable, not well-formed or without a number: time stamp "" and size 0.
     // Throws std::runtime_error for a document without the element or one of its attributes.
     static FingerPrint LoadFingerPrint(const std::string& destFileName);
-    static void SaveFingerPrint(const std::string& destFileName, const std::string& timeStamp, std::int64_t fileSize);
+    static void SaveFingerPrint(const std::string& destFileName, const std::string& timeStamp,
+                                std::int64_t fileSize);
     static void DeleteFingerPrint(const std::string& destFileName);
     // The fingerprint, then the destination.
     static void DeleteDestFile(const std::string& destFileName);

@@ -17,7 +17,8 @@ namespace Orvane::NetworkDownloader {
 DownloadEventArgs::DownloadEventArgs(std::int64_t totalFileSize, std::int64_t currentFileSize)
     : totalFileSize(totalFileSize), currentFileSize(currentFileSize) {
     if (totalFileSize > 0)
-        percentDone = static_cast<int>(static_cast<double>(currentFileSize) * 100.0 / static_cast<double>(totalFileSize));
+        percentDone = static_cast<int>(static_cast<double>(currentFileSize) * 100.0 /
+                                       static_cast<double>(totalFileSize));
 }
 
 FileDownloader::FileDownloader(std::shared_ptr<OrlaxEngine::Clock> clock)
@@ -54,7 +55,8 @@ void FileDownloader::Download(const std::string& url, const std::string& destFil
     std::unique_ptr<DownloadData> data = DownloadData::Create(url, destFileName, &m_abort);
     m_speedLimit = auto_speedlimit ? AUTO_SPEED_LIMIT : 0;
     Framework::FileSys::detail::ThrottledStream body(
-        [&data](void* buffer, std::size_t size) { return data->ReadBody(buffer, size); }, m_clock, m_speedLimit);
+        [&data](void* buffer, std::size_t size) { return data->ReadBody(buffer, size); }, m_clock,
+        m_speedLimit);
 
     char buffer[downloadBlockSize];
     std::int64_t current = data->StartPoint();

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runtime/Clock.h"
 #include "engine/events/Event.h"
+#include "engine/runtime/Clock.h"
 #include "resources/detail/DownloadAbort.h"
 
 namespace Orvane::NetworkDownloader {
@@ -24,7 +24,8 @@ class DownloadEventArgs {
 public:
     DownloadEventArgs(std::int64_t totalFileSize, std::int64_t currentFileSize);
     explicit DownloadEventArgs(std::string state) : downloadState(std::move(state)) {}
-    DownloadEventArgs(int percent, std::string state) : percentDone(percent), downloadState(std::move(state)) {}
+    DownloadEventArgs(int percent, std::string state)
+        : percentDone(percent), downloadState(std::move(state)) {}
 
     int percentDone = 0;
     std::string downloadState;

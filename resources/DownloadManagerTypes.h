@@ -17,7 +17,9 @@ enum class DownloadTaskStatus : std::int32_t {
 };
 
 struct DownloadTaskStatusExtension {
-    static bool CanStart(DownloadTaskStatus s) { return s == DownloadTaskStatus::Paused || s == DownloadTaskStatus::Failed; }
+    static bool CanStart(DownloadTaskStatus s) {
+        return s == DownloadTaskStatus::Paused || s == DownloadTaskStatus::Failed;
+    }
     static bool CanPause(DownloadTaskStatus s) {
         return s == DownloadTaskStatus::Waiting || s == DownloadTaskStatus::Downloading;
     }

@@ -4,9 +4,13 @@
 
 namespace Framework::FileSys {
 
-OrlaxEngine::Routine EmptyFileSystem::PreUpdate(UpdateErrorCallback) { co_yield nullptr; }
+OrlaxEngine::Routine EmptyFileSystem::PreUpdate(UpdateErrorCallback) {
+    co_yield nullptr;
+}
 
-OrlaxEngine::Routine EmptyFileSystem::DoUpdate(UpdateProgressCallback, UpdateErrorCallback) { co_yield nullptr; }
+OrlaxEngine::Routine EmptyFileSystem::DoUpdate(UpdateProgressCallback, UpdateErrorCallback) {
+    co_yield nullptr;
+}
 
 bool EmptyFileSystem::AssetExists(std::string_view assetPath) {
     std::error_code ec;

@@ -7,7 +7,8 @@ namespace Framework::FileSys {
 class EmptyFileSystem : public IFileSystem {
 public:
     OrlaxEngine::Routine PreUpdate(UpdateErrorCallback errorCallback) override;
-    OrlaxEngine::Routine DoUpdate(UpdateProgressCallback progressCallback, UpdateErrorCallback errorCallback) override;
+    OrlaxEngine::Routine DoUpdate(UpdateProgressCallback progressCallback,
+                                  UpdateErrorCallback errorCallback) override;
     int GetNeedDownloadFileCount() override { return 0; }
     std::int64_t GetNeedDownloadBytes() override { return 0; }
     bool BundleExists(std::string_view) override { return false; }

@@ -30,7 +30,8 @@ OrlaxEngine::Routine Once(std::function<void()> action) {
     co_return;
 }
 
-OrlaxEngine::Routine Flagged(OrlaxEngine::Routine inner, std::shared_ptr<ExpansionPackMainThreadTask::FinishFlag> flag) {
+OrlaxEngine::Routine Flagged(OrlaxEngine::Routine inner,
+                             std::shared_ptr<ExpansionPackMainThreadTask::FinishFlag> flag) {
     // Set when the frame goes: at the end, after a failure, or when the pump is destroyed.
     struct Guard {
         std::shared_ptr<ExpansionPackMainThreadTask::FinishFlag> flag;
@@ -49,7 +50,9 @@ void ExpansionPackMainThreadTask::Init() {
     q.pump = holder->AddComponent<ExpansionPackMainThreadTask>();
 }
 
-void ExpansionPackMainThreadTask::RunAsync(std::function<void()> action) { RunAsync(Once(std::move(action))); }
+void ExpansionPackMainThreadTask::RunAsync(std::function<void()> action) {
+    RunAsync(Once(std::move(action)));
+}
 
 void ExpansionPackMainThreadTask::RunAsync(OrlaxEngine::Routine routine) {
     Queue& q = TheQueue();
@@ -65,7 +68,8 @@ void ExpansionPackMainThreadTask::RunUntilFinish(OrlaxEngine::Routine routine) {
     auto flag = std::make_shared<FinishFlag>();
     RunAsync(Flagged(std::move(routine), flag));
     Queue& q = TheQueue();
-    while (!flag->IsFinished() && !q.stopped.load()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!flag->IsFinished() && !q.stopped.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 void ExpansionPackMainThreadTask::Update() {
@@ -82,8 +86,12 @@ void ExpansionPackMainThreadTask::Update() {
     }
 }
 
-void ExpansionPackMainThreadTask::OnEnable() { TheQueue().stopped = false; }
+void ExpansionPackMainThreadTask::OnEnable() {
+    TheQueue().stopped = false;
+}
 
-void ExpansionPackMainThreadTask::OnDisable() { TheQueue().stopped = true; }
+void ExpansionPackMainThreadTask::OnDisable() {
+    TheQueue().stopped = true;
+}
 
 }  // namespace Framework::FileSys

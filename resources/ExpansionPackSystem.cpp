@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "core/logging/CLogger.h"
+#include "platform/HttpText.h"
 #include "resources/ExpansionPackMainThreadTask.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "resources/PathSafety.h"
 #include "resources/PlatformUpdateConfig.h"
-#include "platform/HttpText.h"
 #include "resources/detail/TextFile.h"
 
 namespace fs = std::filesystem;
@@ -48,8 +48,12 @@ bool IsPlainName(const std::string& name) {
 }  // namespace
 
 // The same folders as the file system's.
-std::string ExpansionPackSystem::LOCAL_ROOT() { return FileSystem::LOCAL_ROOT(); }
-std::string ExpansionPackSystem::TEMP_LOCAL_ROOT() { return FileSystem::TEMP_LOCAL_ROOT(); }
+std::string ExpansionPackSystem::LOCAL_ROOT() {
+    return FileSystem::LOCAL_ROOT();
+}
+std::string ExpansionPackSystem::TEMP_LOCAL_ROOT() {
+    return FileSystem::TEMP_LOCAL_ROOT();
+}
 std::string ExpansionPackSystem::REMOTE_IP() {
     return WithRemote([](auto& r) { return r.first; });
 }
@@ -84,7 +88,9 @@ ExpansionPackSystem::~ExpansionPackSystem() {
 void ExpansionPackSystem::Init(DownloadManager::Options options) {
     m_downloadManager = std::make_unique<DownloadManager>(TEMP_LOCAL_ROOT(), std::move(options));
     m_downloadManager->TaskEndEvent.Add(
-        [this](DownloadManager& sender, const DownloadManager::TaskEndArgs& args) { OnDownloadTaskEnd(sender, args); });
+        [this](DownloadManager& sender, const DownloadManager::TaskEndArgs& args) {
+            OnDownloadTaskEnd(sender, args);
+        });
     ExpansionPackMainThreadTask::Init();
     if (auto config = PlatformUpdateConfig::CreateFromConfig(false))
         SetRemote(config->Resource_Update_RemoteIP, config->Resource_Update_RemoteRoot);
@@ -98,7 +104,8 @@ const ExpansionPackInfo* ExpansionPackSystem::FindPack(std::string_view name) co
 // ---------------------------------------------------------------- the list
 
 std::optional<std::vector<std::string>> ExpansionPackSystem::GetPackInfoRemoteMd5(std::string& error) {
-    return FileHelper::ReadAllLines(REMOTE_FILES_MD5_EXT() + FileHelper::GenerateRandomURLParam(12), error, true);
+    return FileHelper::ReadAllLines(REMOTE_FILES_MD5_EXT() + FileHelper::GenerateRandomURLParam(12), error,
+                                    true);
 }
 
 void ExpansionPackSystem::LoadPackInfoList(const std::vector<std::string>& lines) {
@@ -109,7 +116,8 @@ void ExpansionPackSystem::LoadPackInfoList(const std::vector<std::string>& lines
     for (const std::string& line : lines) {
         std::vector<std::string_view> f = detail::Split(line, '|');
         if (f.size() != 3) {
-            if (!detail::Trim(line).empty()) CLogger::LogError("LoadExpansionPackData Invalid line : " + line);
+            if (!detail::Trim(line).empty())
+                CLogger::LogError("LoadExpansionPackData Invalid line : " + line);
             continue;
         }
         ExpansionPackInfo pack{std::string(f[0]), FileHelper::JoinRootAndName(root, f[0]), std::string(f[1]),
@@ -145,12 +153,15 @@ bool ExpansionPackSystem::IsPackInstalled(const std::string& packName, bool dele
     return false;
 }
 
-bool ExpansionPackSystem::StartDownload(const std::string& packName, bool quiet, bool retry, bool auto_speedlimit) {
+bool ExpansionPackSystem::StartDownload(const std::string& packName, bool quiet, bool retry,
+                                        bool auto_speedlimit) {
     const ExpansionPackInfo* pack = FindPack(packName);
     return pack && m_downloadManager->StartTask(pack->md5, quiet, retry, auto_speedlimit);
 }
 
-void ExpansionPackSystem::PauseAllTask() { m_downloadManager->PauseAllTask(false); }
+void ExpansionPackSystem::PauseAllTask() {
+    m_downloadManager->PauseAllTask(false);
+}
 
 bool ExpansionPackSystem::GetDownloadingInfo(const std::string& packName, DownloadTaskInfo& info) {
     const ExpansionPackInfo* pack = FindPack(packName);
@@ -167,7 +178,8 @@ void ExpansionPackSystem::OnDownloadTaskEnd(DownloadManager&, const DownloadMana
     std::lock_guard lock(m_lock);
     if (m_closing) return;
     const DownloadTaskInfo& task = args.TaskInfo;
-    auto pack = std::find_if(m_packs.begin(), m_packs.end(), [&](const ExpansionPackInfo& p) { return p.md5 == task.md5; });
+    auto pack = std::find_if(m_packs.begin(), m_packs.end(),
+                             [&](const ExpansionPackInfo& p) { return p.md5 == task.md5; });
     if (pack == m_packs.end()) return;
     const std::string packname = pack->name;
     const std::string md5 = pack->md5;

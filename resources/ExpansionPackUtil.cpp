@@ -16,7 +16,9 @@ ExpansionPackSystem& ExpansionPackUtil::Checked() {
     return *m_system;
 }
 
-void ExpansionPackUtil::Init() { Init({}); }
+void ExpansionPackUtil::Init() {
+    Init({});
+}
 
 void ExpansionPackUtil::Init(ExpansionPackSystem::DownloadManager::Options options) {
     if (m_system) return;
@@ -30,19 +32,23 @@ bool ExpansionPackUtil::SetPackInfo() {
     std::string error;
     auto lines = system.GetPackInfoRemoteMd5(error);
     // An empty answer splits into one blank line: no list either, so the old one stays.
-    if (!lines || !error.empty() ||
-        std::all_of(lines->begin(), lines->end(), [](const std::string& l) { return detail::Trim(l).empty(); }))
+    if (!lines || !error.empty() || std::all_of(lines->begin(), lines->end(), [](const std::string& l) {
+            return detail::Trim(l).empty();
+        }))
         return false;
     system.LoadPackInfoList(*lines);
     system.AddAllTaskToDownloadManager();
     return true;
 }
 
-void ExpansionPackUtil::StartDownload(const std::string& packName, bool quiet, bool retry, bool auto_speedlimit) {
+void ExpansionPackUtil::StartDownload(const std::string& packName, bool quiet, bool retry,
+                                      bool auto_speedlimit) {
     Checked().StartDownload(packName, quiet, retry, auto_speedlimit);
 }
 
-void ExpansionPackUtil::PauseAllTask() { Checked().PauseAllTask(); }
+void ExpansionPackUtil::PauseAllTask() {
+    Checked().PauseAllTask();
+}
 
 bool ExpansionPackUtil::IsPackInstalled(const std::string& packName, bool deleteIfMD5Error) {
     return Checked().IsPackInstalled(packName, deleteIfMD5Error);
@@ -59,7 +65,8 @@ double ExpansionPackUtil::GetDownloadingProgress(const std::string& packName) {
     return static_cast<double>(info.finishedSize) / static_cast<double>(info.totalSize);
 }
 
-void ExpansionPackUtil::OnDownloadedCallback(ExpansionPackSystem&, const ExpansionPackSystem::DownloadEndEventArgs& e) {
+void ExpansionPackUtil::OnDownloadedCallback(ExpansionPackSystem&,
+                                             const ExpansionPackSystem::DownloadEndEventArgs& e) {
     GameEventManager::Instance().SendEvent(C_EXPANSION_PACK_DOWNLOADED_CALLBACK,
                                            {Framework::Value(e.id), Framework::Value(e.bSucceeded),
                                             Framework::Value(static_cast<int>(e.errorCode))});

@@ -13,7 +13,8 @@ namespace Framework::FileSys {
 
 class ExpansionPackUtil {
 public:
-    static constexpr std::string_view C_EXPANSION_PACK_DOWNLOADED_CALLBACK = "C_EXPANSION_PACK_DOWNLOADED_CALLBACK";
+    static constexpr std::string_view C_EXPANSION_PACK_DOWNLOADED_CALLBACK =
+        "C_EXPANSION_PACK_DOWNLOADED_CALLBACK";
 
     // The first call only; options are for the download manager (tests give their clock).
     static void Init();
@@ -28,7 +29,8 @@ public:
     static Orvane::NetworkDownloader::DownloadTaskStatus GetDownloadingInfo(const std::string& packName);
     // finishedSize / totalSize (NaN before the first size); 0 for a pack that is not listed.
     static double GetDownloadingProgress(const std::string& packName);
-    static void OnDownloadedCallback(ExpansionPackSystem& sender, const ExpansionPackSystem::DownloadEndEventArgs& e);
+    static void OnDownloadedCallback(ExpansionPackSystem& sender,
+                                     const ExpansionPackSystem::DownloadEndEventArgs& e);
 
     // The system after Init, else null.
     static ExpansionPackSystem* System() { return m_system.get(); }

@@ -22,9 +22,13 @@ namespace {
 std::mutex g_extMutex;
 std::string g_cacheMd5Ext = ".mdc";
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
-std::string CachePath(const std::string& path) { return path + FileHelper::CacheMd5Ext(); }
+std::string CachePath(const std::string& path) {
+    return path + FileHelper::CacheMd5Ext();
+}
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
@@ -117,7 +121,8 @@ bool ReadWeb(const std::string& path, std::string& text, std::string& error, boo
 bool ReadText(const std::string& path, std::string& text, std::string& error, bool tryBackups) {
     if (FileHelper::NeedWebRequest(path)) return ReadWeb(path, text, error, tryBackups);
     if (FileHelper::IsResourceRequest(path))
-        return PackagedTexts::Read(std::string_view(path).substr(FileHelper::RESOURCE_PREFIX.size()), text, error);
+        return PackagedTexts::Read(std::string_view(path).substr(FileHelper::RESOURCE_PREFIX.size()), text,
+                                   error);
     return detail::ReadWholeFile(path, text, error);
 }
 
@@ -141,7 +146,9 @@ bool FileHelper::NeedWebRequest(std::string_view path) {
     return IsRemoteRequest(path) || StartsWith(path, "file:///") || StartsWith(path, "jar:");
 }
 
-bool FileHelper::IsResourceRequest(std::string_view path) { return StartsWith(path, RESOURCE_PREFIX); }
+bool FileHelper::IsResourceRequest(std::string_view path) {
+    return StartsWith(path, RESOURCE_PREFIX);
+}
 
 bool FileHelper::IsRemoteRequest(std::string_view path) {
     return StartsWith(path, "http://") || StartsWith(path, "https://") || StartsWith(path, "ftp://");
@@ -206,7 +213,8 @@ std::optional<std::vector<std::string>> FileHelper::ReadAllLines(const std::stri
     return detail::SplitAtNewline(text);
 }
 
-void FileHelper::Copy(const std::string& srcPath, const std::string& dstPath, std::string& error, bool tryBackups) {
+void FileHelper::Copy(const std::string& srcPath, const std::string& dstPath, std::string& error,
+                      bool tryBackups) {
     error.clear();
     if (NeedWebRequest(dstPath)) {
         error = "FileHelper->Copy dstPath is url : " + dstPath;
@@ -226,8 +234,8 @@ void FileHelper::Copy(const std::string& srcPath, const std::string& dstPath, st
     if (ec) error = "Can't copy " + srcPath + " to " + dstPath + ": " + ec.message();
 }
 
-bool FileHelper::TryCalcFileMd5(const std::string& path, bool usecache, bool forceFlushCache, std::string& md5,
-                                std::string& error) {
+bool FileHelper::TryCalcFileMd5(const std::string& path, bool usecache, bool forceFlushCache,
+                                std::string& md5, std::string& error) {
     md5.clear();
     error.clear();
     const std::string cache = usecache ? CachePath(path) : std::string();

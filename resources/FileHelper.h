@@ -48,7 +48,8 @@ public:
     // Web and packaged texts split at every "\n"; local files at any line end. nullopt on failure.
     static std::optional<std::vector<std::string>> ReadAllLines(const std::string& path, std::string& error,
                                                                 bool tryBackups);
-    static void Copy(const std::string& srcPath, const std::string& dstPath, std::string& error, bool tryBackups);
+    static void Copy(const std::string& srcPath, const std::string& dstPath, std::string& error,
+                     bool tryBackups);
 
     // The file's MD5 as 32 upper-case hex digits, "" when it does not exist. With usecache the
     // ".mdc" file beside it is read, or written after computing (forceFlushCache: always

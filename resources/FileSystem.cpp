@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/events/FrameworkNotis.h"
+#include "core/events/NotiCenter.h"
 #include "core/logging/CLogger.h"
 #include "core/reflection/NumberText.h"
 #include "core/reflection/PrintableText.h"
-#include "core/events/NotiCenter.h"
-#include "core/events/FrameworkNotis.h"
 #include "engine/runtime/Application.h"
 #include "resources/FileHelper.h"
 #include "resources/PathSafety.h"
@@ -25,7 +25,9 @@ namespace Framework::FileSys {
 namespace {
 
 // One sign at most: "+-5" is no number.
-std::optional<std::int64_t> ParseInt64(std::string_view text) { return TryParseInteger<std::int64_t>(text); }
+std::optional<std::int64_t> ParseInt64(std::string_view text) {
+    return TryParseInteger<std::int64_t>(text);
+}
 
 bool IsReleaseBundle(std::string_view name, std::size_t& index) {
     for (std::size_t i = 0; i < FileSystem::RELEASE_BUNDLE_LIST.size(); ++i)
@@ -36,7 +38,8 @@ bool IsReleaseBundle(std::string_view name, std::size_t& index) {
     return false;
 }
 
-void Report(const UpdateProgressCallback& progress, const char* phase, float total, int count = 0, int index = 0) {
+void Report(const UpdateProgressCallback& progress, const char* phase, float total, int count = 0,
+            int index = 0) {
     if (progress) progress(phase, "", total, 0.0f, count, index, 0, 0);
 }
 
@@ -68,9 +71,13 @@ std::int64_t FileSystem::GetNeedDownloadBytes() {
     return bytes;
 }
 
-bool FileSystem::BundleExists(std::string_view bundlePath) { return s_bundleInfoMap.find(bundlePath) != s_bundleInfoMap.end(); }
+bool FileSystem::BundleExists(std::string_view bundlePath) {
+    return s_bundleInfoMap.find(bundlePath) != s_bundleInfoMap.end();
+}
 
-bool FileSystem::AssetExists(std::string_view assetPath) { return s_assetInfoMap.find(assetPath) != s_assetInfoMap.end(); }
+bool FileSystem::AssetExists(std::string_view assetPath) {
+    return s_assetInfoMap.find(assetPath) != s_assetInfoMap.end();
+}
 
 bool FileSystem::TryGetAssetFileInfo(std::string_view assetPath, std::shared_ptr<AssetFileInfo>& info) {
     auto it = s_assetInfoMap.find(assetPath);
@@ -87,7 +94,8 @@ bool FileSystem::TryGetBundleFileInfo(std::string_view bundlePath, std::shared_p
 const BundleList* FileSystem::GetBundleDependencies(std::string_view bundlePath) {
     auto it = s_bundleInfoMap.find(bundlePath);
     if (it == s_bundleInfoMap.end()) {
-        CLogger::LogError("FileSystem->GetBundleDependencies Can't find the BundleInfo with : " + Framework::PrintableText(bundlePath));
+        CLogger::LogError("FileSystem->GetBundleDependencies Can't find the BundleInfo with : " +
+                          Framework::PrintableText(bundlePath));
         return nullptr;
     }
     return it->second->dependencies ? &*it->second->dependencies : nullptr;
@@ -198,7 +206,8 @@ LineKind SplitLine(std::string_view line, LineFields& entry) {
 bool LogSkipped(LineKind kind, std::string_view line) {
     switch (kind) {
         case LineKind::Invalid:
-            CLogger::LogError("FileSystem->ParseFileVerInfo Invalide line : " + Framework::PrintableText(line));
+            CLogger::LogError("FileSystem->ParseFileVerInfo Invalide line : " +
+                              Framework::PrintableText(line));
             return true;
         case LineKind::Unsafe:
             CLogger::LogError("FileSystem->ParseFileVerInfo Unsafe name : " + Framework::PrintableText(line));
@@ -210,8 +219,8 @@ bool LogSkipped(LineKind kind, std::string_view line) {
 
 bool RefuseLongList(std::size_t lines, FileSystem::ParseResult& result) {
     if (lines <= FileSystem::MAX_LIST_LINES) return false;
-    CLogger::LogError("FileSystem->ParseFileVerInfo Too many lines : " + std::to_string(lines) + " (at most " +
-                      std::to_string(FileSystem::MAX_LIST_LINES) + ")");
+    CLogger::LogError("FileSystem->ParseFileVerInfo Too many lines : " + std::to_string(lines) +
+                      " (at most " + std::to_string(FileSystem::MAX_LIST_LINES) + ")");
     result.tooManyLines = true;
     return true;
 }
@@ -317,7 +326,8 @@ Routine ParseLines(NextLine next, std::size_t lineCount, std::shared_ptr<const v
             }
             const LineFields& f = a.fields;
             if (!target.AddInText(a.key, f.name, f.md5, f.size, f.belongDLC)) {
-                CLogger::LogError("FileSystem->ParseFileVerInfo Duplicate name : " + Framework::PrintableText(a.line));
+                CLogger::LogError("FileSystem->ParseFileVerInfo Duplicate name : " +
+                                  Framework::PrintableText(a.line));
                 ++seen.skipped;
                 continue;
             }
@@ -338,7 +348,8 @@ Routine ParseLines(NextLine next, std::size_t lineCount, std::shared_ptr<const v
 
 }  // namespace
 
-Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target, ParseResult* result) {
+Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap& target,
+                                     ParseResult* result) {
     const auto kept = std::make_shared<const std::vector<std::string>>(std::move(lines));
     std::size_t at = 0;
     auto next = [&kept, &at](std::string_view& line) {
@@ -349,7 +360,8 @@ Routine FileSystem::ParseFileVerInfo(std::vector<std::string> lines, VersionMap&
     co_await ParseLines(next, kept->size(), kept, target, result);
 }
 
-Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target, ParseResult* result) {
+Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionMap& target,
+                                     ParseResult* result) {
     const auto kept = std::make_shared<const std::string>(std::move(text));
     const std::string_view all(*kept);
     // Each line end is a "\n", a "\r" or both: the larger count is close enough for storage.
@@ -377,7 +389,9 @@ Routine FileSystem::ParseFileVerText(std::string text, bool anyLineEnd, VersionM
     co_await ParseLines(next, lines, kept, target, result);
 }
 
-std::optional<std::int64_t> FileSystem::ParseBuildNo(std::string_view text) { return ParseInt64(text); }
+std::optional<std::int64_t> FileSystem::ParseBuildNo(std::string_view text) {
+    return ParseInt64(text);
+}
 
 std::int64_t FileSystem::ReadLocalBuildNo(const std::string& path) {
     if (!FileHelper::IsResourceRequest(path) && !FileExists(path)) return 0;
@@ -387,18 +401,20 @@ std::int64_t FileSystem::ReadLocalBuildNo(const std::string& path) {
     return ParseInt64(text).value_or(0);
 }
 
-VersionMap FileSystem::BuildNewestList(const VersionMap& local, const VersionMap& package, const VersionMap& remote,
-                                       std::int64_t localBuildNo, std::int64_t packageBuildNo,
-                                       std::int64_t remoteBuildNo) {
+VersionMap FileSystem::BuildNewestList(const VersionMap& local, const VersionMap& package,
+                                       const VersionMap& remote, std::int64_t localBuildNo,
+                                       std::int64_t packageBuildNo, std::int64_t remoteBuildNo) {
     return BuildNewestList(VersionMap(local), package, remote, localBuildNo, packageBuildNo, remoteBuildNo);
 }
 
-VersionMap FileSystem::BuildNewestList(VersionMap&& local, const VersionMap& package, const VersionMap& remote,
-                                       std::int64_t localBuildNo, std::int64_t packageBuildNo,
-                                       std::int64_t remoteBuildNo) {
+VersionMap FileSystem::BuildNewestList(VersionMap&& local, const VersionMap& package,
+                                       const VersionMap& remote, std::int64_t localBuildNo,
+                                       std::int64_t packageBuildNo, std::int64_t remoteBuildNo) {
     VersionMap newest = std::move(local);
-    if (packageBuildNo > localBuildNo) newest.OverlayWith(package, remoteBuildNo > packageBuildNo ? &remote : nullptr);
-    if (remoteBuildNo > localBuildNo) newest.OverlayWith(remote, packageBuildNo > remoteBuildNo ? &package : nullptr);
+    if (packageBuildNo > localBuildNo)
+        newest.OverlayWith(package, remoteBuildNo > packageBuildNo ? &remote : nullptr);
+    if (remoteBuildNo > localBuildNo)
+        newest.OverlayWith(remote, packageBuildNo > remoteBuildNo ? &package : nullptr);
     return newest;
 }
 
@@ -421,8 +437,9 @@ void FileSystem::ComputeReleaseBundleState() {
             continue;
         }
         std::string marker, md5, error;
-        m_hasBundleReleased[i] = detail::ReadWholeFile(bundle + std::string(RELEASED_MARKER_EXT), marker, error) &&
-                                 FileHelper::TryCalcFileMd5(bundle, true, false, md5, error) && marker == md5;
+        m_hasBundleReleased[i] =
+            detail::ReadWholeFile(bundle + std::string(RELEASED_MARKER_EXT), marker, error) &&
+            FileHelper::TryCalcFileMd5(bundle, true, false, md5, error) && marker == md5;
     }
 }
 
@@ -475,7 +492,8 @@ Routine FileSystem::BuildAssetMap(const VersionMap& newest, UpdateProgressCallba
                 if (!dlc) dlc = std::make_shared<DLCFilesInfo>(dlcName);
                 std::string md5, error;
                 bool ready = FileHelper::IsPlainFileInside(root, v.name()) &&
-                             FileHelper::TryCalcFileMd5(*info->realPath, true, false, md5, error) && md5 == v.md5();
+                             FileHelper::TryCalcFileMd5(*info->realPath, true, false, md5, error) &&
+                             md5 == v.md5();
                 dlc->AddFile(info, ready);
             }
         } else {
@@ -518,15 +536,22 @@ Routine FileSystem::WalkIndexFile(std::string_view name, IndexWalk walk, UpdateP
         }
         walk.handle(fields, line);
         if (slice.Used()) {
-            Report(progress, walk.phase, walk.base + walk.span * static_cast<float>(i) / static_cast<float>(count), count, i);
+            Report(progress, walk.phase,
+                   walk.base + walk.span * static_cast<float>(i) / static_cast<float>(count), count, i);
             co_yield nullptr;
             slice.Restart();
         }
     }
 }
 
-Routine FileSystem::BuildInBundleMap(UpdateProgressCallback progress, UpdateErrorCallback errorCallback, bool* ok) {
-    IndexWalk walk{"build_belong", 0.2f, 0.4f, 2, 2, "FileSystem->ParseInBundleMap Invalide line : ",
+Routine FileSystem::BuildInBundleMap(UpdateProgressCallback progress, UpdateErrorCallback errorCallback,
+                                     bool* ok) {
+    IndexWalk walk{"build_belong",
+                   0.2f,
+                   0.4f,
+                   2,
+                   2,
+                   "FileSystem->ParseInBundleMap Invalide line : ",
                    [this](const std::vector<std::string_view>& f, const std::string& line) {
                        std::size_t release = 0;
                        if (IsReleaseBundle(f[1], release) && !m_hasBundleReleased[release]) return;
@@ -535,15 +560,22 @@ Routine FileSystem::BuildInBundleMap(UpdateProgressCallback progress, UpdateErro
                        auto bundle = s_bundleInfoMap.find(f[1]);
                        if (bundle != s_bundleInfoMap.end()) asset->belongBundle = bundle->second;
                        if (!s_assetInfoMap.emplace(asset->path, asset).second)
-                           CLogger::LogError("FileSystem->ParseInBundleMap Duplicate asset : " + Framework::PrintableText(line));
+                           CLogger::LogError("FileSystem->ParseInBundleMap Duplicate asset : " +
+                                             Framework::PrintableText(line));
                    }};
     co_await WalkIndexFile(IN_BUNDLE_ASSETS_MAP, std::move(walk), progress, errorCallback, ok);
     if (*ok) Report(progress, "build_belong", 0.6f);
 }
 
-Routine FileSystem::BuildDependencies(UpdateProgressCallback progress, UpdateErrorCallback errorCallback, bool* ok) {
+Routine FileSystem::BuildDependencies(UpdateProgressCallback progress, UpdateErrorCallback errorCallback,
+                                      bool* ok) {
     const std::string cantFind = "FileSystem->ParseBundleDenpendency Can't find the bundle : ";
-    IndexWalk walk{"build_dependency", 0.6f, 0.15f, 2, SIZE_MAX, "FileSystem->ParseBundleDenpendency Invalide line : ",
+    IndexWalk walk{"build_dependency",
+                   0.6f,
+                   0.15f,
+                   2,
+                   SIZE_MAX,
+                   "FileSystem->ParseBundleDenpendency Invalide line : ",
                    [this, cantFind](const std::vector<std::string_view>& f, const std::string&) {
                        auto owner = s_bundleInfoMap.find(f[0]);
                        if (owner == s_bundleInfoMap.end()) {

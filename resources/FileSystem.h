@@ -42,7 +42,8 @@ public:
     using FileVersion = Framework::FileSys::FileVersion;
     using FileSession = Framework::FileSys::FileSession;
     template <class T>
-    using NameMap = std::unordered_map<std::string, std::shared_ptr<T>, Framework::detail::StringHash, std::equal_to<>>;
+    using NameMap =
+        std::unordered_map<std::string, std::shared_ptr<T>, Framework::detail::StringHash, std::equal_to<>>;
 
     // Lower case, without the dot; every bundle name in the lists ends with it.
     static constexpr std::string_view BUNDLE_EXTENSION = "bundle";
@@ -57,7 +58,8 @@ public:
     static constexpr std::string_view BUNDLE_DEPENDENCY = "bundles/BundleDependency.txt";
     static constexpr std::string_view PACKAGE_BUILD_NO = "RES::Config/BuildNo";
     static constexpr std::string_view PACKAGE_APP_NO = "RES::Config/AppNo";
-    static constexpr std::array<std::string_view, 5> EXTRACT_EXTENSIONS{"dpc", "bytes", "txt", "lua", BUNDLE_EXTENSION};
+    static constexpr std::array<std::string_view, 5> EXTRACT_EXTENSIONS{"dpc", "bytes", "txt", "lua",
+                                                                        BUNDLE_EXTENSION};
     static constexpr std::array<std::string_view, 2> RELEASE_BUNDLE_LIST{"bundles/b_lua.bundle",
                                                                          "bundles/b_sarvik.bundle"};
     static constexpr std::string_view UPDATE_CONFIG_PLATFORM_TYPE_FILEPATH = "RES::Config/update_platform";
@@ -124,7 +126,8 @@ public:
 
     // IFileSystem
     OrlaxEngine::Routine PreUpdate(UpdateErrorCallback errorCallback) override;
-    OrlaxEngine::Routine DoUpdate(UpdateProgressCallback progressCallback, UpdateErrorCallback errorCallback) override;
+    OrlaxEngine::Routine DoUpdate(UpdateProgressCallback progressCallback,
+                                  UpdateErrorCallback errorCallback) override;
     int GetNeedDownloadFileCount() override;
     std::int64_t GetNeedDownloadBytes() override;
     bool BundleExists(std::string_view bundlePath) override;
@@ -170,9 +173,9 @@ public:
     // A whole text holding one decimal 64-bit number, white space around allowed.
     static std::optional<std::int64_t> ParseBuildNo(std::string_view text);
     // The local list overlaid with the newer of the package and remote lists.
-    static VersionMap BuildNewestList(const VersionMap& local, const VersionMap& package, const VersionMap& remote,
-                                      std::int64_t localBuildNo, std::int64_t packageBuildNo,
-                                      std::int64_t remoteBuildNo);
+    static VersionMap BuildNewestList(const VersionMap& local, const VersionMap& package,
+                                      const VersionMap& remote, std::int64_t localBuildNo,
+                                      std::int64_t packageBuildNo, std::int64_t remoteBuildNo);
     // The same on the local list itself, which becomes the newest: the package and remote
     // entries that win are shared with their lists (whose texts it keeps), not copied.
     static VersionMap BuildNewestList(VersionMap&& local, const VersionMap& package, const VersionMap& remote,
@@ -214,7 +217,8 @@ private:
     OrlaxEngine::Routine GatherSessions();
     // Runs the jobs into TEMP_LOCAL_ROOT, verifies and installs them; the first failure ends
     // the pass with one line in errors and keeps TEMP_LOCAL_ROOT.
-    static OrlaxEngine::Routine DoFileSessions(std::vector<FileSession>& sessions, UpdateProgressCallback progress,
+    static OrlaxEngine::Routine DoFileSessions(std::vector<FileSession>& sessions,
+                                               UpdateProgressCallback progress,
                                                std::vector<std::string>& errors);
     void WriteBackNewest(const VersionMap& newest, std::int64_t newestBuildNo);
     void ClearLookupMaps();
@@ -231,10 +235,13 @@ private:
     };
     OrlaxEngine::Routine WalkIndexFile(std::string_view name, IndexWalk walk, UpdateProgressCallback progress,
                                        UpdateErrorCallback errorCallback, bool* ok);
-    OrlaxEngine::Routine BuildInBundleMap(UpdateProgressCallback progress, UpdateErrorCallback error, bool* ok);
-    OrlaxEngine::Routine BuildDependencies(UpdateProgressCallback progress, UpdateErrorCallback error, bool* ok);
+    OrlaxEngine::Routine BuildInBundleMap(UpdateProgressCallback progress, UpdateErrorCallback error,
+                                          bool* ok);
+    OrlaxEngine::Routine BuildDependencies(UpdateProgressCallback progress, UpdateErrorCallback error,
+                                           bool* ok);
     // The lines of a listed index file, or nullopt after errorCallback("building", ...).
-    std::optional<std::vector<std::string>> ReadIndexFile(std::string_view name, const UpdateErrorCallback& error);
+    std::optional<std::vector<std::string>> ReadIndexFile(std::string_view name,
+                                                          const UpdateErrorCallback& error);
     bool IsMarked(std::string_view dlcName) const;
     // Reads a local or packaged build number; 0 when missing or not a number.
     static std::int64_t ReadLocalBuildNo(const std::string& path);

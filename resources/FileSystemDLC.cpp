@@ -2,9 +2,9 @@
 // permission, and the script-facing DLC operations of FileHelper.
 #include <stdexcept>
 
-#include "core/logging/CLogger.h"
 #include "core/events/FrameworkNotis.h"
 #include "core/events/NotiCenter.h"
+#include "core/logging/CLogger.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/Zorvid.h"
 #include "resources/CFileSystem.h"
@@ -40,7 +40,8 @@ void FileSystem::ReleaseDLCDownloaderManager() {
                                          NotiListener::Bind<&FileSystem::OnDLCDownloadComplete>(this));
     m_dlcCompleteListener = false;
     // The downloader reads this file system's build number: it goes first.
-    if (DLCDownloaderManager* mgr = m_dlc_downloader_mgr.Get()) OrlaxEngine::Object::DestroyImmediate(mgr->zorvid());
+    if (DLCDownloaderManager* mgr = m_dlc_downloader_mgr.Get())
+        OrlaxEngine::Object::DestroyImmediate(mgr->zorvid());
     m_dlc_downloader_mgr.Reset();
 }
 
@@ -55,8 +56,8 @@ void FileSystem::DownloadDLC(std::string_view dlcName) {
         return;
     }
     if (info->allReady()) {
-        NotiCenter::DispatchStatic<std::string>(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, std::string(dlcName),
-                                                true);
+        NotiCenter::DispatchStatic<std::string>(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE,
+                                                std::string(dlcName), true);
         return;
     }
     PrepareDLCDownloaderManager()->PushTask(std::move(info));
@@ -66,7 +67,9 @@ void FileSystem::SetCarrierDataNetworkPremitted(bool permitted) {
     PrepareDLCDownloaderManager()->carrierDataNetworkPremitted = permitted;
 }
 
-bool FileSystem::GetCarrierDataNetworkPermitted() { return PrepareDLCDownloaderManager()->carrierDataNetworkPremitted; }
+bool FileSystem::GetCarrierDataNetworkPermitted() {
+    return PrepareDLCDownloaderManager()->carrierDataNetworkPremitted;
+}
 
 // ---------------------------------------------------------------- script operations
 
@@ -78,9 +81,13 @@ FileSystem& Active() {
 }
 }  // namespace
 
-bool FileHelper::DLC_IsDLCReady(std::string_view dlcName) { return Active().IsDLCReady(dlcName); }
+bool FileHelper::DLC_IsDLCReady(std::string_view dlcName) {
+    return Active().IsDLCReady(dlcName);
+}
 
-void FileHelper::DLC_DownloadDLC(std::string_view dlcName) { Active().DownloadDLC(dlcName); }
+void FileHelper::DLC_DownloadDLC(std::string_view dlcName) {
+    Active().DownloadDLC(dlcName);
+}
 
 std::shared_ptr<DLCFilesInfo> FileHelper::DLC_GetDLCInfo(std::string_view dlcName) {
     return Active().GetDLCInfo(dlcName);
@@ -97,12 +104,16 @@ bool FileHelper::DLC_IsInProgress(std::string_view dlcName) {
     return info && info->IsInProgress();
 }
 
-bool FileHelper::DLC_MarkDLC(std::string_view dlcName) { return Active().MarkDLC(dlcName); }
+bool FileHelper::DLC_MarkDLC(std::string_view dlcName) {
+    return Active().MarkDLC(dlcName);
+}
 
 void FileHelper::DLC_SetCarrierDataNetworkPremitted(bool permitted) {
     Active().SetCarrierDataNetworkPremitted(permitted);
 }
 
-bool FileHelper::DLC_GetCarrierDataNetworkPermitted() { return Active().GetCarrierDataNetworkPermitted(); }
+bool FileHelper::DLC_GetCarrierDataNetworkPermitted() {
+    return Active().GetCarrierDataNetworkPermitted();
+}
 
 }  // namespace Framework::FileSys

@@ -59,16 +59,36 @@ std::string FileSystem::REMOTE_ROOT() {
 std::vector<std::string> FileSystem::REMOTE_BACKUPS() {
     return WithRoots([](Roots& r) { return r.backups; });
 }
-std::string FileSystem::PACKAGE_BUNDLE_PATH() { return PACKAGE_ROOT() + "bundles/"; }
-std::string FileSystem::LOCAL_BUNDLE_PATH() { return LOCAL_ROOT() + "bundles/"; }
-std::string FileSystem::REMOTE_BUNDLE_PATH() { return REMOTE_ROOT() + "bundles/"; }
-std::string FileSystem::LOCAL_BUILD_NO() { return LOCAL_ROOT() + std::string(BUILD_NO); }
-std::string FileSystem::LOCAL_FILES_MD5() { return LOCAL_ROOT() + std::string(FILES_MD5); }
-std::string FileSystem::LOCAL_DLC_MARKS() { return LOCAL_ROOT() + std::string(DLC_MARKS); }
-std::string FileSystem::PACKAGE_FILES_MD5() { return PACKAGE_ROOT() + std::string(FILES_MD5); }
-std::string FileSystem::REMOTE_BUILD_NO() { return REMOTE_ROOT() + std::string(BUILD_NO); }
-std::string FileSystem::REMOTE_APP_NO() { return REMOTE_ROOT() + std::string(APP_NO); }
-std::string FileSystem::REMOTE_FILES_MD5() { return REMOTE_ROOT() + std::string(FILES_MD5); }
+std::string FileSystem::PACKAGE_BUNDLE_PATH() {
+    return PACKAGE_ROOT() + "bundles/";
+}
+std::string FileSystem::LOCAL_BUNDLE_PATH() {
+    return LOCAL_ROOT() + "bundles/";
+}
+std::string FileSystem::REMOTE_BUNDLE_PATH() {
+    return REMOTE_ROOT() + "bundles/";
+}
+std::string FileSystem::LOCAL_BUILD_NO() {
+    return LOCAL_ROOT() + std::string(BUILD_NO);
+}
+std::string FileSystem::LOCAL_FILES_MD5() {
+    return LOCAL_ROOT() + std::string(FILES_MD5);
+}
+std::string FileSystem::LOCAL_DLC_MARKS() {
+    return LOCAL_ROOT() + std::string(DLC_MARKS);
+}
+std::string FileSystem::PACKAGE_FILES_MD5() {
+    return PACKAGE_ROOT() + std::string(FILES_MD5);
+}
+std::string FileSystem::REMOTE_BUILD_NO() {
+    return REMOTE_ROOT() + std::string(BUILD_NO);
+}
+std::string FileSystem::REMOTE_APP_NO() {
+    return REMOTE_ROOT() + std::string(APP_NO);
+}
+std::string FileSystem::REMOTE_FILES_MD5() {
+    return REMOTE_ROOT() + std::string(FILES_MD5);
+}
 std::string FileSystem::UPDATE_LANGUAGE_FILEPATH_OVERRIDE() {
     return WithRoots([](Roots& r) { return r.persistent + "/update_language.xml"; });
 }

@@ -4,15 +4,15 @@
 #include <netdb.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <thread>
 #include <unordered_set>
 
 #include "core/logging/CLogger.h"
-#include "core/reflection/PrintableText.h"
 #include "core/logging/InternalGA.h"
+#include "core/reflection/PrintableText.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "resources/HttpDownLoad.h"
@@ -32,7 +32,6 @@ FileSystem::FakeProgressHandler& FakeProgress() {
     static FileSystem::FakeProgressHandler handler;
     return handler;
 }
-
 
 // Warms the resolver for the remote host; nobody waits for it and failures do not matter.
 void StartNameLookup(const std::string& address) {
@@ -69,7 +68,8 @@ std::string RemoteListFault(const VersionMap& list, const FileSystem::ParseResul
         return "The version list has more than " + std::to_string(FileSystem::MAX_LIST_LINES) + " lines";
     if (list.Empty()) return "The version list has no valid line";
     std::vector<std::string_view> required{FileSystem::IN_BUNDLE_ASSETS_MAP};
-    required.insert(required.end(), FileSystem::RELEASE_BUNDLE_LIST.begin(), FileSystem::RELEASE_BUNDLE_LIST.end());
+    required.insert(required.end(), FileSystem::RELEASE_BUNDLE_LIST.begin(),
+                    FileSystem::RELEASE_BUNDLE_LIST.end());
     for (std::string_view name : required)
         if (!list.Contains(name)) return "The version list lacks " + std::string(name);
     return {};
@@ -99,8 +99,8 @@ std::string InstalledMd5(const std::string& root, const std::string& name) {
 // update's own record.
 bool IsReservedName(std::string_view name) {
     if (name == "Temp" || name.starts_with("Temp/")) return true;
-    for (std::string_view own : {FileSystem::BUILD_NO, FileSystem::FILES_MD5, FileSystem::DLC_MARKS,
-                                 FileSystem::FORCE_CLEAR})
+    for (std::string_view own :
+         {FileSystem::BUILD_NO, FileSystem::FILES_MD5, FileSystem::DLC_MARKS, FileSystem::FORCE_CLEAR})
         if (name == own) return true;
     const std::string cacheExt = FileHelper::CacheMd5Ext();
     return (!cacheExt.empty() && name.ends_with(cacheExt)) || name.ends_with(".writing");
@@ -129,7 +129,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void FileSystem::SetLoopbackIsRemote(bool remote) { g_loopbackIsRemote = remote; }
+void FileSystem::SetLoopbackIsRemote(bool remote) {
+    g_loopbackIsRemote = remote;
+}
 
 std::string FileSystem::NameLookupHost(const std::string& address) {
     std::string_view rest(address);
@@ -152,7 +154,9 @@ bool FileSystem::IsDevelopmentAddress(const std::string& address) {
     return address.find("127.0.0.1") != std::string::npos || address.find("localhost") != std::string::npos;
 }
 
-void FileSystem::SetFakeProgressHandler(FakeProgressHandler handler) { FakeProgress() = std::move(handler); }
+void FileSystem::SetFakeProgressHandler(FakeProgressHandler handler) {
+    FakeProgress() = std::move(handler);
+}
 
 void FileSystem::ForceClear() {
     const std::string root = LOCAL_ROOT();
@@ -189,8 +193,8 @@ Routine FileSystem::PreUpdate(UpdateErrorCallback errorCallback) {
     remoteBuildNo = 0;
     if (!IsDevelopmentAddress(REMOTE_IP())) {
         std::string text, error;
-        co_await FileHelper::ReadAllTextRoutine(REMOTE_BUILD_NO() + FileHelper::GenerateRandomURLParam(12), true,
-                                                &text, &error);
+        co_await FileHelper::ReadAllTextRoutine(REMOTE_BUILD_NO() + FileHelper::GenerateRandomURLParam(12),
+                                                true, &text, &error);
         std::optional<std::int64_t> number;
         if (error.empty()) {
             number = ParseBuildNo(text);
@@ -210,7 +214,8 @@ Routine FileSystem::PreUpdate(UpdateErrorCallback errorCallback) {
         // and the gathering checks every installed file against the lists anyway.
         std::string text;
         ParseResult seen;
-        if (FileHelper::IsPlainFileInside(LOCAL_ROOT(), FILES_MD5) && ReadLocalListText(LOCAL_FILES_MD5(), text))
+        if (FileHelper::IsPlainFileInside(LOCAL_ROOT(), FILES_MD5) &&
+            ReadLocalListText(LOCAL_FILES_MD5(), text))
             co_await ParseFileVerText(std::move(text), true, m_localVerMap, &seen);
         if (seen.entries == 0 || seen.skipped > 0 || seen.tooManyLines) {
             if (localBuildNo > 0)
@@ -234,8 +239,8 @@ Routine FileSystem::PreUpdate(UpdateErrorCallback errorCallback) {
 
     if (remoteBuildNo > 0) {
         std::string text, error;
-        co_await FileHelper::ReadAllTextRoutine(REMOTE_FILES_MD5() + FileHelper::GenerateRandomURLParam(12), true,
-                                                &text, &error);
+        co_await FileHelper::ReadAllTextRoutine(REMOTE_FILES_MD5() + FileHelper::GenerateRandomURLParam(12),
+                                                true, &text, &error);
         if (!error.empty()) {
             if (errorCallback) errorCallback("read_remote_md5", error);
             co_return;
@@ -295,8 +300,14 @@ Routine FileSystem::GatherSessions() {
         const FileVersion* p = m_packageVerMap.Find(name);
         const bool newer = !p || (p->md5() != r.md5() && packageNo <= remoteNo);
         if (!newer || (r.isInDLC() && !IsMarked(*r.belongDLC()))) continue;
-        FileSession job{remoteNo, "downloading", name, FileHelper::JoinRootAndName(remoteRoot, name),
-                        tempRoot + name, r.size(), std::string(r.md5()), false};
+        FileSession job{remoteNo,
+                        "downloading",
+                        name,
+                        FileHelper::JoinRootAndName(remoteRoot, name),
+                        tempRoot + name,
+                        r.size(),
+                        std::string(r.md5()),
+                        false};
         job.skippable = IsFile(job.path) && LocalMd5(job.path) == r.md5();
         downloadSessions->push_back(std::move(job));
         downloading.insert(std::move(name));
@@ -318,15 +329,16 @@ Routine FileSystem::GatherSessions() {
         FileHelper::RawDeleteFileMd5Cache(installed);
         std::error_code ec;
         fs::remove(installed, ec);
-        extractSessions->push_back(
-            FileSession{packageNo, "extracting", name, FileHelper::JoinRootAndName(packageRoot, name),
-                        tempRoot + name, p.size(), std::string(p.md5()), false});
+        extractSessions->push_back(FileSession{packageNo, "extracting", name,
+                                               FileHelper::JoinRootAndName(packageRoot, name),
+                                               tempRoot + name, p.size(), std::string(p.md5()), false});
     }
 }
 
 Routine FileSystem::DoUpdate(UpdateProgressCallback progressCallback, UpdateErrorCallback errorCallback) {
-    if (!progressCallback) progressCallback = [](const std::string&, const std::string&, float, float, int, int,
-                                                 std::int64_t, std::int64_t) {};
+    if (!progressCallback)
+        progressCallback = [](const std::string&, const std::string&, float, float, int, int, std::int64_t,
+                              std::int64_t) {};
     if (!errorCallback) errorCallback = [](const std::string&, const std::string&) {};
 
     std::vector<std::string> errors;
@@ -352,8 +364,8 @@ Routine FileSystem::DoUpdate(UpdateProgressCallback progressCallback, UpdateErro
     QVSDK::InternalGA::GATrack("Internal_after_res_unzip", detail::FormatSeconds(detail::TimeSlice::Now()));
     detail::StepTimer timer;
     const std::int64_t newestBuildNo = std::max(remoteBuildNo.load(), packageBuildNo.load());
-    VersionMap newest =
-        BuildNewestList(m_localVerMap, m_packageVerMap, m_remoteVerMap, localBuildNo, packageBuildNo, remoteBuildNo);
+    VersionMap newest = BuildNewestList(m_localVerMap, m_packageVerMap, m_remoteVerMap, localBuildNo,
+                                        packageBuildNo, remoteBuildNo);
     timer.Mark();
     co_yield nullptr;
 
@@ -425,7 +437,8 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
                 fs::remove(s.path, ec);
             }
             // A file or link where a folder of the temporary copy belongs goes.
-            if (!s.skippable && !FileHelper::PrepareFileInside(tempRoot, s.name, prepareError, &tempFolders)) break;
+            if (!s.skippable && !FileHelper::PrepareFileInside(tempRoot, s.name, prepareError, &tempFolders))
+                break;
             if (!s.skippable && FileHelper::IsRemoteRequest(s.url)) {
                 downloader.Prefetch(s.url, s.path, s.size, s.md5);
                 aheadBytes += s.size;
@@ -446,8 +459,8 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
                 co_yield nullptr;
                 slice.Restart();
             }
-            co_await downloader.Start(s.url, s.path, s.size, s.md5, s.buildNo, s.phase, s.name, basedBytes, totalBytes,
-                                      i + 1, count, progress);
+            co_await downloader.Start(s.url, s.path, s.size, s.md5, s.buildNo, s.phase, s.name, basedBytes,
+                                      totalBytes, i + 1, count, progress);
             if (!s.skippable && FileHelper::IsRemoteRequest(s.url)) aheadBytes -= s.size;
             if (!downloader.done) {
                 errors.push_back(downloader.error.empty() ? "unknown error." : downloader.error);
@@ -458,7 +471,8 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
             continue;
         }
         if (slice.Used()) {
-            progress(s.phase, s.name, static_cast<float>(i) / static_cast<float>(count), 0.0f, count, i + 1, s.size, 0);
+            progress(s.phase, s.name, static_cast<float>(i) / static_cast<float>(count), 0.0f, count, i + 1,
+                     s.size, 0);
             co_yield nullptr;
             slice.Restart();
         }
@@ -483,8 +497,8 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
         if (md5 != s.md5) {
             const auto length = fs::file_size(src, ec);
             errors.push_back("Check MD5 failed: " + s.name + " [" + md5 + "|" +
-                             std::to_string(ec ? 0 : static_cast<std::uintmax_t>(length)) + "] [" + s.md5 + "|" +
-                             std::to_string(s.size) + "]");
+                             std::to_string(ec ? 0 : static_cast<std::uintmax_t>(length)) + "] [" + s.md5 +
+                             "|" + std::to_string(s.size) + "]");
             co_return;
         }
         // A file where a folder of dst belongs, or a folder or link in dst's place, goes.

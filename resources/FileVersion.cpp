@@ -78,7 +78,12 @@ std::string FileVersion::ToString() const {
     std::string out;
     const auto dlc = belongDLC().value_or(std::string_view());
     out.reserve(m_nameLength + m_md5Length + dlc.size() + 24);
-    out.append(name()).append(1, '|').append(md5()).append(1, '|').append(std::to_string(m_size)).append(1, '|');
+    out.append(name())
+        .append(1, '|')
+        .append(md5())
+        .append(1, '|')
+        .append(std::to_string(m_size))
+        .append(1, '|');
     out.append(dlc);
     return out;
 }

@@ -17,7 +17,9 @@ using OrlaxEngine::Routine;
 namespace Framework::FileSys {
 namespace {
 
-float Fraction(double part, double whole) { return whole > 0 ? static_cast<float>(part / whole) : 1.0f; }
+float Fraction(double part, double whole) {
+    return whole > 0 ? static_cast<float>(part / whole) : 1.0f;
+}
 
 void RemoveFile(const std::string& path) {
     std::error_code ec;
@@ -66,10 +68,10 @@ void HttpDownLoad::DropPrefetches() {
     m_ahead.clear();
 }
 
-Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t fileSize, std::string targetMd5,
-                            std::int64_t buildNo, std::string phase, std::string fileName, std::int64_t basedBytes,
-                            std::int64_t totalBytes, int currCount, int totalCount,
-                            UpdateProgressCallback progressCallback) {
+Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t fileSize,
+                            std::string targetMd5, std::int64_t buildNo, std::string phase,
+                            std::string fileName, std::int64_t basedBytes, std::int64_t totalBytes,
+                            int currCount, int totalCount, UpdateProgressCallback progressCallback) {
     done = false;
     error.clear();
     md5.clear();
@@ -88,9 +90,11 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
 
     auto report = [&] {
         if (progressCallback)
-            progressCallback(phase, fileName, Fraction(static_cast<double>(basedBytes + fileLength), static_cast<double>(totalBytes)),
-                             Fraction(static_cast<double>(fileLength), static_cast<double>(totalLength)), totalCount,
-                             currCount, totalLength, fileLength);
+            progressCallback(
+                phase, fileName,
+                Fraction(static_cast<double>(basedBytes + fileLength), static_cast<double>(totalBytes)),
+                Fraction(static_cast<double>(fileLength), static_cast<double>(totalLength)), totalCount,
+                currCount, totalLength, fileLength);
     };
     auto fail = [&](const char* step, const std::string& message) {
         error = std::string("RemoteRequest(") + step + ") Failed: " + url + " -> " + message;
@@ -173,8 +177,8 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
         std::string networkError = transferError;
         // A body that ends short without adding a byte would be asked for again forever.
         if (outcome == Outcome::Complete && fileLength < totalLength && fileLength <= startLength)
-            networkError = "Download ended at " + std::to_string(fileLength) + " of " + std::to_string(totalLength) +
-                           " bytes: " + currentUrl + querySuffix;
+            networkError = "Download ended at " + std::to_string(fileLength) + " of " +
+                           std::to_string(totalLength) + " bytes: " + currentUrl + querySuffix;
         if (outcome == Outcome::NetworkError || !networkError.empty()) {
             if (!nextBackup()) {
                 error = networkError;
@@ -224,8 +228,9 @@ Routine HttpDownLoad::LocalWeb(std::string url, std::string filePath, std::strin
     auto request = Orvane::Platform::HttpRequest::SendToFile(options, filePath);
     while (!request->isDone()) {
         if (progress)
-            progress(phase, fileName, Fraction(currCount, totalCount), request->downloadProgress(), totalCount, currCount,
-                     totalLength, static_cast<std::int64_t>(request->downloadedBytes()));
+            progress(phase, fileName, Fraction(currCount, totalCount), request->downloadProgress(),
+                     totalCount, currCount, totalLength,
+                     static_cast<std::int64_t>(request->downloadedBytes()));
         co_yield nullptr;
     }
     if (request->HasError()) {

@@ -43,10 +43,10 @@ public:
     HttpDownLoad(const HttpDownLoad&) = delete;
     HttpDownLoad& operator=(const HttpDownLoad&) = delete;
 
-    OrlaxEngine::Routine Start(std::string url, std::string filePath, std::int64_t fileSize, std::string targetMd5,
-                               std::int64_t buildNo, std::string phase, std::string fileName, std::int64_t basedBytes,
-                               std::int64_t totalBytes, int currCount, int totalCount,
-                               UpdateProgressCallback progressCallback);
+    OrlaxEngine::Routine Start(std::string url, std::string filePath, std::int64_t fileSize,
+                               std::string targetMd5, std::int64_t buildNo, std::string phase,
+                               std::string fileName, std::int64_t basedBytes, std::int64_t totalBytes,
+                               int currCount, int totalCount, UpdateProgressCallback progressCallback);
 
     // Starts fetching a remote file that a later Start will ask for; filePath must hold no
     // file of its own any more.
@@ -63,8 +63,9 @@ private:
     };
     std::unique_ptr<detail::FileTransfer> TakePrefetch(const std::string& url, const std::string& filePath);
 
-    OrlaxEngine::Routine LocalWeb(std::string url, std::string filePath, std::string phase, std::string fileName,
-                                  int currCount, int totalCount, UpdateProgressCallback progress);
+    OrlaxEngine::Routine LocalWeb(std::string url, std::string filePath, std::string phase,
+                                  std::string fileName, int currCount, int totalCount,
+                                  UpdateProgressCallback progress);
 
     std::deque<Ahead> m_ahead;
 };

@@ -15,8 +15,8 @@ namespace Framework::FileSys {
 // (phase, message)
 using UpdateErrorCallback = std::function<void(const std::string&, const std::string&)>;
 // (phase, name, totalProgress, singleProgress, totalCount, currIndex, totalSize, loadedSize)
-using UpdateProgressCallback = std::function<void(const std::string&, const std::string&, float, float, int, int,
-                                                  std::int64_t, std::int64_t)>;
+using UpdateProgressCallback = std::function<void(const std::string&, const std::string&, float, float, int,
+                                                  int, std::int64_t, std::int64_t)>;
 
 using BundleList = std::vector<std::shared_ptr<BundleFileInfo>>;
 

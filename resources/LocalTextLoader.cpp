@@ -13,8 +13,9 @@ std::string ReadFile(std::string_view path) {
     const std::string p(path);
     std::ifstream in(p, std::ios::binary);
     if (!in)
-        throw std::filesystem::filesystem_error("cannot open file", std::filesystem::path(p),
-                                                std::error_code(errno ? errno : ENOENT, std::generic_category()));
+        throw std::filesystem::filesystem_error(
+            "cannot open file", std::filesystem::path(p),
+            std::error_code(errno ? errno : ENOENT, std::generic_category()));
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         throw std::filesystem::filesystem_error("cannot read file", std::filesystem::path(p),

@@ -20,12 +20,13 @@ std::string WithoutQuotes(std::string s) {
 
 std::optional<PlatformUpdateConfig> PlatformUpdateConfig::CreateFromConfig(bool Obb) {
     std::string error;
-    std::string tag =
-        std::string(detail::Trim(FileHelper::ReadAllText(std::string(FileSystem::UPDATE_CONFIG_PLATFORM_TYPE_FILEPATH), error, false)));
+    std::string tag = std::string(detail::Trim(FileHelper::ReadAllText(
+        std::string(FileSystem::UPDATE_CONFIG_PLATFORM_TYPE_FILEPATH), error, false)));
     if (!error.empty()) tag = "default";
     if (Obb) tag += "-obb";
 
-    std::string text = FileHelper::ReadAllText(std::string(FileSystem::UPDATE_CONFIG_ALLPLATFORM_FILEPATH), error, false);
+    std::string text =
+        FileHelper::ReadAllText(std::string(FileSystem::UPDATE_CONFIG_ALLPLATFORM_FILEPATH), error, false);
     if (!error.empty()) {
         CLogger::Log("Error:UpdateConfig Read Asset Config:" + error);
         return std::nullopt;

@@ -35,7 +35,9 @@ std::optional<std::vector<std::uint8_t>> TextLoader::LoadAllBytes(std::string_vi
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-void TextLoader::UnloadFile(std::string_view path) { AssetManager::Instance().factory().FreeAssetRequest(path); }
+void TextLoader::UnloadFile(std::string_view path) {
+    AssetManager::Instance().factory().FreeAssetRequest(path);
+}
 
 void TextLoader::LoadAllTextAsync(std::string_view path, const TextCallback& callback) {
     if (!callback) return;

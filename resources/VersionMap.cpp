@@ -134,7 +134,9 @@ void VersionMap::Set(FileVersion&& entry) {
     Put(std::move(entry), hash, true);
 }
 
-void VersionMap::Set(const FileVersion& entry) { Set(FileVersion(entry)); }
+void VersionMap::Set(const FileVersion& entry) {
+    Set(FileVersion(entry));
+}
 
 bool VersionMap::Add(FileVersion entry) {
     const std::uint32_t hash = Hash(entry.name());
@@ -147,7 +149,9 @@ const FileVersion* VersionMap::Find(std::string_view name, std::uint32_t hash) c
     return at == 0 ? nullptr : &m_entries[at - 1];
 }
 
-const FileVersion* VersionMap::Find(std::string_view name) const { return Find(name, Hash(name)); }
+const FileVersion* VersionMap::Find(std::string_view name) const {
+    return Find(name, Hash(name));
+}
 
 void VersionMap::FetchSlot(std::uint32_t hash) const {
     if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
@@ -209,8 +213,7 @@ void VersionMap::OverlayWith(const VersionMap& other, const VersionMap* unless) 
 
 std::string VersionMap::ToText() const {
     std::size_t bytes = 0;
-    for (const FileVersion& v : m_entries)
-        bytes += v.m_nameLength + v.m_md5Length + v.m_dlcLength + 24;
+    for (const FileVersion& v : m_entries) bytes += v.m_nameLength + v.m_md5Length + v.m_dlcLength + 24;
     std::string out;
     out.reserve(bytes);
     for (const FileVersion& v : m_entries) {

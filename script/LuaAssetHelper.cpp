@@ -52,7 +52,9 @@ std::shared_ptr<LuaAssetHelper> LuaAssetHelper::Shared() {
     return instance;
 }
 
-LuaAssetHelper& LuaAssetHelper::Instance() { return *Shared(); }
+LuaAssetHelper& LuaAssetHelper::Instance() {
+    return *Shared();
+}
 
 template <class T>
 std::shared_ptr<T> LuaAssetHelper::Load(std::string_view path, std::string_view what) {
@@ -75,11 +77,14 @@ std::shared_ptr<AnimationCurveObj> LuaAssetHelper::LoadCurveObj(std::string_view
     return Load<AnimationCurveObj>(path, "Lua LoadAsset AnimationCurveObj ");
 }
 
-std::shared_ptr<OrlaxEngine::RuntimeAnimatorController> LuaAssetHelper::LoadAnimatorController(std::string_view path) {
+std::shared_ptr<OrlaxEngine::RuntimeAnimatorController> LuaAssetHelper::LoadAnimatorController(
+    std::string_view path) {
     return Load<OrlaxEngine::RuntimeAnimatorController>(path, "Lua LoadAsset animator controller ");
 }
 
-void LuaAssetHelper::UnloadAsset(std::string_view path) { AssetManager::Instance().UnloadAsset(path); }
+void LuaAssetHelper::UnloadAsset(std::string_view path) {
+    AssetManager::Instance().UnloadAsset(path);
+}
 
 void LuaAssetHelper::UnloadUnusedAssets() {
     // Assets of the headless engine are freed when their last holder lets go.
@@ -87,9 +92,8 @@ void LuaAssetHelper::UnloadUnusedAssets() {
 
 std::shared_ptr<LuaAssetHelper::SpriteInfo> LuaAssetHelper::SpriteInfoOf(std::string_view path) {
     if (auto it = _spriteRefInfos.find(path); it != _spriteRefInfos.end()) return it->second;
-    std::shared_ptr<OrlaxEngine::Sprite> sprite =
-        Loaded<OrlaxEngine::Sprite>(AssetManager::Instance().LoadAsset<OrlaxEngine::Sprite>(path), path,
-                                    "Lua LoadAsset Sprite ");
+    std::shared_ptr<OrlaxEngine::Sprite> sprite = Loaded<OrlaxEngine::Sprite>(
+        AssetManager::Instance().LoadAsset<OrlaxEngine::Sprite>(path), path, "Lua LoadAsset Sprite ");
     if (!sprite) return nullptr;
     auto info = std::make_shared<SpriteInfo>(SpriteInfo{0, std::string(path), std::move(sprite)});
     _spriteRefInfos.emplace(std::string(path), info);
@@ -113,7 +117,8 @@ void LuaAssetHelper::SetImageSprite(OrlaxEngine::UI::Image* image, std::string_v
     if (std::shared_ptr<SpriteInfo> info = SpriteInfoOf(path)) orvane->SetSprite(std::move(info));
 }
 
-void LuaAssetHelper::SetSpriteRendererSprite(OrlaxEngine::OrvaneSpriteRendererShield* renderer, std::string_view path) {
+void LuaAssetHelper::SetSpriteRendererSprite(OrlaxEngine::OrvaneSpriteRendererShield* renderer,
+                                             std::string_view path) {
     if (!renderer) {
         OrlaxEngine::Debug::LogError(
             "Failed to set renderer sprite. OrvaneSpriteRendererShield component cannot be null.");
@@ -139,15 +144,20 @@ std::string LuaAssetHelper::GetLuaStrByID(int id) {
     return it->second;
 }
 
-void LuaAssetHelper::AddLuaStrByID(int id, std::string str) { _idToString[id] = std::move(str); }
+void LuaAssetHelper::AddLuaStrByID(int id, std::string str) {
+    _idToString[id] = std::move(str);
+}
 
-void LuaAssetHelper::RemoveLuaStrByID(int id) { _idToString.erase(id); }
+void LuaAssetHelper::RemoveLuaStrByID(int id) {
+    _idToString.erase(id);
+}
 
 void LuaAssetHelper::SetLabelText(OrlaxEngine::UI::Text* text, int strID) {
     if (text) text->text = GetLuaStrByID(strID);
 }
 
-OrlaxEngine::Zorvid* LuaAssetHelper::FromPoolOrNew(int poolType, std::string_view path, std::string_view failure) {
+OrlaxEngine::Zorvid* LuaAssetHelper::FromPoolOrNew(int poolType, std::string_view path,
+                                                   std::string_view failure) {
     if (poolType != 0) {
         if (auto* pool = MoldelAssetPools::Get(poolType))
             if (OrlaxEngine::Zorvid* parked = pool->TryGet(path)) return parked;
@@ -178,8 +188,12 @@ void LuaAssetHelper::Park(int poolType, std::string_view path, OrlaxEngine::Zorv
 OrlaxEngine::Zorvid* LuaAssetHelper::LoadPanelMoldelPool(std::string_view path) {
     return FromPoolOrNew(0, path, "Lua LoadPanelMoldelPool moldel ");
 }
-void LuaAssetHelper::UnLoadPanelMoldelPool(std::string_view path, OrlaxEngine::Zorvid* go) { Park(0, path, go); }
-void LuaAssetHelper::ClearPanelMoldelPool() { LuaPanelAssetPool::Instance().ClearAll(); }
+void LuaAssetHelper::UnLoadPanelMoldelPool(std::string_view path, OrlaxEngine::Zorvid* go) {
+    Park(0, path, go);
+}
+void LuaAssetHelper::ClearPanelMoldelPool() {
+    LuaPanelAssetPool::Instance().ClearAll();
+}
 
 OrlaxEngine::Zorvid* LuaAssetHelper::LoadFishMoldelPool(std::string_view path) {
     return FromPoolOrNew(kFish, path, "Lua LoadFishMoldelPool moldel ");
@@ -190,9 +204,15 @@ OrlaxEngine::Zorvid* LuaAssetHelper::LoadBaitMoldelPool(std::string_view path) {
 OrlaxEngine::Zorvid* LuaAssetHelper::LoadRodMoldelPool(std::string_view path) {
     return FromPoolOrNew(kRod, path, "Lua RodAssetPool moldel ");
 }
-void LuaAssetHelper::UnLoadFishMoldelPool(std::string_view path, OrlaxEngine::Zorvid* go) { Park(kFish, path, go); }
-void LuaAssetHelper::UnLoadBaitMoldelPool(std::string_view path, OrlaxEngine::Zorvid* go) { Park(kBait, path, go); }
-void LuaAssetHelper::UnLoadRodMoldelPool(std::string_view path, OrlaxEngine::Zorvid* go) { Park(kRod, path, go); }
+void LuaAssetHelper::UnLoadFishMoldelPool(std::string_view path, OrlaxEngine::Zorvid* go) {
+    Park(kFish, path, go);
+}
+void LuaAssetHelper::UnLoadBaitMoldelPool(std::string_view path, OrlaxEngine::Zorvid* go) {
+    Park(kBait, path, go);
+}
+void LuaAssetHelper::UnLoadRodMoldelPool(std::string_view path, OrlaxEngine::Zorvid* go) {
+    Park(kRod, path, go);
+}
 
 namespace {
 void Clear(int type) {
@@ -203,12 +223,24 @@ void Resize(int type, int size) {
 }
 }  // namespace
 
-void LuaAssetHelper::ClearFishMoldelPool() { Clear(kFish); }
-void LuaAssetHelper::ClearBaitMoldelPool() { Clear(kBait); }
-void LuaAssetHelper::ClearRodMoldelPool() { Clear(kRod); }
-void LuaAssetHelper::ResizeFishMoldelPool(int size) { Resize(kFish, size); }
-void LuaAssetHelper::ResizeBaitMoldelPool(int size) { Resize(kBait, size); }
-void LuaAssetHelper::ResizeRodMoldelPool(int size) { Resize(kRod, size); }
+void LuaAssetHelper::ClearFishMoldelPool() {
+    Clear(kFish);
+}
+void LuaAssetHelper::ClearBaitMoldelPool() {
+    Clear(kBait);
+}
+void LuaAssetHelper::ClearRodMoldelPool() {
+    Clear(kRod);
+}
+void LuaAssetHelper::ResizeFishMoldelPool(int size) {
+    Resize(kFish, size);
+}
+void LuaAssetHelper::ResizeBaitMoldelPool(int size) {
+    Resize(kBait, size);
+}
+void LuaAssetHelper::ResizeRodMoldelPool(int size) {
+    Resize(kRod, size);
+}
 
 OrlaxEngine::Zorvid* LuaAssetHelper::TryGetFromMoldelPool(int PoolType, std::string_view path) {
     if (PoolType < kRod || PoolType > kFish) return nullptr;

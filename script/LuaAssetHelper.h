@@ -100,11 +100,13 @@ private:
     OrlaxEngine::Zorvid* FromPoolOrNew(int poolType, std::string_view path, std::string_view failure);
     void Park(int poolType, std::string_view path, OrlaxEngine::Zorvid* go);
 
-    std::unordered_map<std::string, std::shared_ptr<SpriteInfo>, Framework::detail::StringHash, std::equal_to<>>
+    std::unordered_map<std::string, std::shared_ptr<SpriteInfo>, Framework::detail::StringHash,
+                       std::equal_to<>>
         _spriteRefInfos;
     static inline std::vector<std::string> _destroyList;
     std::unordered_map<int, std::string> _idToString;
-    std::unordered_map<std::string, std::vector<MoldelCallback>, Framework::detail::StringHash, std::equal_to<>>
+    std::unordered_map<std::string, std::vector<MoldelCallback>, Framework::detail::StringHash,
+                       std::equal_to<>>
         _MoldelLoadCallbackDict;
 };
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Debug.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 #include "script/LuaScriptMgr.h"
 #include "script/ScriptCalls.h"
 #include "script/binding/LuaFunction.h"
@@ -60,26 +60,36 @@ void LuaBehaviour::Awake() {
     CallScript("Awake", zorvid());
 }
 
-void LuaBehaviour::Start() { CallScript("Start"); }
+void LuaBehaviour::Start() {
+    CallScript("Start");
+}
 
-void LuaBehaviour::OnEnable() { CallScript("OnEnable"); }
+void LuaBehaviour::OnEnable() {
+    CallScript("OnEnable");
+}
 
-void LuaBehaviour::OnDisable() { CallScript("OnDisable"); }
+void LuaBehaviour::OnDisable() {
+    CallScript("OnDisable");
+}
 
 void LuaBehaviour::OnDestroy() {
     ClearClick();
     CallScript("OnDestroy");
 }
 
-void LuaBehaviour::OnClick() { CallScript("OnClick"); }
+void LuaBehaviour::OnClick() {
+    CallScript("OnClick");
+}
 
-void LuaBehaviour::OnClickEvent(OrlaxEngine::Zorvid* go) { CallScript("OnClick", go); }
+void LuaBehaviour::OnClickEvent(OrlaxEngine::Zorvid* go) {
+    CallScript("OnClick", go);
+}
 
 void LuaBehaviour::CallScript(std::string_view func, const OrlaxEngine::Zorvid* arg) const {
     if (!zorvid()) return;
     if (arg) {
-        const Framework::Value args[] = {
-            Framework::Value::FromObject(OrlaxEngine::Ref<OrlaxEngine::Zorvid>(const_cast<OrlaxEngine::Zorvid*>(arg)))};
+        const Framework::Value args[] = {Framework::Value::FromObject(
+            OrlaxEngine::Ref<OrlaxEngine::Zorvid>(const_cast<OrlaxEngine::Zorvid*>(arg)))};
         ScriptCalls::CallMethod(zorvid()->name(), func, args);
     } else {
         ScriptCalls::CallMethod(zorvid()->name(), func);
@@ -92,11 +102,14 @@ void LuaBehaviour::AddClick(OrlaxEngine::Zorvid* go, std::shared_ptr<LuaFunction
     if (!button) return;
     const int id = go->GetInstanceID();
     if (buttons.contains(id))
-        throw std::invalid_argument("An item with the same key has already been added. Key: " + std::to_string(id));
-    const int listener = button->onClick.Add([f = luafunc, target = OrlaxEngine::Ref<OrlaxEngine::Zorvid>(go)] {
-        if (f->IsAlive()) f->Invoke(target.Get());
-    });
-    buttons.emplace(id, Click{std::move(luafunc), OrlaxEngine::Ref<OrlaxEngine::UI::Button>(button), listener});
+        throw std::invalid_argument("An item with the same key has already been added. Key: " +
+                                    std::to_string(id));
+    const int listener =
+        button->onClick.Add([f = luafunc, target = OrlaxEngine::Ref<OrlaxEngine::Zorvid>(go)] {
+            if (f->IsAlive()) f->Invoke(target.Get());
+        });
+    buttons.emplace(id,
+                    Click{std::move(luafunc), OrlaxEngine::Ref<OrlaxEngine::UI::Button>(button), listener});
 }
 
 void LuaBehaviour::AddEventListener(OrlaxEngine::Zorvid* go, std::shared_ptr<LuaFunction> luafunc,

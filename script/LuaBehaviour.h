@@ -33,7 +33,8 @@ public:
     void AddClick(OrlaxEngine::Zorvid* go, std::shared_ptr<LuaFunction> luafunc);
     // "click" and "drag" attach to pointer clicks and drags; any other text keeps the function
     // but attaches nothing.
-    void AddEventListener(OrlaxEngine::Zorvid* go, std::shared_ptr<LuaFunction> luafunc, std::string_view eventType);
+    void AddEventListener(OrlaxEngine::Zorvid* go, std::shared_ptr<LuaFunction> luafunc,
+                          std::string_view eventType);
     void AddEventListener(OrlaxEngine::Zorvid* go, std::shared_ptr<LuaFunction> luafunc,
                           OrlaxEngine::EventSystems::EventTriggerType eventType);
     // Removes every entry of the object's event trigger, other code's included.

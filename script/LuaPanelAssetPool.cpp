@@ -8,7 +8,9 @@
 namespace Orvane::Lua {
 
 namespace {
-void GiveBack(std::string_view key) { Framework::Asset::AssetManager::Instance().UnloadAsset(key); }
+void GiveBack(std::string_view key) {
+    Framework::Asset::AssetManager::Instance().UnloadAsset(key);
+}
 }  // namespace
 
 LuaPanelAssetPool& LuaPanelAssetPool::Instance() {

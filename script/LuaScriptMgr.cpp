@@ -170,7 +170,9 @@ void LuaScriptMgr::OpenNativeLibs(LuaState& state) {
     state.OpenLibs(&NativeModules::luaopen_liblualongnumber);
 }
 
-void LuaScriptMgr::OpenCJson() { OpenCJson(*lua); }
+void LuaScriptMgr::OpenCJson() {
+    OpenCJson(*lua);
+}
 
 void LuaScriptMgr::OpenCJson(LuaState& state) {
     detail::Protected(state.L(), [](lua_State* L) {
@@ -231,7 +233,9 @@ void LuaScriptMgr::InitLuaPath() {
     lua->AddSearchPath(lua_ + "/Network/Handlers/data");
 }
 
-void LuaScriptMgr::InitLoader() { InsertLoader(lua->L(), &LuaScriptMgr::Loader); }
+void LuaScriptMgr::InitLoader() {
+    InsertLoader(lua->L(), &LuaScriptMgr::Loader);
+}
 
 void LuaScriptMgr::InsertLoader(lua_State* L, lua_CFunction loader) {
     detail::Protected(L, [loader](lua_State* s) {
@@ -262,7 +266,9 @@ std::optional<Framework::ByteArray> LuaScriptMgr::LoadLuaFromBundle(std::string_
     return bytes;
 }
 
-int LuaScriptMgr::Loader(lua_State* L) { return LoadModule(L, _loaderEnvRef, _loaderEnvChanged); }
+int LuaScriptMgr::Loader(lua_State* L) {
+    return LoadModule(L, _loaderEnvRef, _loaderEnvChanged);
+}
 
 int LuaScriptMgr::LoadModule(lua_State* L, int envRef, bool envSet) {
     const int n = detail::Guard(L, &LoaderBody);

@@ -17,8 +17,8 @@
 #include "core/reflection/Value.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/objects/Ref.h"
-#include "engine/runtime/Routine.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Routine.h"
 #include "script/LuaLoader.h"
 #include "script/binding/LuaState.h"
 

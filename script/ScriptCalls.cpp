@@ -41,11 +41,13 @@ std::optional<Framework::ValueArray> ScriptCalls::CallFunctionLazy(std::string_v
     return results;
 }
 
-void ScriptCalls::CallMethod(std::string_view module, std::string_view func, std::span<const Framework::Value> args) {
+void ScriptCalls::CallMethod(std::string_view module, std::string_view func,
+                             std::span<const Framework::Value> args) {
     CallFunction(Dotted(module, func), args);
 }
 
-std::optional<Framework::ValueArray> ScriptCalls::CallMethodLazy(std::string_view module, std::string_view func,
+std::optional<Framework::ValueArray> ScriptCalls::CallMethodLazy(std::string_view module,
+                                                                 std::string_view func,
                                                                  std::span<const Framework::Value> args) {
     return CallFunctionLazy(Dotted(module, func), args);
 }

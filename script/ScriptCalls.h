@@ -16,7 +16,8 @@ public:
     static std::optional<Framework::ValueArray> CallFunctionLazy(std::string_view funcName,
                                                                  std::span<const Framework::Value> args = {});
     // module.func
-    static void CallMethod(std::string_view module, std::string_view func, std::span<const Framework::Value> args = {});
+    static void CallMethod(std::string_view module, std::string_view func,
+                           std::span<const Framework::Value> args = {});
     static std::optional<Framework::ValueArray> CallMethodLazy(std::string_view module, std::string_view func,
                                                                std::span<const Framework::Value> args = {});
 };

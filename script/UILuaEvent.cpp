@@ -1,14 +1,18 @@
 #include "script/UILuaEvent.h"
 
-#include "engine/runtime/Debug.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
 #include "script/binding/LuaFunction.h"
 
 namespace Orvane::Lua {
 
-void UILuaEvent::InputOnValueChange(std::shared_ptr<LuaFunction> func) { Attach(std::move(func), false); }
+void UILuaEvent::InputOnValueChange(std::shared_ptr<LuaFunction> func) {
+    Attach(std::move(func), false);
+}
 
-void UILuaEvent::InputOnSubmit(std::shared_ptr<LuaFunction> func) { Attach(std::move(func), true); }
+void UILuaEvent::InputOnSubmit(std::shared_ptr<LuaFunction> func) {
+    Attach(std::move(func), true);
+}
 
 void UILuaEvent::Attach(std::shared_ptr<LuaFunction> func, bool submit) {
     functions.push_back(func);
@@ -27,7 +31,8 @@ void UILuaEvent::Attach(std::shared_ptr<LuaFunction> func, bool submit) {
 
 void UILuaEvent::Release() {
     if (auto* field = m_field.Get()) {
-        for (const Attached& a : m_attached) (a.submit ? field->onEndEdit : field->onValueChanged).Remove(a.id);
+        for (const Attached& a : m_attached)
+            (a.submit ? field->onEndEdit : field->onValueChanged).Remove(a.id);
     }
     m_attached.clear();
     for (const auto& f : functions)

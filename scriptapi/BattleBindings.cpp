@@ -18,8 +18,8 @@
 #include "fixedmath/FInt2.h"
 #include "fixedmath/FInt3.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaTable.h"
 #include "script/binding/EngineValues.h"
+#include "script/binding/LuaTable.h"
 #include "script/binding/StaticFields.h"
 
 using namespace Orvane::Lua;
@@ -60,12 +60,15 @@ T& Check(lua_State* L, int idx) {
 std::optional<int32_t> WholeInt32(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TNUMBER) return std::nullopt;
     const lua_Number n = lua_tonumber(L, idx);
-    if (n != std::trunc(n) || n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
+    if (n != std::trunc(n) || n < std::numeric_limits<int32_t>::min() ||
+        n > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return static_cast<int32_t>(n);
 }
 
-int64_t Int64At(lua_State* L, int idx) { return Get<int64_t>(L, idx); }
+int64_t Int64At(lua_State* L, int idx) {
+    return Get<int64_t>(L, idx);
+}
 
 // Runs a raw function with C++ exceptions turned into script errors.
 template <int (*F)(lua_State*)>
@@ -186,12 +189,15 @@ int FInt2Mul(lua_State* L) {
     if (const auto k = WholeInt32(L, 2)) return PushBox(L, a * *k);
     OperandError(L, "multiplication");
 }
-int FInt2Div(lua_State* L) { return PushBox(L, Check<FInt2>(L, 1) / Check<FFactor>(L, 2)); }
+int FInt2Div(lua_State* L) {
+    return PushBox(L, Check<FInt2>(L, 1) / Check<FFactor>(L, 2));
+}
 
 int FInt2RotatePoint(lua_State* L) {
     const FInt2& point = Check<FInt2>(L, 1);
     const FInt2& axis = Check<FInt2>(L, 2);
-    if (const FFactor* theta = Peek<FFactor>(L, 3)) return PushBox(L, FInt2::RotatePoint(point, axis, *theta));
+    if (const FFactor* theta = Peek<FFactor>(L, 3))
+        return PushBox(L, FInt2::RotatePoint(point, axis, *theta));
     return PushBox(L, FInt2::RotatePoint(point, axis, Get<int32_t>(L, 3)));
 }
 
@@ -275,7 +281,8 @@ int DecodeCMD(lua_State* L) {
 // current value and an assignment changes it for every user, scripts and host alike.
 template <class T>
 void SharedValue(detail::StaticFields& fields, std::string_view name, T* value) {
-    fields.Field(name, [value] { return Box(*value); }, [value](const T& v) { *value = v; });
+    fields.Field(
+        name, [value] { return Box(*value); }, [value](const T& v) { *value = v; });
 }
 template <class T>
 void ReadOnlyValue(detail::StaticFields& fields, std::string_view name, const T* value) {
@@ -456,13 +463,13 @@ void BindCBattleHelper(LuaState& state) {
         .StaticMethod("GetRodTipPosXY", [](int32_t a) { return Box(CBattleHelper::GetRodTipPosXY(a)); })
         .StaticMethod("GetRodForceByPosAngle", &Raw<GetRodForceByPosAngle>)
         .StaticMethod("SetRandomSeed", [](uint32_t seed) { CBattleHelper::SetRandomSeed(seed); })
-        .StaticMethod("RandomRange", [](int32_t min, int32_t max) { return CBattleHelper::RandomRange(min, max); })
+        .StaticMethod("RandomRange",
+                      [](int32_t min, int32_t max) { return CBattleHelper::RandomRange(min, max); })
         .StaticMethod("SetCRandomSeed", [](uint32_t seed) { CBattleHelper::SetCRandomSeed(seed); })
-        .StaticMethod("CRandomRange", [](int32_t min, int32_t max) { return CBattleHelper::CRandomRange(min, max); })
-        .StaticMethod("EncodeCMD",
-                      [](int32_t rod, int32_t sign, bool hold, bool ult) {
-                          return CBattleHelper::EncodeCMD(rod, sign, hold, ult);
-                      })
+        .StaticMethod("CRandomRange",
+                      [](int32_t min, int32_t max) { return CBattleHelper::CRandomRange(min, max); })
+        .StaticMethod("EncodeCMD", [](int32_t rod, int32_t sign, bool hold,
+                                      bool ult) { return CBattleHelper::EncodeCMD(rod, sign, hold, ult); })
         .StaticMethod("DecodeCMD", &Raw<DecodeCMD>);
 }
 
@@ -524,8 +531,8 @@ void RecorderInit(BattleDebugData& recorder, std::shared_ptr<LuaTable> luabattle
 
 // RecordFrame(tick [, text]): the sample notification a tool would dispatch.
 void RecorderRecordFrame(BattleDebugData& recorder, int64_t tick, std::optional<std::string> text) {
-    const auto noti = Framework::Noti::Notification<int64_t, std::string>::Create("TAKE_BATTLE_DATA_SAMPLE", tick,
-                                                                                 text.value_or(""), false);
+    const auto noti = Framework::Noti::Notification<int64_t, std::string>::Create(
+        "TAKE_BATTLE_DATA_SAMPLE", tick, text.value_or(""), false);
     recorder.RecordFrame(noti.get());
 }
 
@@ -553,7 +560,9 @@ void BindFishEntity(LuaState& state) {
 void BindRecorder(LuaState& state) {
     ClassBuilder<FishData>(state, "Tools.BattleDebugger.FishData")
         .StaticMethod("Create",
-                      [](std::shared_ptr<LuaTable> fish) { return std::make_shared<FishData>(FishData::Create(*TableArg(fish))); })
+                      [](std::shared_ptr<LuaTable> fish) {
+                          return std::make_shared<FishData>(FishData::Create(*TableArg(fish)));
+                      })
         .Field("AI", &FishData::AI)
         .Property("FishForceDir", [](FishData& d) { return Box(d.FishForceDir); })
         .Property("FishForceSize", [](FishData& d) { return Box(d.FishForceSize); });
@@ -581,9 +590,11 @@ void BindRecorder(LuaState& state) {
         });
 }
 
-} // namespace
+}  // namespace
 
-void SetFishModelReader(FishModelReader reader) { FishModels() = std::move(reader); }
+void SetFishModelReader(FishModelReader reader) {
+    FishModels() = std::move(reader);
+}
 
 void BindBattle(LuaState& state) {
     // Bound before the classes whose members take or give them.

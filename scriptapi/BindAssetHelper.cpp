@@ -3,11 +3,11 @@
 #include "script/LuaAssetHelper.h"
 #include "script/LuaPanelAssetPool.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaFunction.h"
-#include "scriptapi/detail/Bindings.h"
 #include "script/binding/Guarded.h"
+#include "script/binding/LuaFunction.h"
 #include "script/binding/StaticFields.h"
 #include "script/binding/Unowned.h"
+#include "scriptapi/detail/Bindings.h"
 
 namespace Orvane::Lua::detail {
 
@@ -29,7 +29,8 @@ int LoadMoldelAsyncBody(lua_State* L) {
         return 0;
     }
     const Framework::DelegateKey key{lua_topointer(L, 3), &kScriptCallbackTag};
-    helper->LoadMoldelAsync(path, H::MoldelCallback(key, [f](const std::shared_ptr<OrlaxEngine::Moldel>& moldel) {
+    helper->LoadMoldelAsync(path,
+                            H::MoldelCallback(key, [f](const std::shared_ptr<OrlaxEngine::Moldel>& moldel) {
                                 if (f->IsAlive()) f->Invoke(moldel);
                             }));
     return 0;
@@ -43,7 +44,8 @@ void BindAssetHelper(LuaState& state) {
         .Method("LoadSprite", [](H& h, std::string_view p) { return h.LoadSprite(p); })
         .Method("LoadMaterial", [](H& h, std::string_view p) { return h.LoadMaterial(p); })
         .Method("LoadCurveObj", [](H& h, std::string_view p) { return h.LoadCurveObj(p); })
-        .Method("LoadAnimatorController", [](H& h, std::string_view p) { return h.LoadAnimatorController(p); })
+        .Method("LoadAnimatorController",
+                [](H& h, std::string_view p) { return h.LoadAnimatorController(p); })
         .Method("UnloadAsset", [](H& h, std::string_view p) { h.UnloadAsset(p); })
         .Method("UnloadUnusedAssets", &H::UnloadUnusedAssets)
         .Method("SetImageSprite",
@@ -60,21 +62,26 @@ void BindAssetHelper(LuaState& state) {
         .Method("RemoveLuaStrByID", &H::RemoveLuaStrByID)
         .Method("SetLabelText", &H::SetLabelText)
         .Method("LoadPanelMoldelPool", [](H& h, std::string_view p) { return h.LoadPanelMoldelPool(p); })
-        .Method("UnLoadPanelMoldelPool", [](H& h, std::string_view p, Zorvid* go) { h.UnLoadPanelMoldelPool(p, go); })
+        .Method("UnLoadPanelMoldelPool",
+                [](H& h, std::string_view p, Zorvid* go) { h.UnLoadPanelMoldelPool(p, go); })
         .Method("ClearPanelMoldelPool", &H::ClearPanelMoldelPool)
         .Method("LoadFishMoldelPool", [](H& h, std::string_view p) { return h.LoadFishMoldelPool(p); })
         .Method("LoadBaitMoldelPool", [](H& h, std::string_view p) { return h.LoadBaitMoldelPool(p); })
         .Method("LoadRodMoldelPool", [](H& h, std::string_view p) { return h.LoadRodMoldelPool(p); })
-        .Method("UnLoadFishMoldelPool", [](H& h, std::string_view p, Zorvid* go) { h.UnLoadFishMoldelPool(p, go); })
-        .Method("UnLoadBaitMoldelPool", [](H& h, std::string_view p, Zorvid* go) { h.UnLoadBaitMoldelPool(p, go); })
-        .Method("UnLoadRodMoldelPool", [](H& h, std::string_view p, Zorvid* go) { h.UnLoadRodMoldelPool(p, go); })
+        .Method("UnLoadFishMoldelPool",
+                [](H& h, std::string_view p, Zorvid* go) { h.UnLoadFishMoldelPool(p, go); })
+        .Method("UnLoadBaitMoldelPool",
+                [](H& h, std::string_view p, Zorvid* go) { h.UnLoadBaitMoldelPool(p, go); })
+        .Method("UnLoadRodMoldelPool",
+                [](H& h, std::string_view p, Zorvid* go) { h.UnLoadRodMoldelPool(p, go); })
         .Method("ClearFishMoldelPool", &H::ClearFishMoldelPool)
         .Method("ClearBaitMoldelPool", &H::ClearBaitMoldelPool)
         .Method("ClearRodMoldelPool", &H::ClearRodMoldelPool)
         .Method("ResizeFishMoldelPool", &H::ResizeFishMoldelPool)
         .Method("ResizeBaitMoldelPool", &H::ResizeBaitMoldelPool)
         .Method("ResizeRodMoldelPool", &H::ResizeRodMoldelPool)
-        .Method("TryGetFromMoldelPool", [](H& h, int type, std::string_view p) { return h.TryGetFromMoldelPool(type, p); })
+        .Method("TryGetFromMoldelPool",
+                [](H& h, int type, std::string_view p) { return h.TryGetFromMoldelPool(type, p); })
         .Method("LoadMoldelAsync", &Guarded<&LoadMoldelAsyncBody>)
         .Method("LateTick", &H::LateTick)
         .Method("Tick", &H::Tick);

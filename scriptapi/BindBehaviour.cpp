@@ -2,10 +2,10 @@
 // (Zorvid:AddComponent(LuaBehaviour)) and comes with templates that name it.
 #include "script/LuaBehaviour.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaFunction.h"
-#include "scriptapi/detail/Bindings.h"
 #include "script/binding/ComponentTypes.h"
 #include "script/binding/Guarded.h"
+#include "script/binding/LuaFunction.h"
+#include "scriptapi/detail/Bindings.h"
 
 namespace Orvane::Lua::detail {
 

@@ -1,9 +1,9 @@
 // Script bindings of cameras: the settings scripts read and write and the point conversions.
 #include "engine/rendering/Camera.h"
 #include "script/binding/ClassBuilder.h"
-#include "scriptapi/detail/Bindings.h"
 #include "script/binding/ComponentTypes.h"
 #include "script/binding/EngineValues.h"
+#include "scriptapi/detail/Bindings.h"
 
 namespace Orvane::Lua::detail {
 

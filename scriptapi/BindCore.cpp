@@ -1,17 +1,17 @@
 // Script bindings of the application core: the game event queue, the game settings, the GPU
 // name classification and the version branch.
-#include "core/settings/CGameSetting.h"
-#include "core/util/CGpuDetect.h"
 #include "core/events/GameEventManager.h"
+#include "core/settings/CGameSetting.h"
 #include "core/settings/GameVersion.h"
+#include "core/util/CGpuDetect.h"
 #include "script/binding/ClassBuilder.h"
+#include "script/binding/Guarded.h"
 #include "script/binding/LuaFunction.h"
 #include "script/binding/LuaTable.h"
-#include "script/binding/StaticLibBuilder.h"
-#include "scriptapi/detail/Bindings.h"
-#include "script/binding/Guarded.h"
 #include "script/binding/StaticFields.h"
+#include "script/binding/StaticLibBuilder.h"
 #include "script/binding/Unowned.h"
+#include "scriptapi/detail/Bindings.h"
 
 namespace Orvane::Lua::detail {
 
@@ -37,9 +37,12 @@ int RegisterLuaEventBody(lua_State* L) {
     const std::string key = Get<std::string>(L, a);
     std::shared_ptr<LuaFunction> func = Get<std::shared_ptr<LuaFunction>>(L, a + 1);
     Framework::Value sender;
-    if (lua_istable(L, a + 2)) sender = Framework::Value::FromObject(LuaTable::FromStack(L, a + 2));
-    else if (!lua_isnoneornil(L, a + 2)) sender = ToValue(L, a + 2);
-    GameEventHandler handler = GameEventManager::Instance().RegisterLuaEvent(key, std::move(func), std::move(sender));
+    if (lua_istable(L, a + 2))
+        sender = Framework::Value::FromObject(LuaTable::FromStack(L, a + 2));
+    else if (!lua_isnoneornil(L, a + 2))
+        sender = ToValue(L, a + 2);
+    GameEventHandler handler =
+        GameEventManager::Instance().RegisterLuaEvent(key, std::move(func), std::move(sender));
     if (handler)
         Push(L, std::make_shared<GameEventHandler>(std::move(handler)));
     else
@@ -63,15 +66,16 @@ int RemoveEventAllBody(lua_State* L) {
 int SendEventBody(lua_State* L) {
     const int a = FirstArg(L);
     const std::optional<std::string> key = Get<std::optional<std::string>>(L, a);
-    GameEventManager::Instance().SendEvent(key ? std::optional<std::string_view>(*key) : std::nullopt, ArgsAt(L, a + 1));
+    GameEventManager::Instance().SendEvent(key ? std::optional<std::string_view>(*key) : std::nullopt,
+                                           ArgsAt(L, a + 1));
     return 0;
 }
 
 int SendEventImmediatelyBody(lua_State* L) {
     const int a = FirstArg(L);
     const std::optional<std::string> key = Get<std::optional<std::string>>(L, a);
-    GameEventManager::Instance().SendEventImmediately(key ? std::optional<std::string_view>(*key) : std::nullopt,
-                                                      ArgsAt(L, a + 1));
+    GameEventManager::Instance().SendEventImmediately(
+        key ? std::optional<std::string_view>(*key) : std::nullopt, ArgsAt(L, a + 1));
     return 0;
 }
 
@@ -85,7 +89,9 @@ void BindGameEvents(LuaState& state) {
         .Method("SendEventImmediately", &Guarded<&SendEventImmediatelyBody>)
         .Method("Clear", [](GameEventManager& m) { m.Clear(); })
         .Method("Tick", [](GameEventManager& m) { m.Tick(); });
-    StaticFields(state, "GameEventManager").Field("Instance", [] { return Unowned(GameEventManager::Instance()); });
+    StaticFields(state, "GameEventManager").Field("Instance", [] {
+        return Unowned(GameEventManager::Instance());
+    });
 }
 
 void BindSettings(LuaState& state) {
@@ -121,10 +127,11 @@ void BindGpuDetect(LuaState& state) {
     StaticLibBuilder(state, "Gameplay.CGpuDetect")
         .Function("DetectAndroidType", [](std::string_view name) { return G::DetectAndroidType(name); })
         .Function("Split2Tokens", [](std::string_view name) { return G::Split2Tokens(name); })
-        .Function("isTokensContains",
-                  [](const std::vector<std::string>& tokens, std::string_view key) { return G::isTokensContains(tokens, key); })
-        .Function("GetFromTokens_AnrenoNumber",
-                  [](const std::vector<std::string>& tokens) { return G::GetFromTokens_AnrenoNumber(tokens); })
+        .Function("isTokensContains", [](const std::vector<std::string>& tokens,
+                                         std::string_view key) { return G::isTokensContains(tokens, key); })
+        .Function(
+            "GetFromTokens_AnrenoNumber",
+            [](const std::vector<std::string>& tokens) { return G::GetFromTokens_AnrenoNumber(tokens); })
         .Function("GetFromTokens_MailNumber",
                   [](const std::vector<std::string>& tokens) { return G::GetFromTokens_MailNumber(tokens); });
 }

@@ -11,9 +11,9 @@
 #include "datapool/DataPoolVariableExtensions.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaTable.h"
+#include "script/binding/StaticFields.h"
 #include "script/binding/StaticLibBuilder.h"
 #include "scriptapi/detail/Bindings.h"
-#include "script/binding/StaticFields.h"
 
 namespace Orvane::Lua::detail {
 
@@ -22,8 +22,12 @@ namespace {
 using VarPtr = std::shared_ptr<DataPoolVariable>;
 
 // A script may keep a variable past a language change: it gets a handle of its own.
-VarPtr Share(DataPoolVariable v) { return std::make_shared<DataPoolVariable>(std::move(v.Own())); }
-VarPtr Share(std::optional<DataPoolVariable> v) { return v ? Share(std::move(*v)) : nullptr; }
+VarPtr Share(DataPoolVariable v) {
+    return std::make_shared<DataPoolVariable>(std::move(v.Own()));
+}
+VarPtr Share(std::optional<DataPoolVariable> v) {
+    return v ? Share(std::move(*v)) : nullptr;
+}
 template <class It>
 std::shared_ptr<It> ShareIt(It it) {
     return std::make_shared<It>(std::move(it));
@@ -111,18 +115,20 @@ void BindIterators(LuaState& state) {
 
 void BindPool(LuaState& state) {
     ClassBuilder<PoolToken>(state, "DataPool")
-        .Method("Query", [](PoolToken& p, std::string_view expression) { return Share(p.Pool().Query(expression)); })
+        .Method("Query",
+                [](PoolToken& p, std::string_view expression) { return Share(p.Pool().Query(expression)); })
         .Method("begin", [](PoolToken& p) { return p.Pool().begin(); })
         .Method("end", [](PoolToken& p) { return p.Pool().end(); })
         .Method("SetKeyOfArray",
                 [](PoolToken& p, std::string_view space, std::string_view table, std::string_view key) {
                     return p.Pool().SetKeyOfArray(space, table, key);
                 })
-        .Method("FindByKey",
-                [](PoolToken& p, std::string_view space, int32_t key) { return Share(p.Pool().FindByKey(space, key)); })
+        .Method("FindByKey", [](PoolToken& p, std::string_view space,
+                                int32_t key) { return Share(p.Pool().FindByKey(space, key)); })
         .Constant("IMPORT_NAME", std::string(DataPool::IMPORT_NAME));
-    const char* categories[] = {"UNDEFINE", "BYTE",    "WORD", "DWORD", "QWORD",  "SBYTE",        "SWORD", "SDWORD", "SQWORD",
-                                "FLOAT",    "STRING", "STRINGA", "ENUM", "FLAG", "STRUCT", "STRUCTALWAYS", "MAX"};
+    const char* categories[] = {"UNDEFINE", "BYTE",   "WORD",   "DWORD",        "QWORD",  "SBYTE",
+                                "SWORD",    "SDWORD", "SQWORD", "FLOAT",        "STRING", "STRINGA",
+                                "ENUM",     "FLAG",   "STRUCT", "STRUCTALWAYS", "MAX"};
     StaticLibBuilder types(state, "DataPool.TypeCategory");
     for (int i = 0; i < 17; ++i) types.Constant(categories[i], i);
     StaticLibBuilder(state, "DataPool.DataPoolLoad").Constant("ReadOnly", 1);
@@ -155,21 +161,23 @@ void BindProxy(LuaState& state) {
         .Method("Init", [](P& p) { p->Init(); })
         // A nil code is the empty one: both language sets are dropped.
         .Method("RefreshLanguageDpc",
-                [](P& p, std::optional<std::string_view> code) { return p->RefreshLanguageDpc(code.value_or("")); })
-        .Method("FindByKey",
-                [](P& p, E_DATA_POOL set, std::string_view table, int32_t key) {
-                    return Share(p->FindByKey(set, table, key));
+                [](P& p, std::optional<std::string_view> code) {
+                    return p->RefreshLanguageDpc(code.value_or(""));
                 })
+        .Method("FindByKey", [](P& p, E_DATA_POOL set, std::string_view table,
+                                int32_t key) { return Share(p->FindByKey(set, table, key)); })
         .Method("GetTable",
                 [](P& p, E_DATA_POOL set, std::string_view table) { return Share(p->GetTable(set, table)); })
         .Method("SetKeyOfArray",
-                [](P& p, E_DATA_POOL set, std::string_view space, std::string_view table, std::string_view key) {
-                    return p->SetKeyOfArray(set, space, table, key);
-                })
+                [](P& p, E_DATA_POOL set, std::string_view space, std::string_view table,
+                   std::string_view key) { return p->SetKeyOfArray(set, space, table, key); })
         .Method("GetCacheTableDictKeyArray",
-                [](P& p, E_DATA_POOL set, std::string_view table, std::string_view findKey, std::string_view key,
-                   std::string_view value) { return p->GetCacheTableDictKeyArray(set, table, findKey, key, value); })
-        .Method("GetActionIdBySkillId", [](P& p, uint32_t skillId) { return p->GetActionIdBySkillId(skillId); })
+                [](P& p, E_DATA_POOL set, std::string_view table, std::string_view findKey,
+                   std::string_view key, std::string_view value) {
+                    return p->GetCacheTableDictKeyArray(set, table, findKey, key, value);
+                })
+        .Method("GetActionIdBySkillId",
+                [](P& p, uint32_t skillId) { return p->GetActionIdBySkillId(skillId); })
         .Method("CheckDuplicatedKey",
                 [](P& p, E_DATA_POOL set, std::string_view table, std::string_view keyColumn) {
                     p->CheckDuplicatedKey(set, table, keyColumn);

@@ -2,6 +2,7 @@
 // templates, the UI widgets and the layout extensions of UI rectangles.
 #include "core/extensions/RectTransformExtensions.h"
 #include "engine/assets/Moldel.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/OrvaneSpriteRendererShield.h"
 #include "engine/rendering/Renderer.h"
 #include "engine/ui/UIButton.h"
@@ -16,14 +17,13 @@
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITextMeshPro.h"
 #include "engine/ui/UIToggle.h"
-#include "engine/objects/Zorvid.h"
 #include "script/AnimationCurveObj.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/StaticLibBuilder.h"
-#include "scriptapi/detail/Bindings.h"
 #include "script/binding/ComponentTypes.h"
 #include "script/binding/EngineValues.h"
 #include "script/binding/StaticFields.h"
+#include "script/binding/StaticLibBuilder.h"
+#include "scriptapi/detail/Bindings.h"
 
 namespace Orvane::Lua::detail {
 
@@ -130,7 +130,8 @@ void BindUI(LuaState& state) {
         .Field("sprite", &UI::SpriteInfo::sprite);
     ClassBuilder<UI::OrvaneImage, UI::Image>(state, "OrlaxEngine.UI.OrvaneImage")
         .Constant("__typename", std::string("OrlaxEngine.UI.OrvaneImage"))
-        .Method("SetSprite", [](UI::OrvaneImage& i, std::shared_ptr<UI::SpriteInfo> info) { i.SetSprite(std::move(info)); })
+        .Method("SetSprite", [](UI::OrvaneImage& i,
+                                std::shared_ptr<UI::SpriteInfo> info) { i.SetSprite(std::move(info)); })
         .Property(
             "wrapMode", [](UI::OrvaneImage& i) { return static_cast<int>(i.wrapMode); },
             [](UI::OrvaneImage& i, int mode) { i.wrapMode = static_cast<UI::OrvaneImage::WRAP_MODE>(mode); });
@@ -151,8 +152,9 @@ void BindUI(LuaState& state) {
     BindComponent<UI::UIPolygon, UI::Graphic>(state, "OrlaxEngine.UI.UIPolygon");
     BindComponent<UI::UIGradient, Component>(state, "OrlaxEngine.UI.UIGradient");
     ClassBuilder<UI::Selectable, Component>(state, "OrlaxEngine.UI.Selectable")
-        .Property("interactable", [](UI::Selectable& s) { return s.interactable; },
-                  [](UI::Selectable& s, bool v) { s.interactable = v; })
+        .Property(
+            "interactable", [](UI::Selectable& s) { return s.interactable; },
+            [](UI::Selectable& s, bool v) { s.interactable = v; })
         .Method("IsInteractable", &UI::Selectable::IsInteractable);
     ClassBuilder<UI::Button, UI::Selectable>(state, "OrlaxEngine.UI.Button")
         .Constant("__typename", std::string("OrlaxEngine.UI.Button"))
@@ -218,7 +220,8 @@ void BindEngine(LuaState& state) {
     ClassBuilder<Object>(state, "OrlaxEngine.Object")
         .Property("name", &Object::name, [](Object& o, std::string n) { o.SetName(std::move(n)); })
         .Method("GetInstanceID", &Object::GetInstanceID)
-        .StaticMethod("Destroy", [](Object* o, std::optional<float> delay) { Object::Destroy(o, delay.value_or(0.0f)); })
+        .StaticMethod("Destroy",
+                      [](Object* o, std::optional<float> delay) { Object::Destroy(o, delay.value_or(0.0f)); })
         .StaticMethod("DestroyImmediate", [](Object* o) { Object::DestroyImmediate(o); })
         .StaticMethod("DontDestroyOnLoad", [](Object* o) { Object::DontDestroyOnLoad(o); });
     ClassBuilder<Component, Object>(state, "OrlaxEngine.Component")
@@ -236,7 +239,9 @@ void BindEngine(LuaState& state) {
         .Method("CompareTag", &Zorvid::CompareTag)
         .Method("AddComponent", &AddComponentFn)
         .Method("GetComponent", &GetComponentFn)
-        .StaticMethod("New", [](std::optional<std::string> name) { return Zorvid::Create(name.value_or("New Zorvid")); })
+        .StaticMethod(
+            "New",
+            [](std::optional<std::string> name) { return Zorvid::Create(name.value_or("New Zorvid")); })
         .StaticMethod("Find", [](std::string_view name) { return Zorvid::Find(name); });
     ClassBuilder<Transform, Component>(state, "OrlaxEngine.Transform")
         .Property("parent", &Transform::parent)
@@ -257,7 +262,9 @@ void BindEngine(LuaState& state) {
 
     ClassBuilder<Moldel, Object>(state, "OrlaxEngine.Moldel")
         .Method("Instantiate", [](Moldel& m, Transform* parent) { return m.Instantiate(parent); });
-    ClassBuilder<Texture, Object>(state, "OrlaxEngine.Texture").Field("width", &Texture::width).Field("height", &Texture::height);
+    ClassBuilder<Texture, Object>(state, "OrlaxEngine.Texture")
+        .Field("width", &Texture::width)
+        .Field("height", &Texture::height);
     ClassBuilder<Texture2D, Texture>(state, "OrlaxEngine.Texture2D");
     ClassBuilder<Sprite, Object>(state, "OrlaxEngine.Sprite")
         .Field("texture", &Sprite::texture)
@@ -273,8 +280,9 @@ void BindEngine(LuaState& state) {
         .Method("SetFloat", [](MaterialPropertyBlock& b, int id, float v) { b.SetFloat(id, v); })
         .Method("SetVector", [](MaterialPropertyBlock& b, int id, Vector4 v) { b.SetVector(id, v); })
         .Method("SetColor", [](MaterialPropertyBlock& b, int id, Color v) { b.SetColor(id, v); })
-        .Method("SetTexture",
-                [](MaterialPropertyBlock& b, int id, std::shared_ptr<Texture> t) { b.SetTexture(id, std::move(t)); });
+        .Method("SetTexture", [](MaterialPropertyBlock& b, int id, std::shared_ptr<Texture> t) {
+            b.SetTexture(id, std::move(t));
+        });
     ClassBuilder<AudioClip, Object>(state, "OrlaxEngine.AudioClip").Field("length", &AudioClip::length);
     ClassBuilder<RuntimeAnimatorController, Object>(state, "OrlaxEngine.RuntimeAnimatorController");
     using OrlaxEngine::AnimationCurve;
@@ -287,7 +295,9 @@ void BindEngine(LuaState& state) {
     auto copyOf = [](AnimationCurveObj& o) { return std::make_shared<AnimationCurve>(o.curve); };
     ClassBuilder<AnimationCurveObj, Object>(state, "AnimationCurveObj")
         .Property("curve", copyOf,
-                  [](AnimationCurveObj& o, std::shared_ptr<AnimationCurve> c) { o.curve = c ? *c : AnimationCurve(); })
+                  [](AnimationCurveObj& o, std::shared_ptr<AnimationCurve> c) {
+                      o.curve = c ? *c : AnimationCurve();
+                  })
         .Method("GetCurve", copyOf);
     BindUI(state);
 }

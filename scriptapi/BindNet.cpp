@@ -9,9 +9,9 @@
 #include <unordered_map>
 
 #include "core/util/CoroutineProxy.h"
+#include "engine/jobs/MainThreadQueue.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/runtime/Debug.h"
-#include "engine/jobs/MainThreadQueue.h"
 #include "net/CReturnTuple.h"
 #include "net/HttpManager.h"
 #include "net/LuaThriftReceiver.h"
@@ -19,15 +19,15 @@
 #include "net/NetworkManager.h"
 #include "net/OrvaneSession.h"
 #include "net/ReceiveBuffer.h"
-#include "scriptapi/Util.h"
 #include "script/binding/ClassBuilder.h"
+#include "script/binding/Guarded.h"
 #include "script/binding/LuaFunction.h"
 #include "script/binding/LuaTable.h"
-#include "script/binding/StaticLibBuilder.h"
-#include "scriptapi/detail/Bindings.h"
-#include "script/binding/Guarded.h"
 #include "script/binding/StaticFields.h"
+#include "script/binding/StaticLibBuilder.h"
 #include "script/binding/Unowned.h"
+#include "scriptapi/Util.h"
+#include "scriptapi/detail/Bindings.h"
 
 namespace Orvane::Lua::detail {
 
@@ -295,7 +295,8 @@ void BindBuffers(LuaState& state) {
         .Method("WriteByte", [](W& w, int v) { w.Write(static_cast<std::uint8_t>(v)); })
         .Method("WriteShort", [](W& w, int v) { w.Write(static_cast<std::int16_t>(v)); })
         .Method("WriteInt", [](W& w, int32_t v) { w.Write(v); })
-        .Method("WriteBytes", [](W& w, const Framework::ByteArray& b) { w.Write(std::span<const std::uint8_t>(b)); })
+        .Method("WriteBytes",
+                [](W& w, const Framework::ByteArray& b) { w.Write(std::span<const std::uint8_t>(b)); })
         .Method("Seek", [](W& w, int32_t p) { w.Seek(p); })
         .Method("SeekDelta", [](W& w, int32_t d) { w.SeekDelta(d); })
         .Property("Position", [](W& w) { return w.Position(); })
@@ -315,11 +316,12 @@ void BindSessions(LuaState& state) {
         .Method("Update", &Receiver::Update)
         // The scripts have no reader of their own: they hand the body as bytes, read through a
         // ring of its own as a frame of the session's ring would be.
-        .Method("Receive", [](Receiver& r, int32_t msgID, int32_t msgBodyLength, const Framework::ByteArray& body,
-                              bool bCompress) {
+        .Method("Receive", [](Receiver& r, int32_t msgID, int32_t msgBodyLength,
+                              const Framework::ByteArray& body, bool bCompress) {
             if (msgBodyLength < 0 || static_cast<std::size_t>(msgBodyLength) > body.size())
                 throw std::invalid_argument("Receive: msgBodyLength " + std::to_string(msgBodyLength) +
-                                            " is outside the body's " + std::to_string(body.size()) + " bytes");
+                                            " is outside the body's " + std::to_string(body.size()) +
+                                            " bytes");
             Network::ReceiveBuffer ring(msgBodyLength + 1);
             std::copy_n(body.begin(), msgBodyLength, ring.InnerBuffer().begin());
             ring.IncreaseWritten(msgBodyLength);
@@ -346,10 +348,11 @@ void BindSessions(LuaState& state) {
     ClassBuilder<Network::Thrift::ThriftReceiver, Receiver>(state, "Orvane.Network.Thrift.ThriftReceiver");
 
     ClassBuilder<Session>(state, "Orvane.Network.Session")
-        .Method("Connect",
-                [](Session& s, std::string_view address, int32_t port, std::shared_ptr<LuaFunction> onConnected) {
-                    s.Connect(address, port, SessionCallback(std::move(onConnected)));
-                })
+        .Method(
+            "Connect",
+            [](Session& s, std::string_view address, int32_t port, std::shared_ptr<LuaFunction> onConnected) {
+                s.Connect(address, port, SessionCallback(std::move(onConnected)));
+            })
         .Method("Disconnect", [](Session& s) { s.Disconnect(); })
         .Method("GetLastMsgReceiveID", [](Session& s) { return static_cast<int>(s.GetLastMsgReceiveID()); })
         .Method("OnNotReachability", &Session::OnNotReachability)
@@ -358,29 +361,41 @@ void BindSessions(LuaState& state) {
         .Method("IsConnecting", &Session::IsConnecting)
         .Property("curFlag", &Session::curFlag)
         .Method("AddOnConnected",
-                [](Session& s, std::shared_ptr<LuaFunction> f) { return s.AddOnConnected(SessionCallback(std::move(f))); })
+                [](Session& s, std::shared_ptr<LuaFunction> f) {
+                    return s.AddOnConnected(SessionCallback(std::move(f)));
+                })
         .Method("RemoveOnConnected", [](Session& s, int id) { s.RemoveOnConnected(id); })
         .Method("AddOnDisconnected",
-                [](Session& s, std::shared_ptr<LuaFunction> f) { return s.AddOnDisconnected(SessionCallback(std::move(f))); })
+                [](Session& s, std::shared_ptr<LuaFunction> f) {
+                    return s.AddOnDisconnected(SessionCallback(std::move(f)));
+                })
         .Method("RemoveOnDisconnected", [](Session& s, int id) { s.RemoveOnDisconnected(id); })
         .Method("AddOnTimeOut",
-                [](Session& s, std::shared_ptr<LuaFunction> f) { return s.AddOnTimeOut(SessionCallback(std::move(f))); })
+                [](Session& s, std::shared_ptr<LuaFunction> f) {
+                    return s.AddOnTimeOut(SessionCallback(std::move(f)));
+                })
         .Method("RemoveOnTimeOut", [](Session& s, int id) { s.RemoveOnTimeOut(id); });
 
     ClassBuilder<OrvaneSession, Session>(state, "Orvane.Network.OrvaneSession")
         .Method("ListenConnected",
-                [](OrvaneSession& s, std::shared_ptr<LuaFunction> f) { return s.ListenConnected(SessionCallback(std::move(f))); })
+                [](OrvaneSession& s, std::shared_ptr<LuaFunction> f) {
+                    return s.ListenConnected(SessionCallback(std::move(f)));
+                })
         .Method("ListenDisconnected",
                 [](OrvaneSession& s, std::shared_ptr<LuaFunction> f) {
                     return s.ListenDisconnected(SessionCallback(std::move(f)));
                 })
         .Method("ListenTimeOut",
-                [](OrvaneSession& s, std::shared_ptr<LuaFunction> f) { return s.ListenTimeOut(SessionCallback(std::move(f))); })
+                [](OrvaneSession& s, std::shared_ptr<LuaFunction> f) {
+                    return s.ListenTimeOut(SessionCallback(std::move(f)));
+                })
         .Method("ThriftSender", [](OrvaneSession& s) { return Unowned(s.ThriftSender()); })
         .Method("LuaThriftSender", [](OrvaneSession& s) { return Unowned(s.LuaThriftSender()); })
         .Method("ThriftReceiver", [](OrvaneSession& s) { return Unowned(s.ThriftReceiver()); })
         .Method("LuaThriftReceiver", [](OrvaneSession& s) { return Unowned(s.LuaThriftReceiver()); });
-    StaticFields(state, "Orvane.Network.OrvaneSession").Field("Instance", [] { return Unowned(OrvaneSession::Instance()); });
+    StaticFields(state, "Orvane.Network.OrvaneSession").Field("Instance", [] {
+        return Unowned(OrvaneSession::Instance());
+    });
 }
 
 void BindManagers(LuaState& state) {
@@ -389,16 +404,19 @@ void BindManagers(LuaState& state) {
         .Function("OnApplicationQuit", &NetworkManager::OnApplicationQuit)
         .Function("isNetworkReachable", &NetworkManager::isNetworkReachable)
         .Function("UpdateReachability", &NetworkManager::UpdateReachability)
-        .Function("GetIPByDomain", [](std::string domain) { return NetworkManager::GetIPByDomain(std::move(domain)); })
+        .Function("GetIPByDomain",
+                  [](std::string domain) { return NetworkManager::GetIPByDomain(std::move(domain)); })
         .Function("GetIP", &NetworkManager::GetIP);
     StaticFields(state, "Orvane.Network.NetworkManager")
-        .Field("Reachability", [] { return static_cast<int>(NetworkManager::Reachability.load()); },
-               [](int v) {
-                   if (v < 0 || v > 2) throw std::invalid_argument("Reachability is 0, 1 or 2");
-                   NetworkManager::Reachability.store(static_cast<OrlaxEngine::NetworkReachability>(v));
-               })
-        .Field("IsCarrierDataNetwork", [] { return NetworkManager::IsCarrierDataNetwork.load(); },
-               [](bool v) { NetworkManager::IsCarrierDataNetwork.store(v); });
+        .Field(
+            "Reachability", [] { return static_cast<int>(NetworkManager::Reachability.load()); },
+            [](int v) {
+                if (v < 0 || v > 2) throw std::invalid_argument("Reachability is 0, 1 or 2");
+                NetworkManager::Reachability.store(static_cast<OrlaxEngine::NetworkReachability>(v));
+            })
+        .Field(
+            "IsCarrierDataNetwork", [] { return NetworkManager::IsCarrierDataNetwork.load(); },
+            [](bool v) { NetworkManager::IsCarrierDataNetwork.store(v); });
 
     BindHttpRecords(state);
     ClassBuilder<HttpManager>(state, "Orvane.Network.HttpManager")
@@ -412,8 +430,8 @@ void BindManagers(LuaState& state) {
                               AsyncDownloadUTF8(std::move(url), timeout, std::move(ret)));
                       })
         .Method("BeginDownload", &Guarded<&BeginDownloadBody>)
-        .Method("QueryLoginServer",
-                [](HttpManager& h, std::string url, std::string uid) { return Shared(h.QueryLoginServer(url, uid)); })
+        .Method("QueryLoginServer", [](HttpManager& h, std::string url,
+                                       std::string uid) { return Shared(h.QueryLoginServer(url, uid)); })
         .Method("AutoRegisterSDKLogin",
                 [](HttpManager& h, std::string url, std::string name, std::string password) {
                     return Shared(h.AutoRegisterSDKLogin(url, name, password));
@@ -424,10 +442,11 @@ void BindManagers(LuaState& state) {
                 [](HttpManager& h, std::string url, std::string name, std::string password) {
                     h.AutoRegisterSDKLoginAsync(url, name, password);
                 })
-        .Method("QuerySKDPayMerchant", [](HttpManager& h, std::string ip, std::string port, std::string orderId) {
-            h.QuerySKDPayMerchant(ip, port, orderId);
-        });
-    StaticFields(state, "Orvane.Network.HttpManager").Field("Instance", [] { return Unowned(HttpManager::Instance()); });
+        .Method("QuerySKDPayMerchant", [](HttpManager& h, std::string ip, std::string port,
+                                          std::string orderId) { h.QuerySKDPayMerchant(ip, port, orderId); });
+    StaticFields(state, "Orvane.Network.HttpManager").Field("Instance", [] {
+        return Unowned(HttpManager::Instance());
+    });
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include "resources/ExpansionPackUtil.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
-#include "scriptapi/Util.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/StaticLibBuilder.h"
-#include "scriptapi/detail/Bindings.h"
 #include "script/binding/Guarded.h"
 #include "script/binding/StaticFields.h"
+#include "script/binding/StaticLibBuilder.h"
+#include "scriptapi/Util.h"
+#include "scriptapi/detail/Bindings.h"
 
 namespace Orvane::Lua::detail {
 
@@ -32,7 +32,8 @@ std::string LocalPath(std::string_view name, bool forRead) {
 
 // A readable source: a remote address, a packaged text or a safe local name.
 std::string SourcePath(std::string_view path) {
-    if (path.starts_with("http://") || path.starts_with("https://") || path.starts_with(FileHelper::RESOURCE_PREFIX))
+    if (path.starts_with("http://") || path.starts_with("https://") ||
+        path.starts_with(FileHelper::RESOURCE_PREFIX))
         return std::string(path);
     return LocalPath(path, true);
 }
@@ -51,7 +52,8 @@ int ReadAllTextBody(lua_State* L) {
 int ReadAllLinesBody(lua_State* L) {
     const std::string path = SourcePath(Get<std::string_view>(L, 1));
     std::string error;
-    const std::optional<std::vector<std::string>> lines = FileHelper::ReadAllLines(path, error, lua_toboolean(L, 2) != 0);
+    const std::optional<std::vector<std::string>> lines =
+        FileHelper::ReadAllLines(path, error, lua_toboolean(L, 2) != 0);
     Push(L, lines);
     Push(L, error);
     return 2;
@@ -97,12 +99,14 @@ void BindExpansionPacks(LuaState& state) {
     using Args = ExpansionPackSystem::DownloadEndEventArgs;
     using Orvane::NetworkDownloader::DownloadTaskErrorCode;
     ClassBuilder<Args>(state, "Framework.FileSys.ExpansionPackSystem.DownloadEndEventArgs")
-        .StaticMethod("New",
-                      [](std::string id, bool succeeded, int32_t errorCode) {
-                          if (errorCode < 0 || errorCode > static_cast<int32_t>(DownloadTaskErrorCode::Md5Dismatch))
-                              throw std::invalid_argument("no such DownloadTaskErrorCode");
-                          return std::make_shared<Args>(Args{std::move(id), succeeded, DownloadTaskErrorCode(errorCode)});
-                      })
+        .StaticMethod(
+            "New",
+            [](std::string id, bool succeeded, int32_t errorCode) {
+                if (errorCode < 0 || errorCode > static_cast<int32_t>(DownloadTaskErrorCode::Md5Dismatch))
+                    throw std::invalid_argument("no such DownloadTaskErrorCode");
+                return std::make_shared<Args>(
+                    Args{std::move(id), succeeded, DownloadTaskErrorCode(errorCode)});
+            })
         .Field("id", &Args::id)
         .Field("bSucceeded", &Args::bSucceeded)
         .Property("errorCode", [](Args& a) { return static_cast<int32_t>(a.errorCode); });
@@ -141,11 +145,14 @@ void BindResources(LuaState& state) {
     StaticLibBuilder(state, "Framework.FileSys.FileHelper")
         .Function("IsBundleFile", [](std::string_view ext) { return FileHelper::IsBundleFile(ext); })
         .Function("NeedWebRequest", [](std::string_view path) { return FileHelper::NeedWebRequest(path); })
-        .Function("IsResourceRequest", [](std::string_view path) { return FileHelper::IsResourceRequest(path); })
+        .Function("IsResourceRequest",
+                  [](std::string_view path) { return FileHelper::IsResourceRequest(path); })
         .Function("IsRemoteRequest", [](std::string_view path) { return FileHelper::IsRemoteRequest(path); })
-        .Function("GenerateRandomURLParam", [](int count) { return FileHelper::GenerateRandomURLParam(count); })
-        .Function("CreateDirectoriesByPath",
-                  [](std::string_view name) { return FileHelper::CreateDirectoriesByPath(LocalPath(name, false)); })
+        .Function("GenerateRandomURLParam",
+                  [](int count) { return FileHelper::GenerateRandomURLParam(count); })
+        .Function(
+            "CreateDirectoriesByPath",
+            [](std::string_view name) { return FileHelper::CreateDirectoriesByPath(LocalPath(name, false)); })
         .Function("CalcFileMd5",
                   [](std::string_view name, bool usecache, bool forceFlushCache) {
                       return FileHelper::CalcFileMd5(LocalPath(name, true), usecache, forceFlushCache);
@@ -162,15 +169,19 @@ void BindResources(LuaState& state) {
         .Function("DLC_IsDLCReady", [](std::string_view name) { return FileHelper::DLC_IsDLCReady(name); })
         .Function("DLC_DownloadDLC", [](std::string_view name) { FileHelper::DLC_DownloadDLC(name); })
         .Function("DLC_GetDLCInfo", [](std::string_view name) { return FileHelper::DLC_GetDLCInfo(name); })
-        .Function("DLC_GetDLCFileCount", [](std::string_view name) { return FileHelper::DLC_GetDLCFileCount(name); })
-        .Function("DLC_IsInProgress", [](std::string_view name) { return FileHelper::DLC_IsInProgress(name); })
+        .Function("DLC_GetDLCFileCount",
+                  [](std::string_view name) { return FileHelper::DLC_GetDLCFileCount(name); })
+        .Function("DLC_IsInProgress",
+                  [](std::string_view name) { return FileHelper::DLC_IsInProgress(name); })
         .Function("DLC_MarkDLC", [](std::string_view name) { return FileHelper::DLC_MarkDLC(name); })
         .Function("DLC_SetCarrierDataNetworkPremitted",
                   [](bool permitted) { FileHelper::DLC_SetCarrierDataNetworkPremitted(permitted); })
-        .Function("DLC_GetCarrierDataNetworkPermitted", [] { return FileHelper::DLC_GetCarrierDataNetworkPermitted(); });
+        .Function("DLC_GetCarrierDataNetworkPermitted",
+                  [] { return FileHelper::DLC_GetCarrierDataNetworkPermitted(); });
     StaticFields(state, "Framework.FileSys.FileHelper")
-        .Field("CacheMd5Ext", [] { return FileHelper::CacheMd5Ext(); },
-               [](std::string ext) { FileHelper::SetCacheMd5Ext(std::move(ext)); });
+        .Field(
+            "CacheMd5Ext", [] { return FileHelper::CacheMd5Ext(); },
+            [](std::string ext) { FileHelper::SetCacheMd5Ext(std::move(ext)); });
 
     using Framework::FileSys::CFileSystem;
     using Framework::FileSys::FileSystem;
@@ -184,7 +195,8 @@ void BindResources(LuaState& state) {
         .Function("MarkDLC", [](std::string_view name) { return CFileSystem::MarkDLC(name); })
         .Function("SetCarrierDataNetworkPremitted",
                   [](bool permitted) { CFileSystem::SetCarrierDataNetworkPremitted(permitted); })
-        .Function("GetCarrierDataNetworkPermitted", [] { return CFileSystem::GetCarrierDataNetworkPermitted(); });
+        .Function("GetCarrierDataNetworkPermitted",
+                  [] { return CFileSystem::GetCarrierDataNetworkPermitted(); });
     StaticFields(state, "Framework.FileSys.FileSystem")
         .Field("currentBuildNo", [] { return FileSystem::currentBuildNo.load(); })
         .Field("LOCAL_ROOT", [] { return FileSystem::LOCAL_ROOT(); })

@@ -1,15 +1,15 @@
 // Script bindings of Orvane.Lua.Util and Orvane.Lua.BitUtil: every member under its own name,
 // the static fields and properties as fields. Members that take a transform accept any scene
 // object or component (its object's transform is used).
-#include "scriptapi/BitUtil.h"
-#include "scriptapi/Util.h"
-#include "script/binding/LuaFunction.h"
-#include "script/binding/LuaTable.h"
-#include "script/binding/StaticLibBuilder.h"
-#include "scriptapi/detail/Bindings.h"
 #include "script/binding/EngineValues.h"
 #include "script/binding/Guarded.h"
+#include "script/binding/LuaFunction.h"
+#include "script/binding/LuaTable.h"
 #include "script/binding/StaticFields.h"
+#include "script/binding/StaticLibBuilder.h"
+#include "scriptapi/BitUtil.h"
+#include "scriptapi/Util.h"
+#include "scriptapi/detail/Bindings.h"
 
 namespace Orvane::Lua::detail {
 
@@ -181,7 +181,8 @@ void BindScene(StaticLibBuilder& lib) {
         .Function("Peer", [](Object* go, std::string_view path) { return Util::Peer(go, path); })
         .Function("ClearChild", [](Object* go) { Util::ClearChild(TransformOf(go)); })
         .Function("SetChildsColor", [](Object* go, Color c) { Util::SetChildsColor(go, c); })
-        .Function("SetTextColor", [](Object* t, std::string_view c) { Util::SetTextColor(TransformOf(t), c); })
+        .Function("SetTextColor",
+                  [](Object* t, std::string_view c) { Util::SetTextColor(TransformOf(t), c); })
         .Function("SetTextMeshProText",
                   [](Object* t, std::string_view v) { Util::SetTextMeshProText(TransformOf(t), v); })
         .Function("SetTextMeshProTextColor",
@@ -191,21 +192,25 @@ void BindScene(StaticLibBuilder& lib) {
         .Function("SetImageGradientColor",
                   [](Object* t, Color l, Color r) { Util::SetImageGradientColor(TransformOf(t), l, r); })
         .Function("SetPolygon", &Guarded<&SetPolygonBody>)
-        .Function("ForceRebuildLayoutImmediate", [](Object* t) { Util::ForceRebuildLayoutImmediate(TransformOf(t)); })
-        .Function("DoTextValue",
-                  [](Object* t, int32_t end, float duration) { Util::DoTextValue(TransformOf(t), end, duration); })
-        .Function("RotateWithCustomCurve",
-                  [](Object* t, Vector3 angle, float duration, int mode, std::shared_ptr<LuaFunction> callback) {
-                      std::function<void()> done;
-                      if (callback)
-                          done = [callback] {
-                              if (callback->IsAlive()) callback->Invoke();
-                          };
-                      Util::RotateWithCustomCurve(TransformOf(t), angle, duration, mode, std::move(done));
-                  })
+        .Function("ForceRebuildLayoutImmediate",
+                  [](Object* t) { Util::ForceRebuildLayoutImmediate(TransformOf(t)); })
+        .Function("DoTextValue", [](Object* t, int32_t end,
+                                    float duration) { Util::DoTextValue(TransformOf(t), end, duration); })
+        .Function(
+            "RotateWithCustomCurve",
+            [](Object* t, Vector3 angle, float duration, int mode, std::shared_ptr<LuaFunction> callback) {
+                std::function<void()> done;
+                if (callback)
+                    done = [callback] {
+                        if (callback->IsAlive()) callback->Invoke();
+                    };
+                Util::RotateWithCustomCurve(TransformOf(t), angle, duration, mode, std::move(done));
+            })
         .Function("GetAutoDisableTime", [](Object* t) { return Util::GetAutoDisableTime(TransformOf(t)); })
-        .Function("SetParticleEmit", [](Object* t, int count) { Util::SetParticleEmit(TransformOf(t), count); })
-        .Function("SetParticleLayer", [](Object* t, int layer) { Util::SetParticleLayer(TransformOf(t), layer); })
+        .Function("SetParticleEmit",
+                  [](Object* t, int count) { Util::SetParticleEmit(TransformOf(t), count); })
+        .Function("SetParticleLayer",
+                  [](Object* t, int layer) { Util::SetParticleLayer(TransformOf(t), layer); })
         .Function("ReplaceParticleTexture",
                   [](Object* t, OrlaxEngine::Sprite* s) { Util::ReplaceParticleTexture(TransformOf(t), s); })
         .Function("AddLanguageHelper",
@@ -226,36 +231,41 @@ void BindDisplayAndAudio(StaticLibBuilder& lib) {
         .Function("DrawOn", [](bool show, std::string content) { Util::DrawOn(show, content); })
         .Function("SetScreenSplash", &Util::SetScreenSplash)
         .Function("ShowSplashDecay", &Util::ShowSplashDecay)
-        .Function("SetPostProcessing", [](Object* camera, bool enable) {
-            Util::SetPostProcessing(dynamic_cast<Component*>(camera), enable);
-        })
+        .Function("SetPostProcessing",
+                  [](Object* camera, bool enable) {
+                      Util::SetPostProcessing(dynamic_cast<Component*>(camera), enable);
+                  })
         .Function("SetOceanKeywordEnable", &Util::SetOceanKeywordEnable)
         .Function("IsSupportsTexturePVRTC", &Util::IsSupportsTexturePVRTC)
         .Function("IsSupportsTextureASTC", &Util::IsSupportsTextureASTC)
         .Function("PlaySound",
-                  [](std::string path, std::string group, std::optional<std::string> tag, std::optional<bool> looping,
-                     std::optional<float> volume, std::optional<float> speed, std::optional<float> startTime) {
+                  [](std::string path, std::string group, std::optional<std::string> tag,
+                     std::optional<bool> looping, std::optional<float> volume, std::optional<float> speed,
+                     std::optional<float> startTime) {
                       return Util::PlaySound(path, group, tag.value_or(""), looping.value_or(false),
-                                             volume.value_or(1.0f), speed.value_or(1.0f), startTime.value_or(0.0f));
+                                             volume.value_or(1.0f), speed.value_or(1.0f),
+                                             startTime.value_or(0.0f));
                   })
-        .Function("StopSound", [](int id, std::optional<float> fade) { Util::StopSound(id, fade.value_or(0.0f)); })
+        .Function("StopSound",
+                  [](int id, std::optional<float> fade) { Util::StopSound(id, fade.value_or(0.0f)); })
         .Function("StopSoundByTag", [](std::string tag) { Util::StopSoundByTag(tag); })
         .Function("StopAllSounds", &Util::StopAllSounds)
         .Function("PlayBGM",
-                  [](std::string path, float transition, std::optional<float> volume, std::optional<float> speed,
-                     std::optional<float> start) {
-                      Util::PlayBGM(path, transition, volume.value_or(1.0f), speed.value_or(1.0f), start.value_or(0.0f));
+                  [](std::string path, float transition, std::optional<float> volume,
+                     std::optional<float> speed, std::optional<float> start) {
+                      Util::PlayBGM(path, transition, volume.value_or(1.0f), speed.value_or(1.0f),
+                                    start.value_or(0.0f));
                   })
         .Function("PlayBGMSync",
-                  [](std::string path, float transition, std::optional<float> volume, std::optional<float> speed,
-                     std::optional<float> start) {
+                  [](std::string path, float transition, std::optional<float> volume,
+                     std::optional<float> speed, std::optional<float> start) {
                       return Util::PlayBGMSync(path, transition, volume.value_or(1.0f), speed.value_or(1.0f),
                                                start.value_or(0.0f));
                   })
         .Function("StopBGM", &Util::StopBGM)
         .Function("PlayEnvBGM",
-                  [](std::string path, float transition, std::optional<float> volume, std::optional<float> speed,
-                     std::optional<float> start) {
+                  [](std::string path, float transition, std::optional<float> volume,
+                     std::optional<float> speed, std::optional<float> start) {
                       Util::PlayEnvBGM(path, transition, volume.value_or(1.0f), speed.value_or(1.0f),
                                        start.value_or(0.0f));
                   })
@@ -266,20 +276,25 @@ void BindDisplayAndAudio(StaticLibBuilder& lib) {
 
 void BindData(StaticLibBuilder& lib) {
     using Names = std::optional<std::vector<std::string>>;
-    lib.Function("DataPoolFindByKey",
-                 [](E_DATA_POOL e, std::string_view table, int32_t id) { return Util::DataPoolFindByKey(e, table, id); })
-        .Function("DataPoolGetTable", [](E_DATA_POOL e, std::string_view table) { return Util::DataPoolGetTable(e, table); })
-        .Function("DataPoolLastLineGetTable",
-                  [](E_DATA_POOL e, std::string_view table) { return Util::DataPoolLastLineGetTable(e, table); })
+    lib.Function("DataPoolFindByKey", [](E_DATA_POOL e, std::string_view table,
+                                         int32_t id) { return Util::DataPoolFindByKey(e, table, id); })
+        .Function("DataPoolGetTable",
+                  [](E_DATA_POOL e, std::string_view table) { return Util::DataPoolGetTable(e, table); })
+        .Function(
+            "DataPoolLastLineGetTable",
+            [](E_DATA_POOL e, std::string_view table) { return Util::DataPoolLastLineGetTable(e, table); })
         .Function("BuildDataPoolLuaTableWithColumnFilters",
-                  [](E_DATA_POOL e, std::string_view table, std::string_view mainKey, Names filters, Names notZeroKeys) {
-                      return Util::BuildDataPoolLuaTableWithColumnFilters(e, table, mainKey, filters, notZeroKeys);
+                  [](E_DATA_POOL e, std::string_view table, std::string_view mainKey, Names filters,
+                     Names notZeroKeys) {
+                      return Util::BuildDataPoolLuaTableWithColumnFilters(e, table, mainKey, filters,
+                                                                          notZeroKeys);
                   })
         .Function("GetCacheTableDictKeyArray", &Util::GetCacheTableDictKeyArray)
         .Function("DataPoolSetKeyOfArray", &Util::DataPoolSetKeyOfArray)
         .Function("TransVar2Table", [](const DataPoolVariable* var) { return Util::TransVar2Table(var); })
         .Function("GetArray", [](const DataPoolVariable* var) { return Util::GetArray(var); })
-        .Function("SetCurrentLanguage", [](std::string_view language) { Util::SetCurrentLanguage(language); });
+        .Function("SetCurrentLanguage",
+                  [](std::string_view language) { Util::SetCurrentLanguage(language); });
 }
 
 void BindFilesAndDevice(StaticLibBuilder& lib) {
@@ -287,7 +302,8 @@ void BindFilesAndDevice(StaticLibBuilder& lib) {
         .Function("AppContentPath", &Util::AppContentPath)
         .Function("GetFileText", [](std::string_view path) { return Util::GetFileText(path); })
         .Function("FileOpen", [](std::string_view path) { return Util::FileOpen(path); })
-        .Function("FileWrite", [](std::string_view path, std::string_view data) { Util::FileWrite(path, data); })
+        .Function("FileWrite",
+                  [](std::string_view path, std::string_view data) { Util::FileWrite(path, data); })
         .Function("GetIP", &Util::GetIP)
         .Function("GetIPFromHostName",
                   [](std::string host, std::optional<bool> throwIfMore) {
@@ -306,20 +322,28 @@ void BindLogging(StaticLibBuilder& lib) {
     lib.Function("Log", [](std::string_view s) { Util::Log(s); })
         .Function("LogWarning", [](std::string_view s) { Util::LogWarning(s); })
         .Function("LogError", [](std::string_view s) { Util::LogError(s); })
-        .Function("DispatchNotiCenterBool", [](std::string_view name, bool v) { Util::DispatchNotiCenterBool(name, v); })
+        .Function("DispatchNotiCenterBool",
+                  [](std::string_view name, bool v) { Util::DispatchNotiCenterBool(name, v); })
         .Function("GASetUserId", [](std::string id) { Util::GASetUserId(id); })
         .Function("SetGameId", [](std::string id) { Util::SetGameId(id); })
-        .Function("GATrack", [](std::string type, std::string key, std::string json) { Util::GATrack(type, key, json); })
-        .Function("GAProfileTrack", [](std::string type, std::string json) { Util::GAProfileTrack(type, json); })
+        .Function("GATrack",
+                  [](std::string type, std::string key, std::string json) { Util::GATrack(type, key, json); })
+        .Function("GAProfileTrack",
+                  [](std::string type, std::string json) { Util::GAProfileTrack(type, json); })
         .Function("GetPresetProperties",
-                  [](std::shared_ptr<LuaFunction> callback) { Util::GetPresetProperties(TextCallback(std::move(callback))); })
+                  [](std::shared_ptr<LuaFunction> callback) {
+                      Util::GetPresetProperties(TextCallback(std::move(callback)));
+                  })
         .Function("GASetCommonProperties", [](std::string json) { Util::GASetCommonProperties(json); })
-        .Function("SendFireBaseAnalyticEvent", [](std::string name) { Util::SendFireBaseAnalyticEvent(name); })
+        .Function("SendFireBaseAnalyticEvent",
+                  [](std::string name) { Util::SendFireBaseAnalyticEvent(name); })
         .Function("SendFaceBookLogEvent", &Guarded<&SendFaceBookLogEventBody>);
 }
 
 // Script numbers outside int32 wrap to it, as the bit operations see 32 bits.
-int32_t Bits(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+int32_t Bits(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 }  // namespace
 

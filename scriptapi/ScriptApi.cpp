@@ -2,11 +2,11 @@
 
 #include "engine/assets/Moldel.h"
 #include "resources/CAssetPathConsts.h"
-#include "scriptapi/BattleBindings.h"
 #include "script/LuaBehaviour.h"
 #include "script/LuaScriptMgr.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/BattleBindings.h"
 #include "scriptapi/detail/Bindings.h"
 
 namespace Orvane::Lua {
@@ -45,7 +45,8 @@ void ScriptApi::Register() {
     s_binder = LuaBinder::Add(&BindAll);
     CAssetPathConsts::SetScriptTableReader(&ReadScriptTable);
     OrlaxEngine::Moldel::RegisterComponent(
-        "LuaBehaviour", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) { z.AddComponent<LuaBehaviour>(); });
+        "LuaBehaviour",
+        [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) { z.AddComponent<LuaBehaviour>(); });
 }
 
 void ScriptApi::Unregister() {
@@ -56,6 +57,8 @@ void ScriptApi::Unregister() {
     OrlaxEngine::Moldel::UnregisterComponent("LuaBehaviour");
 }
 
-bool ScriptApi::IsRegistered() { return s_binder != 0; }
+bool ScriptApi::IsRegistered() {
+    return s_binder != 0;
+}
 
 }  // namespace Orvane::Lua

@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "core/reflection/Value.h"
-#include "engine/assets/Assets.h"
-#include "engine/maths/Color.h"
-#include "engine/objects/Component.h"
-#include "engine/objects/Transform.h"
-#include "engine/maths/Vector2.h"
-#include "engine/maths/Vector3.h"
-#include "engine/objects/Zorvid.h"
 #include "datapool/DataPoolVariable.h"
 #include "datapool/E_DATA_POOL.h"
+#include "engine/assets/Assets.h"
+#include "engine/maths/Color.h"
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 
 namespace OrlaxEngine::UI {
 class TextMeshProText;
@@ -58,7 +58,8 @@ public:
     static void CallFunction(std::string_view funcName, std::span<const Framework::Value> args = {});
     static std::optional<Framework::ValueArray> CallFunctionLazy(std::string_view funcName,
                                                                  std::span<const Framework::Value> args = {});
-    static void CallMethod(std::string_view module, std::string_view func, std::span<const Framework::Value> args = {});
+    static void CallMethod(std::string_view module, std::string_view func,
+                           std::span<const Framework::Value> args = {});
     static std::optional<Framework::ValueArray> CallMethodLazy(std::string_view module, std::string_view func,
                                                                std::span<const Framework::Value> args = {});
     // a.b and a.b.lua both give "LuaUI/a/b.lua".
@@ -107,18 +108,18 @@ public:
     static void SetPolygon(OrlaxEngine::Transform* transform, std::span<const double> objects);
     static void ForceRebuildLayoutImmediate(OrlaxEngine::Transform* transform);
     static void DoTextValue(OrlaxEngine::Transform* transform, int32_t endValue, float duration);
-    static void RotateWithCustomCurve(OrlaxEngine::Transform* transform, OrlaxEngine::Vector3 angle, float duration,
-                                      int mode, std::function<void()> callback);
+    static void RotateWithCustomCurve(OrlaxEngine::Transform* transform, OrlaxEngine::Vector3 angle,
+                                      float duration, int mode, std::function<void()> callback);
     static float GetAutoDisableTime(OrlaxEngine::Transform* transform);
     static void SetParticleEmit(OrlaxEngine::Transform* transform, int count);
     static void SetParticleLayer(OrlaxEngine::Transform* transform, int layer);
     static void ReplaceParticleTexture(OrlaxEngine::Transform* transform, OrlaxEngine::Sprite* sprite);
-    static void AddLanguageHelper(OrlaxEngine::Transform* transform, const std::string& tab, const std::string& param,
-                                  int id);
+    static void AddLanguageHelper(OrlaxEngine::Transform* transform, const std::string& tab,
+                                  const std::string& param, int id);
     static std::shared_ptr<OrlaxEngine::Sprite> LoadSrite(std::string_view path);
     static void UnloadUnusedAssets();
-    static std::pair<OrlaxEngine::Vector3, OrlaxEngine::Vector3> ScreenPointToRay(OrlaxEngine::Component* camera,
-                                                                                  OrlaxEngine::Vector2 screenPos);
+    static std::pair<OrlaxEngine::Vector3, OrlaxEngine::Vector3> ScreenPointToRay(
+        OrlaxEngine::Component* camera, OrlaxEngine::Vector2 screenPos);
     // (in front of the camera with a finite x and y, screen point with x and y scaled by the
     // resolution scale and z = 0).
     static std::pair<bool, OrlaxEngine::Vector3> WorldPosToScreenPos(OrlaxEngine::Component* Cam,
@@ -153,23 +154,26 @@ public:
     static bool IsSupportsTextureASTC();
 
     // --- audio ---
-    static int PlaySound(const std::string& soundPath, const std::string& groupName, const std::string& soundTag,
-                         bool looping = false, float volume = 1, float speed = 1, float startTime = 0);
+    static int PlaySound(const std::string& soundPath, const std::string& groupName,
+                         const std::string& soundTag, bool looping = false, float volume = 1, float speed = 1,
+                         float startTime = 0);
     static void StopSound(int playerID, float fadeOut = 0);
     static void StopSoundByTag(const std::string& soundTag);
     static void StopAllSounds();
     static void PlayBGM(const std::string& bgmPath, float transitionTime, float volume = 1, float speed = 1,
                         float startTime = 0);
-    static std::shared_ptr<OrlaxEngine::AudioClip> PlayBGMSync(const std::string& bgmPath, float transitionTime,
-                                                               float volume = 1, float speed = 1, float startTime = 0);
+    static std::shared_ptr<OrlaxEngine::AudioClip> PlayBGMSync(const std::string& bgmPath,
+                                                               float transitionTime, float volume = 1,
+                                                               float speed = 1, float startTime = 0);
     static void StopBGM(float transitionTime);
-    static void PlayEnvBGM(const std::string& bgmPath, float transitionTime, float volume = 1, float speed = 1,
-                           float startTime = 0);
+    static void PlayEnvBGM(const std::string& bgmPath, float transitionTime, float volume = 1,
+                           float speed = 1, float startTime = 0);
     static void StopEnvBGM(float transitionTime);
     static void AudioSnapshotTransitionTo(const std::string& snapshot, float time);
 
     // --- data tables ---
-    static std::shared_ptr<LuaTable> DataPoolFindByKey(E_DATA_POOL e_pool, std::string_view table, int32_t id);
+    static std::shared_ptr<LuaTable> DataPoolFindByKey(E_DATA_POOL e_pool, std::string_view table,
+                                                       int32_t id);
     static std::shared_ptr<LuaTable> DataPoolGetTable(E_DATA_POOL e_pool, std::string_view table);
     static std::shared_ptr<LuaTable> DataPoolLastLineGetTable(E_DATA_POOL e_pool, std::string_view table);
     // R[k] = the rows whose mainKey is k, in table order (1-based lists). With filters, rows
@@ -182,11 +186,12 @@ public:
     static std::vector<int32_t> GetCacheTableDictKeyArray(E_DATA_POOL e_pool, std::string_view table,
                                                           std::string_view findKey, std::string_view keyName,
                                                           std::string_view KeyValue);
-    static int32_t DataPoolSetKeyOfArray(E_DATA_POOL e_pool, std::string_view szSpace, std::string_view szVariable,
-                                         std::string_view szKey);
+    static int32_t DataPoolSetKeyOfArray(E_DATA_POOL e_pool, std::string_view szSpace,
+                                         std::string_view szVariable, std::string_view szKey);
     // Null for no state, a null or an invalid variable (the last two logged).
     static std::shared_ptr<LuaTable> TransVar2Table(const DataPoolVariable* var);
-    static std::optional<std::vector<std::shared_ptr<DataPoolVariable>>> GetArray(const DataPoolVariable* var);
+    static std::optional<std::vector<std::shared_ptr<DataPoolVariable>>> GetArray(
+        const DataPoolVariable* var);
     static void SetCurrentLanguage(std::string_view LanguageStr);
 
     // --- files, paths, network and device ---
@@ -218,7 +223,8 @@ public:
     static void DispatchNotiCenterBool(std::string_view notiName, bool value);
     static void GASetUserId(const std::string& userId);
     static void SetGameId(const std::string& gameId);
-    static void GATrack(const std::string& eventType, const std::string& logEventKey, const std::string& jsonInfo);
+    static void GATrack(const std::string& eventType, const std::string& logEventKey,
+                        const std::string& jsonInfo);
     static void GAProfileTrack(const std::string& profileType, const std::string& jsonInfo);
     static void GetPresetProperties(std::function<void(const std::string&)> callback);
     static void GASetCommonProperties(const std::string& commonProperties);

@@ -1,12 +1,12 @@
 // Util: data-table values as script tables.
 #include "core/events/GameEventManager.h"
-#include "engine/runtime/Debug.h"
 #include "datapool/DataPoolElementIterator.h"
 #include "datapool/DataPoolIterator.h"
 #include "datapool/DataPoolProxy.h"
+#include "engine/runtime/Debug.h"
 #include "script/LuaScriptMgr.h"
-#include "scriptapi/Util.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/Util.h"
 
 namespace Orvane::Lua {
 
@@ -37,7 +37,9 @@ bool PushConverted(lua_State* L, const DataPoolVariable& v) {
     }
 }
 
-bool IsList(const DataPoolVariable& v) { return v.GetLength() > 1 || v.IsDynamicArray(); }
+bool IsList(const DataPoolVariable& v) {
+    return v.GetLength() > 1 || v.IsDynamicArray();
+}
 
 // A list keeps its holes where elements of a left-out category stand.
 void PushList(lua_State* L, const DataPoolVariable& var) {
@@ -125,7 +127,8 @@ std::shared_ptr<LuaTable> Util::DataPoolLastLineGetTable(E_DATA_POOL e_pool, std
 
 std::shared_ptr<LuaTable> Util::BuildDataPoolLuaTableWithColumnFilters(
     E_DATA_POOL e_pool, std::string_view tableName, std::string_view mainKey,
-    const std::optional<std::vector<std::string>>& filters, const std::optional<std::vector<std::string>>& notZeroKeys) {
+    const std::optional<std::vector<std::string>>& filters,
+    const std::optional<std::vector<std::string>>& notZeroKeys) {
     std::optional<DataPoolVariable> rows = DataPoolProxy::Instance().GetTable(e_pool, tableName);
     lua_State* L = MainL();
     if (!L) return nullptr;

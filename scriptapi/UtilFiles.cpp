@@ -39,7 +39,8 @@ bool IsMobile() {
 
 bool IsEditor() {
     const RuntimePlatform p = Application::platform();
-    return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::LinuxEditor;
+    return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor ||
+           p == RuntimePlatform::LinuxEditor;
 }
 
 // The engine's data folder: the streaming-assets folder lies in it.
@@ -89,10 +90,12 @@ std::vector<std::string> LookUp(const std::string& hostName) {
     std::vector<std::string> out;
     for (addrinfo* a = list; a; a = a->ai_next) {
         char text[INET6_ADDRSTRLEN] = {};
-        const void* addr = a->ai_family == AF_INET
-                               ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr)
-                               : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
-        if ((a->ai_family == AF_INET || a->ai_family == AF_INET6) && ::inet_ntop(a->ai_family, addr, text, sizeof text))
+        const void* addr =
+            a->ai_family == AF_INET
+                ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr)
+                : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
+        if ((a->ai_family == AF_INET || a->ai_family == AF_INET6) &&
+            ::inet_ntop(a->ai_family, addr, text, sizeof text))
             out.emplace_back(text);
     }
     ::freeaddrinfo(list);
@@ -100,7 +103,8 @@ std::vector<std::string> LookUp(const std::string& hostName) {
 }
 
 [[noreturn]] void NoAddress() {
-    throw std::invalid_argument("Unable to retrieve address from specified host name. (Parameter 'hostName')");
+    throw std::invalid_argument(
+        "Unable to retrieve address from specified host name. (Parameter 'hostName')");
 }
 
 }  // namespace
@@ -183,7 +187,8 @@ bool Util::NetAvailable() {
 }
 
 bool Util::IsWifi() {
-    return Application::internetReachability() == OrlaxEngine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    return Application::internetReachability() ==
+           OrlaxEngine::NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 std::string Util::GetIP() {
@@ -196,7 +201,8 @@ std::string Util::GetIPFromHostName(const std::string& hostName, bool throwIfMor
     const std::vector<std::string> all = LookUp(hostName);
     if (all.empty()) NoAddress();
     if (throwIfMoreThanOneIP && all.size() > 1)
-        throw std::invalid_argument("There is more that one IP address to the specified host. (Parameter 'hostName')");
+        throw std::invalid_argument(
+            "There is more that one IP address to the specified host. (Parameter 'hostName')");
     return all.front();
 }
 
@@ -206,7 +212,9 @@ std::vector<std::string> Util::GetAllIPFromHostName(const std::string& hostName)
     return all;
 }
 
-int64_t Util::GetBuildNo() { return Framework::FileSys::FileSystem::currentBuildNo.load(); }
+int64_t Util::GetBuildNo() {
+    return Framework::FileSys::FileSystem::currentBuildNo.load();
+}
 
 float Util::GetBatteryTemperature() {
     const auto& status = UtilServices::Instance().sdk.CurrentThermalStatus;

@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "core/events/NotiCenter.h"
+#include "engine/assets/Resources.h"
 #include "engine/rendering/Camera.h"
 #include "engine/runtime/Debug.h"
-#include "engine/ui/RectTransformUtility.h"
-#include "engine/assets/Resources.h"
 #include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UIGradient.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UILayout.h"
@@ -25,7 +25,9 @@ namespace {
 using OrlaxEngine::Transform;
 using OrlaxEngine::Zorvid;
 
-UtilServices& S() { return UtilServices::Instance(); }
+UtilServices& S() {
+    return UtilServices::Instance();
+}
 
 template <class T>
 T* ComponentOf(Transform* t) {
@@ -103,7 +105,8 @@ void Util::SetTextColor(Transform* trans, std::string_view colorStr) {
     int32_t rgb[3];
     std::size_t start = 0;
     for (int i = 0; i < 3; ++i) {
-        if (start > colorStr.size()) throw std::invalid_argument("Index was outside the bounds of the array.");
+        if (start > colorStr.size())
+            throw std::invalid_argument("Index was outside the bounds of the array.");
         std::size_t end = colorStr.find(';', start);
         if (end == std::string_view::npos) end = colorStr.size();
         rgb[i] = Int(Framework::Value(colorStr.substr(start, end - start)));
@@ -118,7 +121,8 @@ void Util::SetTextColor(Transform* trans, std::string_view colorStr) {
 }
 
 void Util::SetTextMeshProText(Transform* transform, std::string_view value) {
-    if (auto* label = ComponentOf<OrlaxEngine::UI::TextMeshProText>(transform)) label->text = std::string(value);
+    if (auto* label = ComponentOf<OrlaxEngine::UI::TextMeshProText>(transform))
+        label->text = std::string(value);
 }
 
 void Util::SetTextMeshProTextColor(Transform* transform, std::string_view value, OrlaxEngine::Color topLeft,
@@ -131,7 +135,8 @@ void Util::SetTextMeshProTextColor(Transform* transform, std::string_view value,
     label->colorGradient = {topLeft, topRight, bottomLeft, bottomRight};
 }
 
-void Util::SetImageGradientColor(Transform* transform, OrlaxEngine::Color colorLeft, OrlaxEngine::Color colorRight) {
+void Util::SetImageGradientColor(Transform* transform, OrlaxEngine::Color colorLeft,
+                                 OrlaxEngine::Color colorRight) {
     if (!transform) {
         OrlaxEngine::Debug::LogError("SetImageGradientColor transform error ...");
         return;
@@ -162,7 +167,9 @@ void Util::SetPolygon(Transform* transform, std::span<const double> objects) {
 }
 
 void Util::ForceRebuildLayoutImmediate(Transform* transform) {
-    if (transform) OrlaxEngine::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(transform->GetComponent<OrlaxEngine::RectTransform>());
+    if (transform)
+        OrlaxEngine::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(
+            transform->GetComponent<OrlaxEngine::RectTransform>());
 }
 
 void Util::DoTextValue(Transform* transform, int32_t endValue, float duration) {
@@ -192,7 +199,8 @@ void Util::SetParticleLayer(Transform* transform, int layer) {
 }
 
 void Util::ReplaceParticleTexture(Transform* transform, OrlaxEngine::Sprite* sprite) {
-    if (transform && S().effects.ReplaceParticleTexture) S().effects.ReplaceParticleTexture(*transform, sprite);
+    if (transform && S().effects.ReplaceParticleTexture)
+        S().effects.ReplaceParticleTexture(*transform, sprite);
 }
 
 void Util::AddLanguageHelper(Transform* transform, const std::string& tab, const std::string& param, int id) {
@@ -220,7 +228,8 @@ OrlaxEngine::Camera* CameraOf(OrlaxEngine::Component* c) {
 
 std::pair<OrlaxEngine::Vector3, OrlaxEngine::Vector3> Util::ScreenPointToRay(OrlaxEngine::Component* camera,
                                                                              OrlaxEngine::Vector2 screenPos) {
-    const OrlaxEngine::Ray ray = OrlaxEngine::RectTransformUtility::ScreenPointToRay(CameraOf(camera), screenPos);
+    const OrlaxEngine::Ray ray =
+        OrlaxEngine::RectTransformUtility::ScreenPointToRay(CameraOf(camera), screenPos);
     return {ray.origin, ray.direction};
 }
 
@@ -246,15 +255,19 @@ OrlaxEngine::Vector2 Util::GetScreenSize(int type) {
         return {static_cast<float>(ScreenRawSizeW), static_cast<float>(ScreenRawSizeH)};
     // 0, 1, 2: SD, HD, full HD; any other type asks for the current screen.
     const OrlaxEngine::Vector2 target = d.GetResolutionSize(type >= 0 && type <= 2 ? type : -1);
-    return d.FitScreenAspect(ScreenRawSizeW, ScreenRawSizeH, static_cast<int>(target.x), static_cast<int>(target.y));
+    return d.FitScreenAspect(ScreenRawSizeW, ScreenRawSizeH, static_cast<int>(target.x),
+                             static_cast<int>(target.y));
 }
 
 void Util::SetScreenSize(int type) {
     const OrlaxEngine::Vector2 size = GetScreenSize(type);
-    OrlaxEngine::Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y), ResolutionFullScreen);
+    OrlaxEngine::Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y),
+                                       ResolutionFullScreen);
 }
 
-int Util::GetResolutionFitValue() { return S().display.ResolutionFitType ? S().display.ResolutionFitType() : 0; }
+int Util::GetResolutionFitValue() {
+    return S().display.ResolutionFitType ? S().display.ResolutionFitType() : 0;
+}
 
 void Util::ShowFPS(bool active) {
     if (S().display.ShowFPS) S().display.ShowFPS(active);
@@ -277,17 +290,24 @@ void Util::SetPostProcessing(OrlaxEngine::Component* CameraObject, bool enable) 
 }
 
 void Util::SetOceanKeywordEnable(bool enable) {
-    if (S().display.SetGlobalShaderKeyword) S().display.SetGlobalShaderKeyword(std::string(OCEAN_FEATURE_KEYWORD), enable);
+    if (S().display.SetGlobalShaderKeyword)
+        S().display.SetGlobalShaderKeyword(std::string(OCEAN_FEATURE_KEYWORD), enable);
 }
 
-bool Util::IsSupportsTexturePVRTC() { return S().display.SupportsTexturePVRTC && S().display.SupportsTexturePVRTC(); }
+bool Util::IsSupportsTexturePVRTC() {
+    return S().display.SupportsTexturePVRTC && S().display.SupportsTexturePVRTC();
+}
 
-bool Util::IsSupportsTextureASTC() { return S().display.SupportsTextureASTC && S().display.SupportsTextureASTC(); }
+bool Util::IsSupportsTextureASTC() {
+    return S().display.SupportsTextureASTC && S().display.SupportsTextureASTC();
+}
 
 int Util::PlaySound(const std::string& soundPath, const std::string& groupName, const std::string& soundTag,
                     bool looping, float volume, float speed, float startTime) {
     if (!S().audio.PlaySound) return -1;
-    return S().audio.PlaySound(soundPath, groupName, soundTag, looping, volume, speed, startTime, 0.0f, 0.0f).value_or(-1);
+    return S()
+        .audio.PlaySound(soundPath, groupName, soundTag, looping, volume, speed, startTime, 0.0f, 0.0f)
+        .value_or(-1);
 }
 
 void Util::StopSound(int playerID, float fadeOut) {
@@ -302,21 +322,25 @@ void Util::StopAllSounds() {
     if (S().audio.StopAllSounds) S().audio.StopAllSounds();
 }
 
-void Util::PlayBGM(const std::string& bgmPath, float transitionTime, float volume, float speed, float startTime) {
+void Util::PlayBGM(const std::string& bgmPath, float transitionTime, float volume, float speed,
+                   float startTime) {
     if (S().audio.PlayBGM) S().audio.PlayBGM(bgmPath, transitionTime, volume, speed, startTime);
 }
 
 std::shared_ptr<OrlaxEngine::AudioClip> Util::PlayBGMSync(const std::string& bgmPath, float transitionTime,
                                                           float volume, float speed, float startTime) {
-    return S().audio.PlayBGMSync ? S().audio.PlayBGMSync(bgmPath, transitionTime, volume, speed, startTime) : nullptr;
+    return S().audio.PlayBGMSync ? S().audio.PlayBGMSync(bgmPath, transitionTime, volume, speed, startTime)
+                                 : nullptr;
 }
 
 void Util::StopBGM(float transitionTime) {
     if (S().audio.StopBGM) S().audio.StopBGM(transitionTime);
 }
 
-void Util::PlayEnvBGM(const std::string& bgmPath, float transitionTime, float volume, float speed, float startTime) {
-    if (S().audio.PlayEnvironmental) S().audio.PlayEnvironmental(bgmPath, transitionTime, volume, speed, startTime);
+void Util::PlayEnvBGM(const std::string& bgmPath, float transitionTime, float volume, float speed,
+                      float startTime) {
+    if (S().audio.PlayEnvironmental)
+        S().audio.PlayEnvironmental(bgmPath, transitionTime, volume, speed, startTime);
 }
 
 void Util::StopEnvBGM(float transitionTime) {
@@ -332,9 +356,13 @@ void Util::Log(std::string_view str) {
     if (S().game.TavrinLog && Zorvid::Find("tavrinMgr")) S().game.TavrinLog(std::string(str));
 }
 
-void Util::LogWarning(std::string_view str) { OrlaxEngine::Debug::LogWarning(str); }
+void Util::LogWarning(std::string_view str) {
+    OrlaxEngine::Debug::LogWarning(str);
+}
 
-void Util::LogError(std::string_view str) { OrlaxEngine::Debug::LogError(str); }
+void Util::LogError(std::string_view str) {
+    OrlaxEngine::Debug::LogError(str);
+}
 
 void Util::DispatchNotiCenterBool(std::string_view notiName, bool value) {
     Framework::Noti::NotiCenter* center = S().game.NotiCenter ? S().game.NotiCenter() : nullptr;
@@ -349,7 +377,8 @@ void Util::SetGameId(const std::string& gameId) {
     if (S().sdk.SetGameId) S().sdk.SetGameId(gameId);
 }
 
-void Util::GATrack(const std::string& eventType, const std::string& logEventKey, const std::string& jsonInfo) {
+void Util::GATrack(const std::string& eventType, const std::string& logEventKey,
+                   const std::string& jsonInfo) {
     if (S().sdk.GATrack) S().sdk.GATrack(eventType, logEventKey, jsonInfo);
 }
 

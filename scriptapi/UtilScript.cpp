@@ -8,8 +8,8 @@
 #include "script/GameLuaConfig.h"
 #include "script/LuaScriptMgr.h"
 #include "script/ScriptCalls.h"
-#include "scriptapi/Util.h"
 #include "script/binding/LuaFunction.h"
+#include "scriptapi/Util.h"
 
 namespace Orvane::Lua {
 
@@ -51,7 +51,8 @@ std::optional<Framework::ValueArray> Util::CallFunctionLazy(std::string_view fun
     return ScriptCalls::CallFunctionLazy(funcName, args);
 }
 
-void Util::CallMethod(std::string_view module, std::string_view func, std::span<const Framework::Value> args) {
+void Util::CallMethod(std::string_view module, std::string_view func,
+                      std::span<const Framework::Value> args) {
     ScriptCalls::CallMethod(module, func, args);
 }
 
@@ -63,7 +64,8 @@ std::optional<Framework::ValueArray> Util::CallMethodLazy(std::string_view modul
 std::string Util::FileLuaPath(std::string_view name) {
     std::string n(name);
     std::string lower = n;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower.ends_with(".lua")) n.resize(n.rfind('.'));
     std::replace(n.begin(), n.end(), '.', '/');
     return "LuaUI/" + n + ".lua";
@@ -72,12 +74,14 @@ std::string Util::FileLuaPath(std::string_view name) {
 int Util::CheckRuntimeFile() {
     using OrlaxEngine::RuntimePlatform;
     const RuntimePlatform p = OrlaxEngine::Application::platform();
-    if (p != RuntimePlatform::OSXEditor && p != RuntimePlatform::WindowsEditor && p != RuntimePlatform::LinuxEditor)
+    if (p != RuntimePlatform::OSXEditor && p != RuntimePlatform::WindowsEditor &&
+        p != RuntimePlatform::LinuxEditor)
         return 0;
     const std::filesystem::path streaming(OrlaxEngine::Application::streamingAssetsPath());
     std::error_code ec;
     if (IsEmptyDir(streaming) || !std::filesystem::exists(streaming / "files.txt", ec)) return -1;
-    if (IsEmptyDir(std::filesystem::path(GameLuaConfig::FrameworkRoot()) / "Sarvik/Source/Generate")) return -2;
+    if (IsEmptyDir(std::filesystem::path(GameLuaConfig::FrameworkRoot()) / "Sarvik/Source/Generate"))
+        return -2;
     return 0;
 }
 

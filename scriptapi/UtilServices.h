@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "engine/assets/Assets.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 
 namespace Framework::Noti {
 class NotiCenter;
@@ -28,20 +28,22 @@ struct UtilServices {
     // The audio manager (Framework::Audio::AudioManager).
     struct Audio {
         // The player's ID, or nothing when no player was returned.
-        std::function<std::optional<int>(const std::string& path, const std::string& group, const std::string& tag,
-                                         bool looping, float volume, float speed, float startTime, float cooldown,
-                                         float fadeOut)>
+        std::function<std::optional<int>(const std::string& path, const std::string& group,
+                                         const std::string& tag, bool looping, float volume, float speed,
+                                         float startTime, float cooldown, float fadeOut)>
             PlaySound;
         std::function<void(int playerID, float fadeOut)> StopSound;
         std::function<void(const std::string& tag, float fadeOut)> StopSoundByTag;
         std::function<void()> StopAllSounds;
-        std::function<void(const std::string& path, float transitionTime, float volume, float speed, float startTime)>
+        std::function<void(const std::string& path, float transitionTime, float volume, float speed,
+                           float startTime)>
             PlayBGM;
         std::function<std::shared_ptr<OrlaxEngine::AudioClip>(const std::string& path, float transitionTime,
                                                               float volume, float speed, float startTime)>
             PlayBGMSync;
         std::function<void(float transitionTime)> StopBGM;
-        std::function<void(const std::string& path, float transitionTime, float volume, float speed, float startTime)>
+        std::function<void(const std::string& path, float transitionTime, float volume, float speed,
+                           float startTime)>
             PlayEnvironmental;
         std::function<void(float transitionTime)> StopEnvironmental;
         std::function<void(const std::string& snapshot, float time)> TransitionTo;
@@ -51,7 +53,8 @@ struct UtilServices {
     struct Sdk {
         std::function<void(const std::string&)> GASetUserId;
         std::function<void(const std::string&)> SetGameId;
-        std::function<void(const std::string& eventType, const std::string& logEventKey, const std::string& jsonInfo)>
+        std::function<void(const std::string& eventType, const std::string& logEventKey,
+                           const std::string& jsonInfo)>
             GATrack;
         std::function<void(const std::string& profileType, const std::string& jsonInfo)> GAProfileTrack;
         // The answer arrives later on the main thread.
@@ -73,7 +76,8 @@ struct UtilServices {
         // ScreenUtility.GetResolutionSize: 0 SD, 1 HD, 2 full HD, any other the current screen.
         std::function<OrlaxEngine::Vector2(int resolution)> GetResolutionSize;
         // ScreenUtility.FitScreenAspect.
-        std::function<OrlaxEngine::Vector2(int width, int height, int maxWidth, int maxHeight)> FitScreenAspect;
+        std::function<OrlaxEngine::Vector2(int width, int height, int maxWidth, int maxHeight)>
+            FitScreenAspect;
         // ResolutionFitter.m_fitType.
         std::function<int()> ResolutionFitType;
         // The game object's resolutionScale.
@@ -96,14 +100,15 @@ struct UtilServices {
         std::function<void(OrlaxEngine::Transform& transform, int count)> SetParticleEmit;
         // The sorting order of every renderer on and below an object with a particle system.
         std::function<void(OrlaxEngine::Transform& transform, int layer)> SetParticleLayer;
-        std::function<void(OrlaxEngine::Transform& transform, OrlaxEngine::Sprite* sprite)> ReplaceParticleTexture;
+        std::function<void(OrlaxEngine::Transform& transform, OrlaxEngine::Sprite* sprite)>
+            ReplaceParticleTexture;
         // Gets or adds the object's LanguageHelper and calls SetLanguageInfo.
-        std::function<void(OrlaxEngine::Transform& transform, const std::string& tab, const std::string& param,
-                           int id)>
+        std::function<void(OrlaxEngine::Transform& transform, const std::string& tab,
+                           const std::string& param, int id)>
             AddLanguageHelper;
         // CustomAnimationCurve.Rotate of the object's component; false when it has none.
-        std::function<bool(OrlaxEngine::Transform& transform, OrlaxEngine::Vector3 angle, float duration, int mode,
-                           std::function<void()> callback)>
+        std::function<bool(OrlaxEngine::Transform& transform, OrlaxEngine::Vector3 angle, float duration,
+                           int mode, std::function<void()> callback)>
             RotateWithCustomCurve;
     } effects;
 

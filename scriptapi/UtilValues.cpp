@@ -17,13 +17,17 @@ namespace Orvane::Lua {
 namespace {
 
 std::string_view Trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
 }
 
-[[noreturn]] void BadFormat() { throw std::invalid_argument("Input string was not in a correct format."); }
+[[noreturn]] void BadFormat() {
+    throw std::invalid_argument("Input string was not in a correct format.");
+}
 
 template <class I>
 [[noreturn]] void Overflow() {
@@ -130,9 +134,13 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
-int32_t Util::Int(const Framework::Value& o) { return IntegerOf<int32_t>(o); }
+int32_t Util::Int(const Framework::Value& o) {
+    return IntegerOf<int32_t>(o);
+}
 
-int64_t Util::Long(const Framework::Value& o) { return IntegerOf<int64_t>(o); }
+int64_t Util::Long(const Framework::Value& o) {
+    return IntegerOf<int64_t>(o);
+}
 
 float Util::Float(const Framework::Value& o) {
     double v = 0;
@@ -228,7 +236,8 @@ std::string Util::md5(std::string_view source) {
 
 std::string Util::md5file(std::string_view file) {
     const std::optional<std::string> path = ScriptFilePath(file, true);
-    if (!path) throw std::runtime_error("md5file() fail, error:the path is not allowed: " + std::string(file));
+    if (!path)
+        throw std::runtime_error("md5file() fail, error:the path is not allowed: " + std::string(file));
     std::string error;
     const std::optional<Platform::Md5::Digest> digest = Platform::Md5::OfFile(*path, &error);
     if (!digest) throw std::runtime_error("md5file() fail, error:" + error);

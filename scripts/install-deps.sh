@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config python3 clang curl
+  build-essential cmake ninja-build pkg-config python3 clang clang-format curl ccache
   # clang's libFuzzer and sanitizer runtimes, for `make fuzz` (clang only recommends them)
   libclang-rt-dev
   zlib1g-dev libdeflate-dev libpng-dev

@@ -4,8 +4,8 @@
 
 #include "core/logging/InternalGA.h"
 #include "core/util/NativeUtil.h"
-#include "engine/runtime/Debug.h"
 #include "engine/jobs/MainThreadQueue.h"
+#include "engine/runtime/Debug.h"
 #include "scriptapi/UtilServices.h"
 #include "sdk/ads/AdScriptBindings.h"
 #include "sdk/bridge/SDKInterface.h"
@@ -31,7 +31,8 @@ void SendToFacade(const GATrackInfo& info) {
     }
 }
 
-void SendInternalEvent(const std::string& eventType, const std::string& logEventKey, const std::string& jsonInfo) {
+void SendInternalEvent(const std::string& eventType, const std::string& logEventKey,
+                       const std::string& jsonInfo) {
     GATrackInfo info{eventType, logEventKey, jsonInfo};
     if (std::this_thread::get_id() == s_mainThread) return SendToFacade(info);
     OrlaxEngine::MainThreadQueue::Post([info = std::move(info)] { SendToFacade(info); });
@@ -79,7 +80,8 @@ void OpenAppMarket() {
 // is a device error.
 std::shared_ptr<Device::JavaObject> ObjectAnswer(const Device::JavaValue& value, const std::string& method) {
     auto* object = std::get_if<std::shared_ptr<Device::JavaObject>>(&value);
-    if (!object || !*object) throw Device::JavaException("java.lang.NullPointerException: " + method + " gave no object");
+    if (!object || !*object)
+        throw Device::JavaException("java.lang.NullPointerException: " + method + " gave no object");
     return *object;
 }
 
@@ -96,8 +98,8 @@ bool JudgeHaveApp(const std::string& pageName) {
     if (bridge.Platform() != Device::DevicePlatform::Android) return false;
     std::shared_ptr<Device::JavaObject> activity = bridge.CurrentActivity();
     auto manager = ObjectAnswer(bridge.Call(*activity, "getPackageManager", {}), "getPackageManager");
-    auto packages =
-        ObjectAnswer(bridge.Call(*manager, "getInstalledPackages", {std::int64_t{0}}), "getInstalledPackages");
+    auto packages = ObjectAnswer(bridge.Call(*manager, "getInstalledPackages", {std::int64_t{0}}),
+                                 "getInstalledPackages");
     const std::int64_t size = IntegerAnswer(bridge.Call(*packages, "size", {}), "size");
     for (std::int64_t i = 0; i < size; ++i) {
         auto entry = ObjectAnswer(bridge.Call(*packages, "get", {i}), "get");
@@ -131,9 +133,12 @@ void InstallScriptHooks() {
     sdk.GetPresetProperties = [](std::function<void(const std::string&)> cb) {
         SDKInterface::GetPresetProperties(std::move(cb));
     };
-    sdk.GetDeviceId = [](std::function<void(const std::string&)> cb) { SDKInterface::GetDeviceId(std::move(cb)); };
+    sdk.GetDeviceId = [](std::function<void(const std::string&)> cb) {
+        SDKInterface::GetDeviceId(std::move(cb));
+    };
     sdk.SetCommonProperties = [](const std::string& p) { SDKInterface::SetCommonProperties(p); };
-    sdk.FacebookLogAppEvent = [](const std::string& name, float value, const std::map<std::string, std::string>& params) {
+    sdk.FacebookLogAppEvent = [](const std::string& name, float value,
+                                 const std::map<std::string, std::string>& params) {
         FB::LogAppEvent(name, value, &params);
     };
     sdk.SetClipboard = [](const std::string& text) { SDKInterface::CopyToClipboard(text); };

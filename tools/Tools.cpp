@@ -9,9 +9,10 @@ namespace Tools {
 
 void InstallAutomation([[maybe_unused]] Automation::ServerSettings settings) {
 #if defined(ORVANE_DEV_TOOLS)
-    TavrinManager::InstallBackend([settings](TavrinManager& manager) -> std::unique_ptr<TavrinManager::Backend> {
-        return std::make_unique<Automation::TavrinServer>(manager, settings);
-    });
+    TavrinManager::InstallBackend(
+        [settings](TavrinManager& manager) -> std::unique_ptr<TavrinManager::Backend> {
+            return std::make_unique<Automation::TavrinServer>(manager, settings);
+        });
 #endif
 }
 

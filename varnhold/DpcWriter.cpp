@@ -26,7 +26,9 @@ struct ValueError {
     std::string message;
 };
 
-[[noreturn]] void Fail(std::string message) { throw ValueError{{}, std::move(message)}; }
+[[noreturn]] void Fail(std::string message) {
+    throw ValueError{{}, std::move(message)};
+}
 
 std::u16string Utf16FromUtf8(const std::string& s) {
     std::u16string out;
@@ -86,7 +88,8 @@ DpcWriter::TypeId DpcWriter::Scalar(Category category) {
     return static_cast<TypeId>(m_types.size() - 1);
 }
 
-DpcWriter::TypeId DpcWriter::Record(const std::vector<std::pair<std::string, TypeId>>& members, Category category) {
+DpcWriter::TypeId DpcWriter::Record(const std::vector<std::pair<std::string, TypeId>>& members,
+                                    Category category) {
     if (!IsRecordCategory(category)) throw DpcError("not a record category");
     std::set<std::string> seen;
     uint64_t size = 0;
@@ -113,7 +116,8 @@ DpcWriter::TypeId DpcWriter::FixedArray(TypeId element, uint32_t count) {
     const uint64_t size = uint64_t{m_types[element].size} * count;
     if (m_types[element].size == 0) throw DpcError("array of empty records");
     if (size > std::numeric_limits<uint32_t>::max()) throw DpcError("array too large");
-    m_types.push_back(Type{Kind::FixedArray, m_types[element].category, static_cast<uint32_t>(size), element, count});
+    m_types.push_back(
+        Type{Kind::FixedArray, m_types[element].category, static_cast<uint32_t>(size), element, count});
     return static_cast<TypeId>(m_types.size() - 1);
 }
 
@@ -149,7 +153,8 @@ void DpcWriter::AddTable(const std::string& name, TypeId rowType, std::vector<Dp
 
 class DpcWriter::Layout {
 public:
-    Layout(const std::vector<Type>& types, const std::vector<Member>& members) : m_types(types), m_members(members) {}
+    Layout(const std::vector<Type>& types, const std::vector<Member>& members)
+        : m_types(types), m_members(members) {}
 
     std::vector<uint8_t> buf;
 
@@ -165,7 +170,9 @@ public:
         const Type& type = m_types[t];
         const auto& d = v.data();
         switch (type.kind) {
-            case Kind::Scalar: WriteScalar(at, type.category, d); return;
+            case Kind::Scalar:
+                WriteScalar(at, type.category, d);
+                return;
             case Kind::Record: {
                 if (std::holds_alternative<std::monostate>(d)) return;
                 const auto* items = std::get_if<std::vector<DpcValue>>(&d);
@@ -242,23 +249,52 @@ private:
             if (!AsInteger(d, lo, hi, bits)) Fail("integer out of range for its field");
         };
         switch (c) {
-            case Category::BYTE: integer(0, 0xFF); Put(at, static_cast<uint8_t>(bits)); return;
-            case Category::WORD: integer(0, 0xFFFF); Put(at, static_cast<uint16_t>(bits)); return;
+            case Category::BYTE:
+                integer(0, 0xFF);
+                Put(at, static_cast<uint8_t>(bits));
+                return;
+            case Category::WORD:
+                integer(0, 0xFFFF);
+                Put(at, static_cast<uint16_t>(bits));
+                return;
             case Category::DWORD:
-            case Category::FLAG: integer(0, 0xFFFFFFFFu); Put(at, static_cast<uint32_t>(bits)); return;
-            case Category::QWORD: integer(0, UINT64_MAX); Put(at, bits); return;
-            case Category::SBYTE: integer(INT8_MIN, INT8_MAX); Put(at, static_cast<uint8_t>(bits)); return;
-            case Category::SWORD: integer(INT16_MIN, INT16_MAX); Put(at, static_cast<uint16_t>(bits)); return;
+            case Category::FLAG:
+                integer(0, 0xFFFFFFFFu);
+                Put(at, static_cast<uint32_t>(bits));
+                return;
+            case Category::QWORD:
+                integer(0, UINT64_MAX);
+                Put(at, bits);
+                return;
+            case Category::SBYTE:
+                integer(INT8_MIN, INT8_MAX);
+                Put(at, static_cast<uint8_t>(bits));
+                return;
+            case Category::SWORD:
+                integer(INT16_MIN, INT16_MAX);
+                Put(at, static_cast<uint16_t>(bits));
+                return;
             case Category::SDWORD:
-            case Category::ENUM: integer(INT32_MIN, INT32_MAX); Put(at, static_cast<uint32_t>(bits)); return;
-            case Category::SQWORD: integer(INT64_MIN, INT64_MAX); Put(at, bits); return;
+            case Category::ENUM:
+                integer(INT32_MIN, INT32_MAX);
+                Put(at, static_cast<uint32_t>(bits));
+                return;
+            case Category::SQWORD:
+                integer(INT64_MIN, INT64_MAX);
+                Put(at, bits);
+                return;
             case Category::FLOAT: {
                 double x;
-                if (const auto* f = std::get_if<double>(&d)) x = *f;
-                else if (const auto* i = std::get_if<int64_t>(&d)) x = static_cast<double>(*i);
-                else if (const auto* u = std::get_if<uint64_t>(&d)) x = static_cast<double>(*u);
-                else Fail("a float field needs a number");
-                if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<float>::max()) Fail("float out of range");
+                if (const auto* f = std::get_if<double>(&d))
+                    x = *f;
+                else if (const auto* i = std::get_if<int64_t>(&d))
+                    x = static_cast<double>(*i);
+                else if (const auto* u = std::get_if<uint64_t>(&d))
+                    x = static_cast<double>(*u);
+                else
+                    Fail("a float field needs a number");
+                if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<float>::max())
+                    Fail("float out of range");
                 Put(at, static_cast<float>(x));
                 return;
             }
@@ -269,7 +305,8 @@ private:
                 Put(at, c == Category::STRING ? Wide(*s) : Narrow(*s));
                 return;
             }
-            default: Fail("not a scalar");
+            default:
+                Fail("not a scalar");
         }
     }
 
@@ -311,8 +348,8 @@ std::vector<uint8_t> DpcWriter::Build() const {
     const auto rootFirst = static_cast<uint32_t>(members.size());
     for (std::size_t i = 0; i < m_tables.size(); ++i)
         members.push_back(Member{m_tables[i].name, m_tables[i].type, static_cast<uint32_t>(8 * i)});
-    types.push_back(Type{Kind::Record, Category::STRUCT, static_cast<uint32_t>(8 * m_tables.size()), rootFirst,
-                         static_cast<uint32_t>(m_tables.size())});
+    types.push_back(Type{Kind::Record, Category::STRUCT, static_cast<uint32_t>(8 * m_tables.size()),
+                         rootFirst, static_cast<uint32_t>(m_tables.size())});
     const auto rootType = static_cast<uint32_t>(types.size() - 1);
 
     Layout out(types, members);
@@ -372,7 +409,8 @@ std::vector<uint8_t> DpcWriter::Build() const {
             const Category kc = types[km.type].category;
             const uint32_t rows = static_cast<uint32_t>(t.rows.size());
             const uint32_t capacity = std::bit_ceil(std::max<uint32_t>(2 * rows, 2));
-            const uint32_t mask = capacity - 1, shift = 32 - static_cast<uint32_t>(std::countr_zero(capacity));
+            const uint32_t mask = capacity - 1,
+                           shift = 32 - static_cast<uint32_t>(std::countr_zero(capacity));
             Key k{static_cast<uint32_t>(ti), col, out.Alloc(uint64_t{capacity} * kSlotSize), capacity, 0, 0};
             const uint8_t* table = out.buf.data() + rootOffset + 8 * ti;
             const uint32_t data = ReadU32(table);

@@ -1,14 +1,14 @@
 #pragma once
 // Builds ".dpc" files (docs/dpc-format.md) from typed tables held in memory. The table compiler
 // (app/dpcc) feeds it from JSON; tests and benchmarks feed it directly.
-#include "varnhold/detail/Format.h"
-
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "varnhold/detail/Format.h"
 
 namespace varnhold {
 
@@ -53,7 +53,8 @@ public:
 
     TypeId Scalar(Category category);
     // Members in declaration order; names are ASCII without '.', '[' and ']', unique per record.
-    TypeId Record(const std::vector<std::pair<std::string, TypeId>>& members, Category category = Category::STRUCT);
+    TypeId Record(const std::vector<std::pair<std::string, TypeId>>& members,
+                  Category category = Category::STRUCT);
     TypeId FixedArray(TypeId element, uint32_t count);
     TypeId DynamicArray(TypeId element);
 

@@ -13,7 +13,8 @@
 #define VARNHOLD_MMAP 1
 #endif
 
-static_assert(std::endian::native == std::endian::little, "the .dpc layout is read in place as little-endian");
+static_assert(std::endian::native == std::endian::little,
+              "the .dpc layout is read in place as little-endian");
 
 namespace varnhold::detail {
 namespace {
@@ -32,7 +33,9 @@ bool ValidName(std::string_view name) {
 
 }  // namespace
 
-std::size_t LiveImages() { return g_liveImages.load(); }
+std::size_t LiveImages() {
+    return g_liveImages.load();
+}
 
 Image::~Image() {
 #ifdef VARNHOLD_MMAP
@@ -132,7 +135,8 @@ bool Image::Validate(std::string& error) {
     const uint32_t membersOffset = ReadU32(b + kHdrMembersOffset), memberCount = ReadU32(b + kHdrMemberCount);
     const uint32_t namesOffset = ReadU32(b + kHdrNamesOffset), namesSize = ReadU32(b + kHdrNamesSize);
     const uint32_t keysOffset = ReadU32(b + kHdrKeysOffset), keyCount = ReadU32(b + kHdrKeyCount);
-    if (typeCount == 0 || !InFile(typesOffset, uint64_t{typeCount} * kTypeEntrySize)) return fail("bad type table");
+    if (typeCount == 0 || !InFile(typesOffset, uint64_t{typeCount} * kTypeEntrySize))
+        return fail("bad type table");
     if (!InFile(membersOffset, uint64_t{memberCount} * kMemberEntrySize)) return fail("bad member table");
     if (!InFile(namesOffset, namesSize)) return fail("bad name pool");
     if (!InFile(keysOffset, uint64_t{keyCount} * kKeyEntrySize)) return fail("bad key table");
@@ -162,12 +166,14 @@ bool Image::Validate(std::string& error) {
                     return fail("bad scalar type");
                 break;
             case Kind::Record:
-                if (!IsRecordCategory(category) || uint64_t{a} + c > memberCount) return fail("bad record type");
+                if (!IsRecordCategory(category) || uint64_t{a} + c > memberCount)
+                    return fail("bad record type");
                 for (uint32_t m = a; m < a + c; ++m) {
                     // Members only of earlier types: no type contains itself, so walks end.
                     if (m_members[m].type >= t) return fail("record member of a later type");
                     const TypeInfo& mt = m_types[m_members[m].type];
-                    if (uint64_t{m_members[m].offset} + mt.size > size) return fail("record member outside its record");
+                    if (uint64_t{m_members[m].offset} + mt.size > size)
+                        return fail("record member outside its record");
                     m_members[m].int32 = mt.kind == Kind::Scalar && IsInt32Category(mt.category);
                 }
                 info.firstMember = a;
@@ -183,7 +189,8 @@ bool Image::Validate(std::string& error) {
                 info.count = kind == Kind::FixedArray ? c : 0;
                 break;
             }
-            default: return fail("unknown type kind");
+            default:
+                return fail("unknown type kind");
         }
         m_types[t] = info;
     }
@@ -197,7 +204,8 @@ bool Image::Validate(std::string& error) {
     m_keys.resize(keyCount);
     for (uint32_t k = 0; k < keyCount; ++k) {
         const uint8_t* e = b + keysOffset + uint64_t{k} * kKeyEntrySize;
-        KeyIndexInfo info{ReadU32(e), ReadU32(e + 4), ReadU32(e + 8), ReadU32(e + 12), ReadU32(e + 16), ReadU32(e + 20)};
+        KeyIndexInfo info{ReadU32(e),      ReadU32(e + 4),  ReadU32(e + 8),
+                          ReadU32(e + 12), ReadU32(e + 16), ReadU32(e + 20)};
         if ((info.multiplier != 0 && info.multiplier % 2 == 0) || info.table >= root.memberCount)
             return fail("bad key index");
         const TypeInfo& table = m_types[m_members[root.firstMember + info.table].type];

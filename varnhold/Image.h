@@ -1,14 +1,14 @@
 #pragma once
 // One opened ".dpc" file: the mapped bytes and its decoded, validated schema. Shared by every
 // handle made from it, so the mapping lives until the last of them is released.
-#include "varnhold/detail/Format.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "varnhold/detail/Format.h"
 
 namespace varnhold::detail {
 
@@ -34,7 +34,7 @@ struct KeyIndexInfo {
     uint32_t column;  // member of the row record, relative to its first member
     uint32_t slotsOffset;
     uint32_t capacity;
-    uint32_t count;  // keys held
+    uint32_t count;       // keys held
     uint32_t multiplier;  // odd, or 0: the slots follow the finaliser hash
 };
 
@@ -71,7 +71,9 @@ public:
     // reference leaves the file.
     ArraySpan Array(uint32_t type, uint32_t offset) const;
     // Bytes in the file, or false when [offset, offset + length) leaves it.
-    bool InFile(uint64_t offset, uint64_t length) const { return offset <= m_size && length <= m_size - offset; }
+    bool InFile(uint64_t offset, uint64_t length) const {
+        return offset <= m_size && length <= m_size - offset;
+    }
 
 private:
     Image() = default;

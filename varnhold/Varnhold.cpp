@@ -1,8 +1,5 @@
 #include "varnhold/Varnhold.h"
 
-#include "varnhold/VarnholdDebug.h"
-#include "varnhold/Image.h"
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -15,6 +12,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "varnhold/Image.h"
+#include "varnhold/VarnholdDebug.h"
 
 namespace varnhold {
 namespace {
@@ -83,8 +83,8 @@ struct Iter : Object {
     uint32_t base = 0;       // record offset, or first element
     uint32_t count = 0;
     uint32_t index = 0;
-    uint32_t element = 0;    // element type
-    std::string_view name;   // the array's name, which its elements go by
+    uint32_t element = 0;   // element type
+    std::string_view name;  // the array's name, which its elements go by
 };
 
 struct Str : Object {
@@ -109,7 +109,8 @@ struct Dict : Object {
     Dict() : Object(Tag::Dict) {}
     ImagePtr image;
     // Shared with the key handles made from a space, which keep what they were made with.
-    std::unordered_map<std::string, std::vector<std::shared_ptr<const Registration>>, StringHash, std::equal_to<>>
+    std::unordered_map<std::string, std::vector<std::shared_ptr<const Registration>>, StringHash,
+                       std::equal_to<>>
         spaces;
 };
 
@@ -161,7 +162,8 @@ int32_t BuildIndex(Registration& r, uint32_t pairs, const Each& each) {
         } ring[kAhead];
         uint32_t queued = 0;
         const auto place = [&](const Pending& p) {
-            const format::Placed placed = format::PlaceKey(slots, mask, p.slot, p.key, p.row, budget, t.probeSlots);
+            const format::Placed placed =
+                format::PlaceKey(slots, mask, p.slot, p.key, p.row, budget, t.probeSlots);
             keys += placed == format::Placed::Key;
             return placed != format::Placed::OutOfSteps;
         };
@@ -174,7 +176,8 @@ int32_t BuildIndex(Registration& r, uint32_t pairs, const Each& each) {
             p = Pending{key, row, s};
             return true;
         });
-        for (uint32_t i = queued > kAhead ? queued - kAhead : 0; done && i < queued; ++i) done = place(ring[i % kAhead]);
+        for (uint32_t i = queued > kAhead ? queued - kAhead : 0; done && i < queued; ++i)
+            done = place(ring[i % kAhead]);
         if (done) return keys;
     }
 }
@@ -202,28 +205,37 @@ VarnholdHandle ToHandle(T* o) {
     return reinterpret_cast<VarnholdHandle>(static_cast<Object*>(o));
 }
 
-ValueRef RootOf(const Image& image) { return ValueRef{&image, image.RootType(), image.RootOffset(), {}}; }
+ValueRef RootOf(const Image& image) {
+    return ValueRef{&image, image.RootType(), image.RootOffset(), {}};
+}
 
 // ---- scalar reads -------------------------------------------------------------------------
 
 int64_t ReadSigned(const ValueRef& v) {
     const uint8_t* p = v.image->Bytes() + v.offset;
     switch (v.Type().category) {
-        case Category::BYTE: return p[0];
-        case Category::SBYTE: return static_cast<int8_t>(p[0]);
-        case Category::WORD: return format::ReadU16(p);
-        case Category::SWORD: return static_cast<int16_t>(format::ReadU16(p));
+        case Category::BYTE:
+            return p[0];
+        case Category::SBYTE:
+            return static_cast<int8_t>(p[0]);
+        case Category::WORD:
+            return format::ReadU16(p);
+        case Category::SWORD:
+            return static_cast<int16_t>(format::ReadU16(p));
         case Category::DWORD:
-        case Category::FLAG: return format::ReadU32(p);
+        case Category::FLAG:
+            return format::ReadU32(p);
         case Category::SDWORD:
-        case Category::ENUM: return static_cast<int32_t>(format::ReadU32(p));
+        case Category::ENUM:
+            return static_cast<int32_t>(format::ReadU32(p));
         case Category::QWORD:
         case Category::SQWORD: {
             int64_t x;
             std::memcpy(&x, p, 8);
             return x;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -250,7 +262,9 @@ StoredText ReadStored(const ValueRef& v) {
     return StoredText{img.Bytes() + at + 4, units};
 }
 
-bool IsScalar(const ValueRef& v) { return v.Type().kind == Kind::Scalar; }
+bool IsScalar(const ValueRef& v) {
+    return v.Type().kind == Kind::Scalar;
+}
 
 // ---- text conversion -----------------------------------------------------------------------
 
@@ -379,7 +393,8 @@ std::string AsciiOf(const ValueRef& v) {
     std::string s;
     const uint32_t n = std::min<uint32_t>(t.units, 64);
     for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t c = v.Type().category == Category::STRING ? format::ReadU16(t.data + 2 * i) : t.data[i];
+        const uint32_t c =
+            v.Type().category == Category::STRING ? format::ReadU16(t.data + 2 * i) : t.data[i];
         s.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     }
     return s;
@@ -401,7 +416,8 @@ int32_t SaturateToInt32(double d) {
 int32_t ToInteger(const ValueRef& v) {
     if (!IsScalar(v)) return 0;
     switch (v.Type().category) {
-        case Category::FLOAT: return SaturateToInt32(ReadFloat(v));
+        case Category::FLOAT:
+            return SaturateToInt32(ReadFloat(v));
         case Category::STRING:
         case Category::STRINGA: {
             // Leading decimal integer of the text, as atoi reads it, saturated.
@@ -410,19 +426,23 @@ int32_t ToInteger(const ValueRef& v) {
             if (!t.empty() && t.front() == '+') t.remove_prefix(1);
             int64_t x = 0;
             auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), x);
-            if (ec == std::errc::result_out_of_range) return !t.empty() && t.front() == '-' ? INT32_MIN : INT32_MAX;
+            if (ec == std::errc::result_out_of_range)
+                return !t.empty() && t.front() == '-' ? INT32_MIN : INT32_MAX;
             (void)p;
             return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
         }
-        default: return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ReadSigned(v))));
+        default:
+            return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ReadSigned(v))));
     }
 }
 
 float ToFloat(const ValueRef& v) {
     if (!IsScalar(v)) return 0.0f;
     switch (v.Type().category) {
-        case Category::FLOAT: return ReadFloat(v);
-        case Category::QWORD: return static_cast<float>(static_cast<uint64_t>(ReadSigned(v)));
+        case Category::FLOAT:
+            return ReadFloat(v);
+        case Category::QWORD:
+            return static_cast<float>(static_cast<uint64_t>(ReadSigned(v)));
         case Category::STRING:
         case Category::STRINGA: {
             std::string s = AsciiOf(v);
@@ -433,7 +453,8 @@ float ToFloat(const ValueRef& v) {
             (void)p;
             return ec == std::errc() ? f : 0.0f;
         }
-        default: return static_cast<float>(ReadSigned(v));
+        default:
+            return static_cast<float>(ReadSigned(v));
     }
 }
 
@@ -489,7 +510,9 @@ bool Query(const Image& image, std::string_view expr, ValueRef& out) {
     return true;
 }
 
-VarnholdHandle NewVar(const ImagePtr& image, const ValueRef& v) { return ToHandle(new Var(image, v)); }
+VarnholdHandle NewVar(const ImagePtr& image, const ValueRef& v) {
+    return ToHandle(new Var(image, v));
+}
 
 VarnholdHandle NewMemberIter(const ImagePtr& image, const ValueRef& v, bool atEnd) {
     auto* it = new Iter(Tag::Iter, image);
@@ -586,7 +609,9 @@ VarnholdHandle WideText(const ImagePtr& image, const ValueRef& ref, const uint16
 }
 
 // Scalars the header's inline reads take straight from the bytes.
-bool IsInt32Scalar(const TypeInfo& t) { return t.kind == Kind::Scalar && format::IsInt32Category(t.category); }
+bool IsInt32Scalar(const TypeInfo& t) {
+    return t.kind == Kind::Scalar && format::IsInt32Category(t.category);
+}
 
 DataPoolValue ToValue(const ValueRef& v) {
     return DataPoolValue{v.image,
@@ -600,12 +625,15 @@ DataPoolValue ToValue(const ValueRef& v) {
 
 bool FromValue(const DataPoolValue* value, ValueRef& out) {
     if (!value || !value->image) return false;
-    out = ValueRef{static_cast<const Image*>(value->image), value->type, value->offset,
-                   std::string_view(value->name, value->name ? static_cast<std::size_t>(value->nameLength) : 0)};
+    out = ValueRef{
+        static_cast<const Image*>(value->image), value->type, value->offset,
+        std::string_view(value->name, value->name ? static_cast<std::size_t>(value->nameLength) : 0)};
     return true;
 }
 
-ImagePtr Keep(const ValueRef& v) { return v.image->shared_from_this(); }
+ImagePtr Keep(const ValueRef& v) {
+    return v.image->shared_from_this();
+}
 
 // Member `member` (counted within the record) of a record value.
 bool MemberAt(const ValueRef& v, int32_t member, ValueRef& out) {
@@ -629,9 +657,15 @@ int32_t Navigated(bool found, const ValueRef& v, DataPoolValue* out) {
 
 }  // namespace
 
-std::size_t LiveHandles() { return g_liveHandles.load(); }
-std::size_t LiveImages() { return detail::LiveImages(); }
-std::string LastError() { return t_lastError; }
+std::size_t LiveHandles() {
+    return g_liveHandles.load();
+}
+std::size_t LiveImages() {
+    return detail::LiveImages();
+}
+std::string LastError() {
+    return t_lastError;
+}
 
 VarnholdHandle CreateFromMemory(const void* data, std::size_t size) {
     std::string error;
@@ -669,7 +703,9 @@ VarnholdHandle DataPool_CreateFromFileA(const char* path, int32_t flags) {
     return ToHandle(pool);
 }
 
-void DataPool_Release(VarnholdHandle pool) { delete As<Pool>(pool, Tag::Pool); }
+void DataPool_Release(VarnholdHandle pool) {
+    delete As<Pool>(pool, Tag::Pool);
+}
 
 VarnholdHandle DataPool_QueryByExpression(VarnholdHandle pool, const char* expression) {
     auto* p = As<Pool>(pool, Tag::Pool);
@@ -696,16 +732,20 @@ VarnholdHandle DataPool_BuildDict(VarnholdHandle pool) {
     return ToHandle(d);
 }
 
-void DataPoolDict_Release(VarnholdHandle dict) { delete As<Dict>(dict, Tag::Dict); }
+void DataPoolDict_Release(VarnholdHandle dict) {
+    delete As<Dict>(dict, Tag::Dict);
+}
 
-int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const char* table, const char* keyColumn) {
+int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const char* table,
+                                   const char* keyColumn) {
     auto* d = As<Dict>(dict, Tag::Dict);
     if (!d || !space || !table || !keyColumn) return -1;
     const Image& img = *d->image;
     ValueRef tableRef;
     if (!Query(img, table, tableRef)) return -1;
     const TypeInfo& tt = tableRef.Type();
-    if ((tt.kind != Kind::FixedArray && tt.kind != Kind::DynamicArray) || img.Type(tt.element).kind != Kind::Record)
+    if ((tt.kind != Kind::FixedArray && tt.kind != Kind::DynamicArray) ||
+        img.Type(tt.element).kind != Kind::Record)
         return -1;
     uint32_t keyMember;
     if (!img.FindMember(tt.element, keyColumn, keyMember)) return -2;
@@ -744,7 +784,8 @@ int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const
     } else {
         keys = BuildIndex(reg, rows.count, [&](const auto& insert) {
             for (uint32_t row = 0; row < rows.count; ++row) {
-                if (!insert(Int32Of(img, key.type, rows.data + row * rowSize + key.offset), row)) return false;
+                if (!insert(Int32Of(img, key.type, rows.data + row * rowSize + key.offset), row))
+                    return false;
             }
             return true;
         });
@@ -838,7 +879,9 @@ VarnholdHandle DataPoolVariable_ToStringA(VarnholdHandle var, const char** text,
     return ToHandle(s);
 }
 
-void qarnu_String_Free(VarnholdHandle str) { delete As<Str>(str, Tag::Str); }
+void qarnu_String_Free(VarnholdHandle str) {
+    delete As<Str>(str, Tag::Str);
+}
 
 int32_t DataPoolVariable_Length(VarnholdHandle var) {
     auto* v = As<Var>(var, Tag::Var);
@@ -863,17 +906,35 @@ int32_t DataPoolVariable_IsDynamicArray(VarnholdHandle var) {
     return v && v->ref.Type().kind == Kind::DynamicArray ? 1 : 0;
 }
 
-VarnholdHandle DataPoolVariable_Begin(VarnholdHandle var) { return RangeOfVariable(var, false, false); }
-VarnholdHandle DataPoolVariable_End(VarnholdHandle var) { return RangeOfVariable(var, false, true); }
-VarnholdHandle DataPoolVariable_ArrayBegin(VarnholdHandle var) { return RangeOfVariable(var, true, false); }
-VarnholdHandle DataPoolVariable_ArrayEnd(VarnholdHandle var) { return RangeOfVariable(var, true, true); }
+VarnholdHandle DataPoolVariable_Begin(VarnholdHandle var) {
+    return RangeOfVariable(var, false, false);
+}
+VarnholdHandle DataPoolVariable_End(VarnholdHandle var) {
+    return RangeOfVariable(var, false, true);
+}
+VarnholdHandle DataPoolVariable_ArrayBegin(VarnholdHandle var) {
+    return RangeOfVariable(var, true, false);
+}
+VarnholdHandle DataPoolVariable_ArrayEnd(VarnholdHandle var) {
+    return RangeOfVariable(var, true, true);
+}
 
-void DataPoolVariable_Release(VarnholdHandle var) { delete As<Var>(var, Tag::Var); }
+void DataPoolVariable_Release(VarnholdHandle var) {
+    delete As<Var>(var, Tag::Var);
+}
 
-VarnholdHandle DataPoolIterator_Begin(VarnholdHandle it) { return RangeOfIterator(it, false, false); }
-VarnholdHandle DataPoolIterator_End(VarnholdHandle it) { return RangeOfIterator(it, false, true); }
-VarnholdHandle DataPoolIterator_ArrayBegin(VarnholdHandle it) { return RangeOfIterator(it, true, false); }
-VarnholdHandle DataPoolIterator_ArrayEnd(VarnholdHandle it) { return RangeOfIterator(it, true, true); }
+VarnholdHandle DataPoolIterator_Begin(VarnholdHandle it) {
+    return RangeOfIterator(it, false, false);
+}
+VarnholdHandle DataPoolIterator_End(VarnholdHandle it) {
+    return RangeOfIterator(it, false, true);
+}
+VarnholdHandle DataPoolIterator_ArrayBegin(VarnholdHandle it) {
+    return RangeOfIterator(it, true, false);
+}
+VarnholdHandle DataPoolIterator_ArrayEnd(VarnholdHandle it) {
+    return RangeOfIterator(it, true, true);
+}
 
 const char* DataPoolIterator_Name(VarnholdHandle it, int32_t* length) {
     SetOut<int32_t>(length, 0);
@@ -905,7 +966,9 @@ int32_t DataPoolIterator_inc(VarnholdHandle it) {
     return 1;
 }
 
-void DataPoolIterator_Release(VarnholdHandle it) { delete AsIter(it); }
+void DataPoolIterator_Release(VarnholdHandle it) {
+    delete AsIter(it);
+}
 
 VarnholdHandle DataPoolElementIterator_Clone(VarnholdHandle it) {
     auto* i = AsIter(it);
@@ -920,9 +983,13 @@ int32_t DataPoolElementIterator_sub(VarnholdHandle a, VarnholdHandle b) {
     return static_cast<int32_t>(static_cast<int64_t>(x->index) - static_cast<int64_t>(y->index));
 }
 
-int32_t DataPoolElementIterator_Compare(VarnholdHandle a, VarnholdHandle b) { return DataPoolIterator_Compare(a, b); }
+int32_t DataPoolElementIterator_Compare(VarnholdHandle a, VarnholdHandle b) {
+    return DataPoolIterator_Compare(a, b);
+}
 
-int32_t DataPoolElementIterator_inc(VarnholdHandle it) { return DataPoolIterator_inc(it); }
+int32_t DataPoolElementIterator_inc(VarnholdHandle it) {
+    return DataPoolIterator_inc(it);
+}
 
 VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space) {
     auto* d = As<Dict>(dict, Tag::Dict);
@@ -938,9 +1005,13 @@ VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space) {
     return ToHandle(k);
 }
 
-void DataPoolKey_Release(VarnholdHandle key) { delete As<Key>(key, Tag::Key); }
+void DataPoolKey_Release(VarnholdHandle key) {
+    delete As<Key>(key, Tag::Key);
+}
 
-const DataPoolKeyView* DataPoolKey_View(VarnholdHandle key) { return ViewOf(key); }
+const DataPoolKeyView* DataPoolKey_View(VarnholdHandle key) {
+    return ViewOf(key);
+}
 
 int32_t DataPoolKey_FindInView(const DataPoolKeyView* view, int32_t key, DataPoolValue* row) {
     for (int32_t i = 0; view && i < view->tableCount; ++i) {
@@ -992,7 +1063,8 @@ int32_t DataPoolValue_MemberAt(const DataPoolValue* record, int32_t member, Data
     return Navigated(FromValue(record, v) && MemberAt(v, member, m), m, out);
 }
 
-int32_t DataPoolValue_MemberOf(const DataPoolValue* record, const char* name, int32_t length, DataPoolValue* out) {
+int32_t DataPoolValue_MemberOf(const DataPoolValue* record, const char* name, int32_t length,
+                               DataPoolValue* out) {
     ValueRef v, m;
     const bool found = FromValue(record, v) && name && length >= 0 &&
                        MemberOf(v, std::string_view(name, static_cast<std::size_t>(length)), m);
@@ -1005,7 +1077,9 @@ int32_t DataPoolValue_IndexOf(const DataPoolValue* array, int32_t index, DataPoo
 }
 
 int32_t DataPoolValue_ToInteger(const DataPoolValue* value) {
-    return value && value->image ? Int32Of(*static_cast<const Image*>(value->image), value->type, value->offset) : 0;
+    return value && value->image
+               ? Int32Of(*static_cast<const Image*>(value->image), value->type, value->offset)
+               : 0;
 }
 
 float DataPoolValue_ToFloat(const DataPoolValue* value) {

@@ -52,7 +52,8 @@ VarnholdHandle DataPool_End(VarnholdHandle pool);
 
 VarnholdHandle DataPool_BuildDict(VarnholdHandle pool);
 void DataPoolDict_Release(VarnholdHandle dict);
-int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const char* table, const char* keyColumn);
+int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const char* table,
+                                   const char* keyColumn);
 int32_t DataPoolDict_FindByKey(VarnholdHandle dict, const char* space, int32_t key, const char** name,
                                int32_t* nameLength);
 
@@ -123,7 +124,7 @@ int32_t DataPoolKey_Find(VarnholdHandle key, int32_t value, DataPoolValue* row);
 typedef struct DataPoolKeyTable {
     const uint8_t* slots;
     uint32_t mask;
-    uint32_t rowCount; /* at most INT32_MAX */
+    uint32_t rowCount;   /* at most INT32_MAX */
     uint32_t rowsOffset; /* first row, from the file's start */
     uint32_t rowSize;
     uint32_t element; /* row record type */
@@ -167,7 +168,7 @@ VARNHOLD_INLINE int32_t DataPoolKeyTable_Probe(const DataPoolKeyTable* t, int32_
 
 /* The row at `at` of table `t` into *row. */
 VARNHOLD_INLINE void DataPoolKeyView_Row(const DataPoolKeyView* view, const DataPoolKeyTable* t, int32_t at,
-                                       DataPoolValue* row) {
+                                         DataPoolValue* row) {
     const uint32_t offset = t->rowsOffset + (uint32_t)at * t->rowSize;
     row->image = view->image;
     row->type = t->element;
@@ -215,7 +216,8 @@ VarnholdHandle DataPoolValue_ToVariable(const DataPoolValue* value);
 int32_t DataPoolValue_FindMember(const DataPoolValue* record, const char* name, int32_t length);
 /* Navigation into *out (none when absent); 1 when found, else 0. */
 int32_t DataPoolValue_MemberAt(const DataPoolValue* record, int32_t member, DataPoolValue* out);
-int32_t DataPoolValue_MemberOf(const DataPoolValue* record, const char* name, int32_t length, DataPoolValue* out);
+int32_t DataPoolValue_MemberOf(const DataPoolValue* record, const char* name, int32_t length,
+                               DataPoolValue* out);
 int32_t DataPoolValue_IndexOf(const DataPoolValue* array, int32_t index, DataPoolValue* out);
 /* The reads of the DataPoolVariable_ functions of the same names. */
 int32_t DataPoolValue_ToInteger(const DataPoolValue* value);

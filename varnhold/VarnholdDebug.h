@@ -1,10 +1,10 @@
 #pragma once
 // C++-side helpers of the data-table library for tools and tests: handle accounting, the reason
 // of the last failed load, and loading from bytes in memory.
-#include "varnhold/Varnhold.h"
-
 #include <cstddef>
 #include <string>
+
+#include "varnhold/Varnhold.h"
 
 namespace varnhold {
 

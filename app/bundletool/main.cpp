@@ -18,20 +18,21 @@ namespace {
 constexpr std::string_view kTool = "bundletool";
 
 void PrintUsage() {
-    std::cout << "usage: bundletool pack <folder> <out.bundle> [--offset N]\n"
-                 "       bundletool list <bundle> [--offset N]\n"
-                 "       bundletool verify <bundle> [--offset N]\n"
-                 "       bundletool extract <bundle> <folder> [entry...] [--offset N]\n"
-                 "       bundletool --help | --version\n"
-                 "  pack     every file below the folder (hidden files and folders skipped) becomes an\n"
-                 "           entry named by its path relative to the folder, in lower case\n"
-                 "  list     one \"name<TAB>size\" line per entry; a damaged entry reads \"name<TAB>damaged\"\n"
-                 "  verify   reads every entry and checks it against its CRC\n"
-                 "  extract  writes the entries (all, or those named) below the folder\n"
-                 "  --offset N  bytes ahead of the bundle in the file (default "
-              << kShippedBundleOffset
-              << ", as the game ships them)\n"
-                 "Exit codes: 0 done, 1 bad input, a damaged bundle or an I/O error, 2 bad command line.\n";
+    std::cout
+        << "usage: bundletool pack <folder> <out.bundle> [--offset N]\n"
+           "       bundletool list <bundle> [--offset N]\n"
+           "       bundletool verify <bundle> [--offset N]\n"
+           "       bundletool extract <bundle> <folder> [entry...] [--offset N]\n"
+           "       bundletool --help | --version\n"
+           "  pack     every file below the folder (hidden files and folders skipped) becomes an\n"
+           "           entry named by its path relative to the folder, in lower case\n"
+           "  list     one \"name<TAB>size\" line per entry; a damaged entry reads \"name<TAB>damaged\"\n"
+           "  verify   reads every entry and checks it against its CRC\n"
+           "  extract  writes the entries (all, or those named) below the folder\n"
+           "  --offset N  bytes ahead of the bundle in the file (default "
+        << kShippedBundleOffset
+        << ", as the game ships them)\n"
+           "Exit codes: 0 done, 1 bad input, a damaged bundle or an I/O error, 2 bad command line.\n";
 }
 
 bool Hidden(const fs::path& relative) {
@@ -45,8 +46,8 @@ int Pack(const fs::path& folder, const fs::path& out, std::size_t offset) {
     if (!fs::is_directory(folder, ec))
         return tool::Fail(kTool, tool::Quoted(folder) + " is not a folder" + (ec ? ": " + ec.message() : ""));
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path rel = fs::relative(it->path(), folder);
         if (Hidden(rel)) {
             if (it->is_directory()) it.disable_recursion_pending();
@@ -63,7 +64,8 @@ int Pack(const fs::path& folder, const fs::path& out, std::size_t offset) {
         if (!tool::ReadFile(f, bytes, error)) return tool::Fail(kTool, error);
         const std::string name = fs::relative(f, folder).generic_string();
         if (!builder.Add(name, bytes))
-            return tool::Fail(kTool, "entry name '" + name + "' is empty, too long or repeated (names ignore case)");
+            return tool::Fail(kTool,
+                              "entry name '" + name + "' is empty, too long or repeated (names ignore case)");
     }
     if (files.empty()) tool::Warn(kTool, tool::Quoted(folder) + " holds no files: the bundle is empty");
     if (!tool::WriteFileAtomic(out, builder.Build(offset), error)) return tool::Fail(kTool, error);
@@ -95,7 +97,8 @@ std::shared_ptr<AssetBundle> Open(const fs::path& file, std::size_t offset) {
     std::string hint;
     for (std::size_t other : {std::size_t{0}, kShippedBundleOffset})
         if (other != offset && AssetBundle::LoadFromFile(file.string(), 0, other)) {
-            hint = " (it opens at offset " + std::to_string(other) + ": try --offset " + std::to_string(other) + ")";
+            hint = " (it opens at offset " + std::to_string(other) + ": try --offset " +
+                   std::to_string(other) + ")";
             break;
         }
     tool::Fail(kTool, tool::Quoted(file) + " at offset " + std::to_string(offset) + ": " + reason + hint);
@@ -104,7 +107,8 @@ std::shared_ptr<AssetBundle> Open(const fs::path& file, std::size_t offset) {
 
 // Every entry read and checked; the damaged ones are named on standard error.
 template <class Each>
-bool ForEachEntry(const AssetBundle& bundle, const fs::path& file, const std::vector<std::string>& only, Each&& each) {
+bool ForEachEntry(const AssetBundle& bundle, const fs::path& file, const std::vector<std::string>& only,
+                  Each&& each) {
     bool intact = true;
     std::vector<std::string> names = only.empty() ? bundle.GetAllAssetNames() : only;
     for (const std::string& name : names) {
@@ -116,7 +120,8 @@ bool ForEachEntry(const AssetBundle& bundle, const fs::path& file, const std::ve
         LogCapture quiet;
         std::optional<std::vector<std::uint8_t>> bytes = bundle.LoadBytes(name);
         if (!bytes) {
-            tool::Fail(kTool, tool::Quoted(file) + ": entry '" + name + "' is damaged (its bytes fail their CRC)");
+            tool::Fail(kTool,
+                       tool::Quoted(file) + ": entry '" + name + "' is damaged (its bytes fail their CRC)");
             intact = false;
         }
         if (!each(name, bytes ? &*bytes : nullptr)) intact = false;
@@ -127,10 +132,11 @@ bool ForEachEntry(const AssetBundle& bundle, const fs::path& file, const std::ve
 int List(const fs::path& file, std::size_t offset) {
     auto bundle = Open(file, offset);
     if (!bundle) return tool::kExitFailed;
-    const bool intact = ForEachEntry(*bundle, file, {}, [](const std::string& name, const std::vector<std::uint8_t>* b) {
-        std::cout << name << '\t' << (b ? std::to_string(b->size()) : std::string("damaged")) << '\n';
-        return true;
-    });
+    const bool intact =
+        ForEachEntry(*bundle, file, {}, [](const std::string& name, const std::vector<std::uint8_t>* b) {
+            std::cout << name << '\t' << (b ? std::to_string(b->size()) : std::string("damaged")) << '\n';
+            return true;
+        });
     return intact ? tool::kExitOk : tool::kExitFailed;
 }
 
@@ -138,10 +144,11 @@ int Verify(const fs::path& file, std::size_t offset) {
     auto bundle = Open(file, offset);
     if (!bundle) return tool::kExitFailed;
     std::size_t count = 0;
-    const bool intact = ForEachEntry(*bundle, file, {}, [&](const std::string&, const std::vector<std::uint8_t>*) {
-        ++count;
-        return true;
-    });
+    const bool intact =
+        ForEachEntry(*bundle, file, {}, [&](const std::string&, const std::vector<std::uint8_t>*) {
+            ++count;
+            return true;
+        });
     if (!intact) return tool::kExitFailed;
     std::cout << file.string() << ": " << count << (count == 1 ? " entry" : " entries") << ", all intact\n";
     return tool::kExitOk;
@@ -156,23 +163,27 @@ bool SafeEntryName(const std::string& name) {
     return true;
 }
 
-int Extract(const fs::path& file, const fs::path& folder, const std::vector<std::string>& only, std::size_t offset) {
+int Extract(const fs::path& file, const fs::path& folder, const std::vector<std::string>& only,
+            std::size_t offset) {
     auto bundle = Open(file, offset);
     if (!bundle) return tool::kExitFailed;
-    const bool intact = ForEachEntry(*bundle, file, only, [&](const std::string& name, const std::vector<std::uint8_t>* b) {
-        if (!b) return false;
-        if (!SafeEntryName(name)) {
-            tool::Fail(kTool, tool::Quoted(file) + ": entry name '" + name + "' would leave the folder; skipped");
-            return false;
-        }
-        std::string error;
-        if (!tool::WriteFileAtomic(folder / name, std::string_view(reinterpret_cast<const char*>(b->data()), b->size()),
-                                   error)) {
-            tool::Fail(kTool, error);
-            return false;
-        }
-        return true;
-    });
+    const bool intact =
+        ForEachEntry(*bundle, file, only, [&](const std::string& name, const std::vector<std::uint8_t>* b) {
+            if (!b) return false;
+            if (!SafeEntryName(name)) {
+                tool::Fail(kTool, tool::Quoted(file) + ": entry name '" + name +
+                                      "' would leave the folder; skipped");
+                return false;
+            }
+            std::string error;
+            if (!tool::WriteFileAtomic(folder / name,
+                                       std::string_view(reinterpret_cast<const char*>(b->data()), b->size()),
+                                       error)) {
+                tool::Fail(kTool, error);
+                return false;
+            }
+            return true;
+        });
     return intact ? tool::kExitOk : tool::kExitFailed;
 }
 

@@ -130,7 +130,9 @@ inline int Version(std::string_view tool) {
     return kExitOk;
 }
 
-inline std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+inline std::string Quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {

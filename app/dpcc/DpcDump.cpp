@@ -1,13 +1,11 @@
 #include "DpcDump.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstring>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/CodePage.h"
-
 #include "varnhold/DpcWriter.h"
 #include "varnhold/Image.h"
 
@@ -15,30 +13,44 @@ namespace dpcc {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using Orvane::Platform::CodePage;
 using varnhold::DpcError;
 using varnhold::detail::Image;
 using varnhold::format::Category;
 using varnhold::format::Kind;
-using Orvane::Platform::CodePage;
 
 constexpr int32_t kUtf16 = 1200;  // the units of STRING texts, UTF-16LE
 
 const char* ScalarName(Category c) {
     switch (c) {
-        case Category::BYTE: return "byte";
-        case Category::WORD: return "word";
-        case Category::DWORD: return "dword";
-        case Category::QWORD: return "qword";
-        case Category::SBYTE: return "sbyte";
-        case Category::SWORD: return "sword";
-        case Category::SDWORD: return "sdword";
-        case Category::SQWORD: return "sqword";
-        case Category::FLOAT: return "float";
-        case Category::STRING: return "string";
-        case Category::STRINGA: return "stringa";
-        case Category::ENUM: return "enum";
-        case Category::FLAG: return "flag";
-        default: return "byte";
+        case Category::BYTE:
+            return "byte";
+        case Category::WORD:
+            return "word";
+        case Category::DWORD:
+            return "dword";
+        case Category::QWORD:
+            return "qword";
+        case Category::SBYTE:
+            return "sbyte";
+        case Category::SWORD:
+            return "sword";
+        case Category::SDWORD:
+            return "sdword";
+        case Category::SQWORD:
+            return "sqword";
+        case Category::FLOAT:
+            return "float";
+        case Category::STRING:
+            return "string";
+        case Category::STRINGA:
+            return "stringa";
+        case Category::ENUM:
+            return "enum";
+        case Category::FLAG:
+            return "flag";
+        default:
+            return "byte";
     }
 }
 
@@ -98,10 +110,14 @@ private:
     std::string TypeText(uint32_t t) {
         const auto& type = m_image.Type(t);
         switch (type.kind) {
-            case Kind::Scalar: return ScalarName(type.category);
-            case Kind::Record: return TypeName(t);
-            case Kind::FixedArray: return TypeText(type.element) + "[" + std::to_string(type.count) + "]";
-            case Kind::DynamicArray: return TypeText(type.element) + "[]";
+            case Kind::Scalar:
+                return ScalarName(type.category);
+            case Kind::Record:
+                return TypeName(t);
+            case Kind::FixedArray:
+                return TypeText(type.element) + "[" + std::to_string(type.count) + "]";
+            case Kind::DynamicArray:
+                return TypeText(type.element) + "[]";
         }
         return "byte";
     }
@@ -109,7 +125,8 @@ private:
     Json Value(uint32_t t, uint32_t offset) {
         const auto& type = m_image.Type(t);
         switch (type.kind) {
-            case Kind::Scalar: return Scalar(type.category, offset);
+            case Kind::Scalar:
+                return Scalar(type.category, offset);
             case Kind::Record: {
                 Json o = Json::object();
                 for (uint32_t i = 0; i < type.memberCount; ++i) {
@@ -128,7 +145,8 @@ private:
                 const auto span = m_image.Array(t, offset);
                 Json a = Json::array();
                 const uint32_t size = m_image.Type(span.element).size;
-                for (uint32_t i = 0; i < span.count; ++i) a.push_back(Value(span.element, span.data + i * size));
+                for (uint32_t i = 0; i < span.count; ++i)
+                    a.push_back(Value(span.element, span.data + i * size));
                 return a;
             }
         }
@@ -144,20 +162,31 @@ private:
 
     Json Scalar(Category c, uint32_t offset) {
         switch (c) {
-            case Category::BYTE: return Read<uint8_t>(offset);
-            case Category::WORD: return Read<uint16_t>(offset);
+            case Category::BYTE:
+                return Read<uint8_t>(offset);
+            case Category::WORD:
+                return Read<uint16_t>(offset);
             case Category::DWORD:
-            case Category::FLAG: return Read<uint32_t>(offset);
-            case Category::QWORD: return Read<uint64_t>(offset);
-            case Category::SBYTE: return Read<int8_t>(offset);
-            case Category::SWORD: return Read<int16_t>(offset);
+            case Category::FLAG:
+                return Read<uint32_t>(offset);
+            case Category::QWORD:
+                return Read<uint64_t>(offset);
+            case Category::SBYTE:
+                return Read<int8_t>(offset);
+            case Category::SWORD:
+                return Read<int16_t>(offset);
             case Category::SDWORD:
-            case Category::ENUM: return Read<int32_t>(offset);
-            case Category::SQWORD: return Read<int64_t>(offset);
-            case Category::FLOAT: return Read<float>(offset);
+            case Category::ENUM:
+                return Read<int32_t>(offset);
+            case Category::SQWORD:
+                return Read<int64_t>(offset);
+            case Category::FLOAT:
+                return Read<float>(offset);
             case Category::STRING:
-            case Category::STRINGA: return Text(c, Read<uint32_t>(offset));
-            default: return nullptr;
+            case Category::STRINGA:
+                return Text(c, Read<uint32_t>(offset));
+            default:
+                return nullptr;
         }
     }
 

@@ -1,14 +1,14 @@
 #include "DpcJson.h"
 
-#include "varnhold/DpcWriter.h"
-
 #include <iconv.h>
-#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <map>
-#include <set>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "varnhold/DpcWriter.h"
 
 namespace dpcc {
 namespace {
@@ -52,7 +52,8 @@ public:
         if (m_cd == reinterpret_cast<iconv_t>(-1)) {
             const std::string name = m_codePage == 65001 ? "UTF-8" : "CP" + std::to_string(m_codePage);
             m_cd = iconv_open(name.c_str(), "UTF-8");
-            if (m_cd == reinterpret_cast<iconv_t>(-1)) throw DpcError("code page " + std::to_string(m_codePage) + " is not known");
+            if (m_cd == reinterpret_cast<iconv_t>(-1))
+                throw DpcError("code page " + std::to_string(m_codePage) + " is not known");
         }
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         std::string out(utf8.size() * 4 + 4, '\0');
@@ -75,7 +76,8 @@ public:
     explicit Compiler(uint32_t codePage) : m_writer(codePage), m_encoder(codePage) {}
 
     void DeclareType(const std::string& name, const Json& fields) {
-        if (m_named.count(name) || kScalars.count(name)) throw DpcError("type \"" + name + "\" declared twice");
+        if (m_named.count(name) || kScalars.count(name))
+            throw DpcError("type \"" + name + "\" declared twice");
         m_named[name] = RecordShape(fields, "type " + name);
     }
 
@@ -83,15 +85,18 @@ public:
         const std::string where = "table " + name;
         if (!table.is_object()) throw DpcError(where + ": must be an object");
         for (const auto& [key, value] : table.items()) {
-            if (key != "row" && key != "keys" && key != "rows") throw DpcError(where + ": unknown entry \"" + key + "\"");
+            if (key != "row" && key != "keys" && key != "rows")
+                throw DpcError(where + ": unknown entry \"" + key + "\"");
         }
         if (!table.contains("row")) throw DpcError(where + ": no \"row\"");
         const Json& row = table["row"];
-        const Shape* shape = row.is_string() ? Resolve(row.get<std::string>(), where) : RecordShape(row, where);
+        const Shape* shape =
+            row.is_string() ? Resolve(row.get<std::string>(), where) : RecordShape(row, where);
         if (shape->kind != Shape::Record) throw DpcError(where + ": rows must be records");
         std::vector<std::string> keys;
         if (table.contains("keys")) {
-            if (!table["keys"].is_array()) throw DpcError(where + ": \"keys\" must be a list of column names");
+            if (!table["keys"].is_array())
+                throw DpcError(where + ": \"keys\" must be a list of column names");
             for (const Json& k : table["keys"]) {
                 if (!k.is_string()) throw DpcError(where + ": \"keys\" must be a list of column names");
                 keys.push_back(k.get<std::string>());
@@ -162,7 +167,8 @@ private:
         std::size_t i = bracket;
         while (i != std::string::npos && i < typeText.size()) {
             const std::size_t close = typeText.find(']', i);
-            if (typeText[i] != '[' || close == std::string::npos) throw DpcError(where + ": bad type \"" + typeText + "\"");
+            if (typeText[i] != '[' || close == std::string::npos)
+                throw DpcError(where + ": bad type \"" + typeText + "\"");
             Shape* arr = NewShape();
             arr->kind = Shape::Array;
             arr->category = shape->category;
@@ -195,7 +201,8 @@ private:
                 if (v.is_array()) {
                     if (v.size() > shape.members.size()) throw DpcError(where + ": more values than members");
                     for (std::size_t i = 0; i < v.size(); ++i)
-                        items.push_back(Value(*shape.members[i].second, v[i], where + "." + shape.members[i].first));
+                        items.push_back(
+                            Value(*shape.members[i].second, v[i], where + "." + shape.members[i].first));
                     return DpcValue::List(std::move(items));
                 }
                 if (!v.is_object()) throw DpcError(where + ": a record needs an object or a list");
@@ -213,7 +220,8 @@ private:
             }
             case Shape::Array: {
                 if (!v.is_array()) throw DpcError(where + ": an array needs a list");
-                if (shape.count && v.size() > shape.count) throw DpcError(where + ": more elements than the array holds");
+                if (shape.count && v.size() > shape.count)
+                    throw DpcError(where + ": more elements than the array holds");
                 std::vector<DpcValue> items;
                 items.reserve(v.size());
                 for (std::size_t i = 0; i < v.size(); ++i)
@@ -228,8 +236,10 @@ private:
                 }
                 if (v.is_number_unsigned()) return DpcValue::UInt(v.get<uint64_t>());
                 if (v.is_number_integer()) return DpcValue::Int(v.get<int64_t>());
-                if (v.is_number_float() && shape.category == Category::FLOAT) return DpcValue::Float(v.get<double>());
-                throw DpcError(where + ": needs " + (shape.category == Category::FLOAT ? "a number" : "an integer"));
+                if (v.is_number_float() && shape.category == Category::FLOAT)
+                    return DpcValue::Float(v.get<double>());
+                throw DpcError(where + ": needs " +
+                               (shape.category == Category::FLOAT ? "a number" : "an integer"));
         }
         return {};
     }
@@ -254,7 +264,9 @@ Json ParseWithoutRepeatedNames(const std::string& jsonText) {
     std::string repeated;
     auto check = [&](int, Json::parse_event_t event, Json& parsed) {
         switch (event) {
-            case Json::parse_event_t::object_start: levels.emplace_back(); break;
+            case Json::parse_event_t::object_start:
+                levels.emplace_back();
+                break;
             case Json::parse_event_t::object_end:
                 if (!levels.empty()) levels.pop_back();
                 break;
@@ -262,13 +274,15 @@ Json ParseWithoutRepeatedNames(const std::string& jsonText) {
                 std::string name = parsed.get<std::string>();
                 if (!levels.empty() && !levels.back().names.insert(name).second && repeated.empty()) {
                     std::string where;
-                    for (std::size_t i = 0; i + 1 < levels.size(); ++i) where += (where.empty() ? "" : ".") + levels[i].key;
+                    for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+                        where += (where.empty() ? "" : ".") + levels[i].key;
                     repeated = (where.empty() ? "" : where + ": ") + "\"" + name + "\" is given twice";
                 }
                 if (!levels.empty()) levels.back().key = std::move(name);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return true;
     };
@@ -281,7 +295,8 @@ std::vector<uint8_t> CompileJson(const std::string& jsonText) {
     const Json doc = ParseWithoutRepeatedNames(jsonText);
     if (!doc.is_object()) throw DpcError("the source must be a JSON object");
     for (const auto& [key, value] : doc.items()) {
-        if (key != "codepage" && key != "types" && key != "tables") throw DpcError("unknown entry \"" + key + "\"");
+        if (key != "codepage" && key != "types" && key != "tables")
+            throw DpcError("unknown entry \"" + key + "\"");
     }
     uint32_t codePage = 936;
     if (doc.contains("codepage")) {

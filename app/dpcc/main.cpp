@@ -34,8 +34,8 @@ int Compile(const std::filesystem::path& source, const std::filesystem::path& ou
     } catch (const std::exception& e) {
         return tool::Fail(kTool, source.string() + ": " + e.what());
     }
-    if (!tool::WriteFileAtomic(output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                               error))
+    if (!tool::WriteFileAtomic(
+            output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
         return tool::Fail(kTool, error);
     return tool::kExitOk;
 }
@@ -77,8 +77,8 @@ int Verify(const std::vector<std::string>& files) {
             rc = tool::Fail(kTool, file + ": " + e.what());
             continue;
         }
-        std::cout << file << ": " << stats.tables << (stats.tables == 1 ? " table, " : " tables, ") << stats.rows
-                  << (stats.rows == 1 ? " row" : " rows") << ", ok\n";
+        std::cout << file << ": " << stats.tables << (stats.tables == 1 ? " table, " : " tables, ")
+                  << stats.rows << (stats.rows == 1 ? " row" : " rows") << ", ok\n";
     }
     return rc;
 }

@@ -9,12 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <lua.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <lua.hpp>
 
 #include "common/Tool.h"
 #include "engine/assets/AssetBundleBuilder.h"
@@ -38,18 +37,19 @@ struct Options {
 };
 
 void PrintUsage() {
-    std::cout << "usage: luapack <folder> <out.bundle> [--scripts lua|sarvik] [--widths x64,x32] [--bytecode]\n"
-                 "               [--luajit PATH] [--offset N]\n"
-                 "       luapack --help | --version\n"
-                 "Every \"*.lua\" file below the folder, its syntax checked, becomes the entry\n"
-                 "  assets/_luabuild/lua/<width>/lua/<path>.bytes            (--scripts lua, the default)\n"
-                 "  assets/_luabuild/sarvik/<width>/sarvik/lua/<path>.bytes  (--scripts sarvik)\n"
-                 "once per width (default x64,x32). --bytecode precompiles the entries of this machine's width\n"
-                 "with `luajit -b -g` (--luajit names the program); the others keep their source. The bundle\n"
-                 "follows N zero bytes (--offset, default "
-              << OrlaxEngine::kShippedBundleOffset
-              << ", as the host opens it).\n"
-                 "Exit codes: 0 done, 1 bad input, a syntax error or an I/O error, 2 bad command line.\n";
+    std::cout
+        << "usage: luapack <folder> <out.bundle> [--scripts lua|sarvik] [--widths x64,x32] [--bytecode]\n"
+           "               [--luajit PATH] [--offset N]\n"
+           "       luapack --help | --version\n"
+           "Every \"*.lua\" file below the folder, its syntax checked, becomes the entry\n"
+           "  assets/_luabuild/lua/<width>/lua/<path>.bytes            (--scripts lua, the default)\n"
+           "  assets/_luabuild/sarvik/<width>/sarvik/lua/<path>.bytes  (--scripts sarvik)\n"
+           "once per width (default x64,x32). --bytecode precompiles the entries of this machine's width\n"
+           "with `luajit -b -g` (--luajit names the program); the others keep their source. The bundle\n"
+           "follows N zero bytes (--offset, default "
+        << OrlaxEngine::kShippedBundleOffset
+        << ", as the host opens it).\n"
+           "Exit codes: 0 done, 1 bad input, a syntax error or an I/O error, 2 bad command line.\n";
 }
 
 // The options, or nullopt with the problem in error.
@@ -135,14 +135,17 @@ bool EndsWithLua(const fs::path& p) {
 int Pack(const Options& o) {
     std::error_code ec;
     if (!fs::is_directory(o.folder, ec))
-        return tool::Fail(kTool, tool::Quoted(o.folder) + " is not a folder" + (ec ? ": " + ec.message() : ""));
+        return tool::Fail(kTool,
+                          tool::Quoted(o.folder) + " is not a folder" + (ec ? ": " + ec.message() : ""));
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(o.folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(o.folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file() && EndsWithLua(it->path())) files.push_back(it->path());
-    if (ec) return tool::Fail(kTool, "cannot read the folder " + tool::Quoted(o.folder) + ": " + ec.message());
+    if (ec)
+        return tool::Fail(kTool, "cannot read the folder " + tool::Quoted(o.folder) + ": " + ec.message());
     std::sort(files.begin(), files.end());
-    if (files.empty()) tool::Warn(kTool, tool::Quoted(o.folder) + " holds no \"*.lua\" scripts: the bundle is empty");
+    if (files.empty())
+        tool::Warn(kTool, tool::Quoted(o.folder) + " holds no \"*.lua\" scripts: the bundle is empty");
 
     // Every script is parsed before anything is packed, so one run names every broken script.
     std::vector<std::string> sources(files.size());
@@ -172,8 +175,8 @@ int Pack(const Options& o) {
         std::optional<std::string> bytecode;
         for (const std::string& w : o.widths) {
             std::string entry = "assets/_luabuild/" +
-                                (o.scripts == "lua" ? "lua/" + w + "/lua/" : "sarvik/" + w + "/sarvik/lua/") + rel +
-                                ".bytes";
+                                (o.scripts == "lua" ? "lua/" + w + "/lua/" : "sarvik/" + w + "/sarvik/lua/") +
+                                rel + ".bytes";
             const std::string* bytes = &sources[i];
             if (o.bytecode && w == ownWidth) {
                 if (!bytecode) bytecode = Compile(o.luajit, files[i], tmp);
@@ -200,7 +203,8 @@ int Pack(const Options& o) {
 
 int main(int argc, char** argv) {
     int exitCode = tool::kExitOk;
-    auto args = tool::Start(argc, argv, kTool, PrintUsage, {"--scripts", "--widths", "--luajit", "--offset"}, {"--bytecode", "--help", "--version"}, exitCode);
+    auto args = tool::Start(argc, argv, kTool, PrintUsage, {"--scripts", "--widths", "--luajit", "--offset"},
+                            {"--bytecode", "--help", "--version"}, exitCode);
     if (!args) return exitCode;
     std::string error;
     std::optional<Options> o = ParseOptions(*args, error);

@@ -17,8 +17,18 @@ using orvane::msg::SchemaInfo;
 using orvane::msg::StructInfo;
 
 enum Wire : std::uint8_t {
-    kStop = 0, kBool = 2, kByte = 3, kDouble = 4, kI16 = 6, kI32 = 8, kI64 = 10,
-    kString = 11, kStruct = 12, kMap = 13, kSet = 14, kList = 15,
+    kStop = 0,
+    kBool = 2,
+    kByte = 3,
+    kDouble = 4,
+    kI16 = 6,
+    kI32 = 8,
+    kI64 = 10,
+    kString = 11,
+    kStruct = 12,
+    kMap = 13,
+    kSet = 14,
+    kList = 15,
 };
 
 constexpr int kMaxDepth = 64;
@@ -38,7 +48,8 @@ Type ParseType(const std::string& text, std::size_t& pos) {
             ++pos;
             t.args.push_back(ParseType(text, pos));
         } while (pos < text.size() && text[pos] == ',');
-        if (pos >= text.size() || text[pos] != '>') throw WireError("bad type spelling in the schema: " + text);
+        if (pos >= text.size() || text[pos] != '>')
+            throw WireError("bad type spelling in the schema: " + text);
         ++pos;
     }
     return t;
@@ -51,8 +62,9 @@ Type ParseType(const std::string& text) {
 
 int WireOf(const Type& t) {
     static const std::pair<const char*, int> kBase[] = {
-        {"bool", kBool}, {"byte", kByte},     {"i16", kI16},       {"i32", kI32}, {"i64", kI64}, {"double", kDouble},
-        {"string", kString}, {"binary", kString}, {"list", kList}, {"set", kSet}, {"map", kMap},
+        {"bool", kBool}, {"byte", kByte},     {"i16", kI16},       {"i32", kI32},
+        {"i64", kI64},   {"double", kDouble}, {"string", kString}, {"binary", kString},
+        {"list", kList}, {"set", kSet},       {"map", kMap},
     };
     for (const auto& [name, code] : kBase)
         if (t.name == name) return code;
@@ -63,17 +75,28 @@ int WireOf(const Type& t) {
 
 const char* WireName(int w) {
     switch (w) {
-        case kBool: return "bool";
-        case kByte: return "byte";
-        case kDouble: return "double";
-        case kI16: return "i16";
-        case kI32: return "i32";
-        case kI64: return "i64";
-        case kString: return "string";
-        case kStruct: return "struct";
-        case kMap: return "map";
-        case kSet: return "set";
-        case kList: return "list";
+        case kBool:
+            return "bool";
+        case kByte:
+            return "byte";
+        case kDouble:
+            return "double";
+        case kI16:
+            return "i16";
+        case kI32:
+            return "i32";
+        case kI64:
+            return "i64";
+        case kString:
+            return "string";
+        case kStruct:
+            return "struct";
+        case kMap:
+            return "map";
+        case kSet:
+            return "set";
+        case kList:
+            return "list";
     }
     return "unknown";
 }
@@ -139,8 +162,9 @@ public:
             if (f) type = ParseType(f->type);
             if (!f || WireOf(*type) != wire) {
                 const std::string at = where + "." + (f ? std::string(f->name) : "#" + std::to_string(id));
-                notes.push_back(at + ": " + (f ? std::string("sent as ") + WireName(wire) + ", declared " + f->type
-                                                : std::string("not in the schema (") + WireName(wire) + ")") +
+                notes.push_back(at + ": " +
+                                (f ? std::string("sent as ") + WireName(wire) + ", declared " + f->type
+                                   : std::string("not in the schema (") + WireName(wire) + ")") +
                                 "; skipped as the class skips it");
                 Skip(wire, at, depth + 1);
                 continue;
@@ -154,7 +178,8 @@ public:
         for (unsigned i = 0; i < cls.fieldCount; ++i)
             if (cls.fields[i].required && !seen[i])
                 throw WireError(where + ": the required field '" + cls.fields[i].name + "' (" +
-                                std::to_string(cls.fields[i].id) + ", " + cls.fields[i].type + ") is missing");
+                                std::to_string(cls.fields[i].id) + ", " + cls.fields[i].type +
+                                ") is missing");
         v.text += ")";
         return v;
     }
@@ -162,8 +187,8 @@ public:
 private:
     void Need(std::size_t n, const std::string& where) {
         if (m_size - m_pos < n)
-            throw WireError(where + ": the data ends after " + std::to_string(m_size) + " bytes, " + std::to_string(n) +
-                            " more expected");
+            throw WireError(where + ": the data ends after " + std::to_string(m_size) + " bytes, " +
+                            std::to_string(n) + " more expected");
     }
     int U8(const std::string& where) {
         Need(1, where);
@@ -262,8 +287,8 @@ private:
                 const Type& kt = t.args.at(0);
                 const Type& vt = t.args.at(1);
                 if (count > 0 && (kw != WireOf(kt) || vw != WireOf(vt)))
-                    throw WireError(where + ": entries sent as " + WireName(kw) + "/" + WireName(vw) + ", declared " +
-                                    kt.name + "/" + vt.name);
+                    throw WireError(where + ": entries sent as " + WireName(kw) + "/" + WireName(vw) +
+                                    ", declared " + kt.name + "/" + vt.name);
                 v.json = Json::array();
                 v.text = "{";
                 for (std::int32_t i = 0; i < count; ++i) {
@@ -284,12 +309,26 @@ private:
         if (depth > kMaxDepth) throw WireError(where + ": nested deeper than " + std::to_string(kMaxDepth));
         switch (wire) {
             case kBool:
-            case kByte: Need(1, where); m_pos += 1; return;
-            case kI16: Need(2, where); m_pos += 2; return;
-            case kI32: Need(4, where); m_pos += 4; return;
+            case kByte:
+                Need(1, where);
+                m_pos += 1;
+                return;
+            case kI16:
+                Need(2, where);
+                m_pos += 2;
+                return;
+            case kI32:
+                Need(4, where);
+                m_pos += 4;
+                return;
             case kI64:
-            case kDouble: Need(8, where); m_pos += 8; return;
-            case kString: Bytes(where); return;
+            case kDouble:
+                Need(8, where);
+                m_pos += 8;
+                return;
+            case kString:
+                Bytes(where);
+                return;
             case kStruct:
                 for (;;) {
                     const int w = U8(where);

@@ -3,20 +3,19 @@
 // value (containers element by element), fields the schema does not know, the required fields
 // that are missing and where the structure ends. For the text and JSON views of msgtool.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "protocol/SchemaInfo.h"
 
 namespace msgtool {
 
 struct WireView {
-    std::string text;            // Name(field: value, ...)
-    nlohmann::ordered_json json;  // the fields as MsgJson::Encode reads them
-    std::size_t consumed = 0;    // bytes up to and including the structure's field stop
+    std::string text;                // Name(field: value, ...)
+    nlohmann::ordered_json json;     // the fields as MsgJson::Encode reads them
+    std::size_t consumed = 0;        // bytes up to and including the structure's field stop
     std::vector<std::string> notes;  // skipped fields, one line each
 };
 

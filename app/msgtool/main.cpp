@@ -1,12 +1,11 @@
 // msgtool: the message classes from the command line (docs/tools/msgtool.md).
+#include <thrift/Thrift.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-
-#include <thrift/Thrift.h>
 
 #include "WireView.h"
 #include "common/Tool.h"
@@ -31,14 +30,20 @@ using orvane::msg::StructInfo;
 void PrintUsage() {
     std::cout
         << "usage: msgtool list [--all]                       the messages by id (--all: every structure)\n"
-           "       msgtool fields <class|id>                  fields in declaration order: id, name, type, kind, default\n"
-           "       msgtool enum [<name>]                      an enumeration's values (without a name: the enumerations)\n"
-           "       msgtool encode <class|id> [json]           hex bytes of the message the JSON fields describe\n"
+           "       msgtool fields <class|id>                  fields in declaration order: id, name, type, "
+           "kind, default\n"
+           "       msgtool enum [<name>]                      an enumeration's values (without a name: the "
+           "enumerations)\n"
+           "       msgtool encode <class|id> [json]           hex bytes of the message the JSON fields "
+           "describe\n"
            "       msgtool decode <class|id> [hex] [--json]   the message in the bytes, containers included\n"
-           "       msgtool decode --frame [hex] [--json]      a captured frame: header, then the body of its id\n"
+           "       msgtool decode --frame [hex] [--json]      a captured frame: header, then the body of its "
+           "id\n"
            "       msgtool --help | --version\n"
-           "Input comes from the argument, else from --file PATH, else from standard input; it is hex digits\n"
-           "(blanks allowed) unless --binary says raw bytes. decode --json prints JSON that encode reads back.\n"
+           "Input comes from the argument, else from --file PATH, else from standard input; it is hex "
+           "digits\n"
+           "(blanks allowed) unless --binary says raw bytes. decode --json prints JSON that encode reads "
+           "back.\n"
            "Exit codes: 0 done, 1 bad input (unknown class, bytes that do not decode), 2 bad command line.\n";
 }
 
@@ -58,7 +63,8 @@ void PrintFields(const StructInfo& cls) {
     std::cout << " (" << cls.family << (cls.global ? ", no namespace" : "") << ")\n";
     for (unsigned i = 0; i < cls.fieldCount; ++i) {
         const auto& f = cls.fields[i];
-        std::cout << "  " << f.id << ' ' << f.name << ' ' << f.type << (f.required ? " required" : " optional");
+        std::cout << "  " << f.id << ' ' << f.name << ' ' << f.type
+                  << (f.required ? " required" : " optional");
         if (f.defaultValue != nullptr) std::cout << " = " << f.defaultValue;
         std::cout << '\n';
     }
@@ -86,7 +92,8 @@ int Enum(const std::string* name) {
     }
     const EnumInfo* e = SchemaInfo::FindEnum(*name);
     if (!e) return tool::Fail(kTool, "no enumeration " + *name);
-    for (unsigned i = 0; i < e->memberCount; ++i) std::cout << e->members[i].value << '\t' << e->members[i].name << '\n';
+    for (unsigned i = 0; i < e->memberCount; ++i)
+        std::cout << e->members[i].value << '\t' << e->members[i].name << '\n';
     return tool::kExitOk;
 }
 
@@ -102,7 +109,8 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& in) {
     const std::size_t produced = out.size() - z.avail_out;
     inflateEnd(&z);
     if (rc != Z_STREAM_END) {
-        if (produced > kMaxInflated) throw std::runtime_error("the body inflates beyond " + std::to_string(kMaxInflated) + " bytes");
+        if (produced > kMaxInflated)
+            throw std::runtime_error("the body inflates beyond " + std::to_string(kMaxInflated) + " bytes");
         throw std::runtime_error("the body is not valid raw DEFLATE data");
     }
     out.resize(produced);
@@ -121,16 +129,18 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
 
 Frame ParseFrame(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < kFrameHeader)
-        throw std::runtime_error("a frame needs a 14-byte header, the input has " + std::to_string(bytes.size()) + " bytes");
+        throw std::runtime_error("a frame needs a 14-byte header, the input has " +
+                                 std::to_string(bytes.size()) + " bytes");
     Frame f;
     f.id = static_cast<std::int32_t>(BigEndian32(bytes.data()));
     f.compressed = bytes[5] == 1;
     const std::uint32_t length = BigEndian32(bytes.data() + 10);
     if (length > bytes.size() - kFrameHeader)
-        throw std::runtime_error("the header announces a body of " + std::to_string(length) + " bytes, the input holds " +
-                                 std::to_string(bytes.size() - kFrameHeader));
+        throw std::runtime_error("the header announces a body of " + std::to_string(length) +
+                                 " bytes, the input holds " + std::to_string(bytes.size() - kFrameHeader));
     if (length < bytes.size() - kFrameHeader)
-        tool::Warn(kTool, std::to_string(bytes.size() - kFrameHeader - length) + " bytes after the frame's body ignored");
+        tool::Warn(kTool, std::to_string(bytes.size() - kFrameHeader - length) +
+                              " bytes after the frame's body ignored");
     f.body.assign(bytes.begin() + kFrameHeader, bytes.begin() + kFrameHeader + length);
     if (f.compressed) f.body = Inflate(f.body);
     return f;
@@ -140,7 +150,8 @@ int Decode(const StructInfo& cls, const std::vector<std::uint8_t>& bytes, bool j
     msgtool::WireView view = msgtool::ViewMessage(cls, bytes.data(), bytes.size());
     for (const std::string& note : view.notes) tool::Warn(kTool, note);
     if (view.consumed < bytes.size())
-        tool::Warn(kTool, std::to_string(bytes.size() - view.consumed) + " trailing bytes after the end of the message");
+        tool::Warn(kTool, std::to_string(bytes.size() - view.consumed) +
+                              " trailing bytes after the end of the message");
     // The class must read it too, as a receiver would.
     const auto msg = cls.create();
     MsgCodec::Decode(*msg, bytes.data(), view.consumed);
@@ -152,13 +163,15 @@ int Decode(const StructInfo& cls, const std::vector<std::uint8_t>& bytes, bool j
 
 int main(int argc, char** argv) {
     int exitCode = tool::kExitOk;
-    auto args = tool::Start(argc, argv, kTool, PrintUsage, {"--file"}, {"--help", "--version", "--json", "--binary", "--frame", "--all"}, exitCode);
+    auto args = tool::Start(argc, argv, kTool, PrintUsage, {"--file"},
+                            {"--help", "--version", "--json", "--binary", "--frame", "--all"}, exitCode);
     if (!args) return exitCode;
     std::string error;
     const std::vector<std::string>& p = args->positional;
     if (p.empty()) return tool::Usage(kTool, "no command given");
     const std::string& command = p[0];
-    if (command == "list") return p.size() == 1 ? List(args->Has("--all")) : tool::Usage(kTool, "list takes no arguments");
+    if (command == "list")
+        return p.size() == 1 ? List(args->Has("--all")) : tool::Usage(kTool, "list takes no arguments");
     if (command == "enum") {
         if (p.size() > 2) return tool::Usage(kTool, "enum takes at most one name");
         return Enum(p.size() == 2 ? &p[1] : nullptr);
@@ -184,7 +197,8 @@ int main(int argc, char** argv) {
     // The input: the argument, the file, or standard input.
     std::string input;
     if (p.size() == 2 + classArgs) {
-        if (args->Value("--file")) return tool::Usage(kTool, "give the input as an argument or with --file, not both");
+        if (args->Value("--file"))
+            return tool::Usage(kTool, "give the input as an argument or with --file, not both");
         input = p[1 + classArgs];
     } else {
         const std::string* file = args->Value("--file");
@@ -199,12 +213,14 @@ int main(int argc, char** argv) {
             std::cout << MsgCodec::ToHex(MsgCodec::Encode(*msg)) << '\n';
             return tool::kExitOk;
         }
-        std::vector<std::uint8_t> bytes =
-            args->Has("--binary") ? std::vector<std::uint8_t>(input.begin(), input.end()) : MsgCodec::FromHex(input);
+        std::vector<std::uint8_t> bytes = args->Has("--binary")
+                                              ? std::vector<std::uint8_t>(input.begin(), input.end())
+                                              : MsgCodec::FromHex(input);
         if (frame) {
             Frame f = ParseFrame(bytes);
             cls = FindClass(std::to_string(f.id));
-            if (!cls) return tool::Fail(kTool, "the frame's message id " + std::to_string(f.id) + " has no class");
+            if (!cls)
+                return tool::Fail(kTool, "the frame's message id " + std::to_string(f.id) + " has no class");
             std::cerr << "frame: id " << f.id << " (" << cls->name << "), "
                       << (f.compressed ? "compressed body, " : "") << f.body.size() << " body bytes\n";
             bytes = std::move(f.body);

@@ -12,7 +12,7 @@ struct ClientOptions {
     std::string contentDir;           // embedded content
     OrlaxEngine::Debug::EchoLevel logLevel = OrlaxEngine::Debug::EchoLevel::All;
     double startupLimit = 120;  // seconds the start-up may take to reach the game
-    bool demo = false;  // the offline demo instead of the game
+    bool demo = false;          // the offline demo instead of the game
     bool help = false;
     bool version = false;
 };

@@ -10,16 +10,16 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/runtime/Application.h"
-#include "engine/runtime/Debug.h"
-#include "engine/events/Input.h"
-#include "engine/runtime/Player.h"
-#include "engine/rendering/Recorder.h"
-#include "engine/objects/SceneManager.h"
-#include "engine/runtime/Time.h"
 #include "devtools/demo/DemoGame.h"
 #include "devtools/demo/DemoGameEntry.h"
 #include "devtools/demo/DemoScene.h"
+#include "engine/events/Input.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/rendering/Recorder.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Time.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ using namespace OrlaxEngine;
 constexpr float kFrame = 1.0f / 60;
 constexpr float kTapAfter = 1.0f;  // seconds of waiting before the run taps
 
-extern "C" void OnDemoSignal(int) { Application::Quit(0); }
+extern "C" void OnDemoSignal(int) {
+    Application::Quit(0);
+}
 
 std::string CurrentState() {
     const DemoGame::DemoGameEntry* entry = DemoGame::DemoGameEntry::Instance();
@@ -38,7 +40,8 @@ std::string CurrentState() {
 
 bool WaitsForTap(const std::string& state) {
     using DemoGame::EnumDemoGameState;
-    return state == EnumDemoGameState::IDLE || state == EnumDemoGameState::HOOK || state == EnumDemoGameState::RESULT;
+    return state == EnumDemoGameState::IDLE || state == EnumDemoGameState::HOOK ||
+           state == EnumDemoGameState::RESULT;
 }
 
 }  // namespace
@@ -72,8 +75,10 @@ int RunDemo(const ClientOptions& options) {
             } else {
                 player.Step();
                 next += player.NominalFrameDelta();
-                if (player.clock().Now() < next) player.clock().SleepUntil(next);
-                else next = player.clock().Now();
+                if (player.clock().Now() < next)
+                    player.clock().SleepUntil(next);
+                else
+                    next = player.clock().Now();
             }
             ++frames;
             tapping = false;
@@ -96,8 +101,8 @@ int RunDemo(const ClientOptions& options) {
     Debug::RemoveListener(listener);
     const long long errorCount = errors.load();
     std::printf("orvane-client: demo %s: %lld frames, %lld state changes; state %s; %lld error%s logged\n",
-                errorCount ? "failed" : "ok", frames, changes, state.empty() ? "none" : state.c_str(), errorCount,
-                errorCount == 1 ? "" : "s");
+                errorCount ? "failed" : "ok", frames, changes, state.empty() ? "none" : state.c_str(),
+                errorCount, errorCount == 1 ? "" : "s");
     std::fflush(stdout);
     return errorCount ? 3 : 0;
 }

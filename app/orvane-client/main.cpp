@@ -17,15 +17,15 @@
 #include "ClientOptions.h"
 #include "DemoRun.h"
 #include "core/events/GameEventManager.h"
+#include "core/reflection/NumberText.h"
+#include "core/statemachine/E_Game_State.h"
+#include "engine/objects/SceneManager.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/SceneManager.h"
 #include "engine/runtime/Time.h"
-#include "game/EntryScene.h"
-#include "core/statemachine/E_Game_State.h"
-#include "core/reflection/NumberText.h"
 #include "game/CGame.h"
+#include "game/EntryScene.h"
 #include "game/GP_Consts.h"
 #include "game/GameRoot.h"
 #include "game/GameUpdater.h"
@@ -67,8 +67,9 @@ extern "C" void OnSignal(int sig) {
 std::string PrepareDataDir(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) return "cannot create the data folder '" + dir.string() + "'" +
-                                               (ec ? ": " + ec.message() : std::string());
+    if (ec || !fs::is_directory(dir))
+        return "cannot create the data folder '" + dir.string() + "'" +
+               (ec ? ": " + ec.message() : std::string());
     fs::path probe = dir / ".write-test";
     bool written = false;
     {
@@ -102,9 +103,11 @@ std::atomic<long long> g_errors{0};
 
 void PrintOutcome(const Outcome& o, const fs::path& dataDir) {
     const long long errors = g_errors.load();
-    std::printf("orvane-client: %s: %s; state %s; %lld error%s logged; %lld game frames (%d in all) in %.3f s; data %s\n",
-                o.ok ? "ok" : "failed", o.reason.c_str(), o.state.c_str(), errors, errors == 1 ? "" : "s",
-                o.gameFrames, o.frames, o.seconds, dataDir.string().c_str());
+    std::printf(
+        "orvane-client: %s: %s; state %s; %lld error%s logged; %lld game frames (%d in all) in %.3f s; data "
+        "%s\n",
+        o.ok ? "ok" : "failed", o.reason.c_str(), o.state.c_str(), errors, errors == 1 ? "" : "s",
+        o.gameFrames, o.frames, o.seconds, dataDir.string().c_str());
     std::fflush(stdout);
 }
 
@@ -147,15 +150,19 @@ void RunPacedFrames(Player& player, Done&& done) {
 Outcome Run(Player& player, const ClientOptions& options) {
     Outcome o;
     const auto began = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    };
     bool failed = false;
     RunPacedFrames(player, [&] {
         if (InGame()) return true;
         if (GameRoot* root = GameRoot::instance(); root && root->startupFailed()) {
-            o.reason = "the start-up stopped with an exception in its step '" + std::string(root->startupStep()) + "'";
+            o.reason = "the start-up stopped with an exception in its step '" +
+                       std::string(root->startupStep()) + "'";
             failed = true;
         } else if (elapsed() > options.startupLimit) {
-            o.reason = "the start-up did not reach the game within " + Framework::NumberToString(options.startupLimit, true) + " s";
+            o.reason = "the start-up did not reach the game within " +
+                       Framework::NumberToString(options.startupLimit, true) + " s";
             failed = true;
         }
         return failed;
@@ -173,7 +180,8 @@ Outcome Run(Player& player, const ClientOptions& options) {
     if (!failed) {
         const int startFrame = Time::frameCount();
         if (!options.frames || *options.frames > 0)
-            RunPacedFrames(player, [&] { return options.frames && Time::frameCount() - startFrame >= *options.frames; });
+            RunPacedFrames(
+                player, [&] { return options.frames && Time::frameCount() - startFrame >= *options.frames; });
         o.gameFrames = Time::frameCount() - startFrame;
         o.ok = true;
         o.reason = "reached the game";

@@ -31,7 +31,7 @@ struct Fight {
 
 constexpr uint8_t kHold = 0x02;
 
-} // namespace
+}  // namespace
 
 TEST(CBattleHelperCmd, DecodesAndEncodesTheInputByte) {
     struct Case {
@@ -39,9 +39,10 @@ TEST(CBattleHelperCmd, DecodesAndEncodesTheInputByte) {
         int32_t rod, sign;
         bool hold, ult;
     };
-    for (const Case& c : {Case{0x00, 0, -1, false, false}, Case{0xFF, 4, 1, true, true}, Case{0x07, 0, 1, true, true},
-                          Case{0xC0, 1, -1, false, false}, Case{0x84, 0, 1, false, false},
-                          Case{0x26, 2, 1, true, false}, Case{0x0B, 4, -1, true, true}, Case{0x80, 0, -1, false, false}}) {
+    for (const Case& c :
+         {Case{0x00, 0, -1, false, false}, Case{0xFF, 4, 1, true, true}, Case{0x07, 0, 1, true, true},
+          Case{0xC0, 1, -1, false, false}, Case{0x84, 0, 1, false, false}, Case{0x26, 2, 1, true, false},
+          Case{0x0B, 4, -1, true, true}, Case{0x80, 0, -1, false, false}}) {
         int32_t rod = 9, sign = 9;
         bool hold = false, ult = false;
         CBattleHelper::DecodeCMD(c.byte, rod, sign, hold, ult);
@@ -54,8 +55,8 @@ TEST(CBattleHelperCmd, DecodesAndEncodesTheInputByte) {
     EXPECT_EQ(CBattleHelper::EncodeCMD(2, 1, true, false), 0x26);
     EXPECT_EQ(CBattleHelper::EncodeCMD(4, -1, true, true), 0x0B);
     EXPECT_EQ(CBattleHelper::EncodeCMD(0, -1, false, false), 0x80);
-    EXPECT_EQ(CBattleHelper::EncodeCMD(0, 0, false, false), 0x80); // a sign of 0 is -1
-    EXPECT_EQ(CBattleHelper::EncodeCMD(5, -1, false, false), 0x04); // an index past the rods sets a flag
+    EXPECT_EQ(CBattleHelper::EncodeCMD(0, 0, false, false), 0x80);   // a sign of 0 is -1
+    EXPECT_EQ(CBattleHelper::EncodeCMD(5, -1, false, false), 0x04);  // an index past the rods sets a flag
     EXPECT_THROW(CBattleHelper::EncodeCMD(8, 1, false, false), std::out_of_range);
     EXPECT_THROW(CBattleHelper::EncodeCMD(-1, 1, false, false), std::out_of_range);
 
@@ -64,7 +65,8 @@ TEST(CBattleHelperCmd, DecodesAndEncodesTheInputByte) {
             for (int flags = 0; flags < 4; ++flags) {
                 int32_t r = 0, s = 0;
                 bool h = false, u = false;
-                CBattleHelper::DecodeCMD(CBattleHelper::EncodeCMD(rod, sign, flags & 1, flags & 2), r, s, h, u);
+                CBattleHelper::DecodeCMD(CBattleHelper::EncodeCMD(rod, sign, flags & 1, flags & 2), r, s, h,
+                                         u);
                 EXPECT_EQ(r, rod);
                 EXPECT_EQ(s, sign > 0 ? 1 : -1);
                 EXPECT_EQ(h, bool(flags & 1));
@@ -125,9 +127,7 @@ TEST(CBattle, ContinuousHoldingFailsOnTension_AtStep151) {
 TEST(CBattle, DistanceResultsWorkOnWholeUnitsRoundedDown) {
     // With the fish straight ahead of the rod tip and a drag that stops it each step, a let-go
     // line (-6) carries it exactly 240 raw further out per step.
-    const auto at = [](int64_t z) {
-        return [z](CBattleContext& c) { c.fishInitPos = FInt3(0, 0, z); };
-    };
+    const auto at = [](int64_t z) { return [z](CBattleContext& c) { c.fishInitPos = FInt3(0, 0, z); }; };
     struct Case {
         int64_t startZ;
         int32_t result;
@@ -139,7 +139,7 @@ TEST(CBattle, DistanceResultsWorkOnWholeUnitsRoundedDown) {
     }
     {
         Fight f(117, at(100760));
-        f.battle.isNBGBattle = true; // no escape, and no backward force
+        f.battle.isNBGBattle = true;  // no escape, and no backward force
         EXPECT_EQ(f.battle.FixedExecute(0x00), 0);
     }
     {
@@ -161,10 +161,10 @@ TEST(CBattle, DistanceResultsWorkOnWholeUnitsRoundedDown) {
         Fight f;
         f.context.ownerIsBreak = true;
         EXPECT_EQ(f.battle.FixedExecute(0x00), 4);
-        f.battle.Self_FailedTimeMS = -100; // clamped to 0, then +80
+        f.battle.Self_FailedTimeMS = -100;  // clamped to 0, then +80
         EXPECT_EQ(f.battle.FixedExecute(0x00), 4);
         f.battle.Self_FailedTimeMS = 0;
-        EXPECT_EQ(f.battle.FixedExecute(kHold), 1); // tension comes first
+        EXPECT_EQ(f.battle.FixedExecute(kHold), 1);  // tension comes first
     }
 }
 
@@ -177,14 +177,14 @@ TEST(CBattle, ReleasedUltRaisesTheLineAndFreesTheReel) {
     ASSERT_EQ(f.battle.FixedExecute(ultRight), 0);
     EXPECT_EQ(f.context.ULT_State, BATTLE_ULT_STATE::RELEASE);
     EXPECT_EQ(f.battle.GetSummary()->use_ULT_Ts, 1);
-    EXPECT_EQ(f.bb().RodAngle, 75); // the step that releases still takes the input's angle
+    EXPECT_EQ(f.bb().RodAngle, 75);  // the step that releases still takes the input's angle
     EXPECT_EQ(f.context.ULT_Current, 100000 - 400);
 
     for (int step = 0; step < 20; ++step) {
         const int32_t budget = f.battle.Self_FailedTimeMS;
         ASSERT_EQ(f.battle.FixedExecute(ultRight), 0);
         EXPECT_EQ(f.bb().RodAngle, 0);
-        EXPECT_EQ(f.battle.Self_FailedTimeMS, budget < 6000 ? budget : 6000); // holding costs nothing
+        EXPECT_EQ(f.battle.Self_FailedTimeMS, budget < 6000 ? budget : 6000);  // holding costs nothing
         // The coefficient counts whole: 2.7 multiplies by 2. A jumping fish skips the physics,
         // which then leaves the step's line force unconsumed.
         const CFishPhysicFixedMath& p = f.physics();
@@ -212,8 +212,8 @@ TEST(CBattle, QuickTimeEventSucceedsTimesOutOrSucceedsOnItsLastStep) {
         const char* name;
         QTEcmd qte;
         uint8_t input;
-        int steps;       // after which the event is over
-        int32_t qteDone; // 1 on success
+        int steps;        // after which the event is over
+        int32_t qteDone;  // 1 on success
     };
     const uint8_t right = CBattleHelper::EncodeCMD(1, 1, true, false);
     const uint8_t left = CBattleHelper::EncodeCMD(2, -1, true, false);
@@ -253,7 +253,7 @@ TEST(CBattle, QuickTimeEventSucceedsTimesOutOrSucceedsOnItsLastStep) {
     EXPECT_EQ(f.battle.QTE_NeedTimeMS, 100);
     f.battle.TickBattleQTE(-7, 40);
     EXPECT_EQ(f.battle.QTE_NeedTimeMS, 140);
-    f.battle.TickBattleQTE(7, 40); // clamped to 100 first
+    f.battle.TickBattleQTE(7, 40);  // clamped to 100 first
     EXPECT_EQ(f.battle.QTE_NeedTimeMS, 60);
 
     // A request of type NONE, or one while the ULT is released, starts nothing and clears.
@@ -267,7 +267,7 @@ TEST(CBattle, QuickTimeEventSucceedsTimesOutOrSucceedsOnItsLastStep) {
 
 TEST(CBattle, QuickTimeEventPullCanSaveAFightBelowItsBudget) {
     Fight f;
-    f.battle.Self_FailedTimeMS = 20; // holding alone would end at -20
+    f.battle.Self_FailedTimeMS = 20;  // holding alone would end at -20
     f.battle.OnBattleQTE({BATTLE_QTE_TYPE::RIGHT, 1000, 500, 5});
     EXPECT_EQ(f.battle.FixedExecute(CBattleHelper::EncodeCMD(1, 1, true, false)), 0);
     EXPECT_EQ(f.battle.Self_FailedTimeMS, 80);
@@ -283,10 +283,10 @@ TEST(CBattle, AutoFishReelsAnswersEventsAndReleasesTheUlt) {
     EXPECT_TRUE(hold);
     EXPECT_FALSE(ult);
 
-    f.battle.Self_FailedTimeMS = 39; // the step would take it below 0
+    f.battle.Self_FailedTimeMS = 39;  // the step would take it below 0
     f.battle.AutoFishLogic(40, rod, sign, hold, ult);
     EXPECT_FALSE(hold);
-    f.context.ULT_State = BATTLE_ULT_STATE::RELEASE; // holding is free
+    f.context.ULT_State = BATTLE_ULT_STATE::RELEASE;  // holding is free
     f.battle.AutoFishLogic(40, rod, sign, hold, ult);
     EXPECT_TRUE(hold);
 
@@ -310,7 +310,7 @@ TEST(CBattle, AutoFishReelsAnswersEventsAndReleasesTheUlt) {
 TEST(CBattle, EnterResetsAndExitKeepsTheLastPosition) {
     CBattle battle;
     CBattleContext context;
-    EXPECT_THROW(battle.Enter(context), std::invalid_argument); // no fish yet
+    EXPECT_THROW(battle.Enter(context), std::invalid_argument);  // no fish yet
     EXPECT_THROW(battle.FixedExecute(0), std::logic_error);
 
     context.InitFishCurrentParam();
@@ -324,7 +324,7 @@ TEST(CBattle, EnterResetsAndExitKeepsTheLastPosition) {
     EXPECT_EQ(context.ULT_Current, 0);
     EXPECT_EQ(context.currentFishObj->blackboard->QteSuccessTime, 0);
     EXPECT_EQ(battle.Self_FailedTimeMS, 6000);
-    EXPECT_EQ(BattleCore::testing::DrawsSince(99), 0); // the battle stream was seeded
+    EXPECT_EQ(BattleCore::testing::DrawsSince(99), 0);  // the battle stream was seeded
     ASSERT_NE(battle.GetSummary(), nullptr);
     EXPECT_EQ(battle.GetContext(), &context);
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <typeindex>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "battle/CBlackboard.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace BattleCore;
 using namespace FIXEDMATH;
@@ -14,18 +14,18 @@ TEST(CBlackboard, DefaultsAreZeroExceptTheUltStateAndTwoTuningValues) {
     EXPECT_EQ(bb.ULT_State, BATTLE_ULT_STATE::IDLE);
     EXPECT_EQ(bb.t_step, 10);
     EXPECT_EQ(bb.t_addZandCrushForce, 20);
-    const int32_t zeros[] = {bb.SceneMinXValue, bb.SceneMaxXValue, bb.SceneMaxYValue, bb.SceneVanishingYValue,
-                             bb.Rodforce, bb.RodAngle, bb.CurrentFailedTime, bb.QteSuccessTime,
-                             bb.t_jumptimes, bb.t_zandForce, bb.t_addZandForce, bb.t_crushTimeMS,
-                             bb.t_doTimeMS, bb.t_chooseCrush, bb.t_chooseAdd, bb.t_commonTimeMS,
-                             bb.t_addTimeMS, bb.t_crushRandom, bb.t_addRandom, bb.t_addPower,
-                             bb.t_zandCrushForce};
+    const int32_t zeros[] = {
+        bb.SceneMinXValue,  bb.SceneMaxXValue,    bb.SceneMaxYValue, bb.SceneVanishingYValue, bb.Rodforce,
+        bb.RodAngle,        bb.CurrentFailedTime, bb.QteSuccessTime, bb.t_jumptimes,          bb.t_zandForce,
+        bb.t_addZandForce,  bb.t_crushTimeMS,     bb.t_doTimeMS,     bb.t_chooseCrush,        bb.t_chooseAdd,
+        bb.t_commonTimeMS,  bb.t_addTimeMS,       bb.t_crushRandom,  bb.t_addRandom,          bb.t_addPower,
+        bb.t_zandCrushForce};
     for (int32_t v : zeros) EXPECT_EQ(v, 0);
     EXPECT_EQ(bb.FishPos, FInt3::zero);
     EXPECT_EQ(bb.FishForceValue, FInt::zero);
     EXPECT_EQ(bb.MaxXByY, 0);
     EXPECT_FALSE(bb.IsHold || bb.breakDash || bb.breakWander);
-    const std::vector<std::type_index> types{typeid(FInt), typeid(FInt2), typeid(FInt3),
+    const std::vector<std::type_index> types{typeid(FInt),    typeid(FInt2),   typeid(FInt3),
                                              typeid(int32_t), typeid(int64_t), typeid(FFactor)};
     EXPECT_EQ(bb.supportType, types);
     EXPECT_FALSE(bb.m_dict_fint.Has("a") || bb.m_dict_bool.Has("a") || bb.m_dict_long.Has("a"));

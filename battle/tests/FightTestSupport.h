@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "battle/CBattleContext.h"
 #include "battle/CBattleHelper.h"
 #include "battle/CFishingFish.h"
 #include "fixedmath/FRandom.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 namespace BattleCore::testing {
 
@@ -40,4 +40,4 @@ struct FishOnContext {
     CBattleContext context;
 };
 
-} // namespace BattleCore::testing
+}  // namespace BattleCore::testing

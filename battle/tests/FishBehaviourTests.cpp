@@ -18,9 +18,9 @@ namespace {
 
 constexpr FInt3 Left{-3000, 0, 24000};  // 24 whole metres away, x <= 0
 constexpr FInt3 Right{3000, 0, 24000};
-constexpr FInt3 NearLeft{0, 0, 10};     // x = 0 counts as left; z <= 10 raw
-constexpr int32_t Never = -100;          // a counter that cannot reach its draw this call
-constexpr int32_t Always = 40;           // one that reaches any draw after the +10
+constexpr FInt3 NearLeft{0, 0, 10};  // x = 0 counts as left; z <= 10 raw
+constexpr int32_t Never = -100;      // a counter that cannot reach its draw this call
+constexpr int32_t Always = 40;       // one that reaches any draw after the +10
 
 struct Row {
     const char* name;
@@ -33,10 +33,10 @@ struct Row {
     // expected
     std::string_view type;
     int32_t timeMS;
-    std::optional<std::pair<int32_t, int32_t>> dirRange; // drawn after the three tuning draws
-    int32_t dir;                                         // when not drawn
+    std::optional<std::pair<int32_t, int32_t>> dirRange;  // drawn after the three tuning draws
+    int32_t dir;                                          // when not drawn
     int32_t force;
-    BATTLE_QTE_TYPE qte; // NONE: no request
+    BATTLE_QTE_TYPE qte;  // NONE: no request
     int32_t qteMaxTimeMS;
     int32_t jumptimesAfter;
     int32_t chooseCrushAfter;
@@ -47,29 +47,136 @@ using U = BATTLE_ULT_STATE;
 using Q = BATTLE_QTE_TYPE;
 constexpr std::string_view DASH = FishCommandConst::DASH;
 constexpr std::string_view JUMP = FishCommandConst::JUMP;
-constexpr std::pair<int32_t, int32_t> Out(int32_t a, int32_t b) { return {a, b}; }
+constexpr std::pair<int32_t, int32_t> Out(int32_t a, int32_t b) {
+    return {a, b};
+}
 
 // dist 24: t_zandForce 30, t_zandCrushForce 39; near: 6 and 15.
 const Row kRows[] = {
     {"1 first call", Left, false, U::IDLE, 0, Never, Never, DASH, 4000, {}, -5, 27, Q::NONE, 0, 1, -90, -90},
-    {"1 first call released", Right, true, U::RELEASE, 0, Always, Always, DASH, 4000, {}, -5, 27, Q::NONE, 0, 1, 50, 50},
-    {"2 released once", Left, false, U::RELEASE, 1, Always, Always, JUMP, 1000, {}, 0, 0, Q::NONE, 0, 2, 50, 50},
-    {"3 released left", Left, true, U::RELEASE, 2, Always, Always, DASH, 500, Out(-40, -30), 0, 18, Q::NONE, 0, 2, 50, 50},
-    {"3 released right", Right, false, U::RELEASE, 2, Never, Never, DASH, 500, Out(30, 40), 0, 18, Q::NONE, 0, 2, -90, -90},
-    {"4 held left", Left, true, U::IDLE, 2, Never, Never, DASH, 500, Out(-80, -60), 0, 28, Q::NONE, 0, 1, -90, -90},
-    {"4 held right, ready", Right, true, U::READY, 2, Never, Never, DASH, 500, Out(60, 80), 0, 28, Q::NONE, 0, 2, -90, -90},
-    {"5 held add left", Left, true, U::IDLE, 1, Never, Always, DASH, 1300, {}, -50, 28, Q::RIGHT, 1300, 1, -90, 0},
-    {"5 near add right", {5, 0, 10}, false, U::IDLE, 1, Never, Always, DASH, 1300, {}, 50, 4, Q::LEFT, 1300, 1, -90, 0},
-    {"6 held crush left", Left, true, U::IDLE, 1, Always, Always, DASH, 1300, Out(60, 80), 0, 37, Q::LEFT, 1300, 1, 50, 50},
-    {"6 near crush", NearLeft, false, U::IDLE, 1, Always, Never, DASH, 1300, Out(60, 80), 0, 13, Q::LEFT, 1300, 1, 0, -90},
-    {"7 far crush right", Right, false, U::IDLE, 1, Always, Always, DASH, 1300, Out(-80, -60), 0, 78, Q::RIGHT, 1300, 1, 0, 50},
-    {"8 far add right", Right, false, U::IDLE, 1, Never, Always, DASH, 1300, {}, 50, 33, Q::LEFT, 1300, 1, -90, 0},
-    {"8 far add left", Left, false, U::IDLE, 1, Never, Always, DASH, 1300, {}, -50, 33, Q::RIGHT, 1300, 1, -90, 0},
-    {"9 far neither left", Left, false, U::IDLE, 1, Never, Never, DASH, 500, Out(-80, -60), 0, 30, Q::NONE, 0, 1, -90, -90},
-    {"9 far neither right", Right, false, U::IDLE, 1, Never, Never, DASH, 500, Out(60, 80), 0, 30, Q::NONE, 0, 1, -90, -90},
+    {"1 first call released",
+     Right,
+     true,
+     U::RELEASE,
+     0,
+     Always,
+     Always,
+     DASH,
+     4000,
+     {},
+     -5,
+     27,
+     Q::NONE,
+     0,
+     1,
+     50,
+     50},
+    {"2 released once",
+     Left,
+     false,
+     U::RELEASE,
+     1,
+     Always,
+     Always,
+     JUMP,
+     1000,
+     {},
+     0,
+     0,
+     Q::NONE,
+     0,
+     2,
+     50,
+     50},
+    {"3 released left", Left, true, U::RELEASE, 2, Always, Always, DASH, 500, Out(-40, -30), 0, 18, Q::NONE,
+     0, 2, 50, 50},
+    {"3 released right", Right, false, U::RELEASE, 2, Never, Never, DASH, 500, Out(30, 40), 0, 18, Q::NONE, 0,
+     2, -90, -90},
+    {"4 held left", Left, true, U::IDLE, 2, Never, Never, DASH, 500, Out(-80, -60), 0, 28, Q::NONE, 0, 1, -90,
+     -90},
+    {"4 held right, ready", Right, true, U::READY, 2, Never, Never, DASH, 500, Out(60, 80), 0, 28, Q::NONE, 0,
+     2, -90, -90},
+    {"5 held add left",
+     Left,
+     true,
+     U::IDLE,
+     1,
+     Never,
+     Always,
+     DASH,
+     1300,
+     {},
+     -50,
+     28,
+     Q::RIGHT,
+     1300,
+     1,
+     -90,
+     0},
+    {"5 near add right",
+     {5, 0, 10},
+     false,
+     U::IDLE,
+     1,
+     Never,
+     Always,
+     DASH,
+     1300,
+     {},
+     50,
+     4,
+     Q::LEFT,
+     1300,
+     1,
+     -90,
+     0},
+    {"6 held crush left", Left, true, U::IDLE, 1, Always, Always, DASH, 1300, Out(60, 80), 0, 37, Q::LEFT,
+     1300, 1, 50, 50},
+    {"6 near crush", NearLeft, false, U::IDLE, 1, Always, Never, DASH, 1300, Out(60, 80), 0, 13, Q::LEFT,
+     1300, 1, 0, -90},
+    {"7 far crush right", Right, false, U::IDLE, 1, Always, Always, DASH, 1300, Out(-80, -60), 0, 78,
+     Q::RIGHT, 1300, 1, 0, 50},
+    {"8 far add right",
+     Right,
+     false,
+     U::IDLE,
+     1,
+     Never,
+     Always,
+     DASH,
+     1300,
+     {},
+     50,
+     33,
+     Q::LEFT,
+     1300,
+     1,
+     -90,
+     0},
+    {"8 far add left",
+     Left,
+     false,
+     U::IDLE,
+     1,
+     Never,
+     Always,
+     DASH,
+     1300,
+     {},
+     -50,
+     33,
+     Q::RIGHT,
+     1300,
+     1,
+     -90,
+     0},
+    {"9 far neither left", Left, false, U::IDLE, 1, Never, Never, DASH, 500, Out(-80, -60), 0, 30, Q::NONE, 0,
+     1, -90, -90},
+    {"9 far neither right", Right, false, U::IDLE, 1, Never, Never, DASH, 500, Out(60, 80), 0, 30, Q::NONE, 0,
+     1, -90, -90},
 };
 
-} // namespace
+}  // namespace
 
 TEST(FishBehaviour, AI116DecisionTable) {
     uint32_t seed = 1000;
@@ -89,7 +196,8 @@ TEST(FishBehaviour, AI116DecisionTable) {
         const int32_t crushRandom = expected.Range(10, 40);
         const int32_t addRandom = expected.Range(30, 50);
         const int32_t addPower = expected.Range(33, 50);
-        const int32_t dir = row.dirRange ? expected.Range(row.dirRange->first, row.dirRange->second) : row.dir;
+        const int32_t dir =
+            row.dirRange ? expected.Range(row.dirRange->first, row.dirRange->second) : row.dir;
 
         const FishCommand cmd = FishBehaviour::AI(116, bb);
         EXPECT_EQ(DrawsSince(seed), row.dirRange ? 4 : 3);
@@ -151,7 +259,7 @@ TEST(FishBehaviour, HeldCrushRepeatsUntilTheReelIsReleased) {
     }
     bb.IsHold = false;
     const FishCommand cmd = FishBehaviour::AI_116(bb);
-    EXPECT_EQ(cmd.force, 78); // the far crush doubles the crush force
+    EXPECT_EQ(cmd.force, 78);  // the far crush doubles the crush force
     EXPECT_EQ(bb.t_chooseCrush, 0);
 }
 
@@ -174,14 +282,14 @@ TEST(FishBehaviour, DrawsPerDecisionThroughTheIdleState) {
     fish.FishEntity->Logic_ResetValue({0, 0, 24000});
 
     CBattleHelper::SetCRandomSeed(11);
-    fish.TickLogic(40); // first call: 4000 ms dash at -5 degrees
+    fish.TickLogic(40);  // first call: 4000 ms dash at -5 degrees
     EXPECT_EQ(DrawsSince(11), 3 + 2);
     ASSERT_EQ(fish.fsm->currStateName(), EnumFishState::Dash);
     const auto& dash = static_cast<const FishDash&>(*fish.fsm->currState());
     EXPECT_EQ(dash.TimeMS, 4000);
     EXPECT_EQ(dash.ForceValue, 27);
     EXPECT_EQ(dash.ForceDir, CBattleHelper::GetDashForceDir(-5));
-    EXPECT_EQ(fish.GetLogic_FishForceValue(), 0); // no state pushed in the deciding step
+    EXPECT_EQ(fish.GetLogic_FishForceValue(), 0);  // no state pushed in the deciding step
 
     // A jump decision draws only the routine's three.
     fish.fsm->ChangeState(EnumFishState::Idle, nullptr, true);

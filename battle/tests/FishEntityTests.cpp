@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "battle/CFishEntity.h"
 #include "engine/runtime/Debug.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace BattleCore;
 using namespace FIXEDMATH;
@@ -24,7 +24,7 @@ TEST(CFishEntity, FixedTwinStepsItsOwnTimeAndAnswersCorridorQuestions) {
 
     e.Logic_SetFishForce({0, 0, 1000}, FInt(20));
     e.Logic_SetRodForce({0, 0, -1000}, FInt(3));
-    e.TickPhysic(1.0f); // the float argument is ignored: 40 ms
+    e.TickPhysic(1.0f);  // the float argument is ignored: 40 ms
     EXPECT_EQ(e.Logic_GetPos(true), FInt3(0, 0, 19885));
     EXPECT_EQ(e.Logic_GetVelocity(), FInt3(0, 0, -2872));
     EXPECT_EQ(e.Logic_GetPrevAllForce(), FInt3(0, 0, 20000));
@@ -61,7 +61,7 @@ TEST(CFishEntity, FloatTwinConvertsThousandthsBothWays) {
     EXPECT_FALSE(e.m_FixedMath.has_value());
 
     e.m_FloatMath->position = {0.0625f, 0, 0.1875f};
-    EXPECT_EQ(e.Logic_GetPos(true), FInt3(62, 0, 188)); // 62.5 and 187.5 to even
+    EXPECT_EQ(e.Logic_GetPos(true), FInt3(62, 0, 188));  // 62.5 and 187.5 to even
 
     e.Logic_ResetValue({1500, -250, 30000});
     EXPECT_FLOAT_EQ(e.m_FloatMath->position.x, 1.5f);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "battle/CFishPhysicFixedMath.h"
 #include "battle/CFishPhysicFloatMath.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace BattleCore;
 using namespace FIXEDMATH;
@@ -17,7 +17,7 @@ CFishPhysicFixedMath Physics(FInt3 pos, int64_t mass, int64_t drag) {
     return p;
 }
 
-} // namespace
+}  // namespace
 
 // The two worked examples: 40 ms, corridor 10000 wide at z 35000, near line 5000, vanishing -10000.
 TEST(CFishPhysicFixedMath, WorkedExamples) {
@@ -26,17 +26,17 @@ TEST(CFishPhysicFixedMath, WorkedExamples) {
         p.SetFishForce({0, 0, 1000}, FInt(20));
         p.SetRodForce({0, 0, -1000}, FInt(3));
         p.TickLogic(40);
-        EXPECT_EQ(p.velocity, FInt3(0, 0, -2872)); // 160 damped to 128, then the raw pull -3000
-        EXPECT_EQ(p.position, FInt3(0, 0, 19885)); // -114.88 rounds to -115
+        EXPECT_EQ(p.velocity, FInt3(0, 0, -2872));  // 160 damped to 128, then the raw pull -3000
+        EXPECT_EQ(p.position, FInt3(0, 0, 19885));  // -114.88 rounds to -115
         EXPECT_EQ(p.MaxXByY, 6641);
-        EXPECT_EQ(p.PrevAllForce, FInt3(0, 0, 20000)); // the fish force only
+        EXPECT_EQ(p.PrevAllForce, FInt3(0, 0, 20000));  // the fish force only
     }
     {
         CFishPhysicFixedMath p = Physics({9000, 0, 6000}, 7, 5);
         p.SetFishForce({707, 0, 707}, FInt(20));
         p.TickLogic(40);
-        EXPECT_EQ(p.velocity, FInt3(65, 0, 65)); // 2020 x 40 / 1000 = 81, damped 64.8
-        EXPECT_EQ(p.position, FInt3(3556, 0, 6003)); // x 9003 bounded to the half-width
+        EXPECT_EQ(p.velocity, FInt3(65, 0, 65));      // 2020 x 40 / 1000 = 81, damped 64.8
+        EXPECT_EQ(p.position, FInt3(3556, 0, 6003));  // x 9003 bounded to the half-width
         EXPECT_EQ(p.MaxXByY, 3556);
     }
 }
@@ -112,7 +112,7 @@ TEST(CFishPhysicFixedMath, PositionChangesRoundHalfAwayFromZero) {
     for (int64_t v : {625, -625}) {
         CFishPhysicFixedMath p = Physics({0, 0, 20000}, 5, 0);
         p.velocity = {v, 0, v};
-        p.TickLogic(4); // 2.5 and -2.5
+        p.TickLogic(4);  // 2.5 and -2.5
         const int64_t d = v > 0 ? 3 : -3;
         EXPECT_EQ(p.position, FInt3(d, 0, 20000 + d)) << v;
     }
@@ -155,7 +155,7 @@ TEST(CFishPhysicFloatMath, DriftsFromTheFixedStep) {
     // The pull is a force: (20 - 3) / 5 x 0.04, damped by 0.8.
     EXPECT_NEAR(p.velocity.z, 0.1088f, 1e-6f);
     EXPECT_NEAR(p.position.z, 20.004352f, 1e-5f);
-    EXPECT_EQ(p.PrevAllForce.z, 17.0f); // both forces
+    EXPECT_EQ(p.PrevAllForce.z, 17.0f);  // both forces
     EXPECT_EQ(p.PrevFishForceValue, 20.0f);
     EXPECT_EQ(p.FishForceValue, 0.0f);
     EXPECT_EQ(p.RodForceValue, 0.0f);

@@ -11,9 +11,11 @@ using BattleCore::testing::FishOnContext;
 
 namespace {
 
-FishIdle& Idle(CFishingFish& fish) { return static_cast<FishIdle&>(*fish.fsm->FindState(EnumFishState::Idle)); }
+FishIdle& Idle(CFishingFish& fish) {
+    return static_cast<FishIdle&>(*fish.fsm->FindState(EnumFishState::Idle));
+}
 
-} // namespace
+}  // namespace
 
 TEST(CBattleContext, DefaultsAndNoFishBeforeItIsMade) {
     const CBattleContext c;
@@ -50,7 +52,7 @@ TEST(CBattleContext, DefaultsAndNoFishBeforeItIsMade) {
 TEST(CBattleContext, MakesItsFishFromItsValues) {
     FishOnContext f(116);
     f.context.ULT_Current = 55;
-    f.context.InitFishCurrentParam(); // replaces the first fish
+    f.context.InitFishCurrentParam();  // replaces the first fish
     CFishingFish& fish = f.fish();
     EXPECT_EQ(f.context.ULT_Current, 0);
     EXPECT_EQ(fish.owner, &f.context);
@@ -58,8 +60,9 @@ TEST(CBattleContext, MakesItsFishFromItsValues) {
     EXPECT_EQ(fish.HP, 100);
     EXPECT_EQ(fish.CurrentHP, 100);
     EXPECT_EQ(fish.fsm->currStateName(), EnumFishState::Idle);
-    for (std::string_view name : {EnumFishState::Idle, EnumFishState::Dizzy, EnumFishState::Dead, EnumFishState::Armor,
-                                  EnumFishState::Dash, EnumFishState::Jump, EnumFishState::Wander})
+    for (std::string_view name :
+         {EnumFishState::Idle, EnumFishState::Dizzy, EnumFishState::Dead, EnumFishState::Armor,
+          EnumFishState::Dash, EnumFishState::Jump, EnumFishState::Wander})
         EXPECT_NE(fish.fsm->FindState(name), nullptr) << name;
 
     ASSERT_TRUE(fish.FishEntity->useFixedMath);
@@ -71,7 +74,7 @@ TEST(CBattleContext, MakesItsFishFromItsValues) {
     EXPECT_EQ(p.MinXValue, FInt(-40000));
     EXPECT_EQ(p.MaxXValue, FInt(40000));
     EXPECT_EQ(p.VanishingYValue, FInt(-10000));
-    EXPECT_EQ(p.MinYValue, FInt(4000)); // the dead distance is the physics' lowest z
+    EXPECT_EQ(p.MinYValue, FInt(4000));  // the dead distance is the physics' lowest z
     EXPECT_EQ(p.MaxYValue, FInt(100000));
     EXPECT_EQ(fish.blackboard->SceneMaxYValue, 100000);
 }
@@ -105,15 +108,15 @@ TEST(CFishingFish, BoundsInMetresBecomeThousandths) {
     EXPECT_EQ(bb.SceneMaxYValue, 35000);
     EXPECT_EQ(bb.SceneVanishingYValue, -10000);
 
-    f.fish().SetMinMaxXPos(-0.0015f, 0.0015f, 0, 0, 0); // floored, not truncated
+    f.fish().SetMinMaxXPos(-0.0015f, 0.0015f, 0, 0, 0);  // floored, not truncated
     EXPECT_EQ(p.MinXValue, FInt(-2));
     EXPECT_EQ(p.MaxXValue, FInt(1));
 
-    EXPECT_EQ(f.fish().GetLogic_Pos(true), FInt3(0, -1000, 30000)); // the height too
+    EXPECT_EQ(f.fish().GetLogic_Pos(true), FInt3(0, -1000, 30000));  // the height too
 }
 
 TEST(FishDash, FiveHundredMillisecondsLastThirteenSteps) {
-    FishOnContext f; // behaviour 117: the idle state never commands
+    FishOnContext f;  // behaviour 117: the idle state never commands
     CFishingFish& fish = f.fish();
     CBattleHelper::SetCRandomSeed(5);
     Idle(fish).RunCommand(FishCommand::Create(FishCommandConst::DASH, 500, 30, 25, std::nullopt));
@@ -162,7 +165,7 @@ TEST(FishJump, SkipsThePhysicsAndKeepsItsForce) {
     f.physics().mass = FInt(5);
     f.physics().drag = FInt(5);
     fish.SetLogic_FishForce({0, 0, 1000}, 20);
-    fish.TickPhysic(40); // gives the jump a previous force to take
+    fish.TickPhysic(40);  // gives the jump a previous force to take
     const FInt3 pos = fish.GetLogic_Pos(false);
     const FInt3 vel = fish.GetLogic_Velocity();
 
@@ -179,10 +182,10 @@ TEST(FishJump, SkipsThePhysicsAndKeepsItsForce) {
         fish.TickPhysic(40);
         EXPECT_EQ(fish.GetLogic_Pos(false), pos);
         EXPECT_EQ(fish.GetLogic_Velocity(), vel);
-        EXPECT_EQ(fish.GetLogic_FishForceValue(), 20); // still set: no step consumed it
+        EXPECT_EQ(fish.GetLogic_FishForceValue(), 20);  // still set: no step consumed it
     }
-    EXPECT_EQ(steps, 26); // 960, 920, ... 0, -40
-    fish.TickPhysic(40); // back in idle: the physics runs again
+    EXPECT_EQ(steps, 26);  // 960, 920, ... 0, -40
+    fish.TickPhysic(40);   // back in idle: the physics runs again
     EXPECT_NE(fish.GetLogic_Pos(false), pos);
 }
 
@@ -218,7 +221,7 @@ TEST(FishStates, DizzyCountsDownAndWanderStays) {
         fish.TickLogic(40);
         ++steps;
     }
-    EXPECT_EQ(steps, 101); // from 4000: the counter first goes below 0 at -40
+    EXPECT_EQ(steps, 101);  // from 4000: the counter first goes below 0 at -40
 
     Idle(fish).RunCommand(FishCommand::Create(FishCommandConst::WANDER, 1000));
     for (int i = 0; i < 10; ++i) fish.TickLogic(40);

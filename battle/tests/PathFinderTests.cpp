@@ -43,7 +43,7 @@ void ExpectValidPath(const std::vector<PathFinderNode>& path, const ByteGrid& gr
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(PathFinderGrid2D, DefaultOptionsWalkTheDiagonalOfAnOpenGrid) {
     auto grid = Grid(8, 8);
@@ -59,7 +59,7 @@ TEST(PathFinderGrid2D, DefaultOptionsWalkTheDiagonalOfAnOpenGrid) {
         EXPECT_EQ(n.H, 0);
     }
     EXPECT_EQ(path->front().F, 7);
-    EXPECT_EQ(path->back(), (PathFinderNode{2, 0, 0, 0, 0, 0, 0})); // the start is its own parent
+    EXPECT_EQ(path->back(), (PathFinderNode{2, 0, 0, 0, 0, 0, 0}));  // the start is its own parent
     ExpectValidPath(*path, *grid, {0, 0}, {7, 7});
     EXPECT_EQ(finder.GetGridData(), grid);
 
@@ -70,14 +70,14 @@ TEST(PathFinderGrid2D, DefaultOptionsWalkTheDiagonalOfAnOpenGrid) {
 TEST(PathFinderGrid2D, BlockedCellsCostsAndEnds) {
     auto grid = Grid(8, 8, 3);
     PathFinderGrid2D finder(grid, PathFinderOptions{.Diagonals = false});
-    (*grid)(0, 0) = 0; // the start's own cost is not looked at
+    (*grid)(0, 0) = 0;  // the start's own cost is not looked at
     const auto path = finder.FindPath({0, 0}, {0, 3});
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(path->size(), 4u);
     EXPECT_EQ(path->front().G, 9);
     ExpectValidPath(*path, *grid, {0, 0}, {0, 3});
 
-    (*grid)(0, 3) = 0; // an end of cost 0 is never reached
+    (*grid)(0, 3) = 0;  // an end of cost 0 is never reached
     EXPECT_FALSE(finder.FindPath({0, 0}, {0, 3}).has_value());
     // Walled in: no path. Off-grid points give none either.
     (*grid)(1, 0) = 0;
@@ -90,7 +90,7 @@ TEST(PathFinderGrid2D, BlockedCellsCostsAndEnds) {
 TEST(PathFinderGrid2D, SearchLimitZeroExpandsOnlyTheStart) {
     PathFinderGrid2D finder(Grid(8, 8), PathFinderOptions{.SearchLimit = 0});
     EXPECT_TRUE(finder.FindPath({2, 2}, {2, 2}).has_value());
-    EXPECT_TRUE(finder.FindPath({2, 2}, {3, 3}).has_value()); // popped right after the start
+    EXPECT_TRUE(finder.FindPath({2, 2}, {3, 3}).has_value());  // popped right after the start
     EXPECT_FALSE(finder.FindPath({2, 2}, {4, 4}).has_value());
 }
 
@@ -99,7 +99,7 @@ TEST(PathFinderGrid2D, KeepsFindingPathsOverManySearches) {
     // elsewhere are either never touched (search 127) or left from the search that had the
     // same marks (search 129 repeats search 1).
     auto grid = Grid(16, 16);
-    for (int32_t y = 0; y < 15; ++y) (*grid)(8, y) = 0; // a wall with a gap at the far end
+    for (int32_t y = 0; y < 15; ++y) (*grid)(8, y) = 0;  // a wall with a gap at the far end
     PathFinderGrid2D finder(grid);
     std::vector<PathFinderNode> path;
     const auto expectPath = [&](int search, Point start, Point end, std::size_t length) {
@@ -166,13 +166,16 @@ std::shared_ptr<ByteGrid> Corridor(std::initializer_list<std::array<int32_t, 3>>
 TEST(PathFinderGrid2D, HeavyDiagonalsCostTheTruncatedCostTimesTwoPointFourOne) {
     // Forced onto the diagonal: entering a cost-7 cell diagonally costs trunc(16.87) = 16.
     auto diagonal = Corridor({{0, 0, 1}, {1, 1, 7}});
-    EXPECT_EQ(Steps(*PathFinderGrid2D(diagonal, PathFinderOptions{.HeavyDiagonals = true}).FindPath({0, 0}, {1, 1})),
-              (std::vector<std::array<int32_t, 3>>{{1, 1, 16}, {0, 0, 0}}));
+    EXPECT_EQ(
+        Steps(
+            *PathFinderGrid2D(diagonal, PathFinderOptions{.HeavyDiagonals = true}).FindPath({0, 0}, {1, 1})),
+        (std::vector<std::array<int32_t, 3>>{{1, 1, 16}, {0, 0, 0}}));
     EXPECT_EQ(Steps(*PathFinderGrid2D(diagonal).FindPath({0, 0}, {1, 1})),
               (std::vector<std::array<int32_t, 3>>{{1, 1, 7}, {0, 0, 0}}));
     // On open ground of cost 3 a diagonal (7) is dearer than two straight steps (6): none is taken.
     auto open = Grid(8, 8, 3);
-    const auto path = PathFinderGrid2D(open, PathFinderOptions{.HeavyDiagonals = true}).FindPath({0, 0}, {2, 2});
+    const auto path =
+        PathFinderGrid2D(open, PathFinderOptions{.HeavyDiagonals = true}).FindPath({0, 0}, {2, 2});
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(path->size(), 5u);
     EXPECT_EQ(path->front().G, 12);
@@ -192,10 +195,14 @@ TEST(PathFinderGrid2D, ChangingDirectionCostsTheDistanceLeftToTheEnd) {
         // continues an x step and pays nothing.
         {Grid(4, 4), {2, 0}, {{2, 0, 3}, {1, 0, 2}, {0, 0, 0}}},
         // Up, then across: the turn onto x pays the 1 left; going on across pays nothing.
-        {Corridor({{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {2, 1, 1}}), {2, 1}, {{2, 1, 4}, {1, 1, 3}, {0, 1, 1}, {0, 0, 0}}},
+        {Corridor({{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {2, 1, 1}}),
+         {2, 1},
+         {{2, 1, 4}, {1, 1, 3}, {0, 1, 1}, {0, 0, 0}}},
         // Across, then up: the first x step pays 2, the turn onto y after it 1, the next y step
         // (after a step of no x) nothing.
-        {Corridor({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {1, 2, 1}}), {1, 2}, {{1, 2, 6}, {1, 1, 5}, {1, 0, 3}, {0, 0, 0}}},
+        {Corridor({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {1, 2, 1}}),
+         {1, 2},
+         {{1, 2, 6}, {1, 1, 5}, {1, 0, 3}, {0, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end.X * 10 + c.end.Y);
@@ -223,7 +230,8 @@ TEST(PathFinderGrid2D, TieBreakerAddsThousandthsOfTheExpandedCellsCrossProduct) 
             const PathFinderNode& parent = (*path)[i + 1];
             const int32_t h = 2 * (std::abs(end.X - n.X) + std::abs(end.Y - n.Y));
             const double cross = std::abs(static_cast<double>(parent.X - end.X) * (start.Y - end.Y) -
-                                          static_cast<double>(start.X - end.X) * (parent.Y - end.Y)) * 0.001;
+                                          static_cast<double>(start.X - end.X) * (parent.Y - end.Y)) *
+                                 0.001;
             const int32_t expected = n.G + (tie ? static_cast<int32_t>(h + cross) : h);
             EXPECT_EQ(n.F, expected) << n.X << "," << n.Y;
             raised |= n.F > n.G + h;
@@ -287,12 +295,12 @@ TEST(Heuristic, HugeEstimateWrapsOrSaturates) {
         HeuristicFormula f;
         int32_t h;
     };
-    for (const Case& c : {Case{HeuristicFormula::Manhattan, static_cast<int32_t>(0xC0000000u)}, // 14 * 2^30 mod 2^32
-                          Case{HeuristicFormula::MaxDXDY, 0},                                   // 8 * 2^30
-                          Case{HeuristicFormula::DiagonalShortCut, static_cast<int32_t>(0xC0000000u)},
-                          Case{HeuristicFormula::Custom1, static_cast<int32_t>(0xC0000000u)}, // 11 * 2^30
-                          Case{HeuristicFormula::Euclidean, 2147483647},
-                          Case{HeuristicFormula::EuclideanNoSQR, 2147483647}})
+    for (const Case& c :
+         {Case{HeuristicFormula::Manhattan, static_cast<int32_t>(0xC0000000u)},  // 14 * 2^30 mod 2^32
+          Case{HeuristicFormula::MaxDXDY, 0},                                    // 8 * 2^30
+          Case{HeuristicFormula::DiagonalShortCut, static_cast<int32_t>(0xC0000000u)},
+          Case{HeuristicFormula::Custom1, static_cast<int32_t>(0xC0000000u)},  // 11 * 2^30
+          Case{HeuristicFormula::Euclidean, 2147483647}, Case{HeuristicFormula::EuclideanNoSQR, 2147483647}})
         EXPECT_EQ(Heuristic::DetermineH(c.f, end, e, 0, 0), c.h) << static_cast<int>(c.f);
     EXPECT_EQ(Heuristic::DetermineH(HeuristicFormula::Euclidean, end, -e, 0, 0), -2147483647 - 1);
 
@@ -314,7 +322,7 @@ TEST(PriorityQueueB, OrdersItemsAndKeepsEqualOnesStable) {
     EXPECT_THROW(q.Pop(), std::out_of_range);
     EXPECT_EQ(q.Push(5), 0);
     EXPECT_EQ(q.Push(3), 0);
-    EXPECT_EQ(q.Push(3), 2); // equal to its parent: stays below it
+    EXPECT_EQ(q.Push(3), 2);  // equal to its parent: stays below it
     EXPECT_EQ(q.Peek(), 3);
     EXPECT_EQ(q.Pop(), 3);
     EXPECT_EQ(q.Pop(), 3);
@@ -322,9 +330,9 @@ TEST(PriorityQueueB, OrdersItemsAndKeepsEqualOnesStable) {
     EXPECT_EQ(q.Count(), 0);
 
     for (int32_t v : {4, 8, 6, 9, 10}) q.Push(v);
-    q.Set(4, 1); // moves up to the top
+    q.Set(4, 1);  // moves up to the top
     EXPECT_EQ(q[0], 1);
-    q.Set(0, 7); // moves down
+    q.Set(0, 7);  // moves down
     std::vector<int32_t> out;
     while (q.Count() > 0) out.push_back(q.Pop());
     EXPECT_EQ(out, (std::vector<int32_t>{4, 6, 7, 8, 9}));

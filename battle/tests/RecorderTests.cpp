@@ -20,17 +20,17 @@ void Sample(BattleDebugData& recorder, int64_t tick) {
     recorder.RecordFrame(n.get());
 }
 
-} // namespace
+}  // namespace
 
 TEST(BattleDebugData, RecordsTheHostFightsFishBetweenSteps) {
     CBattleContext context;
-    context.InitFishCurrentParam(); // behaviour 116: dashes from the first step
+    context.InitFishCurrentParam();  // behaviour 116: dashes from the first step
     CBattle battle;
     battle.Enter(context);
 
     BattleDebugData recorder;
     EXPECT_TRUE(recorder.isLuaBattle);
-    Sample(recorder, 1); // no host fight yet: nothing is sampled
+    Sample(recorder, 1);  // no host fight yet: nothing is sampled
     EXPECT_EQ(recorder.GetBufferLength(), 0);
 
     recorder.Init(battle);

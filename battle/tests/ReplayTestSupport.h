@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/runtime/Application.h"
-#include "engine/runtime/Debug.h"
 #include "datapool/DataPoolBattleTables.h"
 #include "datapool/DataPoolProxy.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
 
 namespace BattleCore::testing {
 
@@ -36,4 +36,4 @@ private:
     std::string m_previous;
 };
 
-} // namespace BattleCore::testing
+}  // namespace BattleCore::testing

@@ -55,7 +55,7 @@ std::vector<uint8_t> GoldenBytes() {
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 TEST(BattleTuning, ReadsTheSpotAndTheFishFromTheirRows) {
     BattleTableSet set;
@@ -77,16 +77,16 @@ TEST(BattleTuning, ReadsTheSpotAndTheFishFromTheirRows) {
     EXPECT_EQ(c.tensionModifier_QTE, 3.0f);
     EXPECT_EQ(c.Fish_HP, 250);
     EXPECT_EQ(c.Fish_AI, 116);
-    EXPECT_EQ(c.Fish_MASS, 5); // 5.9 rounded down
+    EXPECT_EQ(c.Fish_MASS, 5);  // 5.9 rounded down
     EXPECT_EQ(c.Fish_DRAG, 5);
-    EXPECT_EQ(c.ULT_State, BATTLE_ULT_STATE::READY); // left as it was
+    EXPECT_EQ(c.ULT_State, BATTLE_ULT_STATE::READY);  // left as it was
     EXPECT_EQ(c.ULT_Current, 0);
     EXPECT_EQ(c.fishEscapeDistance, 100);
 
     ASSERT_NE(c.currentFishObj, nullptr);
     const CFishPhysicFixedMath& p = *c.currentFishObj->FishEntity->m_FixedMath;
     EXPECT_EQ(p.position, FInt3(2500, -1500, 42000));
-    EXPECT_EQ(p.MinYValue, FInt(6000)); // the dead distance is the lowest z
+    EXPECT_EQ(p.MinYValue, FInt(6000));  // the dead distance is the lowest z
     EXPECT_EQ(p.MaxYValue, FInt(100000));
     EXPECT_EQ(p.mass, FInt(5));
     EXPECT_EQ(c.currentFishObj->HP, 250);
@@ -165,7 +165,7 @@ TEST(CFishingMatch, SameSettingGivesTheSameReport_AutoFishIgnoresTheBytes) {
     setting.cmdList = std::vector<uint8_t>(1500, 0xFF);
     EXPECT_EQ(ReportOf(RunReplay(setting, set.tables)), first);
     EXPECT_EQ(first.substr(0, first.find("FISH")), "Result:\nTime: 60000 ms\n");
-    EXPECT_EQ(first.find("QTEDone: 0 times"), std::string::npos); // the auto input answers the events
+    EXPECT_EQ(first.find("QTEDone: 0 times"), std::string::npos);  // the auto input answers the events
 }
 
 // The golden replay: a fixed table set, seed and byte list; the fight's trace (step, position,

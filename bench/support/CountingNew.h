@@ -7,7 +7,9 @@
 
 namespace BenchSupport {
 inline std::atomic<long long> g_allocations{0};
-inline long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+inline long long Allocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
 }  // namespace BenchSupport
 
 // All out of line, so the compiler does not pair an inlined malloc() or free() and warn.
@@ -16,8 +18,18 @@ inline long long Allocations() { return g_allocations.load(std::memory_order_rel
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -4,13 +4,13 @@
 // share ("Decode_Nested_Ours" over "Decode_Nested_Stock"; "BM_ReceivePath/1024" over "BM_Memcpy/1024").
 // With repetitions the median stands for a benchmark, else its one run. The machine may be busy: run
 // with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true for medians.
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 namespace BenchSupport {
 

@@ -43,21 +43,34 @@ concept HasEnumNames = std::is_enum_v<E> && requires(E e) {
 
 template <class T>
 constexpr TypeKind KindOf() {
-    if constexpr (std::is_same_v<T, bool>) return TypeKind::Bool;
-    else if constexpr (std::is_same_v<T, char>) return TypeKind::Char;
+    if constexpr (std::is_same_v<T, bool>)
+        return TypeKind::Bool;
+    else if constexpr (std::is_same_v<T, char>)
+        return TypeKind::Char;
     else if constexpr (std::is_integral_v<T>) {
         constexpr bool s = std::is_signed_v<T>;
-        if constexpr (sizeof(T) == 1) return s ? TypeKind::SByte : TypeKind::Byte;
-        else if constexpr (sizeof(T) == 2) return s ? TypeKind::Int16 : TypeKind::UInt16;
-        else if constexpr (sizeof(T) == 4) return s ? TypeKind::Int32 : TypeKind::UInt32;
-        else return s ? TypeKind::Int64 : TypeKind::UInt64;
-    } else if constexpr (std::is_same_v<T, float>) return TypeKind::Single;
-    else if constexpr (std::is_same_v<T, double>) return TypeKind::Double;
-    else if constexpr (std::is_same_v<T, std::string>) return TypeKind::String;
-    else if constexpr (std::is_enum_v<T>) return TypeKind::Enum;
-    else if constexpr (IsVector<T>::value) return TypeKind::Sequence;
-    else if constexpr (IsSharedPtr<T>::value || std::is_pointer_v<T>) return TypeKind::Pointer;
-    else return TypeKind::Class;
+        if constexpr (sizeof(T) == 1)
+            return s ? TypeKind::SByte : TypeKind::Byte;
+        else if constexpr (sizeof(T) == 2)
+            return s ? TypeKind::Int16 : TypeKind::UInt16;
+        else if constexpr (sizeof(T) == 4)
+            return s ? TypeKind::Int32 : TypeKind::UInt32;
+        else
+            return s ? TypeKind::Int64 : TypeKind::UInt64;
+    } else if constexpr (std::is_same_v<T, float>)
+        return TypeKind::Single;
+    else if constexpr (std::is_same_v<T, double>)
+        return TypeKind::Double;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return TypeKind::String;
+    else if constexpr (std::is_enum_v<T>)
+        return TypeKind::Enum;
+    else if constexpr (IsVector<T>::value)
+        return TypeKind::Sequence;
+    else if constexpr (IsSharedPtr<T>::value || std::is_pointer_v<T>)
+        return TypeKind::Pointer;
+    else
+        return TypeKind::Class;
 }
 
 // "Int32" and "System.Int32" for the primitives; nullptr for other kinds.
@@ -68,9 +81,12 @@ unsigned InterfacesOf() {
     unsigned i = 0;
     if constexpr (std::is_class_v<T>) {
         if constexpr (CustomSerializer<T>) i |= static_cast<unsigned>(TypeInterface::CustomSerializer);
-        if constexpr (std::is_base_of_v<IXmlElement, T>) i |= static_cast<unsigned>(TypeInterface::XmlElement);
-        if constexpr (std::is_base_of_v<IDataPoolElement, T>) i |= static_cast<unsigned>(TypeInterface::DataPoolElement);
-        if constexpr (std::is_base_of_v<IDataPoolDStruct, T>) i |= static_cast<unsigned>(TypeInterface::DataPoolDStruct);
+        if constexpr (std::is_base_of_v<IXmlElement, T>)
+            i |= static_cast<unsigned>(TypeInterface::XmlElement);
+        if constexpr (std::is_base_of_v<IDataPoolElement, T>)
+            i |= static_cast<unsigned>(TypeInterface::DataPoolElement);
+        if constexpr (std::is_base_of_v<IDataPoolDStruct, T>)
+            i |= static_cast<unsigned>(TypeInterface::DataPoolDStruct);
     }
     return i;
 }
@@ -78,14 +94,18 @@ unsigned InterfacesOf() {
 template <class T>
 std::string SimpleNameOf() {
     if (const char* n = PrimitiveName(KindOf<T>())) return n;
-    if constexpr (IsVector<T>::value) return "List`1";
-    else return SimpleClassName(typeid(T));
+    if constexpr (IsVector<T>::value)
+        return "List`1";
+    else
+        return SimpleClassName(typeid(T));
 }
 template <class T>
 std::string FullNameOf() {
     if (const char* n = PrimitiveName(KindOf<T>())) return std::string("System.") + n;
-    if constexpr (IsVector<T>::value) return "System.Collections.Generic.List`1";
-    else return FullClassName(typeid(T));
+    if constexpr (IsVector<T>::value)
+        return "System.Collections.Generic.List`1";
+    else
+        return FullClassName(typeid(T));
 }
 
 // The referenced type of a pointer kind.
@@ -104,21 +124,28 @@ struct Pointee<U*> {
 
 template <class T>
 const TypeInfo* ElementOf() {
-    if constexpr (IsVector<T>::value) return &TypeOf<typename IsVector<T>::Element>();
-    else if constexpr (KindOf<T>() == TypeKind::Pointer) return &TypeOf<std::remove_cv_t<typename Pointee<T>::type>>();
-    else return nullptr;
+    if constexpr (IsVector<T>::value)
+        return &TypeOf<typename IsVector<T>::Element>();
+    else if constexpr (KindOf<T>() == TypeKind::Pointer)
+        return &TypeOf<std::remove_cv_t<typename Pointee<T>::type>>();
+    else
+        return nullptr;
 }
 
 template <class T>
 const EnumDescription* EnumNamesOf() {
-    if constexpr (HasEnumNames<T>) return &static_cast<const EnumDescription&>(DescribeEnum(T{}));
-    else return nullptr;
+    if constexpr (HasEnumNames<T>)
+        return &static_cast<const EnumDescription&>(DescribeEnum(T{}));
+    else
+        return nullptr;
 }
 
 template <class T>
 std::shared_ptr<T> MakeSharedDefault() {
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) return std::make_shared<T>();
-    else return nullptr;
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        return std::make_shared<T>();
+    else
+        return nullptr;
 }
 
 template <class T>
@@ -130,14 +157,17 @@ class TypeImpl final : public TypeInfo {
 
 public:
     TypeImpl()
-        : TypeInfo(typeid(T), kKind, NameFor(), FullNameFor(), InterfacesFor(), EnumNamesFor(), ElementOf<T>()) {
+        : TypeInfo(typeid(T), kKind, NameFor(), FullNameFor(), InterfacesFor(), EnumNamesFor(),
+                   ElementOf<T>()) {
         RegisterTypeInfo(*this);
     }
 
     const MemberTable* Members() const override {
         if constexpr (kKind == TypeKind::Pointer) {
-            if constexpr (std::is_class_v<P>) return ElementType()->Members();
-            else return nullptr;
+            if constexpr (std::is_class_v<P>)
+                return ElementType()->Members();
+            else
+                return nullptr;
         } else if constexpr (Described<T>) {
             return &T::Reflect();
         } else {
@@ -147,8 +177,8 @@ public:
 
     IntegerRange Range() const override {
         if constexpr (kKind == TypeKind::Enum || (std::is_integral_v<T> && !std::is_same_v<T, bool>)) {
-            using U =
-                typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+            using U = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                                  std::type_identity<T>>::type;
             return {static_cast<std::int64_t>(std::numeric_limits<U>::min()),
                     static_cast<std::uint64_t>(std::numeric_limits<U>::max())};
         } else {
@@ -262,7 +292,9 @@ public:
     }
 
     Value Zero() const override {
-        if constexpr (requires { { T::zero } -> std::convertible_to<const T&>; }) {
+        if constexpr (requires {
+                          { T::zero } -> std::convertible_to<const T&>;
+                      }) {
             const T v = T::zero;
             return Get(&v);
         } else {
@@ -346,16 +378,22 @@ public:
 
 private:
     static std::string NameFor() {
-        if constexpr (kKind == TypeKind::Pointer) return SimpleNameOf<P>();
-        else return SimpleNameOf<T>();
+        if constexpr (kKind == TypeKind::Pointer)
+            return SimpleNameOf<P>();
+        else
+            return SimpleNameOf<T>();
     }
     static std::string FullNameFor() {
-        if constexpr (kKind == TypeKind::Pointer) return FullNameOf<P>();
-        else return FullNameOf<T>();
+        if constexpr (kKind == TypeKind::Pointer)
+            return FullNameOf<P>();
+        else
+            return FullNameOf<T>();
     }
     static unsigned InterfacesFor() {
-        if constexpr (kKind == TypeKind::Pointer) return InterfacesOf<P>();
-        else return InterfacesOf<T>();
+        if constexpr (kKind == TypeKind::Pointer)
+            return InterfacesOf<P>();
+        else
+            return InterfacesOf<T>();
     }
     static const EnumDescription* EnumNamesFor() { return EnumNamesOf<T>(); }
 };

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/detail/DispatchList.h"
 #include "core/events/Delegate.h"
 #include "core/events/ScriptFunction.h"
 #include "core/reflection/Value.h"
-#include "core/detail/DispatchList.h"
 #include "core/util/StringHash.h"
 
 // Takes the event's arguments; an absent argument array arrives empty. Equal when bound to the

@@ -4,7 +4,8 @@ namespace Framework::Noti {
 
 void NotiCenter::Add(Registry& registry, std::string_view notiName, const NotiListener& action) {
     auto it = registry.find(notiName);
-    if (it == registry.end()) it = registry.emplace(std::string(notiName), Framework::detail::DispatchList<NotiListener>()).first;
+    if (it == registry.end())
+        it = registry.emplace(std::string(notiName), Framework::detail::DispatchList<NotiListener>()).first;
     if (!it->second.Contains(action)) it->second.PushBack(action);
 }
 
@@ -15,7 +16,8 @@ void NotiCenter::Remove(Registry& registry, std::string_view notiName, const Not
 
 void NotiCenter::DispatchIn(Registry& registry, INotification& noti) {
     auto it = registry.find(noti.name());
-    if (it != registry.end()) it->second.WalkOldestFirst([&](const NotiListener& listener) { listener(noti); });
+    if (it != registry.end())
+        it->second.WalkOldestFirst([&](const NotiListener& listener) { listener(noti); });
     noti.Release();
 }
 

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/detail/DispatchList.h"
 #include "core/events/Delegate.h"
 #include "core/events/Notification.h"
-#include "core/detail/DispatchList.h"
 #include "core/util/StringHash.h"
 
 namespace Framework::Noti {

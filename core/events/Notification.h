@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/events/INotification.h"
 #include "core/detail/Fields.h"
 #include "core/detail/FifoPool.h"
+#include "core/events/INotification.h"
 
 namespace Framework::Noti {
 

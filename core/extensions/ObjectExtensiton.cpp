@@ -34,10 +34,14 @@ bool ObjectExtensiton::IsSameAs(const Value& one, const Value& another) {
     if (one.IsNull()) return another.IsNull();
     if (another.IsNull()) {
         switch (one.Kind()) {
-            case ValueKind::String: return one.AsString().empty();
-            case ValueKind::Bytes: return one.GetBytes()->empty();
-            case ValueKind::Array: return one.GetArray()->empty();
-            default: return false;
+            case ValueKind::String:
+                return one.AsString().empty();
+            case ValueKind::Bytes:
+                return one.GetBytes()->empty();
+            case ValueKind::Array:
+                return one.GetArray()->empty();
+            default:
+                return false;
         }
     }
     if (one.Kind() != another.Kind()) return false;
@@ -46,7 +50,8 @@ bool ObjectExtensiton::IsSameAs(const Value& one, const Value& another) {
             if (one.IsSinglePrecision() != another.IsSinglePrecision()) return false;
             if (std::isnan(one.AsDouble()) && std::isnan(another.AsDouble())) return true;
             return one.AsDouble() == another.AsDouble();
-        case ValueKind::Bytes: return *one.GetBytes() == *another.GetBytes();
+        case ValueKind::Bytes:
+            return *one.GetBytes() == *another.GetBytes();
         case ValueKind::Array: {
             const ValueArray& a = *one.GetArray();
             const ValueArray& b = *another.GetArray();
@@ -55,8 +60,10 @@ bool ObjectExtensiton::IsSameAs(const Value& one, const Value& another) {
                 if (!IsSameAs(a[i], b[i])) return false;
             }
         }
-        case ValueKind::Object: return SameObjects(one, another);
-        default: return one == another;
+        case ValueKind::Object:
+            return SameObjects(one, another);
+        default:
+            return one == another;
     }
 }
 

@@ -7,7 +7,9 @@ namespace UI {
 
 using OrlaxEngine::RectTransform;
 
-void ResolutionAdapter::Awake() { trans = GetComponent<RectTransform>(); }
+void ResolutionAdapter::Awake() {
+    trans = GetComponent<RectTransform>();
+}
 
 void ResolutionAdapter::Show(Type t) {
     RectTransform* rt = trans.Get();

@@ -1,10 +1,10 @@
 #pragma once
 // The UI layout adapter: an element with two stored layouts, phone (Reguler) and tablet (Pad).
 // The shared layout class is set once by ResolutionFitter::Init. Main thread only.
-#include "engine/objects/Component.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine {
 class RectTransform;

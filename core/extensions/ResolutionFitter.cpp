@@ -10,13 +10,20 @@ namespace Framework::Utils::OrlaxEx {
 
 const char* ResolutionFitTypeName(ResolutionFitType type) {
     switch (type) {
-        case ResolutionFitType::UNKNOWN: return "UNKNOWN";
-        case ResolutionFitType::LessThan_4_3: return "LessThan_4_3";
-        case ResolutionFitType::Approach_4_3: return "Approach_4_3";
-        case ResolutionFitType::Approach_3_2: return "Approach_3_2";
-        case ResolutionFitType::Approach_16_9: return "Approach_16_9";
-        case ResolutionFitType::Approach_2_1: return "Approach_2_1";
-        case ResolutionFitType::Greater_2_1: return "Greater_2_1";
+        case ResolutionFitType::UNKNOWN:
+            return "UNKNOWN";
+        case ResolutionFitType::LessThan_4_3:
+            return "LessThan_4_3";
+        case ResolutionFitType::Approach_4_3:
+            return "Approach_4_3";
+        case ResolutionFitType::Approach_3_2:
+            return "Approach_3_2";
+        case ResolutionFitType::Approach_16_9:
+            return "Approach_16_9";
+        case ResolutionFitType::Approach_2_1:
+            return "Approach_2_1";
+        case ResolutionFitType::Greater_2_1:
+            return "Greater_2_1";
     }
     return "UNKNOWN";
 }
@@ -37,8 +44,9 @@ void ResolutionFitter::Init() {
         static_cast<float>(OrlaxEngine::Screen::width()) / static_cast<float>(OrlaxEngine::Screen::height());
     m_fitType = Classify(aspect);
     OrlaxEngine::Debug::Log(std::string("ResolutionFitType: ") + ResolutionFitTypeName(m_fitType));
-    UI::ResolutionAdapter::type = m_fitType < ResolutionFitType::Approach_16_9 ? UI::ResolutionAdapter::Type::Pad
-                                                                              : UI::ResolutionAdapter::Type::Reguler;
+    UI::ResolutionAdapter::type = m_fitType < ResolutionFitType::Approach_16_9
+                                      ? UI::ResolutionAdapter::Type::Pad
+                                      : UI::ResolutionAdapter::Type::Reguler;
 }
 
 }  // namespace Framework::Utils::OrlaxEx

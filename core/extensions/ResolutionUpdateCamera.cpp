@@ -1,7 +1,7 @@
 #include "core/extensions/ResolutionUpdateCamera.h"
 
-#include "engine/runtime/Screen.h"
 #include "engine/objects/Transform.h"
+#include "engine/runtime/Screen.h"
 
 namespace Framework::Utils::OrlaxEx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Places its object for a wide or a narrow screen once, when created.
-#include "engine/objects/Component.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 
 namespace Framework::Utils::OrlaxEx {
 

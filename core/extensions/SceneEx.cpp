@@ -16,11 +16,11 @@ bool SceneEx::SubscribedHere() {
 void SceneEx::Initialize() {
     if (SubscribedHere()) return;
     s_subscriptions.events = &SceneManager::sceneLoaded();
-    s_subscriptions.loaded =
-        SceneManager::sceneLoaded().Add([](Scene scene, OrlaxEngine::LoadSceneMode) { OnSceneLoaded(scene); });
+    s_subscriptions.loaded = SceneManager::sceneLoaded().Add(
+        [](Scene scene, OrlaxEngine::LoadSceneMode) { OnSceneLoaded(scene); });
     s_subscriptions.unloaded = SceneManager::sceneUnloaded().Add([](Scene scene) { OnSceneUnloaded(scene); });
-    s_subscriptions.activeChanged =
-        SceneManager::activeSceneChanged().Add([](Scene before, Scene after) { OnActiveSceneChanged(before, after); });
+    s_subscriptions.activeChanged = SceneManager::activeSceneChanged().Add(
+        [](Scene before, Scene after) { OnActiveSceneChanged(before, after); });
 }
 
 void SceneEx::Release() {
@@ -40,7 +40,9 @@ void SceneEx::ClearAllCache() {
     _fogStatesCache.clear();
 }
 
-SceneStates& SceneEx::GetSceneStates(const Scene& scene) { return s_Cache[scene.handle()]; }
+SceneStates& SceneEx::GetSceneStates(const Scene& scene) {
+    return s_Cache[scene.handle()];
+}
 
 void SceneEx::CacheSceneStates(const Scene& scene) {
     SceneStates& states = GetSceneStates(scene);
@@ -61,7 +63,9 @@ void SceneEx::SetActive(const Scene& scene, bool active) {
     }
 }
 
-void SceneEx::ClearStateCache(const Scene& scene) { s_Cache.erase(scene.handle()); }
+void SceneEx::ClearStateCache(const Scene& scene) {
+    s_Cache.erase(scene.handle());
+}
 
 void SceneEx::FlushSceneFog(std::string_view sceneName) {
     if (const FogStates* fog = StoredFog(sceneName)) ApplyFog(*fog);
@@ -82,7 +86,9 @@ bool SceneEx::HasStoredLightProbes(std::string_view sceneName) {
     return _lightProbesCache.contains(std::string(sceneName));
 }
 
-void SceneEx::OnSceneLoaded(const Scene& scene) { CacheSceneStates(scene); }
+void SceneEx::OnSceneLoaded(const Scene& scene) {
+    CacheSceneStates(scene);
+}
 
 void SceneEx::OnSceneUnloaded(const Scene& scene) {
     _lightProbesCache.erase(scene.name());
@@ -97,7 +103,8 @@ void SceneEx::OnActiveSceneChanged(const Scene& previous, const Scene& next) {
         if (!previous.name().empty()) {
             auto old = _lightProbesCache.find(previous.name());
             // The previous scene's probes must not leak into a scene that brought none.
-            if (old != _lightProbesCache.end() && old->second == settings.lightProbes) settings.lightProbes = nullptr;
+            if (old != _lightProbesCache.end() && old->second == settings.lightProbes)
+                settings.lightProbes = nullptr;
         }
         _lightProbesCache[next.name()] = settings.lightProbes;
     }
@@ -105,8 +112,9 @@ void SceneEx::OnActiveSceneChanged(const Scene& previous, const Scene& next) {
     if (const FogStates* fog = StoredFog(next.name())) {
         ApplyFog(*fog);
     } else {
-        _fogStatesCache[next.name()] = FogStates{settings.fog,           settings.fogMode,          settings.fogColor,
-                                                 settings.fogDensity,    settings.fogStartDistance, settings.fogEndDistance};
+        _fogStatesCache[next.name()] =
+            FogStates{settings.fog,        settings.fogMode,          settings.fogColor,
+                      settings.fogDensity, settings.fogStartDistance, settings.fogEndDistance};
     }
 }
 

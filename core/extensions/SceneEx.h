@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "engine/maths/Color.h"
-#include "engine/rendering/RenderSettings.h"
 #include "engine/objects/Scene.h"
+#include "engine/rendering/RenderSettings.h"
 
 namespace OrlaxEngine {
 class Zorvid;
@@ -71,7 +71,8 @@ private:
     static bool SubscribedHere();
     static inline detail::SceneExSubscriptions s_subscriptions;
     static inline std::unordered_map<int, SceneStates> s_Cache;  // by scene handle
-    static inline std::unordered_map<std::string, std::shared_ptr<OrlaxEngine::LightProbes>> _lightProbesCache;
+    static inline std::unordered_map<std::string, std::shared_ptr<OrlaxEngine::LightProbes>>
+        _lightProbesCache;
     static inline std::unordered_map<std::string, FogStates> _fogStatesCache;
 };
 

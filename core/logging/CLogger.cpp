@@ -5,9 +5,9 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "core/reflection/ClassIndirection.h"
 #include "core/logging/EmptyLogger.h"
 #include "core/logging/OrlaxLogger.h"
+#include "core/reflection/ClassIndirection.h"
 
 namespace Framework::Log {
 namespace {

@@ -26,15 +26,26 @@ void AppendJsonValue(std::string& out, InternalGA::Message text) {
     out += '"';
     for (char c : *text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                    std::snprintf(buf, sizeof buf, "\\u%04x",
+                                  static_cast<unsigned>(static_cast<unsigned char>(c)));
                     out += buf;
                 } else {
                     out += c;
@@ -85,7 +96,8 @@ void InternalGA::Send(std::string_view logEventKey, std::string json) noexcept {
     }
 }
 
-std::optional<std::string> InternalGA::LogErrorMessage(std::string_view condition, std::string_view stackTrace,
+std::optional<std::string> InternalGA::LogErrorMessage(std::string_view condition,
+                                                       std::string_view stackTrace,
                                                        OrlaxEngine::LogType type) {
     std::string_view prefix;
     if (type == OrlaxEngine::LogType::Error)
@@ -109,11 +121,15 @@ void InternalGA::LogCallback(const std::string& condition, const std::string& st
     }
 }
 
-InternalGA::SendScope::SendScope() : m_outer(!t_sending) { t_sending = true; }
+InternalGA::SendScope::SendScope() : m_outer(!t_sending) {
+    t_sending = true;
+}
 InternalGA::SendScope::~SendScope() {
     if (m_outer) t_sending = false;
 }
-bool InternalGA::Sending() { return t_sending; }
+bool InternalGA::Sending() {
+    return t_sending;
+}
 
 void InternalGA::SetBackend(Backend backend) {
     std::lock_guard lock(BackendMutex());

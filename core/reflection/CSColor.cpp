@@ -3,8 +3,8 @@
 #include "core/reflection/NumberText.h"
 
 CSColor CSColor::GetBy32(int32_t r, int32_t g, int32_t b, int32_t a) {
-    return CSColor(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
-                   static_cast<float>(a) / 255.0f);
+    return CSColor(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                   static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f);
 }
 
 CSColor CSColor::Parse(std::string_view str) {
@@ -26,7 +26,9 @@ void CSColor::Deserialize(std::string_view str) {
     }
 }
 
-std::string CSColor::Serialize(std::string_view) const { return ToString(); }
+std::string CSColor::Serialize(std::string_view) const {
+    return ToString();
+}
 
 std::string CSColor::ToString() const {
     using Framework::FormatGeneral;

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/reflection/ITuple.h"
 #include "core/detail/Fields.h"
 #include "core/detail/FifoPool.h"
+#include "core/reflection/ITuple.h"
 
 namespace Framework::Utils::NonOrlax {
 

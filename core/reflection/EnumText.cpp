@@ -41,13 +41,15 @@ std::string EnumToText(const Reflection::TypeInfo& type, std::int64_t value) {
 
 std::int64_t EnumFromText(const Reflection::TypeInfo& type, std::string_view text) {
     const std::string_view trimmed = TrimWhite(text);
-    if (trimmed.empty()) throw std::invalid_argument("Must specify valid information for parsing in the string.");
+    if (trimmed.empty())
+        throw std::invalid_argument("Must specify valid information for parsing in the string.");
     const char first = trimmed.front();
     if ((first >= '0' && first <= '9') || first == '-' || first == '+') {
         // A number outside the underlying type is refused rather than wrapped into another member.
         const Reflection::TypeInfo::IntegerRange range = type.Range();
         if (auto v = TryParseInteger<std::int64_t>(trimmed)) {
-            if (*v < 0 ? *v < range.min : static_cast<std::uint64_t>(*v) > range.max) ThrowIntegerOverflow(trimmed);
+            if (*v < 0 ? *v < range.min : static_cast<std::uint64_t>(*v) > range.max)
+                ThrowIntegerOverflow(trimmed);
             return *v;
         }
         if (auto u = TryParseInteger<std::uint64_t>(trimmed)) {
@@ -70,7 +72,8 @@ std::int64_t EnumFromText(const Reflection::TypeInfo& type, std::string_view tex
                     found = &e;
                     break;
                 }
-        if (!found) throw std::invalid_argument("Requested value '" + std::string(trimmed) + "' was not found.");
+        if (!found)
+            throw std::invalid_argument("Requested value '" + std::string(trimmed) + "' was not found.");
         result |= static_cast<std::uint64_t>(found->value);
         if (comma == std::string_view::npos) break;
         start = comma + 1;

@@ -27,12 +27,14 @@ std::string Grouped(double v, int decimals) {
 }
 
 std::string FormatItem(const Value& v, std::string_view formatSpec) {
-    if (formatSpec.empty() || (v.Kind() != ValueKind::Int && v.Kind() != ValueKind::Float)) return v.ToString();
+    if (formatSpec.empty() || (v.Kind() != ValueKind::Int && v.Kind() != ValueKind::Float))
+        return v.ToString();
     char kind = formatSpec[0];
     int precision = -1;
     if (formatSpec.size() > 1) {
         auto r = std::from_chars(formatSpec.data() + 1, formatSpec.data() + formatSpec.size(), precision);
-        if (r.ec != std::errc() || r.ptr != formatSpec.data() + formatSpec.size() || precision > 99) return v.ToString();
+        if (r.ec != std::errc() || r.ptr != formatSpec.data() + formatSpec.size() || precision > 99)
+            return v.ToString();
     }
     const bool isInt = v.Kind() == ValueKind::Int;
     switch (kind) {

@@ -21,8 +21,8 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-TypeInfo::TypeInfo(std::type_index id, TypeKind kind, std::string name, std::string fullName, unsigned interfaces,
-                   const EnumDescription* enumNames, const TypeInfo* element)
+TypeInfo::TypeInfo(std::type_index id, TypeKind kind, std::string name, std::string fullName,
+                   unsigned interfaces, const EnumDescription* enumNames, const TypeInfo* element)
     : m_id(id),
       m_kind(kind),
       m_name(std::move(name)),
@@ -39,7 +39,9 @@ Value TypeInfo::Deserialize(const Value&, std::string_view) const {
     throw std::logic_error(m_fullName + " is not a custom serializer");
 }
 
-Value TypeInfo::New() const { return Value(); }
+Value TypeInfo::New() const {
+    return Value();
+}
 
 TypeInfo::IntegerRange TypeInfo::Range() const {
     return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::uint64_t>::max()};
@@ -79,25 +81,40 @@ void RegisterTypeInfo(const TypeInfo& type) {
     std::lock_guard lock(r.mutex);
     r.byId.emplace(type.Id(), &type);
     // A class by its own name; references and sequences are not what a name in the data means.
-    if (type.Kind() == TypeKind::Class || type.Kind() == TypeKind::Enum) r.byName.emplace(type.FullName(), &type);
+    if (type.Kind() == TypeKind::Class || type.Kind() == TypeKind::Enum)
+        r.byName.emplace(type.FullName(), &type);
 }
 
 const char* PrimitiveName(TypeKind kind) {
     switch (kind) {
-        case TypeKind::Bool: return "Boolean";
-        case TypeKind::Char: return "Char";
-        case TypeKind::SByte: return "SByte";
-        case TypeKind::Byte: return "Byte";
-        case TypeKind::Int16: return "Int16";
-        case TypeKind::UInt16: return "UInt16";
-        case TypeKind::Int32: return "Int32";
-        case TypeKind::UInt32: return "UInt32";
-        case TypeKind::Int64: return "Int64";
-        case TypeKind::UInt64: return "UInt64";
-        case TypeKind::Single: return "Single";
-        case TypeKind::Double: return "Double";
-        case TypeKind::String: return "String";
-        default: return nullptr;
+        case TypeKind::Bool:
+            return "Boolean";
+        case TypeKind::Char:
+            return "Char";
+        case TypeKind::SByte:
+            return "SByte";
+        case TypeKind::Byte:
+            return "Byte";
+        case TypeKind::Int16:
+            return "Int16";
+        case TypeKind::UInt16:
+            return "UInt16";
+        case TypeKind::Int32:
+            return "Int32";
+        case TypeKind::UInt32:
+            return "UInt32";
+        case TypeKind::Int64:
+            return "Int64";
+        case TypeKind::UInt64:
+            return "UInt64";
+        case TypeKind::Single:
+            return "Single";
+        case TypeKind::Double:
+            return "Double";
+        case TypeKind::String:
+            return "String";
+        default:
+            return nullptr;
     }
 }
 

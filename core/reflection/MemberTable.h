@@ -279,7 +279,8 @@ public:
         return AddProperty(true, std::move(name), std::move(getter), std::move(setter), std::move(marks)...);
     }
     template <class Getter, class Setter, class... Marks>
-    MemberTableBuilder& Property(NonPublicTag, std::string name, Getter getter, Setter setter, Marks... marks) {
+    MemberTableBuilder& Property(NonPublicTag, std::string name, Getter getter, Setter setter,
+                                 Marks... marks) {
         return AddProperty(false, std::move(name), std::move(getter), std::move(setter), std::move(marks)...);
     }
 
@@ -298,7 +299,8 @@ public:
 private:
     template <class... Marks>
     static std::vector<std::shared_ptr<const MemberAttribute>> MakeMarks(Marks... marks) {
-        static_assert((std::is_base_of_v<MemberAttribute, Marks> && ...), "marks derive from MemberAttribute");
+        static_assert((std::is_base_of_v<MemberAttribute, Marks> && ...),
+                      "marks derive from MemberAttribute");
         return {std::make_shared<const Marks>(std::move(marks))...};
     }
 
@@ -312,14 +314,19 @@ private:
         m.m_public = isPublic;
         m.m_marks = MakeMarks(std::move(marks)...);
         const TypeInfo* type = m.m_type;
-        m.m_get = [field, type](const void* target) { return type->Get(&(static_cast<const T*>(target)->*field)); };
-        m.m_set = [field, type](void* target, const Value& v) { return type->Set(&(static_cast<T*>(target)->*field), v); };
+        m.m_get = [field, type](const void* target) {
+            return type->Get(&(static_cast<const T*>(target)->*field));
+        };
+        m.m_set = [field, type](void* target, const Value& v) {
+            return type->Set(&(static_cast<T*>(target)->*field), v);
+        };
         m_fields.push_back(std::move(m));
         return *this;
     }
 
     template <class Getter, class Setter, class... Marks>
-    MemberTableBuilder& AddProperty(bool isPublic, std::string name, Getter getter, Setter setter, Marks... marks) {
+    MemberTableBuilder& AddProperty(bool isPublic, std::string name, Getter getter, Setter setter,
+                                    Marks... marks) {
         using M = std::remove_cvref_t<std::invoke_result_t<Getter&, const T&>>;
         MemberInfo m;
         m.m_name = std::move(name);

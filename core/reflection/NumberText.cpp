@@ -6,8 +6,12 @@
 namespace Framework {
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -52,7 +56,8 @@ void ThrowIntegerFormat(std::string_view text) {
 }
 
 void ThrowIntegerOverflow(std::string_view text) {
-    throw OverflowException("Value was either too large or too small for the type: '" + std::string(text) + "'.");
+    throw OverflowException("Value was either too large or too small for the type: '" + std::string(text) +
+                            "'.");
 }
 
 }  // namespace detail
@@ -104,7 +109,8 @@ std::optional<double> TryParseDouble(std::string_view text) {
         // Past the largest double (infinity) or below the smallest (zero), with its sign.
         const std::size_t e = clean.find_first_of("eE");
         const std::string_view mantissa = std::string_view(clean).substr(0, e);
-        const bool atLeastOne = mantissa.substr(0, mantissa.find('.')).find_first_of("123456789") != std::string_view::npos;
+        const bool atLeastOne =
+            mantissa.substr(0, mantissa.find('.')).find_first_of("123456789") != std::string_view::npos;
         const bool positiveExponent = e != std::string::npos && clean.find('-', e) == std::string::npos;
         const bool huge = e == std::string::npos ? atLeastOne : positiveExponent;
         const double magnitude = huge ? HUGE_VAL : 0.0;
@@ -125,7 +131,9 @@ double ParseDouble(std::string_view text) {
     throw FormatException("The input string '" + std::string(text) + "' was not in a correct format.");
 }
 
-float ParseSingle(std::string_view text) { return static_cast<float>(ParseDouble(text)); }
+float ParseSingle(std::string_view text) {
+    return static_cast<float>(ParseDouble(text));
+}
 
 std::optional<bool> TryParseBoolean(std::string_view text) {
     text = TrimWhite(text);

@@ -74,14 +74,20 @@ float ParseSingle(std::string_view text);
 // "True" or "False" in any letter case, white space around it allowed.
 std::optional<bool> TryParseBoolean(std::string_view text);
 bool ParseBoolean(std::string_view text);
-inline const char* BooleanToString(bool v) { return v ? "True" : "False"; }
+inline const char* BooleanToString(bool v) {
+    return v ? "True" : "False";
+}
 
 // General format with at most `precision` significant digits, no trailing zeros, exponent form
 // ("1E+15", "1E-05") when the exponent is below -5 or not below the precision: 7 digits for
 // single precision, 15 for double precision.
 std::string FormatGeneral(double value, int precision);
-inline std::string FormatGeneral(float value) { return FormatGeneral(static_cast<double>(value), 7); }
-inline std::string FormatGeneral(double value) { return FormatGeneral(value, 15); }
+inline std::string FormatGeneral(float value) {
+    return FormatGeneral(static_cast<double>(value), 7);
+}
+inline std::string FormatGeneral(double value) {
+    return FormatGeneral(value, 15);
+}
 
 // Leading and trailing white space (tab, line feed, vertical tab, form feed, carriage return,
 // blank) removed.

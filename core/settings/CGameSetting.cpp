@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/events/GameEventManager.h"
-#include "core/settings/IAudioMixer.h"
 #include "core/reflection/NumberText.h"
+#include "core/settings/IAudioMixer.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 
@@ -20,7 +20,8 @@ namespace {
 
 using OrlaxEngine::Debug;
 
-constexpr const char* kOverrideWarning = "An exception occured when loading setting data. Old file will be overrided.";
+constexpr const char* kOverrideWarning =
+    "An exception occured when loading setting data. Old file will be overrided.";
 
 std::function<bool(std::string_view)>& LanguageTableLoader() {
     static std::function<bool(std::string_view)> loader;
@@ -28,7 +29,9 @@ std::function<bool(std::string_view)>& LanguageTableLoader() {
 }
 
 // NaN (a script's or the file's) becomes 0: it would otherwise reach the mixer and the file.
-float Clamp01(float v) { return v > 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f; }
+float Clamp01(float v) {
+    return v > 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;
+}
 
 void SetMixerScale(std::string_view group, float scale) {
     if (auto* mixer = Framework::Audio::IAudioMixer::Current()) mixer->SetVolumeScale(group, scale);
@@ -62,7 +65,9 @@ std::string_view At(const std::vector<std::string_view>& fields, std::size_t i) 
     return fields[i];
 }
 
-std::string Number(float v) { return Framework::NumberToString(v, true); }
+std::string Number(float v) {
+    return Framework::NumberToString(v, true);
+}
 
 }  // namespace
 
@@ -71,7 +76,9 @@ std::string& CGameSetting::IniFilePath() {
     return path;
 }
 
-void CGameSetting::SetTouchSfxActive(bool active) { ShowTouchSfx = active; }
+void CGameSetting::SetTouchSfxActive(bool active) {
+    ShowTouchSfx = active;
+}
 
 void CGameSetting::SetPowerSaveMode(bool isSaveMode) {
     using OrlaxEngine::Application;
@@ -179,9 +186,9 @@ bool CGameSetting::SaveSettingData() {
         Debug::Log(std::string("Cannot create ") + IniFilePath() + ": " + std::strerror(errno));
         return false;
     }
-    const std::string line = Number(Volume_Effect) + "\t" + Number(Volume_BGM) + "\t" +
-                             Framework::BooleanToString(ShowTouchSfx) + "\t" +
-                             Framework::BooleanToString(PowerSaveMode) + "\t" + Number(Volume_Voice) + "\t\tend";
+    const std::string line =
+        Number(Volume_Effect) + "\t" + Number(Volume_BGM) + "\t" + Framework::BooleanToString(ShowTouchSfx) +
+        "\t" + Framework::BooleanToString(PowerSaveMode) + "\t" + Number(Volume_Voice) + "\t\tend";
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
     out.close();
     if (!out) {

@@ -16,7 +16,9 @@ std::function<std::string()>& CharIdSource() {
 
 }  // namespace
 
-void GP_Prefs::SetCharIdSource(std::function<std::string()> source) { CharIdSource() = std::move(source); }
+void GP_Prefs::SetCharIdSource(std::function<std::string()> source) {
+    CharIdSource() = std::move(source);
+}
 
 std::string GP_Prefs::CharId() {
     if (const auto& source = CharIdSource()) return source();
@@ -28,9 +30,15 @@ GP_Prefs::GP_Prefs() : SP_GP_STATES{"maze"} {
     if (!PlayerPrefs::HasKey(TOTAL_AUTO_CAST_ULT())) SetInt(TOTAL_AUTO_CAST_ULT(), 0);
 }
 
-std::string GP_Prefs::BATTLE_SPEED_LEVEL() const { return "BATTLE_SPEED_LEVEL_" + CharId(); }
-std::string GP_Prefs::BATTLE_UIL_MODE() const { return "BATTLE_UIL_MODE" + CharId(); }
-std::string GP_Prefs::SINGLE_AUTO_CAST_ULT() const { return "SINGLE_AUTO_CAST_ULT" + CharId(); }
+std::string GP_Prefs::BATTLE_SPEED_LEVEL() const {
+    return "BATTLE_SPEED_LEVEL_" + CharId();
+}
+std::string GP_Prefs::BATTLE_UIL_MODE() const {
+    return "BATTLE_UIL_MODE" + CharId();
+}
+std::string GP_Prefs::SINGLE_AUTO_CAST_ULT() const {
+    return "SINGLE_AUTO_CAST_ULT" + CharId();
+}
 std::string GP_Prefs::FIRST_TIME_PUSH_TIME_SCALE_BTN_IN_STAGE() const {
     return "FIRST_TIME_PUSH_BATTLE_SPEED_BTN_IN_STAGE_" + CharId();
 }
@@ -41,22 +49,42 @@ std::string GP_Prefs::FIRST_TIME_PUSH_ULT_CAMERA_BTN_IN_STAGE() const {
     return "FIRST_TIME_PUSH_ULT_CAMERA_BTN_IN_STAGE_" + CharId();
 }
 
-int GP_Prefs::speedLevel() const { return std::max(PlayerPrefs::GetInt(BATTLE_SPEED_LEVEL(), 0), 1000); }
-void GP_Prefs::SetSpeedLevel(int value) { SetInt(BATTLE_SPEED_LEVEL(), value); }
-bool GP_Prefs::totalAutoCastUlt() const { return PlayerPrefs::GetInt(TOTAL_AUTO_CAST_ULT(), 0) > 0; }
-void GP_Prefs::SetTotalAutoCastUlt(bool value) { SetInt(TOTAL_AUTO_CAST_ULT(), value ? 1 : 0); }
-bool GP_Prefs::battleUltMode() const { return PlayerPrefs::GetInt(BATTLE_UIL_MODE(), 1) > 0; }
-void GP_Prefs::SetBattleUltMode(bool value) { SetInt(BATTLE_UIL_MODE(), value ? 1 : 0); }
+int GP_Prefs::speedLevel() const {
+    return std::max(PlayerPrefs::GetInt(BATTLE_SPEED_LEVEL(), 0), 1000);
+}
+void GP_Prefs::SetSpeedLevel(int value) {
+    SetInt(BATTLE_SPEED_LEVEL(), value);
+}
+bool GP_Prefs::totalAutoCastUlt() const {
+    return PlayerPrefs::GetInt(TOTAL_AUTO_CAST_ULT(), 0) > 0;
+}
+void GP_Prefs::SetTotalAutoCastUlt(bool value) {
+    SetInt(TOTAL_AUTO_CAST_ULT(), value ? 1 : 0);
+}
+bool GP_Prefs::battleUltMode() const {
+    return PlayerPrefs::GetInt(BATTLE_UIL_MODE(), 1) > 0;
+}
+void GP_Prefs::SetBattleUltMode(bool value) {
+    SetInt(BATTLE_UIL_MODE(), value ? 1 : 0);
+}
 int GP_Prefs::firstTimePushTimeScaleBtn() const {
     return PlayerPrefs::GetInt(FIRST_TIME_PUSH_TIME_SCALE_BTN_IN_STAGE(), 0);
 }
-void GP_Prefs::SetFirstTimePushTimeScaleBtn(int value) { SetInt(FIRST_TIME_PUSH_TIME_SCALE_BTN_IN_STAGE(), value); }
-int GP_Prefs::firstTimePushAutoUltBtn() const { return PlayerPrefs::GetInt(FIRST_TIME_PUSH_AUTO_ULT_BTN_IN_STAGE(), 0); }
-void GP_Prefs::SetFirstTimePushAutoUltBtn(int value) { SetInt(FIRST_TIME_PUSH_AUTO_ULT_BTN_IN_STAGE(), value); }
+void GP_Prefs::SetFirstTimePushTimeScaleBtn(int value) {
+    SetInt(FIRST_TIME_PUSH_TIME_SCALE_BTN_IN_STAGE(), value);
+}
+int GP_Prefs::firstTimePushAutoUltBtn() const {
+    return PlayerPrefs::GetInt(FIRST_TIME_PUSH_AUTO_ULT_BTN_IN_STAGE(), 0);
+}
+void GP_Prefs::SetFirstTimePushAutoUltBtn(int value) {
+    SetInt(FIRST_TIME_PUSH_AUTO_ULT_BTN_IN_STAGE(), value);
+}
 int GP_Prefs::firstTimePushUltCameraBtn() const {
     return PlayerPrefs::GetInt(FIRST_TIME_PUSH_ULT_CAMERA_BTN_IN_STAGE(), 0);
 }
-void GP_Prefs::SetFirstTimePushUltCameraBtn(int value) { SetInt(FIRST_TIME_PUSH_ULT_CAMERA_BTN_IN_STAGE(), value); }
+void GP_Prefs::SetFirstTimePushUltCameraBtn(int value) {
+    SetInt(FIRST_TIME_PUSH_ULT_CAMERA_BTN_IN_STAGE(), value);
+}
 
 std::string GP_Prefs::ActorKey(int actorTpID, std::string_view battleTag) const {
     const bool special = std::find(SP_GP_STATES.begin(), SP_GP_STATES.end(), battleTag) != SP_GP_STATES.end();
@@ -77,7 +105,9 @@ std::string GP_Prefs::CustomKey(std::string_view key, bool charDomain) const {
     return k;
 }
 
-void GP_Prefs::SetCustomInt(std::string_view key, int value, bool charDomain) { SetInt(CustomKey(key, charDomain), value); }
+void GP_Prefs::SetCustomInt(std::string_view key, int value, bool charDomain) {
+    SetInt(CustomKey(key, charDomain), value);
+}
 int GP_Prefs::GetCustomInt(std::string_view key, bool charDomain) const {
     return PlayerPrefs::GetInt(CustomKey(key, charDomain), 0);
 }
@@ -88,10 +118,16 @@ std::string GP_Prefs::GetCustomString(std::string_view key, bool charDomain) con
     return PlayerPrefs::GetString(CustomKey(key, charDomain), "");
 }
 
-void GP_Prefs::ClearAll() { PlayerPrefs::DeleteAll(); }
+void GP_Prefs::ClearAll() {
+    PlayerPrefs::DeleteAll();
+}
 
-void GP_Prefs::SetInt(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
+void GP_Prefs::SetInt(const std::string& key, int value) {
+    PlayerPrefs::SetInt(key, value);
+}
 
-void GP_Prefs::SetString(const std::string& key, std::string_view value) { PlayerPrefs::SetString(key, value); }
+void GP_Prefs::SetString(const std::string& key, std::string_view value) {
+    PlayerPrefs::SetString(key, value);
+}
 
 }  // namespace Gameplay

@@ -17,11 +17,12 @@ public:
     std::vector<std::string> SP_GP_STATES;
 
     // The keys, for the current character.
-    std::string BATTLE_SPEED_LEVEL() const;                      // "BATTLE_SPEED_LEVEL_" + c
+    std::string BATTLE_SPEED_LEVEL() const;  // "BATTLE_SPEED_LEVEL_" + c
     static std::string TOTAL_AUTO_CAST_ULT() { return "TOTAL_AUTO_CAST_ULT"; }
-    std::string BATTLE_UIL_MODE() const;                         // "BATTLE_UIL_MODE" + c
-    std::string SINGLE_AUTO_CAST_ULT() const;                    // "SINGLE_AUTO_CAST_ULT" + c
-    std::string FIRST_TIME_PUSH_TIME_SCALE_BTN_IN_STAGE() const; // "FIRST_TIME_PUSH_BATTLE_SPEED_BTN_IN_STAGE_" + c
+    std::string BATTLE_UIL_MODE() const;       // "BATTLE_UIL_MODE" + c
+    std::string SINGLE_AUTO_CAST_ULT() const;  // "SINGLE_AUTO_CAST_ULT" + c
+    std::string FIRST_TIME_PUSH_TIME_SCALE_BTN_IN_STAGE()
+        const;  // "FIRST_TIME_PUSH_BATTLE_SPEED_BTN_IN_STAGE_" + c
     std::string FIRST_TIME_PUSH_AUTO_ULT_BTN_IN_STAGE() const;
     std::string FIRST_TIME_PUSH_ULT_CAMERA_BTN_IN_STAGE() const;
 

@@ -4,11 +4,11 @@
 
 #include "core/util/CoroutineProxy.h"
 #include "core/util/SingletonQuillet.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/SceneManager.h"
-#include "engine/objects/Zorvid.h"
 
 using Framework::Utils::OrlaxEx::CoroutineProxy;
 using OrlaxEngine::Object;

@@ -83,8 +83,9 @@ TEST(DirectoryWatcherTest, SeesScriptChangesInSubfoldersOffTheMainThread) {
 }
 
 TEST(DirectoryWatcherTest, MissingFolderDoesNothing) {
-    DirectoryWatcher::CreateWatch((fs::path(ORVANE_BINARY_DIR) / "core_tests_tmp" / "no_such_folder").string(),
-                                  [](const FileSystemEventArgs&) { FAIL(); });
+    DirectoryWatcher::CreateWatch(
+        (fs::path(ORVANE_BINARY_DIR) / "core_tests_tmp" / "no_such_folder").string(),
+        [](const FileSystemEventArgs&) { FAIL(); });
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <map>
 #include <sstream>
 
+#include "core/events/GameEventManager.h"
 #include "core/settings/CGameSetting.h"
 #include "core/settings/GP_Prefs.h"
-#include "core/events/GameEventManager.h"
 #include "core/settings/IAudioMixer.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Clock.h"
@@ -41,7 +41,8 @@ class GameSettingTest : public ::testing::Test {
 protected:
     GameSettingTest() {
         OrlaxEngine::Debug::SetEcho(false);
-        dir = fs::path(ORVANE_BINARY_DIR) / "core_tests_tmp" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = fs::path(ORVANE_BINARY_DIR) / "core_tests_tmp" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
         Application::SetPersistentDataPath(dir.string());
@@ -51,7 +52,9 @@ protected:
     }
     ~GameSettingTest() override { Framework::Audio::IAudioMixer::SetCurrent(nullptr); }
 
-    void WriteFile(const std::string& text) { std::ofstream(CGameSetting::IniFilePath(), std::ios::binary) << text; }
+    void WriteFile(const std::string& text) {
+        std::ofstream(CGameSetting::IniFilePath(), std::ios::binary) << text;
+    }
     std::string ReadFile() {
         std::ifstream in(CGameSetting::IniFilePath(), std::ios::binary);
         std::stringstream s;
@@ -108,7 +111,8 @@ TEST_F(GameSettingTest, BadFieldRestoresAndWritesDefaults) {
         EXPECT_EQ(ReadFile(), bad);  // peeking never rewrites
         LogCapture log;
         EXPECT_TRUE(CGameSetting::LoadSettingData());
-        EXPECT_TRUE(log.Has(LogType::Warning, "An exception occured when loading setting data. Old file will be overrided."));
+        EXPECT_TRUE(log.Has(LogType::Warning,
+                            "An exception occured when loading setting data. Old file will be overrided."));
         EXPECT_EQ(ReadFile(), kDefaultLine);
         EXPECT_FLOAT_EQ(CGameSetting::Volume_Effect, 1.0f);
         EXPECT_FLOAT_EQ(CGameSetting::Volume_Voice, 1.0f);
@@ -123,7 +127,8 @@ TEST_F(GameSettingTest, AFolderInPlaceOfTheFileIsReplacedByTheDefaults) {
     EXPECT_TRUE(fs::is_directory(dir / "settings.ini"));  // peeking never rewrites
     LogCapture log;
     EXPECT_TRUE(CGameSetting::LoadSettingData());
-    EXPECT_TRUE(log.Has(LogType::Warning, "An exception occured when loading setting data. Old file will be overrided."));
+    EXPECT_TRUE(log.Has(LogType::Warning,
+                        "An exception occured when loading setting data. Old file will be overrided."));
     EXPECT_EQ(ReadFile(), kDefaultLine);
 
     CGameSetting::IniFilePath() = (dir / "elsewhere" / "settings.ini").string();
@@ -231,7 +236,9 @@ TEST_F(GameSettingTest, LanguageChangeReloadsTablesAndQueuesTheEvent) {
 // GP_Prefs reads the store of the current player; each test has its own player.
 class GP_PrefsTest : public GameSettingTest {
 protected:
-    GP_PrefsTest() { GP_Prefs::SetCharIdSource([this] { return charId; }); }
+    GP_PrefsTest() {
+        GP_Prefs::SetCharIdSource([this] { return charId; });
+    }
     ~GP_PrefsTest() override { GP_Prefs::SetCharIdSource(nullptr); }
     std::string charId = "42";
 };
@@ -281,8 +288,9 @@ TEST_F(GP_PrefsTest, ClearAllEmptiesTheWholeStore) {
     charId = "43";
     prefs.SetActorAutoCastUlt(1, true, "maze");
     prefs.ClearAll();
-    for (const char* key : {"BATTLE_SPEED_LEVEL_42", "TOTAL_AUTO_CAST_ULT", "FIRST_TIME_PUSH_AUTO_ULT_BTN_IN_STAGE_42",
-                            "gold_42", "SP_SINGLE_AUTO_CAST_ULT43_1", "OtherPart"})
+    for (const char* key :
+         {"BATTLE_SPEED_LEVEL_42", "TOTAL_AUTO_CAST_ULT", "FIRST_TIME_PUSH_AUTO_ULT_BTN_IN_STAGE_42",
+          "gold_42", "SP_SINGLE_AUTO_CAST_ULT43_1", "OtherPart"})
         EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
     EXPECT_FALSE(prefs.totalAutoCastUlt());
     EXPECT_EQ(prefs.speedLevel(), 1000);

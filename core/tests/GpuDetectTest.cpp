@@ -55,7 +55,8 @@ TEST(CGpuDetectTest, MaliTModelNumber) {
         {{"mali", "400", "mp"}, -1},     {{"mali", "T880"}, -1},     {{"t7"}, -1},
         {{"tmp4", "t760"}, 760},
     };
-    for (const auto& [tokens, number] : cases) EXPECT_EQ(CGpuDetect::GetFromTokens_MailNumber(tokens), number) << tokens.back();
+    for (const auto& [tokens, number] : cases)
+        EXPECT_EQ(CGpuDetect::GetFromTokens_MailNumber(tokens), number) << tokens.back();
 }
 
 TEST(CGpuDetectTest, TryGetInt) {

@@ -5,10 +5,10 @@
 #include "core/extensions/RectTransformExtensions.h"
 #include "core/extensions/TransformExtensiton.h"
 #include "core/extensions/ZorvidExtensiton.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 
 using OrlaxEngine::Transform;
 using OrlaxEngine::Vector2;
@@ -69,7 +69,8 @@ struct FakeRect {
 
     Rect rect() const {
         const Rect p = parentRect ? parentRect->rect() : Rect{1000, 500};
-        return {p.width * (aMax.x - aMin.x) + oMax.x - oMin.x, p.height * (aMax.y - aMin.y) + oMax.y - oMin.y};
+        return {p.width * (aMax.x - aMin.x) + oMax.x - oMin.x,
+                p.height * (aMax.y - aMin.y) + oMax.y - oMin.y};
     }
     Vector2 pivot() const { return pivotV; }
     Vector2 anchorMin() const { return aMin; }
@@ -111,7 +112,8 @@ TEST(RectTransformExtensionsTest, AnchorsCornersAndEdges) {
     EXPECT_EQ(r.oMin, Vector2(0, 0));
     EXPECT_EQ(r.oMax, Vector2(0, 0));
     EXPECT_FLOAT_EQ(RectTransformExtensions::GetWidth(&r), 40);
-    EXPECT_THROW(RectTransformExtensions::AnchorToCorners(static_cast<FakeRect*>(nullptr)), std::invalid_argument);
+    EXPECT_THROW(RectTransformExtensions::AnchorToCorners(static_cast<FakeRect*>(nullptr)),
+                 std::invalid_argument);
     FakeRect orphan;
     RectTransformExtensions::AnchorToCorners(&orphan);
     EXPECT_EQ(orphan.oMin, Vector2(-50, -20));

@@ -4,11 +4,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "fixedmath/FInt.h"
+#include "core/extensions/ObjectExtensiton.h"
 #include "core/reflection/DataSerializeAttribute.h"
 #include "core/reflection/ICustomSerializer.h"
 #include "core/reflection/MemberTable.h"
-#include "core/extensions/ObjectExtensiton.h"
+#include "fixedmath/FInt.h"
 
 using Framework::Value;
 using Framework::ValueArray;
@@ -20,7 +20,8 @@ struct Point {
     float x = 0;
     float y = 0;
     static const MemberTable& Reflect() {
-        static const auto t = MemberTable::Describe<Point>().Field("x", &Point::x).Field("y", &Point::y).Build();
+        static const auto t =
+            MemberTable::Describe<Point>().Field("x", &Point::x).Field("y", &Point::y).Build();
         return t;
     }
 };
@@ -36,8 +37,10 @@ struct Shape {
 struct Circle : Shape {
     float radius = 0;
     static const MemberTable& Reflect() {
-        static const auto t =
-            MemberTable::Describe<Circle>().Field("name", &Circle::name).Field("radius", &Circle::radius).Build();
+        static const auto t = MemberTable::Describe<Circle>()
+                                  .Field("name", &Circle::name)
+                                  .Field("radius", &Circle::radius)
+                                  .Build();
         return t;
     }
 };
@@ -57,24 +60,27 @@ struct Node {
     void SetLevel(int v) { level = v; }
 
     static const MemberTable& Reflect() {
-        static const auto t = MemberTable::Describe<Node>()
-                                  .Property("Level", &Node::Level, &Node::SetLevel)
-                                  .Field("label", &Node::label, DataSerializeAttribute{})
-                                  .Field("points", &Node::points)
-                                  .Field("shape", &Node::shape)
-                                  .Field("shown", &Node::shown)
-                                  .Field("notStored", &Node::notStored, NonSerializedAttribute{})
-                                  .Field("hiddenInInspector", &Node::hiddenInInspector, HideInInspectorAttribute{})
-                                  .Field(NonPublic, "privateStored", &Node::privateStored, SerializeFieldAttribute{})
-                                  .Field(NonPublic, "privateNotShown", &Node::privateNotShown)
-                                  .Build();
+        static const auto t =
+            MemberTable::Describe<Node>()
+                .Property("Level", &Node::Level, &Node::SetLevel)
+                .Field("label", &Node::label, DataSerializeAttribute{})
+                .Field("points", &Node::points)
+                .Field("shape", &Node::shape)
+                .Field("shown", &Node::shown)
+                .Field("notStored", &Node::notStored, NonSerializedAttribute{})
+                .Field("hiddenInInspector", &Node::hiddenInInspector, HideInInspectorAttribute{})
+                .Field(NonPublic, "privateStored", &Node::privateStored, SerializeFieldAttribute{})
+                .Field(NonPublic, "privateNotShown", &Node::privateNotShown)
+                .Build();
         return t;
     }
 };
 
 struct Tag : ICustomSerializer {
     std::string text;
-    std::string Serialize(std::string_view emptyStr) const override { return text.empty() ? std::string(emptyStr) : text; }
+    std::string Serialize(std::string_view emptyStr) const override {
+        return text.empty() ? std::string(emptyStr) : text;
+    }
     void Deserialize(std::string_view str) override { text = std::string(str) + "!"; }
 };
 
@@ -113,7 +119,8 @@ TEST(MemberTableTest, GetsAndSetsThroughValues) {
     EXPECT_EQ(n.level, 5);
     EXPECT_EQ(t.Find("Level")->GetValue(&n).AsInt(), 5);
 
-    t.Find("points")->SetValue(&n, Value(ValueArray{Value::FromObject(Point{}), Value::FromObject(Point{1, 2})}));
+    t.Find("points")->SetValue(&n,
+                               Value(ValueArray{Value::FromObject(Point{}), Value::FromObject(Point{1, 2})}));
     ASSERT_EQ(n.points.size(), 2u);
     EXPECT_EQ(n.points[1].y, 2.0f);
     EXPECT_THROW(t.Find("points")->SetValue(&n, Value(ValueArray{Value("text")})), std::invalid_argument);
@@ -196,7 +203,8 @@ TEST(ObjectExtensitonTest, ObjectsCompareByTheirInspectorFields) {
     EXPECT_FALSE(ObjectExtensiton::IsSameAs(FIXEDMATH::FInt(3), FIXEDMATH::FInt(4)));
 
     std::vector<std::string> names;
-    for (const MemberInfo* f : ObjectExtensiton::FindInspectorFields(Node::Reflect())) names.push_back(f->Name());
+    for (const MemberInfo* f : ObjectExtensiton::FindInspectorFields(Node::Reflect()))
+        names.push_back(f->Name());
     EXPECT_EQ(names, (std::vector<std::string>{"label", "points", "shape", "shown", "privateStored"}));
 }
 
@@ -236,7 +244,8 @@ TEST(MemberTableTest, DStructsMadeByNameFillListsOfTheirBases) {
     ASSERT_EQ(hooks.size(), 1u);
     EXPECT_EQ(hooks[0]->size, 3);
     std::vector<std::shared_ptr<Hook>> wrong;
-    EXPECT_FALSE(TypeOf<std::vector<std::shared_ptr<Hook>>>().Set(&wrong, Value(ValueArray{TypeOf<Line>().New()})));
+    EXPECT_FALSE(
+        TypeOf<std::vector<std::shared_ptr<Hook>>>().Set(&wrong, Value(ValueArray{TypeOf<Line>().New()})));
 }
 
 }  // namespace membertest

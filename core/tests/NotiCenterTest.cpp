@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <stdexcept>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/events/FrameworkNotis.h"
@@ -37,7 +37,8 @@ class NotiCenterTest : public ::testing::Test {
 protected:
     std::vector<std::string> calls;
     NotiCenter center;
-    Listener a{"a", &calls, &center}, b{"b", &calls, &center}, c{"c", &calls, &center}, d{"d", &calls, &center};
+    Listener a{"a", &calls, &center}, b{"b", &calls, &center}, c{"c", &calls, &center},
+        d{"d", &calls, &center};
 };
 
 TEST_F(NotiCenterTest, ListenersRunOldestFirstAndOnlyOnce) {
@@ -73,12 +74,21 @@ TEST_F(NotiCenterTest, ChangesDuringADispatchSkipNobodyAndCallNobodyTwice) {
         std::function<void(NotiCenter&)> during;
         std::vector<std::string> first, second;
     } cases[] = {
-        {"removes a", [&](NotiCenter& n) { n.RemoveListener("N", a.Handler()); }, {"a:N", "b:N", "c:N"},
+        {"removes a",
+         [&](NotiCenter& n) { n.RemoveListener("N", a.Handler()); },
+         {"a:N", "b:N", "c:N"},
          {"b:N", "c:N"}},
-        {"removes c", [&](NotiCenter& n) { n.RemoveListener("N", c.Handler()); }, {"a:N", "b:N"}, {"a:N", "b:N"}},
-        {"adds d", [&](NotiCenter& n) { n.AddListener("N", d.Handler()); }, {"a:N", "b:N", "c:N"},
+        {"removes c",
+         [&](NotiCenter& n) { n.RemoveListener("N", c.Handler()); },
+         {"a:N", "b:N"},
+         {"a:N", "b:N"}},
+        {"adds d",
+         [&](NotiCenter& n) { n.AddListener("N", d.Handler()); },
+         {"a:N", "b:N", "c:N"},
          {"a:N", "b:N", "c:N", "d:N"}},
-        {"sends M to a", [&](NotiCenter& n) { n.Dispatch("M", true); }, {"a:N", "b:N", "a:M", "c:N"},
+        {"sends M to a",
+         [&](NotiCenter& n) { n.Dispatch("M", true); },
+         {"a:N", "b:N", "a:M", "c:N"},
          {"a:N", "b:N", "c:N"}},
     };
     for (const Case& k : cases) {

@@ -5,11 +5,11 @@
 #include "core/extensions/ResolutionAdapter.h"
 #include "core/extensions/ResolutionFitter.h"
 #include "core/extensions/ResolutionUpdateCamera.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Screen.h"
-#include "engine/objects/Zorvid.h"
 
 namespace coretest {
 namespace {
@@ -49,9 +49,11 @@ TEST_F(ResolutionFitterTest, ScreensAreSortedByAspectWithStrictSinglePrecisionBo
         OrlaxEngine::Screen::SetResolution(c.width, c.height);
         ResolutionFitter::Init();
         EXPECT_EQ(ResolutionFitter::m_fitType, c.type) << c.width << " x " << c.height;
-        EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Log, std::string("ResolutionFitType: ") + c.name)) << c.name;
+        EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Log, std::string("ResolutionFitType: ") + c.name))
+            << c.name;
         const bool tablet = c.type < ResolutionFitType::Approach_16_9;
-        EXPECT_EQ(UI::ResolutionAdapter::type, tablet ? UI::ResolutionAdapter::Type::Pad : UI::ResolutionAdapter::Type::Reguler)
+        EXPECT_EQ(UI::ResolutionAdapter::type,
+                  tablet ? UI::ResolutionAdapter::Type::Pad : UI::ResolutionAdapter::Type::Reguler)
             << c.width << " x " << c.height;
     }
 }

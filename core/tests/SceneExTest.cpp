@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "core/extensions/SceneEx.h"
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Player.h"
-#include "engine/rendering/RenderSettings.h"
 #include "engine/objects/SceneManager.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/RenderSettings.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Player.h"
 
 namespace {
 

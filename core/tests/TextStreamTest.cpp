@@ -27,8 +27,12 @@ TEST(ACodingUtilityTest, CodePage936RoundTrip) {
     EXPECT_EQ(CodePage::ToUtf8(936, std::string(bytes->begin(), bytes->end())), chinese);
 
     // Characters the code page lacks (here an emoji) and broken UTF-8 become "?".
-    EXPECT_EQ(ACodingUtility::GB2312ToUTF8("a\xF0\x9F\x90\x9F" "b"), "a?b");
-    EXPECT_EQ(ACodingUtility::GB2312ToUTF8("a\xFF" "b"), "a?b");
+    EXPECT_EQ(ACodingUtility::GB2312ToUTF8("a\xF0\x9F\x90\x9F"
+                                           "b"),
+              "a?b");
+    EXPECT_EQ(ACodingUtility::GB2312ToUTF8("a\xFF"
+                                           "b"),
+              "a?b");
     EXPECT_EQ(CodePage::ToUtf8(936, "\xD6"), "\xEF\xBF\xBD");  // cut short
     EXPECT_EQ(CodePage::FromUtf8(12345678, "x"), std::nullopt);
 }

@@ -5,9 +5,9 @@
 
 #include "core/events/Delegate.h"
 #include "core/reflection/Format.h"
-#include "core/statemachine/StateMachine.h"
 #include "core/reflection/TypeName.h"
 #include "core/reflection/Value.h"
+#include "core/statemachine/StateMachine.h"
 
 using Framework::Format;
 using Framework::FormatException;

@@ -4,26 +4,26 @@
 #include <map>
 #include <memory>
 
-#include "fixedmath/FFloat.h"
-#include "core/xml/CDataHelper.h"
 #include "core/reflection/CSColor.h"
+#include "core/reflection/DataSerializeAttribute.h"
+#include "core/reflection/NumberText.h"
+#include "core/xml/CDataHelper.h"
 #include "core/xml/CXmlHelper.h"
 #include "core/xml/CXmlHelperFixedMath.h"
-#include "core/reflection/DataSerializeAttribute.h"
 #include "core/xml/IXmlElement.h"
-#include "core/reflection/NumberText.h"
 #include "core/xml/XmlElementExtensions.h"
 #include "engine/runtime/Debug.h"
+#include "fixedmath/FFloat.h"
 #include "platform/XmlDocument.h"
 
 using Framework::Reflection::EnumDescription;
 using Framework::Reflection::MemberTable;
 using Framework::Reflection::TypeInfo;
 using Framework::Reflection::TypeOf;
-using Orvane::Platform::XmlDocument;
-using Orvane::Platform::XmlElement;
 using OrlaxEngine::LogCapture;
 using OrlaxEngine::LogType;
+using Orvane::Platform::XmlDocument;
+using Orvane::Platform::XmlElement;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
@@ -88,8 +88,9 @@ struct Full {
     static const MemberTable& Reflect() {
         static const auto t =
             MemberTable::Describe<Full>()
-                .Property("Weight", [](const Full& x) { return x.weight; }, [](Full& x, int32_t v) { x.weight = v; },
-                          DataSerializeAttribute{})
+                .Property(
+                    "Weight", [](const Full& x) { return x.weight; },
+                    [](Full& x, int32_t v) { x.weight = v; }, DataSerializeAttribute{})
                 .Field("b", &Full::b, DataSerializeAttribute{})
                 .Field("i16", &Full::i16, DataSerializeAttribute{})
                 .Field("u64", &Full::u64, DataSerializeAttribute{})
@@ -113,11 +114,12 @@ struct Full {
 struct WithList {
     std::vector<int> list{1};
     static const MemberTable& Reflect() {
-        static const auto t = MemberTable::Describe<WithList>()
-                                  .Field("list", &WithList::list, DataSerializeAttribute{})
-                                  .Property("List", [](const WithList& x) { return x.list; }, nullptr,
-                                            DataSerializeAttribute{})
-                                  .Build();
+        static const auto t =
+            MemberTable::Describe<WithList>()
+                .Field("list", &WithList::list, DataSerializeAttribute{})
+                .Property(
+                    "List", [](const WithList& x) { return x.list; }, nullptr, DataSerializeAttribute{})
+                .Build();
         return t;
     }
 };
@@ -202,7 +204,8 @@ TEST_F(XmlHelperTest, TextForms) {
 }
 
 TEST_F(XmlHelperTest, ReadsThroughTypedReadersAndCustomSerializers) {
-    XmlElement e = Parse(R"(<r speed="1500" soft="-25^2" pos="" kind="1" parts=" Fin , Head" color="" f=" 2.5E1 "/>)");
+    XmlElement e =
+        Parse(R"(<r speed="1500" soft="-25^2" pos="" kind="1" parts=" Fin , Head" color="" f=" 2.5E1 "/>)");
     Basic basic;
     CXmlHelper::DeserializeObjectFromXml(e, basic);
     EXPECT_EQ(basic.speed.i, 1500);  // the raw value, not scaled
@@ -229,11 +232,11 @@ TEST_F(XmlHelperTest, ReadsThroughTypedReadersAndCustomSerializers) {
 
 TEST_F(XmlHelperTest, ConversionErrorsReachTheCallerAfterEarlierMembers) {
     const std::pair<std::string, bool> cases[] = {
-        {R"(<r b="255" i16="40000"/>)", true},   // out of range
-        {R"(<r b="1" i16="12a"/>)", true},        // not a number
-        {R"(<r b="1" kind="Huge"/>)", true},      // no such name
-        {R"(<r b="1" kind="big"/>)", true},       // names are case-sensitive
-        {R"(<r b="1" pos="5"/>)", true},          // a missing part
+        {R"(<r b="255" i16="40000"/>)", true},  // out of range
+        {R"(<r b="1" i16="12a"/>)", true},      // not a number
+        {R"(<r b="1" kind="Huge"/>)", true},    // no such name
+        {R"(<r b="1" kind="big"/>)", true},     // names are case-sensitive
+        {R"(<r b="1" pos="5"/>)", true},        // a missing part
         {R"(<r b="1" i16=" +12 "/>)", false},
     };
     for (const auto& [text, fails] : cases) {
@@ -263,17 +266,18 @@ TEST_F(XmlHelperTest, EnumNumbersOutsideTheUnderlyingTypeOverflow) {
     EXPECT_EQ(read(TypeOf<Wide>(), "18446744073709551615"), Framework::Value(std::int64_t{-1}));
     EXPECT_EQ(read(TypeOf<Parts>(), "Head, Tail"), Framework::Value(std::int64_t{5}));
     const std::pair<const TypeInfo*, const char*> overflowing[] = {
-        {&TypeOf<Small8>(), "256"},          {&TypeOf<Small8>(), "-1"},
-        {&TypeOf<Signed16>(), "32768"},      {&TypeOf<Kind>(), "2147483648"},
-        {&TypeOf<Parts>(), "-1"},            {&TypeOf<Kind>(), "18446744073709551615"},
-        {&TypeOf<Wide>(), "-1"},             {&TypeOf<Wide>(), "99999999999999999999"},
+        {&TypeOf<Small8>(), "256"},     {&TypeOf<Small8>(), "-1"},
+        {&TypeOf<Signed16>(), "32768"}, {&TypeOf<Kind>(), "2147483648"},
+        {&TypeOf<Parts>(), "-1"},       {&TypeOf<Kind>(), "18446744073709551615"},
+        {&TypeOf<Wide>(), "-1"},        {&TypeOf<Wide>(), "99999999999999999999"},
     };
     for (const auto& [type, text] : overflowing) {
         SCOPED_TRACE(text);
         EXPECT_THROW(read(*type, text), Framework::OverflowException);
     }
     Full r;
-    EXPECT_THROW(CXmlHelper::DeserializeObjectFromXml(Parse(R"(<r kind="4294967297"/>)"), r), Framework::OverflowException);
+    EXPECT_THROW(CXmlHelper::DeserializeObjectFromXml(Parse(R"(<r kind="4294967297"/>)"), r),
+                 Framework::OverflowException);
     EXPECT_EQ(r.kind, Kind::Small);
 }
 
@@ -281,19 +285,21 @@ TEST_F(XmlHelperTest, UnsupportedTypesAreLoggedAndSkipped) {
     WithList r;
     LogCapture log;
     CXmlHelper::DeserializeObjectFromXml(Parse(R"(<r list="1"/>)"), r);
-    EXPECT_EQ(log.Texts(LogType::Error), (std::vector<std::string>{"Unsupported type: List`1", "Unsupported type."}));
+    EXPECT_EQ(log.Texts(LogType::Error),
+              (std::vector<std::string>{"Unsupported type: List`1", "Unsupported type."}));
     EXPECT_EQ(r.list, std::vector<int>{1});
 
     log.Clear();
     XmlElement e = Parse("<r x=\"1\"/>");
     EXPECT_EQ(CXmlHelper::GetAttribute<std::vector<int>>(e, "x"), std::vector<int>{});
     EXPECT_EQ(CXmlHelper::GetAttributeEnum<int>(e, "x"), 0);
-    EXPECT_EQ(log.Texts(LogType::Error), (std::vector<std::string>{"Unsupported type : List`1", "System.Int32 is not an enum type."}));
+    EXPECT_EQ(log.Texts(LogType::Error),
+              (std::vector<std::string>{"Unsupported type : List`1", "System.Int32 is not an enum type."}));
 }
 
 TEST(CSColorTest, ParseAndText) {
     const std::pair<std::string, CSColor> cases[] = {
-        {"0.5| 1 |x", {0.5f, 1, 0, 0}}, {"empty", {0, 0, 0, 0}},  {"", {0, 0, 0, 0}},
+        {"0.5| 1 |x", {0.5f, 1, 0, 0}}, {"empty", {0, 0, 0, 0}},          {"", {0, 0, 0, 0}},
         {"1|0|0", {1, 0, 0, 0}},        {"||0.25|1|9", {0, 0, 0.25f, 1}}, {"2", {2, 0, 0, 0}},
     };
     for (const auto& [text, color] : cases) EXPECT_EQ(CSColor::Parse(text), color) << text;

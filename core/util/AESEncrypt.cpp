@@ -25,7 +25,8 @@ std::vector<uint8_t> Key() {
 }  // namespace
 
 void AESEncrypt::Configure(std::string_view PUBLIC_KEY, std::string_view IV) {
-    if (PUBLIC_KEY.size() != 32) throw CryptographicException("Specified key is not a valid size for this algorithm.");
+    if (PUBLIC_KEY.size() != 32)
+        throw CryptographicException("Specified key is not a valid size for this algorithm.");
     Settings& s = TheSettings();
     std::lock_guard lock(s.mutex);
     s.key.assign(PUBLIC_KEY.begin(), PUBLIC_KEY.end());

@@ -45,12 +45,18 @@ CGpuDetectType CGpuDetect::checkGPU_Android(std::string_view gpuName, std::vecto
 std::string CGpuDetect::DetectAndroidType(std::string_view gpuName) {
     std::vector<std::string> tokens;
     switch (checkGPU_Android(gpuName, tokens)) {
-        case CGpuDetectType::adreno: return "adreno";
-        case CGpuDetectType::mali: return "mali";
-        case CGpuDetectType::tegra: return "tegra";
-        case CGpuDetectType::vivante: return "vivante";
-        case CGpuDetectType::powervr: return "powervr";
-        default: return tokens.empty() ? "tokenerror" : "unknow";
+        case CGpuDetectType::adreno:
+            return "adreno";
+        case CGpuDetectType::mali:
+            return "mali";
+        case CGpuDetectType::tegra:
+            return "tegra";
+        case CGpuDetectType::vivante:
+            return "vivante";
+        case CGpuDetectType::powervr:
+            return "powervr";
+        default:
+            return tokens.empty() ? "tokenerror" : "unknow";
     }
 }
 

@@ -8,7 +8,15 @@
 
 namespace Gameplay {
 
-enum class CGpuDetectType { adreno = 0, mali = 1, tegra = 2, vivante = 3, powervr = 4, Unknown = 5, Unsupport = 6 };
+enum class CGpuDetectType {
+    adreno = 0,
+    mali = 1,
+    tegra = 2,
+    vivante = 3,
+    powervr = 4,
+    Unknown = 5,
+    Unsupport = 6
+};
 
 class CGpuDetect {
 public:

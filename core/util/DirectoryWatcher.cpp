@@ -28,10 +28,13 @@ public:
         if (!AddOne(relative)) return false;
         std::error_code ec;
         const fs::path base = fs::path(m_root) / relative;
-        for (fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, ec), end;
+        for (fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, ec),
+             end;
              !ec && it != end; it.increment(ec)) {
             if (it->is_directory(ec) && !it->is_symlink(ec))
-                AddOne(fs::path(relative / fs::relative(it->path(), base, ec)).lexically_normal().generic_string());
+                AddOne(fs::path(relative / fs::relative(it->path(), base, ec))
+                           .lexically_normal()
+                           .generic_string());
         }
         return true;
     }

@@ -22,7 +22,8 @@ void IntPtrStream::SetPosition(int64_t value) {
 }
 
 int32_t IntPtrStream::Read(std::span<uint8_t> buffer, int32_t offset, int32_t count) {
-    if (offset < 0 || count < 0 || static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) > buffer.size())
+    if (offset < 0 || count < 0 ||
+        static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) > buffer.size())
         throw std::out_of_range("offset and count do not fit the buffer");
     CheckOffset();
     const auto n = static_cast<int32_t>(std::min<int64_t>(m_dataLen - m_pos, count));
@@ -46,6 +47,10 @@ int64_t IntPtrStream::Seek(int64_t offset, SeekOrigin origin) {
     return m_pos;
 }
 
-void IntPtrStream::SetLength(int64_t) { throw NotImplementedException(); }
+void IntPtrStream::SetLength(int64_t) {
+    throw NotImplementedException();
+}
 
-void IntPtrStream::Write(std::span<const uint8_t>, int32_t, int32_t) { throw NotImplementedException(); }
+void IntPtrStream::Write(std::span<const uint8_t>, int32_t, int32_t) {
+    throw NotImplementedException();
+}

@@ -3,14 +3,18 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 
-void NativeUtil::RestartApp(int /*delay*/) { OrlaxEngine::Application::Quit(); }
+void NativeUtil::RestartApp(int /*delay*/) {
+    OrlaxEngine::Application::Quit();
+}
 
 NativeUtil::Device& NativeUtil::CurrentDevice() {
     static Device device;
     return device;
 }
 
-void NativeUtil::SetDevice(Device device) { CurrentDevice() = std::move(device); }
+void NativeUtil::SetDevice(Device device) {
+    CurrentDevice() = std::move(device);
+}
 
 int NativeUtil::CurrentThermalStatus() {
     const auto& status = CurrentDevice().CurrentThermalStatus;

@@ -7,7 +7,9 @@ TavrinManager::BackendFactory& Factory() {
 }
 }  // namespace
 
-void TavrinManager::InstallBackend(BackendFactory factory) { Factory() = std::move(factory); }
+void TavrinManager::InstallBackend(BackendFactory factory) {
+    Factory() = std::move(factory);
+}
 
 void TavrinManager::Awake() {
     if (Factory()) m_backend = Factory()(*this);
@@ -17,4 +19,6 @@ void TavrinManager::Update() {
     if (m_backend) m_backend->Step(*this);
 }
 
-void TavrinManager::OnDestroy() { m_backend.reset(); }
+void TavrinManager::OnDestroy() {
+    m_backend.reset();
+}

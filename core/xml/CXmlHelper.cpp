@@ -2,8 +2,8 @@
 
 #include "core/logging/CLogger.h"
 #include "core/reflection/DataSerializeAttribute.h"
-#include "core/reflection/NumberText.h"
 #include "core/reflection/EnumText.h"
+#include "core/reflection/NumberText.h"
 
 using Framework::Value;
 using Framework::Log::CLogger;
@@ -31,16 +31,45 @@ bool IsLegal(const TypeInfo& type) {
     return CXmlHelper::_legalTypeNames().contains(type.Name());
 }
 
-bool Marked(const MemberInfo& m) { return m.IsPublic() && m.HasMark<DataSerializeAttribute>(); }
+bool Marked(const MemberInfo& m) {
+    return m.IsPublic() && m.HasMark<DataSerializeAttribute>();
+}
 
 }  // namespace
 
 const std::unordered_set<std::string>& CXmlHelper::_legalTypeNames() {
     static const std::unordered_set<std::string> names = {
-        "byte",   "Byte",    "short",  "Int16",  "ushort", "UInt16",          "int",   "Int32",
-        "uint",   "UInt32",  "long",   "Int64",  "ulong",  "UInt64",          "bool",  "Boolean",
-        "float",  "Single",  "double", "Double", "string", "String",          "FInt",  "FIXEDMATH.FInt",
-        "FIXEDMATH.FInt2", "FInt2", "FIXEDMATH.FInt3", "FInt3", "FIXEDMATH.FFactor", "FFactor", "CSColor",
+        "byte",
+        "Byte",
+        "short",
+        "Int16",
+        "ushort",
+        "UInt16",
+        "int",
+        "Int32",
+        "uint",
+        "UInt32",
+        "long",
+        "Int64",
+        "ulong",
+        "UInt64",
+        "bool",
+        "Boolean",
+        "float",
+        "Single",
+        "double",
+        "Double",
+        "string",
+        "String",
+        "FInt",
+        "FIXEDMATH.FInt",
+        "FIXEDMATH.FInt2",
+        "FInt2",
+        "FIXEDMATH.FInt3",
+        "FInt3",
+        "FIXEDMATH.FFactor",
+        "FFactor",
+        "CSColor",
     };
     return names;
 }
@@ -49,21 +78,30 @@ std::string CXmlHelper::ValueToText(const Value& value, const TypeInfo& type) {
     if (value.IsNull()) return {};
     if (type.IsCustomSerializer()) return type.Serialize(value, "");
     switch (type.Kind()) {
-        case TypeKind::Bool: return Framework::BooleanToString(value.AsBool());
-        case TypeKind::Char: return std::string(1, static_cast<char>(value.AsInt()));
+        case TypeKind::Bool:
+            return Framework::BooleanToString(value.AsBool());
+        case TypeKind::Char:
+            return std::string(1, static_cast<char>(value.AsInt()));
         case TypeKind::SByte:
         case TypeKind::Int16:
         case TypeKind::Int32:
-        case TypeKind::Int64: return std::to_string(value.AsInt());
+        case TypeKind::Int64:
+            return std::to_string(value.AsInt());
         case TypeKind::Byte:
         case TypeKind::UInt16:
         case TypeKind::UInt32:
-        case TypeKind::UInt64: return std::to_string(static_cast<uint64_t>(value.AsInt()));
-        case TypeKind::Single: return Framework::FormatGeneral(static_cast<float>(value.AsDouble()));
-        case TypeKind::Double: return Framework::FormatGeneral(value.AsDouble());
-        case TypeKind::String: return value.AsString();
-        case TypeKind::Enum: return Framework::detail::EnumToText(type, value.AsInt());
-        default: return {};  // lists and other classes have no attribute form
+        case TypeKind::UInt64:
+            return std::to_string(static_cast<uint64_t>(value.AsInt()));
+        case TypeKind::Single:
+            return Framework::FormatGeneral(static_cast<float>(value.AsDouble()));
+        case TypeKind::Double:
+            return Framework::FormatGeneral(value.AsDouble());
+        case TypeKind::String:
+            return value.AsString();
+        case TypeKind::Enum:
+            return Framework::detail::EnumToText(type, value.AsInt());
+        default:
+            return {};  // lists and other classes have no attribute form
     }
 }
 
@@ -97,17 +135,28 @@ void CXmlHelper::DeserializeObjectFromXml(XmlElement e, void* o, const MemberTab
 Value CXmlHelper::GetAttribute(XmlElement e, std::string_view attrName, const TypeInfo& type) {
     if (type.IsEnum()) return GetAttributeEnum(e, attrName, type);
     switch (type.Kind()) {
-        case TypeKind::Int16: return Value(GetAttributeI16(e, attrName));
-        case TypeKind::UInt16: return Value(GetAttributeU16(e, attrName));
-        case TypeKind::Int32: return Value(GetAttributeI32(e, attrName));
-        case TypeKind::UInt32: return Value(GetAttributeU32(e, attrName));
-        case TypeKind::Int64: return Value(GetAttributeI64(e, attrName));
-        case TypeKind::UInt64: return Value(GetAttributeU64(e, attrName));
-        case TypeKind::Byte: return Value(GetAttributeByte(e, attrName));
-        case TypeKind::Single: return Value(GetAttributeF32(e, attrName));
-        case TypeKind::Double: return Value(GetAttributeF64(e, attrName));
-        case TypeKind::Bool: return Value(GetAttributeBool(e, attrName));
-        case TypeKind::String: return Value(GetAttributeStr(e, attrName));
+        case TypeKind::Int16:
+            return Value(GetAttributeI16(e, attrName));
+        case TypeKind::UInt16:
+            return Value(GetAttributeU16(e, attrName));
+        case TypeKind::Int32:
+            return Value(GetAttributeI32(e, attrName));
+        case TypeKind::UInt32:
+            return Value(GetAttributeU32(e, attrName));
+        case TypeKind::Int64:
+            return Value(GetAttributeI64(e, attrName));
+        case TypeKind::UInt64:
+            return Value(GetAttributeU64(e, attrName));
+        case TypeKind::Byte:
+            return Value(GetAttributeByte(e, attrName));
+        case TypeKind::Single:
+            return Value(GetAttributeF32(e, attrName));
+        case TypeKind::Double:
+            return Value(GetAttributeF64(e, attrName));
+        case TypeKind::Bool:
+            return Value(GetAttributeBool(e, attrName));
+        case TypeKind::String:
+            return Value(GetAttributeStr(e, attrName));
         case TypeKind::Class:
             if (type.Name() == "CSColor") return Value::FromObject(GetAttributeCSColor(e, attrName));
             if (IsFixedPointName(type.Name()) && type.IsCustomSerializer()) {
@@ -115,7 +164,8 @@ Value CXmlHelper::GetAttribute(XmlElement e, std::string_view attrName, const Ty
                 return text ? type.Deserialize(type.Zero(), *text) : type.Zero();
             }
             break;
-        default: break;
+        default:
+            break;
     }
     CLogger::LogError("Unsupported type : " + type.Name());
     return type.Default();
@@ -131,13 +181,27 @@ Value CXmlHelper::GetAttributeEnum(XmlElement e, std::string_view attrName, cons
     return Value(Framework::detail::EnumFromText(type, *text));
 }
 
-int16_t CXmlHelper::GetAttributeI16(XmlElement e, std::string_view n) { return ReadInteger<int16_t>(e, n); }
-int32_t CXmlHelper::GetAttributeI32(XmlElement e, std::string_view n) { return ReadInteger<int32_t>(e, n); }
-int64_t CXmlHelper::GetAttributeI64(XmlElement e, std::string_view n) { return ReadInteger<int64_t>(e, n); }
-uint16_t CXmlHelper::GetAttributeU16(XmlElement e, std::string_view n) { return ReadInteger<uint16_t>(e, n); }
-uint32_t CXmlHelper::GetAttributeU32(XmlElement e, std::string_view n) { return ReadInteger<uint32_t>(e, n); }
-uint64_t CXmlHelper::GetAttributeU64(XmlElement e, std::string_view n) { return ReadInteger<uint64_t>(e, n); }
-uint8_t CXmlHelper::GetAttributeByte(XmlElement e, std::string_view n) { return ReadInteger<uint8_t>(e, n); }
+int16_t CXmlHelper::GetAttributeI16(XmlElement e, std::string_view n) {
+    return ReadInteger<int16_t>(e, n);
+}
+int32_t CXmlHelper::GetAttributeI32(XmlElement e, std::string_view n) {
+    return ReadInteger<int32_t>(e, n);
+}
+int64_t CXmlHelper::GetAttributeI64(XmlElement e, std::string_view n) {
+    return ReadInteger<int64_t>(e, n);
+}
+uint16_t CXmlHelper::GetAttributeU16(XmlElement e, std::string_view n) {
+    return ReadInteger<uint16_t>(e, n);
+}
+uint32_t CXmlHelper::GetAttributeU32(XmlElement e, std::string_view n) {
+    return ReadInteger<uint32_t>(e, n);
+}
+uint64_t CXmlHelper::GetAttributeU64(XmlElement e, std::string_view n) {
+    return ReadInteger<uint64_t>(e, n);
+}
+uint8_t CXmlHelper::GetAttributeByte(XmlElement e, std::string_view n) {
+    return ReadInteger<uint8_t>(e, n);
+}
 
 float CXmlHelper::GetAttributeF32(XmlElement e, std::string_view attrName) {
     const auto text = e.Attribute(attrName);

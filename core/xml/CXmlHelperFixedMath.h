@@ -2,12 +2,12 @@
 // CXmlHelper's readers of the fixed-point values. Kept apart so that the core library itself
 // needs nothing of the fight model's library: code that reads these values includes this
 // header and links the fixed-point library anyway.
+#include "core/xml/CXmlHelper.h"
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FFloat.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt2.h"
 #include "fixedmath/FInt3.h"
-#include "core/xml/CXmlHelper.h"
 
 inline FIXEDMATH::FInt CXmlHelper::GetAttributeFInt(XmlElement e, std::string_view attrName) {
     return GetAttribute<FIXEDMATH::FInt>(e, attrName);

@@ -20,7 +20,8 @@ public:
     bool Find(const DataPoolValue& record, std::string_view name, DataPoolValue& out) const {
         if (!record.image) return false;
         const Entry& e = m_entries[Slot(record.type, name)];
-        if (e.image != record.image || e.type != record.type || e.member.nameLength != static_cast<int32_t>(name.size()) ||
+        if (e.image != record.image || e.type != record.type ||
+            e.member.nameLength != static_cast<int32_t>(name.size()) ||
             std::memcmp(e.member.name, name.data(), name.size()) != 0)
             return false;
         out = e.member;
@@ -31,7 +32,8 @@ public:
     // Remembers `member`, found by the library as the member `name` of `record`.
     void Remember(const DataPoolValue& record, std::string_view name, const DataPoolValue& member) {
         if (!record.image || !member.image || name.empty()) return;
-        m_entries[Slot(record.type, name)] = Entry{record.image, record.type, member.offset - record.offset, member};
+        m_entries[Slot(record.type, name)] =
+            Entry{record.image, record.type, member.offset - record.offset, member};
     }
     // Member `member` of `record` resolved for reads in place (DataPoolValue_ReadField).
     const DataPoolField& FieldAt(const DataPoolValue& record, int32_t member) {
@@ -56,7 +58,9 @@ private:
     };
     static constexpr std::size_t kSlots = 64;
     static std::size_t Slot(uint32_t type, std::string_view name) {
-        const std::size_t ends = name.empty() ? 0 : static_cast<unsigned char>(name.front()) * 3u + static_cast<unsigned char>(name.back());
+        const std::size_t ends = name.empty() ? 0
+                                              : static_cast<unsigned char>(name.front()) * 3u +
+                                                    static_cast<unsigned char>(name.back());
         return (type * 31u + name.size() * 7u + ends) & (kSlots - 1);
     }
     struct Field {

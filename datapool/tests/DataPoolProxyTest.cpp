@@ -1,17 +1,16 @@
-#include "datapool/DataPoolProxy.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include "testing/datapool/DataFolder.h"
-#include "core/settings/CGameSetting.h"
-#include "core/events/GameEventManager.h"
-#include "varnhold/DpcWriter.h"
-#include "varnhold/VarnholdDebug.h"
 
 #include <fstream>
 #include <set>
 #include <vector>
+
+#include "core/events/GameEventManager.h"
+#include "core/settings/CGameSetting.h"
+#include "datapool/DataPoolProxy.h"
+#include "testing/datapool/DataFolder.h"
+#include "varnhold/DpcWriter.h"
+#include "varnhold/VarnholdDebug.h"
 
 using OrlaxEngine::LogCapture;
 using OrlaxEngine::LogType;
@@ -44,52 +43,80 @@ TEST_F(DataPoolProxyTest, EveryTableIsKeyedByItsOwnColumnInEverySet) {
     };
     using enum E_DATA_POOL;
     const std::vector<Pair> pairs = {
-        {MAIN, "common_language", "templateID"}, {MAIN, "activity_rules_language", "tpId"},
-        {MAIN, "panel_static_language", "templateID"}, {MAIN, "fishing_rod_language", "tpId"},
-        {MAIN, "bait_language", "tpId"}, {MAIN, "effect_language", "tpId"},
-        {MAIN, "shop_goods_language", "templateID"}, {MAIN, "result_code_language", "templateID"},
-        {MAIN, "item_main_language", "tpId"}, {MAIN, "bait_shards_language", "tpId"},
-        {MAIN, "fishing_rod_shards_language", "tpId"}, {MAIN, "effect_group_language", "tpId"},
-        {MAIN, "nbg_text_language", "templateID"}, {MAIN, "mission_language", "mission_language"},
-        {MAIN, "achievement_group_rewards_language", "achievementGroupId"}, {MAIN, "tips_language", "TPID"},
-        {MAIN, "aquarium_language", "aquariumLID"}, {MAIN, "payment_gift_language", "tpID"},
-        {MAIN, "repeatable_challenge_language", "autoId"}, {MAIN, "duel_series_language", "seriesNameId"},
-        {MAIN, "division_language", "divisionNameId"}, {MAIN, "fish_state_language", "tpId"},
+        {MAIN, "common_language", "templateID"},
+        {MAIN, "activity_rules_language", "tpId"},
+        {MAIN, "panel_static_language", "templateID"},
+        {MAIN, "fishing_rod_language", "tpId"},
+        {MAIN, "bait_language", "tpId"},
+        {MAIN, "effect_language", "tpId"},
+        {MAIN, "shop_goods_language", "templateID"},
+        {MAIN, "result_code_language", "templateID"},
+        {MAIN, "item_main_language", "tpId"},
+        {MAIN, "bait_shards_language", "tpId"},
+        {MAIN, "fishing_rod_shards_language", "tpId"},
+        {MAIN, "effect_group_language", "tpId"},
+        {MAIN, "nbg_text_language", "templateID"},
+        {MAIN, "mission_language", "mission_language"},
+        {MAIN, "achievement_group_rewards_language", "achievementGroupId"},
+        {MAIN, "tips_language", "TPID"},
+        {MAIN, "aquarium_language", "aquariumLID"},
+        {MAIN, "payment_gift_language", "tpID"},
+        {MAIN, "repeatable_challenge_language", "autoId"},
+        {MAIN, "duel_series_language", "seriesNameId"},
+        {MAIN, "division_language", "divisionNameId"},
+        {MAIN, "fish_state_language", "tpId"},
         {MAIN, "skill_language", "tpId"},
-        {MAIN_SPLIT, "mail_main", "mailID"}, {MAIN_SPLIT, "mail_language", "templateID"},
-        {MAIN_SPLIT, "announcement", "announcementID"}, {MAIN_SPLIT, "announcement_language", "announcementID"},
+        {MAIN_SPLIT, "mail_main", "mailID"},
+        {MAIN_SPLIT, "mail_language", "templateID"},
+        {MAIN_SPLIT, "announcement", "announcementID"},
+        {MAIN_SPLIT, "announcement_language", "announcementID"},
         {AQUA_MAPINFO, "aquamapinfo", "mapId"},
-        {LANGUAGE, "common_language", "templateID"}, {LANGUAGE, "activity_rules_language", "tpId"},
-        {LANGUAGE, "fish_language", "tpId"}, {LANGUAGE, "fisheries_language", "tpId"},
-        {LANGUAGE, "panel_static_language", "templateID"}, {LANGUAGE, "fishing_rod_language", "tpId"},
-        {LANGUAGE, "bait_language", "tpId"}, {LANGUAGE, "effect_language", "tpId"},
-        {LANGUAGE, "shop_goods_language", "templateID"}, {LANGUAGE, "result_code_language", "templateID"},
-        {LANGUAGE, "item_main_language", "tpId"}, {LANGUAGE, "bait_shards_language", "tpId"},
-        {LANGUAGE, "fishing_rod_shards_language", "tpId"}, {LANGUAGE, "effect_group_language", "tpId"},
-        {LANGUAGE, "nbg_text_language", "templateID"}, {LANGUAGE, "mission_language", "mission_language"},
+        {LANGUAGE, "common_language", "templateID"},
+        {LANGUAGE, "activity_rules_language", "tpId"},
+        {LANGUAGE, "fish_language", "tpId"},
+        {LANGUAGE, "fisheries_language", "tpId"},
+        {LANGUAGE, "panel_static_language", "templateID"},
+        {LANGUAGE, "fishing_rod_language", "tpId"},
+        {LANGUAGE, "bait_language", "tpId"},
+        {LANGUAGE, "effect_language", "tpId"},
+        {LANGUAGE, "shop_goods_language", "templateID"},
+        {LANGUAGE, "result_code_language", "templateID"},
+        {LANGUAGE, "item_main_language", "tpId"},
+        {LANGUAGE, "bait_shards_language", "tpId"},
+        {LANGUAGE, "fishing_rod_shards_language", "tpId"},
+        {LANGUAGE, "effect_group_language", "tpId"},
+        {LANGUAGE, "nbg_text_language", "templateID"},
+        {LANGUAGE, "mission_language", "mission_language"},
         {LANGUAGE, "resource_language", "templateID"},
         {LANGUAGE, "achievement_group_rewards_language", "achievementGroupId"},
-        {LANGUAGE, "tips_language", "TPID"}, {LANGUAGE, "aquarium_language", "aquariumLID"},
-        {LANGUAGE, "payment_gift_language", "tpID"}, {LANGUAGE, "repeatable_challenge_language", "autoId"},
-        {LANGUAGE, "duel_series_language", "seriesNameId"}, {LANGUAGE, "division_language", "divisionNameId"},
-        {LANGUAGE, "fish_state_language", "tpId"}, {LANGUAGE, "store_show_language", "templateID"},
+        {LANGUAGE, "tips_language", "TPID"},
+        {LANGUAGE, "aquarium_language", "aquariumLID"},
+        {LANGUAGE, "payment_gift_language", "tpID"},
+        {LANGUAGE, "repeatable_challenge_language", "autoId"},
+        {LANGUAGE, "duel_series_language", "seriesNameId"},
+        {LANGUAGE, "division_language", "divisionNameId"},
+        {LANGUAGE, "fish_state_language", "tpId"},
+        {LANGUAGE, "store_show_language", "templateID"},
         {LANGUAGE, "skill_language", "tpId"},
-        {LANGUAGE_SPLIT, "announcement_language", "announcementID"}, {LANGUAGE_SPLIT, "mail_language", "templateID"},
+        {LANGUAGE_SPLIT, "announcement_language", "announcementID"},
+        {LANGUAGE_SPLIT, "mail_language", "templateID"},
     };
     ASSERT_EQ(pairs.size(), 57u);
 
     std::vector<std::string> columns;  // every key column name, each with its own values
     for (const Pair& p : pairs)
-        if (std::find(columns.begin(), columns.end(), p.column) == columns.end()) columns.emplace_back(p.column);
+        if (std::find(columns.begin(), columns.end(), p.column) == columns.end())
+            columns.emplace_back(p.column);
     const auto value = [&](const char* column, int row) {
         const auto at = std::find(columns.begin(), columns.end(), column) - columns.begin();
         return static_cast<int32_t>(1000 * (at + 1) + row);
     };
-    const std::pair<E_DATA_POOL, const char*> files[] = {{MAIN, "elementdata.dpc"},
-                                                         {MAIN_SPLIT, "elementdata_split.dpc"},
-                                                         {AQUA_MAPINFO, "aquamapinfo.dpc"},
-                                                         {LANGUAGE, "LanguageDPC/language_xx.dpc"},
-                                                         {LANGUAGE_SPLIT, "LanguageDPC/language_split_xx.dpc"}};
+    const std::pair<E_DATA_POOL, const char*> files[] = {
+        {MAIN, "elementdata.dpc"},
+        {MAIN_SPLIT, "elementdata_split.dpc"},
+        {AQUA_MAPINFO, "aquamapinfo.dpc"},
+        {LANGUAGE, "LanguageDPC/language_xx.dpc"},
+        {LANGUAGE_SPLIT, "LanguageDPC/language_split_xx.dpc"}};
     DataFolder folder(std::initializer_list<const char*>{});
     for (const auto& [set, file] : files) {
         varnhold::DpcWriter w;
@@ -102,7 +129,8 @@ TEST_F(DataPoolProxyTest, EveryTableIsKeyedByItsOwnColumnInEverySet) {
             std::vector<varnhold::DpcValue> rows;
             for (int r = 0; r < 3; ++r) {
                 std::vector<varnhold::DpcValue> cells = {varnhold::DpcValue::Text(file)};
-                for (const std::string& c : columns) cells.push_back(varnhold::DpcValue::Int(value(c.c_str(), r)));
+                for (const std::string& c : columns)
+                    cells.push_back(varnhold::DpcValue::Int(value(c.c_str(), r)));
                 rows.push_back(varnhold::DpcValue::List(std::move(cells)));
             }
             w.AddTable(p.table, row, std::move(rows));  // no stored index: the proxy's keys build them
@@ -113,13 +141,15 @@ TEST_F(DataPoolProxyTest, EveryTableIsKeyedByItsOwnColumnInEverySet) {
     }
 
     const auto check = [&](const Pair& p) {
-        SCOPED_TRACE(std::string(p.table) + " by " + p.column + " in set " + std::to_string(static_cast<int>(p.set)));
+        SCOPED_TRACE(std::string(p.table) + " by " + p.column + " in set " +
+                     std::to_string(static_cast<int>(p.set)));
         const auto record = Proxy().FindByKey(p.set, p.table, value(p.column, 1));
         ASSERT_TRUE(record.has_value());
         EXPECT_EQ(record->MemberOf(p.column).ToInterger(), value(p.column, 1));
-        EXPECT_EQ(record->MemberOf("from").ToString(), std::find_if(std::begin(files), std::end(files), [&](const auto& f) {
-                                                           return f.first == p.set;
-                                                       })->second);
+        EXPECT_EQ(record->MemberOf("from").ToString(),
+                  std::find_if(std::begin(files), std::end(files), [&](const auto& f) {
+                      return f.first == p.set;
+                  })->second);
         for (const std::string& other : columns) {
             if (other == p.column) continue;
             EXPECT_FALSE(Proxy().FindByKey(p.set, p.table, value(other.c_str(), 1))) << other;
@@ -184,8 +214,8 @@ TEST_F(DataPoolProxyTest, RefreshLanguage) {
     DataFolder folder(DataFolder::kAll);
     Gameplay::CGameSetting::CurLanguage = "en";
     int events = 0;
-    GameEventManager::Instance().RegisterEvent("DATAPOOL_REFRESH_LANGUAGE_DPC",
-                                               GameEventHandler([&](const Framework::ValueArray&) { ++events; }));
+    GameEventManager::Instance().RegisterEvent(
+        "DATAPOOL_REFRESH_LANGUAGE_DPC", GameEventHandler([&](const Framework::ValueArray&) { ++events; }));
     LogCapture log;
     Proxy().Init();  // with the settings' language
     EXPECT_TRUE(log.Has(LogType::Log, "load Language dpc ----- en"));
@@ -216,13 +246,15 @@ TEST_F(DataPoolProxyTest, RefreshLanguage) {
     EXPECT_EQ(Text(Proxy().FindByKey(E_DATA_POOL::MAIN, "tips_language", 10), "text"), "Main tip");
 
     // A code that would lead out of the language folder is refused like a missing file.
-    std::filesystem::copy_file(folder.Path() / "LanguageDPC/language_en.dpc", folder.Path() / "language_x.dpc");
+    std::filesystem::copy_file(folder.Path() / "LanguageDPC/language_en.dpc",
+                               folder.Path() / "language_x.dpc");
     EXPECT_FALSE(Proxy().RefreshLanguageDpc("../language_x"));
     EXPECT_EQ(Proxy().poolDict->at(E_DATA_POOL::LANGUAGE), nullptr);
     EXPECT_TRUE(log.Has(LogType::Warning, "failed to load Language dpc----- ../language_x"));
     // A script's code reaches the log escaped: it cannot forge log lines.
     EXPECT_FALSE(Proxy().RefreshLanguageDpc("en\nload Language dpc ----- en"));
-    EXPECT_TRUE(log.Has(LogType::Warning, "failed to load Language Split dpc----- en\\nload Language dpc ----- en"));
+    EXPECT_TRUE(
+        log.Has(LogType::Warning, "failed to load Language Split dpc----- en\\nload Language dpc ----- en"));
     GameEventManager::Instance().Tick();
     EXPECT_EQ(events, 3);  // only the settings' reload of "en" since
 }
@@ -235,7 +267,8 @@ TEST_F(DataPoolProxyTest, InitOnceAndMissingFiles) {
     // Sets whose files are missing are kept and answer nothing.
     EXPECT_FALSE(Proxy().FindByKey(E_DATA_POOL::AQUA_MAPINFO, "aquamapinfo", 3).has_value());
     EXPECT_FALSE(Proxy().GetTable(E_DATA_POOL::MAIN_SPLIT, "mail_language").has_value());
-    EXPECT_EQ(Text(Proxy().FindByKey(E_DATA_POOL::MAIN, "common_language", 147), "t_panellanguage"), "Catch up");
+    EXPECT_EQ(Text(Proxy().FindByKey(E_DATA_POOL::MAIN, "common_language", 147), "t_panellanguage"),
+              "Catch up");
     const std::size_t lines = log.Count();
     Proxy().Init();
     EXPECT_EQ(log.Count(), lines);  // loads nothing
@@ -250,7 +283,8 @@ TEST_F(DataPoolProxyTest, CallerErrors) {
     DataFolder folder{"elementdata.dpc"};
     Proxy().Init();
     EXPECT_THROW(Proxy().GetTable(static_cast<E_DATA_POOL>(5), "dlc_nodes"), std::out_of_range);
-    EXPECT_THROW(Proxy().GetCacheTableDictKeyArray(E_DATA_POOL::MAIN, "nope", "id", "group", "a"), std::runtime_error);
+    EXPECT_THROW(Proxy().GetCacheTableDictKeyArray(E_DATA_POOL::MAIN, "nope", "id", "group", "a"),
+                 std::runtime_error);
     EXPECT_TRUE(Proxy().TableCacheDict.empty());
     EXPECT_EQ(Proxy().GetActionIdBySkillId(77), 0);
 }
@@ -266,7 +300,8 @@ TEST_F(DataPoolProxyTest, CachedColumnsByMatch) {
     EXPECT_EQ(Proxy().GetCacheTableDictKeyArray(E_DATA_POOL::MAIN, "dlc_nodes", "id", "group", "a"),
               (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(Proxy().TableCacheDict.size(), 2u);
-    EXPECT_TRUE(Proxy().GetCacheTableDictKeyArray(E_DATA_POOL::MAIN, "dlc_nodes", "id", "group", "A").empty());
+    EXPECT_TRUE(
+        Proxy().GetCacheTableDictKeyArray(E_DATA_POOL::MAIN, "dlc_nodes", "id", "group", "A").empty());
 
     using Key = DataPoolProxy::TableCacheDictKey;
     const Key::EqualityComparer cmp;

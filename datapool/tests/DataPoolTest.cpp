@@ -1,5 +1,3 @@
-#include "datapool/DataPool.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,9 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "testing/datapool/DataFolder.h"
 #include "datapool/ANativeRuntime.h"
+#include "datapool/DataPool.h"
 #include "datapool/DataPoolElementIterator.h"
+#include "testing/datapool/DataFolder.h"
 #include "varnhold/DpcWriter.h"
 #include "varnhold/VarnholdDebug.h"
 
@@ -113,7 +112,8 @@ TEST_F(DataPoolTest, MembersByNameFollowTheLoadedLayout) {
         std::vector<varnhold::DpcValue> rows;
         for (int r = 0; r < 3; ++r) {
             std::vector<varnhold::DpcValue> row{varnhold::DpcValue::Int(r)};
-            for (int c = 0; c < 40; ++c) row.push_back(varnhold::DpcValue::Int(r * 100 + (reversed ? 39 - c : c)));
+            for (int c = 0; c < 40; ++c)
+                row.push_back(varnhold::DpcValue::Int(r * 100 + (reversed ? 39 - c : c)));
             row.push_back(varnhold::DpcValue::List({varnhold::DpcValue::Int(7), varnhold::DpcValue::Int(r)}));
             rows.push_back(varnhold::DpcValue::List(std::move(row)));
         }
@@ -166,7 +166,8 @@ TEST_F(DataPoolTest, WalksMembersAndElements) {
     const DataPoolElementIterator first = table.array_begin(), last = table.array_end();
     EXPECT_EQ(last - first, 3);
     std::vector<int32_t> weights;
-    for (DataPoolElementIterator e = first.Clone(); e != last; ++e) weights.push_back(e.ToVariable()["weight"].ToInterger());
+    for (DataPoolElementIterator e = first.Clone(); e != last; ++e)
+        weights.push_back(e.ToVariable()["weight"].ToInterger());
     EXPECT_EQ(weights, (std::vector<int32_t>{10, 20, 30}));
     EXPECT_EQ(first.VariableName(), "dlc_nodes");
 

@@ -1,18 +1,17 @@
-#include "datapool/CDataPoolHelper.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "testing/datapool/DataFolder.h"
+#include "core/reflection/DataSerializeAttribute.h"
+#include "core/reflection/Format.h"
+#include "datapool/CDataPoolHelper.h"
+#include "datapool/DataPool.h"
+#include "datapool/DataPoolDStructAttribute.h"
+#include "datapool/DataPoolVariableExtensions.h"
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FFloat.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt2.h"
-#include "core/reflection/DataSerializeAttribute.h"
-#include "core/reflection/Format.h"
-#include "datapool/DataPool.h"
-#include "datapool/DataPoolDStructAttribute.h"
-#include "datapool/DataPoolVariableExtensions.h"
+#include "testing/datapool/DataFolder.h"
 
 using namespace Framework::Reflection;
 using OrlaxEngine::LogCapture;
@@ -83,7 +82,8 @@ struct Fish {
 struct Hook : IDataPoolDStruct {
     int32_t size = 0;
     static const MemberTable& Reflect() {
-        static const auto t = MemberTable::Describe<Hook>().Field("size", &Hook::size, DataPoolDStructAttribute{}).Build();
+        static const auto t =
+            MemberTable::Describe<Hook>().Field("size", &Hook::size, DataPoolDStructAttribute{}).Build();
         return t;
     }
 };
@@ -193,7 +193,8 @@ TEST_F(RecordFilling, MarkedMembersByNameAndType) {
 TEST_F(RecordFilling, ReaderEdges) {
     const DataPoolVariable bad = pool.Query("fish")[1], plain = pool.Query("fish")[2];
     Game::Fish fish;
-    EXPECT_THROW(CDataPoolHelper::DeserializeObjectFromDataPoolVariable(bad, fish), Framework::FormatException);
+    EXPECT_THROW(CDataPoolHelper::DeserializeObjectFromDataPoolVariable(bad, fish),
+                 Framework::FormatException);
     EXPECT_THROW(CDataPoolHelper::GetAttributeEnum<Game::Kind>(bad, "kind"), std::invalid_argument);
     EXPECT_EQ(CDataPoolHelper::GetAttributeEnum<Game::Kind>(plain, "kind"), Game::Kind::Big);  // "2"
     EXPECT_EQ(CDataPoolHelper::GetAttributeEnum<Game::Kind>(plain, "nope"), Game::Kind::None);
@@ -205,7 +206,8 @@ TEST_F(RecordFilling, ReaderEdges) {
     EXPECT_EQ(CDataPoolHelper::GetAttribute<int32_t>(pool.Query("fish")[0], "level"), 7);
 
     LogCapture log;
-    EXPECT_EQ(CDataPoolHelper::GetAttributeEnum(plain, "kind", TypeOf<int32_t>()), Framework::Value(0));  // its default
+    EXPECT_EQ(CDataPoolHelper::GetAttributeEnum(plain, "kind", TypeOf<int32_t>()),
+              Framework::Value(0));  // its default
     EXPECT_TRUE(log.Has(LogType::Error, "System.Int32 is not an enum type."));
 }
 
@@ -213,35 +215,37 @@ TEST_F(RecordFilling, DStructsTakePrimitivesAndSubstructsInFieldOrder) {
     RegisterType<Game::BigHook>();  // a class named by the data must be known by then
     Game::Outer o;
     CDataPoolHelper::ParseWithDataPoolDStructs(o, pool.Query("dstructs")[0]);
-    EXPECT_EQ(o.a, 12);                         // primitives[0]
-    EXPECT_EQ(o.p.x, 5);                        // primitives[1]
+    EXPECT_EQ(o.a, 12);   // primitives[0]
+    EXPECT_EQ(o.p.x, 5);  // primitives[1]
     EXPECT_EQ(o.p.y, 6);
-    ASSERT_EQ(o.hooks.size(), 2u);              // substructs[0]
+    ASSERT_EQ(o.hooks.size(), 2u);  // substructs[0]
     EXPECT_EQ(o.hooks[0]->size, 7);
     auto big = std::dynamic_pointer_cast<Game::BigHook>(o.hooks[1]);
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->size, 8);
     EXPECT_EQ(big->weight, 80);
-    EXPECT_FALSE(o.on);                         // primitives[2]
-    EXPECT_EQ(o.skipped, 77);                   // unmarked, no index
-    EXPECT_EQ(o.hidden, "h");                   // not public, no index
-    EXPECT_EQ(o.notPrimitive, 4.0);             // no D-struct primitive, no index
-    EXPECT_EQ(o.weight.i, 1500);                // primitives[3], raw
-    EXPECT_EQ(o.kind, Game::Kind::Big);         // primitives[4]
+    EXPECT_FALSE(o.on);                             // primitives[2]
+    EXPECT_EQ(o.skipped, 77);                       // unmarked, no index
+    EXPECT_EQ(o.hidden, "h");                       // not public, no index
+    EXPECT_EQ(o.notPrimitive, 4.0);                 // no D-struct primitive, no index
+    EXPECT_EQ(o.weight.i, 1500);                    // primitives[3], raw
+    EXPECT_EQ(o.kind, Game::Kind::Big);             // primitives[4]
     EXPECT_EQ(o.tint, CSColor(0.5f, 0.25f, 1, 1));  // primitives[5]
-    EXPECT_FLOAT_EQ(o.ratio, 0.25f);            // primitives[6], thousandths
-    EXPECT_EQ(o.inner.label, "");               // substructs[1]: "empty" reads as ""
+    EXPECT_FLOAT_EQ(o.ratio, 0.25f);                // primitives[6], thousandths
+    EXPECT_EQ(o.inner.label, "");                   // substructs[1]: "empty" reads as ""
     EXPECT_EQ(o.inner.n, 33);
     EXPECT_EQ(o.ints, (std::vector<int32_t>{1, 0, -3}));  // substructs[2], refilled
 
     // An element whose "type" names no class is an error to the caller.
     Game::Outer second;
-    EXPECT_THROW(CDataPoolHelper::ParseWithDataPoolDStructs(second, pool.Query("dstructs")[1]), std::runtime_error);
+    EXPECT_THROW(CDataPoolHelper::ParseWithDataPoolDStructs(second, pool.Query("dstructs")[1]),
+                 std::runtime_error);
     // No record: nothing happens.
     CDataPoolHelper::ParseWithDataPoolDStructs(&second, Game::Outer::Reflect(), nullptr);
 
     LogCapture log;
-    EXPECT_TRUE(CDataPoolHelper::ParseWithDataPoolPrimitive(TypeOf<double>(), pool.Query("texts")[0]).IsNull());
+    EXPECT_TRUE(
+        CDataPoolHelper::ParseWithDataPoolPrimitive(TypeOf<double>(), pool.Query("texts")[0]).IsNull());
     EXPECT_TRUE(log.Has(LogType::Error, "ParseWithDataPoolParam -> unsupport type : System.Double"));
     EXPECT_TRUE(CDataPoolHelper::IsDStructSupportedPrimitiveType(TypeOf<Game::Kind>()));
     EXPECT_FALSE(CDataPoolHelper::IsDStructSupportedPrimitiveType(TypeOf<FIXEDMATH::FFloat>()));
@@ -258,9 +262,9 @@ TEST_F(RecordFilling, TextExtensions) {
         std::string checkEmpty;
     };
     const Case cases[] = {
-        {0, true, 0, ""},      {1, false, 0, "FALSE"}, {2, false, 0, "0"},          {3, false, 0, "f"},
-        {4, true, 0, "yes"},   {5, true, 0, ""},       {6, true, 0, "Empty"},       {7, true, 0, "12a"},
-        {8, true, -7, " -7 "}, {9, true, 5, "+5"},     {10, true, -1, "-1"},        {11, true, 0, "4294967295"},
+        {0, true, 0, ""},      {1, false, 0, "FALSE"}, {2, false, 0, "0"},    {3, false, 0, "f"},
+        {4, true, 0, "yes"},   {5, true, 0, ""},       {6, true, 0, "Empty"}, {7, true, 0, "12a"},
+        {8, true, -7, " -7 "}, {9, true, 5, "+5"},     {10, true, -1, "-1"},  {11, true, 0, "4294967295"},
         {12, true, 0, "2.5"},
     };
     for (const Case& c : cases) {

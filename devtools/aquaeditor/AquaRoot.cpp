@@ -4,7 +4,8 @@
 
 namespace Tools::AquaEditor {
 namespace {
-void Pin(OrlaxEngine::Transform& root, OrlaxEngine::Ref<OrlaxEngine::Transform>& group, std::string_view name) {
+void Pin(OrlaxEngine::Transform& root, OrlaxEngine::Ref<OrlaxEngine::Transform>& group,
+         std::string_view name) {
     if (!group) group = root.Find(name);
     if (OrlaxEngine::Transform* g = group.Get()) EntityObject::PinToOrigin(*g);
 }

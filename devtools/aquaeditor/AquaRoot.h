@@ -1,10 +1,10 @@
 #pragma once
 // The component on the map editor's root object: keeps the "Locator" and "Building" group
 // objects at the origin, and holds the display switches the editor tools share.
+#include "devtools/aquaeditor/Consts.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
-#include "devtools/aquaeditor/Consts.h"
 
 namespace Tools::AquaEditor {
 

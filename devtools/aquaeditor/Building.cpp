@@ -1,9 +1,9 @@
 #include "devtools/aquaeditor/Building.h"
 
 #include "core/reflection/NumberText.h"
-#include "engine/maths/Quaternion.h"
 #include "datapool/DataPoolProxy.h"
 #include "devtools/aquaeditor/EntityObject.h"
+#include "engine/maths/Quaternion.h"
 
 namespace Tools::AquaEditor {
 
@@ -80,7 +80,8 @@ Building* Building::CreateBuildingFromData(std::shared_ptr<BuildingData> data, T
     b->SetSlotId(data->slotId);
     b->SetPreviewSkinId(data->previewSkinId);
     b->height = data->height;
-    if (!data->colliderCenter || !data->colliderSize) throw std::logic_error("the record's collider box is absent");
+    if (!data->colliderCenter || !data->colliderSize)
+        throw std::logic_error("the record's collider box is absent");
     box->center = *data->colliderCenter;
     box->size = *data->colliderSize;
     return b;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/BoxCollider.h"
+#include "devtools/aquaeditor/EntityData.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
-#include "devtools/aquaeditor/EntityData.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace Tools::AquaEditor {
 

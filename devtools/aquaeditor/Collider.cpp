@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/maths/Quaternion.h"
 #include "devtools/aquaeditor/EntityObject.h"
+#include "engine/maths/Quaternion.h"
 
 namespace Tools::AquaEditor {
 
@@ -46,7 +46,8 @@ Collider* Collider::CreateColliderFromData(std::shared_ptr<ColliderData> data, T
     EntityObject::PlaceFromRecord(*c->transform(), *data);
     OrlaxEngine::BoxCollider* box = AddBox(*c, *data, root);
     data->Go = c->zorvid();
-    if (!data->colliderCenter || !data->colliderSize) throw std::logic_error("the record's collider box is absent");
+    if (!data->colliderCenter || !data->colliderSize)
+        throw std::logic_error("the record's collider box is absent");
     box->center = *data->colliderCenter;
     box->size = *data->colliderSize;
     return c;

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/physics/BoxCollider.h"
+#include "devtools/aquaeditor/EntityData.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
-#include "devtools/aquaeditor/EntityData.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace Tools::AquaEditor {
 

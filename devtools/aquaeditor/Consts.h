@@ -22,7 +22,8 @@ struct Consts {
     // The engine's scene files end in ".scene".
     static constexpr std::string_view EDITOR_SCENE_PATH = "Assets/CustomEditor/AquaEditor/AquaEditor.scene";
     static constexpr std::string_view EDITOR_MAP_PATH = "Assets/CustomEditor/AquaEditor/Editor/Maps/";
-    static constexpr std::string_view EDITOR_TEMPLATE_PATH = "Assets/CustomEditor/AquaEditor/Editor/Template/TemplateLib";
+    static constexpr std::string_view EDITOR_TEMPLATE_PATH =
+        "Assets/CustomEditor/AquaEditor/Editor/Template/TemplateLib";
     static constexpr std::string_view EDITOR_MOLDEL_BUILDING_DIR = "Assets/InBundle/Aquarium/Building/";
     static constexpr std::string_view Root_Name_Locator = "Locator";
     static constexpr std::string_view Root_Name_Building = "Building";

@@ -10,7 +10,8 @@ namespace Tools::AquaEditor {
 
 class DebugDrawUtil {
 public:
-    static void DrawString(std::string_view, OrlaxEngine::Vector3, std::optional<OrlaxEngine::Color> = std::nullopt) {}
+    static void DrawString(std::string_view, OrlaxEngine::Vector3,
+                           std::optional<OrlaxEngine::Color> = std::nullopt) {}
 };
 
 }  // namespace Tools::AquaEditor

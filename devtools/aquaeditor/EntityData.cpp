@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "core/xml/CXmlHelper.h"
 #include "core/reflection/DataSerializeAttribute.h"
+#include "core/xml/CXmlHelper.h"
 #include "devtools/editor/NotiDispatcher.h"
 
 namespace Tools::AquaEditor {
@@ -40,7 +40,8 @@ const SerializableVector3& Present(const VectorRef& v, const char* name) {
 
 float HeadingOf(const VectorRef& dir) {
     const SerializableVector3& d = Present(dir, "dir");
-    double deg = std::atan2(static_cast<double>(d.x), static_cast<double>(d.z)) * (180.0 / 3.14159265358979323846);
+    double deg =
+        std::atan2(static_cast<double>(d.x), static_cast<double>(d.z)) * (180.0 / 3.14159265358979323846);
     if (deg < 0) deg += 360.0;
     const float out = static_cast<float>(deg);
     return out >= 360.0f ? 0.0f : out;
@@ -104,8 +105,12 @@ void EntityData::OnDispose() {
     NotiDispatcher::Dispatch(Notis_Editor::DestroyEntity, Framework::Value::FromObject(std::move(self)));
 }
 
-float EntityData::GetEulerAngleY() const { return HeadingOf(dir); }
-float EntityData::GetMaxScale() const { return MaxOf(scale); }
+float EntityData::GetEulerAngleY() const {
+    return HeadingOf(dir);
+}
+float EntityData::GetMaxScale() const {
+    return MaxOf(scale);
+}
 
 void EntityData::LoadData(XmlElement elem) {
     const auto [table, self] = Described();
@@ -122,22 +127,27 @@ void EntityData::ExportData(XmlElement elem) {
 }
 
 // The tables list a record's own members first, then those of EntityData: the attribute order.
-#define ORVANE_ENTITY_BASE_FIELDS(T)                                       \
-    .Field("EntityID", &T::EntityID, DataSerializeAttribute{})             \
-        .Field("m_Type", &T::m_Type, DataSerializeAttribute{})             \
-        .Field("Label", &EntityData::Label, DataSerializeAttribute{})      \
-        .Field("GroupID", &T::GroupID, DataSerializeAttribute{})           \
-        .Field("pos", &T::pos)                                             \
-        .Field("dir", &T::dir)                                             \
+#define ORVANE_ENTITY_BASE_FIELDS(T)                                  \
+    .Field("EntityID", &T::EntityID, DataSerializeAttribute{})        \
+        .Field("m_Type", &T::m_Type, DataSerializeAttribute{})        \
+        .Field("Label", &EntityData::Label, DataSerializeAttribute{}) \
+        .Field("GroupID", &T::GroupID, DataSerializeAttribute{})      \
+        .Field("pos", &T::pos)                                        \
+        .Field("dir", &T::dir)                                        \
         .Field("scale", &T::scale)
 
 const MemberTable& EntityData::Reflect() {
-    static const auto table = MemberTable::Describe<EntityData>() ORVANE_ENTITY_BASE_FIELDS(EntityData).Build();
+    static const auto table =
+        MemberTable::Describe<EntityData>() ORVANE_ENTITY_BASE_FIELDS(EntityData).Build();
     return table;
 }
 
-float BuildingData::GetHtEulerAngleY() const { return HeadingOf(ht_dir); }
-float BuildingData::GetHtMaxScale() const { return MaxOf(ht_scale); }
+float BuildingData::GetHtEulerAngleY() const {
+    return HeadingOf(ht_dir);
+}
+float BuildingData::GetHtMaxScale() const {
+    return MaxOf(ht_scale);
+}
 
 void BuildingData::LoadData(XmlElement elem) {
     EntityData::LoadData(elem);
@@ -158,16 +168,17 @@ void BuildingData::ExportData(XmlElement elem) {
 }
 
 const MemberTable& BuildingData::Reflect() {
-    static const auto table = MemberTable::Describe<BuildingData>()
-                                  .Field("slotId", &BuildingData::slotId, DataSerializeAttribute{})
-                                  .Field("previewSkinId", &BuildingData::previewSkinId, DataSerializeAttribute{})
-                                  .Field("height", &BuildingData::height, DataSerializeAttribute{})
-                                  .Field("colliderCenter", &BuildingData::colliderCenter)
-                                  .Field("colliderSize", &BuildingData::colliderSize)
-                                  .Field("ht_pos", &BuildingData::ht_pos)
-                                  .Field("ht_dir", &BuildingData::ht_dir)
-                                  .Field("ht_scale", &BuildingData::ht_scale) ORVANE_ENTITY_BASE_FIELDS(BuildingData)
-                                  .Build();
+    static const auto table =
+        MemberTable::Describe<BuildingData>()
+            .Field("slotId", &BuildingData::slotId, DataSerializeAttribute{})
+            .Field("previewSkinId", &BuildingData::previewSkinId, DataSerializeAttribute{})
+            .Field("height", &BuildingData::height, DataSerializeAttribute{})
+            .Field("colliderCenter", &BuildingData::colliderCenter)
+            .Field("colliderSize", &BuildingData::colliderSize)
+            .Field("ht_pos", &BuildingData::ht_pos)
+            .Field("ht_dir", &BuildingData::ht_dir)
+            .Field("ht_scale", &BuildingData::ht_scale) ORVANE_ENTITY_BASE_FIELDS(BuildingData)
+            .Build();
     return table;
 }
 

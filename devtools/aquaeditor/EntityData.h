@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/xml/IXmlElement.h"
 #include "core/reflection/MemberTable.h"
+#include "core/xml/IXmlElement.h"
+#include "devtools/aquaeditor/Consts.h"
+#include "devtools/aquaeditor/SerializableVector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Zorvid.h"
-#include "devtools/aquaeditor/Consts.h"
-#include "devtools/aquaeditor/SerializableVector3.h"
 
 namespace Tools::AquaEditor {
 
@@ -80,7 +80,9 @@ public:
     VectorRef ht_scale = std::make_shared<SerializableVector3>(1.0f, 1.0f, 1.0f);
 
 protected:
-    std::pair<const Framework::Reflection::MemberTable*, void*> Described() override { return {&Reflect(), this}; }
+    std::pair<const Framework::Reflection::MemberTable*, void*> Described() override {
+        return {&Reflect(), this};
+    }
 };
 
 class ColliderData : public EntityData {
@@ -95,7 +97,9 @@ public:
     VectorRef colliderSize;
 
 protected:
-    std::pair<const Framework::Reflection::MemberTable*, void*> Described() override { return {&Reflect(), this}; }
+    std::pair<const Framework::Reflection::MemberTable*, void*> Described() override {
+        return {&Reflect(), this};
+    }
 };
 
 using PointList = std::optional<std::vector<SerializableVector3>>;  // nullopt: absent
@@ -115,7 +119,9 @@ public:
     std::string Label;
 
 protected:
-    std::pair<const Framework::Reflection::MemberTable*, void*> Described() override { return {&Reflect(), this}; }
+    std::pair<const Framework::Reflection::MemberTable*, void*> Described() override {
+        return {&Reflect(), this};
+    }
 };
 
 class WaypointData : public EntityData {
@@ -130,7 +136,9 @@ public:
     PointList waypoints;
 
 protected:
-    std::pair<const Framework::Reflection::MemberTable*, void*> Described() override { return {&Reflect(), this}; }
+    std::pair<const Framework::Reflection::MemberTable*, void*> Described() override {
+        return {&Reflect(), this};
+    }
 };
 
 // The data-pool form of one waypoint.

@@ -18,7 +18,9 @@ Vector3 Need(const VectorRef& v, const char* name) {
 }
 }  // namespace
 
-void PlaceUnder(Zorvid& object, Transform* root) { object.transform()->SetParent(root, true); }
+void PlaceUnder(Zorvid& object, Transform* root) {
+    object.transform()->SetParent(root, true);
+}
 
 void PlaceFromRecord(Transform& t, const EntityData& data) {
     t.SetPosition(Need(data.pos, "pos"));

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "devtools/aquaeditor/EntityData.h"
 #include "engine/maths/Color.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
-#include "devtools/aquaeditor/EntityData.h"
 
 namespace Tools::AquaEditor::EntityObject {
 
@@ -30,6 +30,8 @@ void CollectPoints(OrlaxEngine::Zorvid& object, Points& out);
 // Positions of the points still alive.
 std::vector<OrlaxEngine::Vector3> Positions(const Points& points);
 
-inline float SphereRadius(bool highlight) { return highlight ? 0.1f : 0.05f; }
+inline float SphereRadius(bool highlight) {
+    return highlight ? 0.1f : 0.05f;
+}
 
 }  // namespace Tools::AquaEditor::EntityObject

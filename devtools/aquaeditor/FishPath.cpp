@@ -1,8 +1,8 @@
 #include "devtools/aquaeditor/FishPath.h"
 
-#include "engine/rendering/Gizmos.h"
 #include "devtools/aquaeditor/AquaRoot.h"
 #include "devtools/aquaeditor/DebugDrawUtil.h"
+#include "engine/rendering/Gizmos.h"
 
 namespace Tools::AquaEditor {
 
@@ -38,7 +38,9 @@ FishPath* FishPath::CreateFishPathFromData(std::shared_ptr<FishPathData> data, T
     return path;
 }
 
-void FishPath::ResetFishPath() { EntityObject::CollectPoints(*zorvid(), waypoints); }
+void FishPath::ResetFishPath() {
+    EntityObject::CollectPoints(*zorvid(), waypoints);
+}
 
 void FishPath::Update() {
     if (!data) return;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/objects/Component.h"
 #include "devtools/aquaeditor/EntityData.h"
 #include "devtools/aquaeditor/EntityObject.h"
+#include "engine/objects/Component.h"
 
 namespace Tools::AquaEditor {
 

@@ -2,8 +2,8 @@
 // Three floats stored as the XML attributes "x", "y" and "z"; the vector of every map record.
 #include <string>
 
-#include "core/xml/IXmlElement.h"
 #include "core/reflection/MemberTable.h"
+#include "core/xml/IXmlElement.h"
 #include "engine/maths/Quaternion.h"
 #include "engine/maths/Vector3.h"
 

@@ -1,7 +1,7 @@
 #include "devtools/aquaeditor/Waypoint.h"
 
-#include "engine/rendering/Gizmos.h"
 #include "devtools/aquaeditor/AquaRoot.h"
+#include "engine/rendering/Gizmos.h"
 
 namespace Tools::AquaEditor {
 
@@ -35,7 +35,9 @@ Waypoint* Waypoint::CreateWaypointFromData(std::shared_ptr<WaypointData> data, T
     return graph;
 }
 
-void Waypoint::ResetWaypoints() { EntityObject::CollectPoints(*zorvid(), waypoints); }
+void Waypoint::ResetWaypoints() {
+    EntityObject::CollectPoints(*zorvid(), waypoints);
+}
 
 void Waypoint::Update() {
     if (!data) return;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/objects/Component.h"
 #include "devtools/aquaeditor/EntityData.h"
 #include "devtools/aquaeditor/EntityObject.h"
+#include "engine/objects/Component.h"
 
 namespace Tools::AquaEditor {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/rendering/Camera.h"
-#include "engine/objects/FindObjects.h"
+#include "devtools/demo/DemoFishFactory.h"
 #include "engine/events/Input.h"
-#include "engine/rendering/Material.h"
 #include "engine/maths/Quaternion.h"
 #include "engine/maths/Random.h"
-#include "engine/rendering/Renderer.h"
-#include "engine/runtime/Time.h"
+#include "engine/objects/FindObjects.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
-#include "devtools/demo/DemoFishFactory.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/Material.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/runtime/Time.h"
 
 namespace DemoGame {
 
@@ -52,7 +52,9 @@ const BoidSettings& Settings() {
 
 }  // namespace
 
-BoidSpawner* BoidSpawner::Instance() { return InstanceSlot<BoidSpawner>::Instance(); }
+BoidSpawner* BoidSpawner::Instance() {
+    return InstanceSlot<BoidSpawner>::Instance();
+}
 
 void BoidSpawner::Start() {
     InstanceSlot<BoidSpawner>::Claim(this);
@@ -69,7 +71,9 @@ void BoidSpawner::LateUpdate() {
     }
 }
 
-const std::vector<Boid*>& Boid::boids() { return TheFlock().boids; }
+const std::vector<Boid*>& Boid::boids() {
+    return TheFlock().boids;
+}
 
 void Boid::Awake() {
     TheFlock().boids.push_back(this);

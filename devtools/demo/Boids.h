@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/objects/Component.h"
 #include "engine/assets/Moldel.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 
 namespace DemoGame {
 

@@ -8,7 +8,13 @@
 
 namespace DemoGame {
 
-enum class e_DemoCameraType { CameraFree = 0, CameraLockRod = 1, CameraLockHook = 2, CameraLockFish = 3, CameraBattleFish = 4 };
+enum class e_DemoCameraType {
+    CameraFree = 0,
+    CameraLockRod = 1,
+    CameraLockHook = 2,
+    CameraLockFish = 3,
+    CameraBattleFish = 4
+};
 
 class DemoCameraCtrl : public OrlaxEngine::Component {
 public:

@@ -3,24 +3,27 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/assets/Assets.h"
-#include "engine/objects/FindObjects.h"
-#include "engine/maths/Random.h"
-#include "engine/objects/Zorvid.h"
 #include "devtools/demo/Boids.h"
+#include "engine/assets/Assets.h"
+#include "engine/maths/Random.h"
+#include "engine/objects/FindObjects.h"
+#include "engine/objects/Zorvid.h"
 
 namespace DemoGame {
 
 using namespace OrlaxEngine;
 
-DemoFishFactory* DemoFishFactory::Instance() { return InstanceSlot<DemoFishFactory>::Instance(); }
+DemoFishFactory* DemoFishFactory::Instance() {
+    return InstanceSlot<DemoFishFactory>::Instance();
+}
 
 void DemoFishFactory::RegisterTemplateComponents() {
     // "states": the fish's animation states, separated by commas.
     Moldel::RegisterComponent("DemoFish", [](Zorvid& z, const ComponentRecord& record) {
         Animator* animator = z.GetComponent<Animator>();
         if (!animator) animator = z.AddComponent<Animator>();
-        if (const std::string* states = record.Field("states"); states && !animator->runtimeAnimatorController) {
+        if (const std::string* states = record.Field("states");
+            states && !animator->runtimeAnimatorController) {
             auto controller = std::make_shared<RuntimeAnimatorController>(z.name());
             for (std::size_t at = 0; at <= states->size();) {
                 const std::size_t end = std::min(states->find(',', at), states->size());

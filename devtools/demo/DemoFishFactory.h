@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/objects/Component.h"
 #include "engine/assets/Moldel.h"
+#include "engine/objects/Component.h"
 
 namespace DemoGame {
 

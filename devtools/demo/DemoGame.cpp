@@ -32,7 +32,8 @@ void DemoGame::LateTick(float deltaTime) {
     if (m_machine) m_machine->LateUpdate(deltaTime);
 }
 
-void DemoGame::ChangeState(std::string_view stateName, const Framework::SM::StateMachine::TupleRef& enterParams) {
+void DemoGame::ChangeState(std::string_view stateName,
+                           const Framework::SM::StateMachine::TupleRef& enterParams) {
     if (m_machine) m_machine->ChangeState(stateName, enterParams, true);
 }
 

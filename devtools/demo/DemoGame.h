@@ -4,8 +4,8 @@
 // Main thread only.
 #include <memory>
 
-#include "core/util/LazySingleton.h"
 #include "core/statemachine/StateMachine.h"
+#include "core/util/LazySingleton.h"
 
 namespace DemoGame {
 
@@ -32,7 +32,8 @@ public:
     void LateTick(float deltaTime);
     void FixedTick() {}
     // Always with re-entry: entering the current state again runs its Enter again.
-    void ChangeState(std::string_view stateName, const Framework::SM::StateMachine::TupleRef& enterParams = nullptr);
+    void ChangeState(std::string_view stateName,
+                     const Framework::SM::StateMachine::TupleRef& enterParams = nullptr);
 
     std::unique_ptr<Framework::SM::StateMachine> m_machine;
 };

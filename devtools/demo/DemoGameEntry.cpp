@@ -1,16 +1,20 @@
 #include "devtools/demo/DemoGameEntry.h"
 
-#include "engine/runtime/Application.h"
 #include "engine/objects/FindObjects.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 
 namespace DemoGame {
 
 using namespace OrlaxEngine;
 
-DemoGameEntry* DemoGameEntry::Instance() { return InstanceSlot<DemoGameEntry>::Instance(); }
+DemoGameEntry* DemoGameEntry::Instance() {
+    return InstanceSlot<DemoGameEntry>::Instance();
+}
 
-void DemoGameEntry::Awake() { InstanceSlot<DemoGameEntry>::Claim(this); }
+void DemoGameEntry::Awake() {
+    InstanceSlot<DemoGameEntry>::Claim(this);
+}
 
 void DemoGameEntry::Start() {
     Application::SetTargetFrameRate(60);

@@ -4,8 +4,8 @@
 // must be awake in the scene by then.
 #include <memory>
 
-#include "engine/objects/Component.h"
 #include "devtools/demo/DemoGame.h"
+#include "engine/objects/Component.h"
 
 namespace DemoGame {
 

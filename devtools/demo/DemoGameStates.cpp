@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "core/statemachine/StateMachine.h"
-#include "engine/runtime/Debug.h"
-#include "engine/events/Input.h"
-#include "engine/maths/Random.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
-#include "graphics/WaterRippleCamera.h"
 #include "devtools/demo/DemoCameraCtrl.h"
 #include "devtools/demo/DemoFishFactory.h"
 #include "devtools/demo/DemoRodCtrl.h"
 #include "devtools/demo/DemoSfxManager.h"
+#include "engine/events/Input.h"
+#include "engine/maths/Random.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "graphics/WaterRippleCamera.h"
 
 namespace DemoGame {
 
@@ -21,7 +21,9 @@ using namespace OrlaxEngine;
 namespace {
 
 // The flow needs its actors; one that is gone (the scene is being torn down) is skipped.
-DemoRodCtrl* Rod() { return DemoRodCtrl::Instance(); }
+DemoRodCtrl* Rod() {
+    return DemoRodCtrl::Instance();
+}
 
 void SetCamera(e_DemoCameraType type) {
     if (DemoCameraCtrl* cameras = DemoCameraCtrl::Instance()) cameras->SetCamera(type);
@@ -50,7 +52,9 @@ void FollowMover(DemoRodCtrl& rod, const Ref<FishRandomMovement>& move) {
         if (Transform* ripple = ripples->ripple.Get()) ripple->SetPosition(p);
 }
 
-Transform* RodTransform(const DemoRodCtrl& rod) { return rod.GetRod() ? rod.GetRod()->transform() : nullptr; }
+Transform* RodTransform(const DemoRodCtrl& rod) {
+    return rod.GetRod() ? rod.GetRod()->transform() : nullptr;
+}
 
 // The rod's world angles: its local x and y, and the given z.
 void TiltRod(Transform* rod, float z) {
@@ -72,9 +76,13 @@ bool DemoGameState::Held() {
     return phase != TouchPhase::Ended && phase != TouchPhase::Canceled;
 }
 
-void DemoGameState::ChangeState(std::string_view name) { m_machine->ChangeState(name, nullptr, true); }
+void DemoGameState::ChangeState(std::string_view name) {
+    m_machine->ChangeState(name, nullptr, true);
+}
 
-void DemoGameStateInitialize::Update(float) { ChangeState(EnumDemoGameState::IDLE); }
+void DemoGameStateInitialize::Update(float) {
+    ChangeState(EnumDemoGameState::IDLE);
+}
 
 void DemoGameStateIdle::Enter(ITuple*, std::string_view) {
     Debug::Log("Enter Idle");
@@ -83,7 +91,9 @@ void DemoGameStateIdle::Enter(ITuple*, std::string_view) {
     if (DemoRodCtrl* rod = Rod()) rod->SetBaitEnable(true);
 }
 
-void DemoGameStateIdle::Exit(std::string_view) { Debug::Log("Exit Idle"); }
+void DemoGameStateIdle::Exit(std::string_view) {
+    Debug::Log("Exit Idle");
+}
 
 void DemoGameStateIdle::Update(float) {
     if (Pressed()) ChangeState(EnumDemoGameState::CAST);
@@ -101,7 +111,9 @@ void DemoGameStateCast::Enter(ITuple*, std::string_view) {
     SetCamera(e_DemoCameraType::CameraLockRod);
 }
 
-void DemoGameStateCast::Exit(std::string_view) { Reset(); }
+void DemoGameStateCast::Exit(std::string_view) {
+    Reset();
+}
 
 void DemoGameStateCast::Update(float dt) {
     if (!isCastEnd) {
@@ -129,7 +141,9 @@ void DemoGameStateHook::Enter(ITuple*, std::string_view) {
     SetCamera(e_DemoCameraType::CameraLockHook);
 }
 
-void DemoGameStateHook::Exit(std::string_view) { m_move.Reset(); }
+void DemoGameStateHook::Exit(std::string_view) {
+    m_move.Reset();
+}
 
 void DemoGameStateHook::Update(float dt) {
     DemoRodCtrl* rod = Rod();
@@ -158,7 +172,9 @@ void DemoGameStateBattle::Enter(ITuple*, std::string_view) {
     battleTime = 10;
 }
 
-void DemoGameStateBattle::Exit(std::string_view) { Debug::Log("Exit Battle"); }
+void DemoGameStateBattle::Exit(std::string_view) {
+    Debug::Log("Exit Battle");
+}
 
 void DemoGameStateBattle::Update(float dt) {
     if (DemoRodCtrl* rod = Rod()) {
@@ -166,7 +182,8 @@ void DemoGameStateBattle::Update(float dt) {
             FollowMover(*rod, m_move);
             if (DemoSfxManager* sfx = DemoSfxManager::Instance()) sfx->SetBindMove(rod->RodLineEnd);
             if (Transform* t = RodTransform(*rod)) {
-                const float d = std::clamp((t->position().x - mover->transform()->position().x) * 0.2f, -1.0f, 1.0f);
+                const float d =
+                    std::clamp((t->position().x - mover->transform()->position().x) * 0.2f, -1.0f, 1.0f);
                 TiltRod(t, 40 * d);
             }
         }

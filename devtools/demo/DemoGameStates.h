@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/statemachine/State.h"
-#include "engine/objects/Ref.h"
-#include "devtools/demo/FishRandomMovement.h"
 #include "devtools/demo/DemoGame.h"
+#include "devtools/demo/FishRandomMovement.h"
+#include "engine/objects/Ref.h"
 
 namespace DemoGame {
 

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Debug.h"
-#include "engine/objects/FindObjects.h"
 #include "devtools/demo/DemoFishFactory.h"
+#include "engine/objects/FindObjects.h"
+#include "engine/runtime/Debug.h"
 
 namespace DemoGame {
 
 using namespace OrlaxEngine;
 
-DemoRodCtrl* DemoRodCtrl::Instance() { return InstanceSlot<DemoRodCtrl>::Instance(); }
+DemoRodCtrl* DemoRodCtrl::Instance() {
+    return InstanceSlot<DemoRodCtrl>::Instance();
+}
 
 void DemoRodCtrl::Awake() {
     InstanceSlot<DemoRodCtrl>::Claim(this);
@@ -60,7 +62,9 @@ void DemoRodCtrl::AddFish(DemoFish* fish) {
     if (fish->animator) fish->animator->CrossFade("Zero", 0.1f);
 }
 
-DemoFish* DemoRodCtrl::GetFish() const { return m_Fish.Get(); }
+DemoFish* DemoRodCtrl::GetFish() const {
+    return m_Fish.Get();
+}
 
 void DemoRodCtrl::ClearFish() {
     if (DemoFish* fish = m_Fish.Get()) Object::Destroy(fish->zorvid());
@@ -72,10 +76,13 @@ void DemoRodCtrl::SetBaitEnable(bool enable) {
 }
 
 void DemoRodCtrl::AddRodBend(float weight) {
-    if (animator) animator->SetFloat(BendParamId, std::clamp(animator->GetFloat(BendParamId) + weight, 0.0f, 1.0f));
+    if (animator)
+        animator->SetFloat(BendParamId, std::clamp(animator->GetFloat(BendParamId) + weight, 0.0f, 1.0f));
 }
 
-float DemoRodCtrl::GetRodBend() const { return animator ? animator->GetFloat(BendParamId) : 0.0f; }
+float DemoRodCtrl::GetRodBend() const {
+    return animator ? animator->GetFloat(BendParamId) : 0.0f;
+}
 
 void DemoRodCtrl::ClearBend() {
     if (animator) animator->SetFloat(BendParamId, 0);
@@ -87,7 +94,11 @@ void DemoRodCtrl::SetLayer(const char* layer, float weight) {
         animator->SetLayerWeight(index, std::clamp(weight, 0.0f, 1.0f));
 }
 
-void DemoRodCtrl::SetRodBendLayer(float weight) { SetLayer("bend", weight); }
-void DemoRodCtrl::SetRodLineUp(float weight) { SetLayer("line", weight); }
+void DemoRodCtrl::SetRodBendLayer(float weight) {
+    SetLayer("bend", weight);
+}
+void DemoRodCtrl::SetRodLineUp(float weight) {
+    SetLayer("line", weight);
+}
 
 }  // namespace DemoGame

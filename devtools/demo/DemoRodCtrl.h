@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/maths/Vector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
-#include "engine/maths/Vector3.h"
 #include "engine/objects/Zorvid.h"
 
 namespace DemoGame {

@@ -3,19 +3,19 @@
 #include <memory>
 #include <string>
 
-#include "engine/animation/Animator.h"
-#include "engine/assets/Assets.h"
-#include "engine/rendering/Camera.h"
-#include "engine/assets/Moldel.h"
-#include "engine/objects/SceneManager.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
-#include "graphics/WaterRippleCamera.h"
 #include "devtools/demo/DemoCameraCtrl.h"
 #include "devtools/demo/DemoFishFactory.h"
 #include "devtools/demo/DemoGameEntry.h"
 #include "devtools/demo/DemoRodCtrl.h"
 #include "devtools/demo/DemoSfxManager.h"
+#include "engine/animation/Animator.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "graphics/WaterRippleCamera.h"
 
 namespace DemoGame {
 

@@ -6,9 +6,13 @@ namespace DemoGame {
 
 using namespace OrlaxEngine;
 
-DemoSfxManager* DemoSfxManager::Instance() { return InstanceSlot<DemoSfxManager>::Instance(); }
+DemoSfxManager* DemoSfxManager::Instance() {
+    return InstanceSlot<DemoSfxManager>::Instance();
+}
 
-void DemoSfxManager::Awake() { InstanceSlot<DemoSfxManager>::Claim(this); }
+void DemoSfxManager::Awake() {
+    InstanceSlot<DemoSfxManager>::Claim(this);
+}
 
 void DemoSfxManager::Update() {
     Transform* target = m_MoveTarget.Get();

@@ -1,10 +1,10 @@
 #pragma once
 // The two water effects: the splash, restarted where the fish leaves the water, and the wake
 // that follows a bound target on the water's surface at MoveYOffset.
+#include "engine/maths/Vector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
-#include "engine/maths/Vector3.h"
 #include "engine/objects/Zorvid.h"
 
 namespace DemoGame {

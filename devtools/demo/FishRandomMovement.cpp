@@ -5,9 +5,9 @@
 #include "engine/maths/Quaternion.h"
 #include "engine/maths/Random.h"
 #include "engine/objects/Ref.h"
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Time.h"
 
 namespace DemoGame {
 
@@ -21,7 +21,9 @@ Ref<FishRandomMovement>& MoveMent() {
 }
 }  // namespace
 
-FishRandomMovement* FishRandomMovement::GetRandomMovement() { return MoveMent().Get(); }
+FishRandomMovement* FishRandomMovement::GetRandomMovement() {
+    return MoveMent().Get();
+}
 
 FishRandomMovement* FishRandomMovement::GetRandomMovement(Vector3 initPos, float minSpeed, float maxSpeed) {
     if (!MoveMent()) MoveMent() = Zorvid::Create("FishRandomMovement")->AddComponent<FishRandomMovement>();

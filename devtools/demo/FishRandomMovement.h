@@ -2,8 +2,8 @@
 // The wandering point that stands for the hooked fish: it swims forward at a random speed,
 // swinging its heading, and turns back once it strays beyond ClampRadius of its anchor. One at
 // a time; it lives until ClearMovement or until its object is destroyed.
-#include "engine/objects/Component.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 
 namespace DemoGame {
 
@@ -13,7 +13,8 @@ public:
     static FishRandomMovement* GetRandomMovement();
     // The current mover (made on the first call, on a new object "FishRandomMovement"), moved to
     // initPos, anchored there and given the speeds.
-    static FishRandomMovement* GetRandomMovement(OrlaxEngine::Vector3 initPos, float minSpeed, float maxSpeed);
+    static FishRandomMovement* GetRandomMovement(OrlaxEngine::Vector3 initPos, float minSpeed,
+                                                 float maxSpeed);
     static void ClearMovement();
 
     float minSpeed = 0.1f;

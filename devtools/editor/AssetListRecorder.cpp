@@ -27,15 +27,18 @@ void AssetListRecorder::RecordAnimation(std::string_view path) {
     if (!path.empty()) m_dict.at(AssetType::ANIMATION).Add(path);
 }
 
-const AssetPathSet& AssetListRecorder::GetRecords(AssetType type) const { return m_dict.at(type); }
+const AssetPathSet& AssetListRecorder::GetRecords(AssetType type) const {
+    return m_dict.at(type);
+}
 
 void AssetListRecorder::Save(const std::string& filePath) const {
     if (std::filesystem::exists(filePath)) std::filesystem::remove(filePath);
     std::ofstream out;
     out.exceptions(std::ios::failbit | std::ios::badbit);
     out.open(filePath, std::ios::binary | std::ios::trunc);
-    const std::pair<AssetType, const char*> sections[] = {
-        {AssetType::MOLDEL, "<<MOLDEL"}, {AssetType::SOUND, "<<SOUND"}, {AssetType::ANIMATION, "<<ANIMATION"}};
+    const std::pair<AssetType, const char*> sections[] = {{AssetType::MOLDEL, "<<MOLDEL"},
+                                                          {AssetType::SOUND, "<<SOUND"},
+                                                          {AssetType::ANIMATION, "<<ANIMATION"}};
     for (const auto& [type, header] : sections) {
         out << header << '\n';
         for (const std::string& path : m_dict.at(type)) out << path << '\n';

@@ -33,6 +33,8 @@ void UndoCallbackList::Invoke() const {
     for (const UndoCallback& callback : *list) callback();
 }
 
-std::size_t UndoCallbackList::size() const { return m_list.load()->size(); }
+std::size_t UndoCallbackList::size() const {
+    return m_list.load()->size();
+}
 
 }  // namespace Tools

@@ -41,7 +41,8 @@ void BatchUndoAction::AddAction(const std::shared_ptr<IUndoAction>& action) {
 }
 
 void BatchUndoAction::RemoveAction(const std::shared_ptr<IUndoAction>& action) {
-    if (auto at = std::find(m_actions.begin(), m_actions.end(), action); at != m_actions.end()) m_actions.erase(at);
+    if (auto at = std::find(m_actions.begin(), m_actions.end(), action); at != m_actions.end())
+        m_actions.erase(at);
 }
 
 void BatchUndoAction::Undo() {

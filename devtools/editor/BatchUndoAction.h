@@ -15,8 +15,9 @@ public:
     // The actions in order; one given twice is held once.
     explicit BatchUndoAction(const std::vector<std::shared_ptr<IUndoAction>>& actions = {});
     template <class... A>
-    requires(sizeof...(A) >= 1 && (std::convertible_to<A, std::shared_ptr<IUndoAction>> && ...))
-    explicit BatchUndoAction(A... actions) : BatchUndoAction(std::vector<std::shared_ptr<IUndoAction>>{actions...}) {}
+    requires(sizeof...(A) >= 1 && (std::convertible_to<A, std::shared_ptr<IUndoAction>> &&
+                                   ...)) explicit BatchUndoAction(A... actions)
+        : BatchUndoAction(std::vector<std::shared_ptr<IUndoAction>>{actions...}) {}
 
     std::int32_t ActionCount() const { return static_cast<std::int32_t>(m_actions.size()); }
     // Appends the action unless it is already a child.

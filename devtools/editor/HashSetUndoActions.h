@@ -9,7 +9,8 @@ namespace Tools {
 template <class T>
 class AddHashSetElementUndoAction : public BaseUndoAction {
 public:
-    AddHashSetElementUndoAction(std::unordered_set<T>& set, T element) : set(&set), element(std::move(element)) {}
+    AddHashSetElementUndoAction(std::unordered_set<T>& set, T element)
+        : set(&set), element(std::move(element)) {}
     void Undo() override {
         set->erase(element);
         BaseUndoAction::Undo();
@@ -26,7 +27,8 @@ public:
 template <class T>
 class RemoveHashSetElementUndoAction : public BaseUndoAction {
 public:
-    RemoveHashSetElementUndoAction(std::unordered_set<T>& set, T element) : set(&set), element(std::move(element)) {}
+    RemoveHashSetElementUndoAction(std::unordered_set<T>& set, T element)
+        : set(&set), element(std::move(element)) {}
     void Undo() override {
         set->insert(element);
         BaseUndoAction::Undo();

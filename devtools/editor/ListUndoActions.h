@@ -35,7 +35,9 @@ class VectorUndoList final : public IUndoList {
 public:
     explicit VectorUndoList(std::vector<T>& list) : m_list(&list) {}
     std::int32_t Count() const override { return static_cast<std::int32_t>(m_list->size()); }
-    Framework::Value Get(std::int32_t index) const override { return Type().Get(&m_list->at(Checked(index))); }
+    Framework::Value Get(std::int32_t index) const override {
+        return Type().Get(&m_list->at(Checked(index)));
+    }
     void Set(std::int32_t index, const Framework::Value& element) override {
         m_list->at(Checked(index)) = From(element);
     }
@@ -45,7 +47,8 @@ public:
         if (auto at = std::find(m_list->begin(), m_list->end(), e); at != m_list->end()) m_list->erase(at);
     }
     void Insert(std::int32_t index, const Framework::Value& element) override {
-        if (index < 0 || index > Count()) throw std::out_of_range("Index must be within the bounds of the List.");
+        if (index < 0 || index > Count())
+            throw std::out_of_range("Index must be within the bounds of the List.");
         m_list->insert(m_list->begin() + index, From(element));
     }
 
@@ -58,7 +61,8 @@ private:
     static T From(const Framework::Value& element) {
         T out{};
         if (!Type().Set(&out, element))
-            throw std::invalid_argument("The value is not of the list's element type " + Type().FullName() + ".");
+            throw std::invalid_argument("The value is not of the list's element type " + Type().FullName() +
+                                        ".");
         return out;
     }
     std::vector<T>* m_list;
@@ -97,9 +101,12 @@ public:
 class SetListElementUndoAction : public BaseUndoAction {
 public:
     // The previous element comes before the new one.
-    SetListElementUndoAction(std::shared_ptr<IUndoList> list, Framework::Value origElement, Framework::Value element,
-                             std::int32_t index)
-        : list(std::move(list)), element(std::move(element)), origElement(std::move(origElement)), index(index) {}
+    SetListElementUndoAction(std::shared_ptr<IUndoList> list, Framework::Value origElement,
+                             Framework::Value element, std::int32_t index)
+        : list(std::move(list)),
+          element(std::move(element)),
+          origElement(std::move(origElement)),
+          index(index) {}
     void Undo() override;
     void Redo() override;
 

@@ -18,7 +18,8 @@ namespace Tools {
 class NotiName {
 public:
     template <class E>
-    requires std::is_enum_v<E> NotiName(E value) : m_type(typeid(E)), m_value(static_cast<std::int64_t>(value)) {}
+    requires std::is_enum_v<E> NotiName(E value)
+        : m_type(typeid(E)), m_value(static_cast<std::int64_t>(value)) {}
 
     std::type_index type() const noexcept { return m_type; }
     std::int64_t value() const noexcept { return m_value; }

@@ -37,7 +37,8 @@ void SerializableAnimCurve::LoadData(XmlElement elem) {
     curve.preWrapMode = static_cast<OrlaxEngine::WrapMode>(ReadInt(elem, "preWrapMode"));
     curve.postWrapMode = static_cast<OrlaxEngine::WrapMode>(ReadInt(elem, "postWrapMode"));
     for (const XmlElement& node : elem.ChildNodes()) {
-        if (!node.IsElement()) throw std::invalid_argument("SerializableAnimCurve: a key node is not an element");
+        if (!node.IsElement())
+            throw std::invalid_argument("SerializableAnimCurve: a key node is not an element");
         OrlaxEngine::Keyframe k;
         k.time = ReadFloat(node, "time");
         k.value = ReadFloat(node, "value");

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/ui/GUIUtility.h"
 #include "devtools/editor/NotiDispatcher.h"
+#include "engine/ui/GUIUtility.h"
 
 namespace Tools {
 namespace {
@@ -12,7 +12,9 @@ void Announce(NotiType_Undo type, const std::shared_ptr<IUndoAction>& action) {
 }
 }  // namespace
 
-UndoManager::UndoManager() { s_redoStack.reserve(CAPACITY); }
+UndoManager::UndoManager() {
+    s_redoStack.reserve(CAPACITY);
+}
 
 void UndoManager::PushUndo(std::shared_ptr<IUndoAction> action) {
     if (canUndo()) {

@@ -1,9 +1,9 @@
 #include "devtools/nettest/NetEntry.h"
 
+#include "devtools/nettest/TestLuaScriptMgr.h"
 #include "net/HttpManager.h"
 #include "net/NetworkManager.h"
 #include "net/ThriftSession.h"
-#include "devtools/nettest/TestLuaScriptMgr.h"
 
 namespace Orvane::Network::Test {
 
@@ -29,6 +29,8 @@ void NetEntry::LateUpdate() {
     if (sessionType == SessionType::LUA) TestLuaScriptMgr::Instance().LateTick();
 }
 
-void NetEntry::OnApplicationQuit() { NetworkManager::OnApplicationQuit(); }
+void NetEntry::OnApplicationQuit() {
+    NetworkManager::OnApplicationQuit();
+}
 
 }  // namespace Orvane::Network::Test

@@ -1,8 +1,8 @@
 #include "devtools/nettest/TestLuaScriptMgr.h"
 
+#include "engine/objects/Object.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
-#include "engine/objects/Object.h"
 #include "engine/runtime/Time.h"
 #include "script/LuaScriptMgr.h"
 #include "script/binding/LuaBinder.h"
@@ -13,10 +13,12 @@
 
 namespace Orvane::Network::Test {
 
-using OrlaxEngine::Debug;
 using Lua::LuaScriptMgr;
+using OrlaxEngine::Debug;
 
-TestLuaScriptMgr::TestLuaScriptMgr() { EnsureRoot(); }
+TestLuaScriptMgr::TestLuaScriptMgr() {
+    EnsureRoot();
+}
 
 void TestLuaScriptMgr::EnsureRoot() {
     if (s_rootObject.Get()) return;
@@ -71,7 +73,8 @@ void TestLuaScriptMgr::Start() {
     LuaScriptMgr::InsertLoader(lua->L(), &TestLuaScriptMgr::Loader);
 
     lua->Start();
-    Lua::StaticLibBuilder(*lua, "LuaInternalFunction").Function("SetLoaderEnv", &TestLuaScriptMgr::SetLoaderEnv);
+    Lua::StaticLibBuilder(*lua, "LuaInternalFunction")
+        .Function("SetLoaderEnv", &TestLuaScriptMgr::SetLoaderEnv);
     lua->DoFile(MAIN_SCRIPT);
     Func_Tick = lua->GetFunction("GameTick", false);
     Func_LateTick = lua->GetFunction("GameLateTick", false);
@@ -96,7 +99,8 @@ void TestLuaScriptMgr::DoFile(std::string_view fileName) {
     if (lua) lua->DoFile(fileName);
 }
 
-std::vector<Framework::Value> TestLuaScriptMgr::CallFunction(std::string_view name, std::span<const Framework::Value> args) {
+std::vector<Framework::Value> TestLuaScriptMgr::CallFunction(std::string_view name,
+                                                             std::span<const Framework::Value> args) {
     if (!lua) return {};
     std::shared_ptr<Lua::LuaFunction> f = lua->GetFunction(name, false);
     if (!f) return {};
@@ -107,9 +111,13 @@ void TestLuaScriptMgr::LuaGC() {
     if (lua && lua->L()) lua_gc(lua->L(), LUA_GCCOLLECT, 0);
 }
 
-std::shared_ptr<Lua::LuaTable> TestLuaScriptMgr::NewTable() { return lua ? lua->NewTable() : nullptr; }
+std::shared_ptr<Lua::LuaTable> TestLuaScriptMgr::NewTable() {
+    return lua ? lua->NewTable() : nullptr;
+}
 
-Lua::LuaLooper* TestLuaScriptMgr::GetLooper() const { return loop.Get(); }
+Lua::LuaLooper* TestLuaScriptMgr::GetLooper() const {
+    return loop.Get();
+}
 
 void TestLuaScriptMgr::Close() {
     if (Lua::LuaLooper* looper = loop.Get()) OrlaxEngine::Object::DestroyImmediate(looper);
@@ -135,6 +143,8 @@ int TestLuaScriptMgr::SetLoaderEnv(lua_State* L) {
     return 0;
 }
 
-int TestLuaScriptMgr::Loader(lua_State* L) { return LuaScriptMgr::LoadModule(L, _loaderEnvRef, _loaderEnvChanged); }
+int TestLuaScriptMgr::Loader(lua_State* L) {
+    return LuaScriptMgr::LoadModule(L, _loaderEnvRef, _loaderEnvChanged);
+}
 
 }  // namespace Orvane::Network::Test

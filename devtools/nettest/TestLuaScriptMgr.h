@@ -40,7 +40,8 @@ public:
 
     void DoFile(std::string_view fileName);
     // The function's results; empty when there is no such global function.
-    std::vector<Framework::Value> CallFunction(std::string_view name, std::span<const Framework::Value> args = {});
+    std::vector<Framework::Value> CallFunction(std::string_view name,
+                                               std::span<const Framework::Value> args = {});
     void LuaGC();
     std::shared_ptr<Lua::LuaTable> NewTable();
     void Close();

@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "engine/runtime/Application.h"
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
-#include "engine/rendering/Gizmos.h"
-#include "engine/runtime/Player.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
 #include "datapool/DataPoolProxy.h"
 #include "devtools/aquaeditor/AquaRoot.h"
 #include "devtools/aquaeditor/Building.h"
@@ -21,6 +14,13 @@
 #include "devtools/aquaeditor/FishPath.h"
 #include "devtools/aquaeditor/Waypoint.h"
 #include "devtools/editor/NotiDispatcher.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Gizmos.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 #include "varnhold/DpcWriter.h"
 
 using namespace Tools::AquaEditor;
@@ -42,7 +42,9 @@ protected:
         root->SetPosition({10, 0, 0});
         Tools::NotiDispatcher::AddListener(Notis_Editor::DestroyEntity, m_listener);
     }
-    ~AquaEntitiesTest() override { Tools::NotiDispatcher::RemoveListener(Notis_Editor::DestroyEntity, m_listener); }
+    ~AquaEntitiesTest() override {
+        Tools::NotiDispatcher::RemoveListener(Notis_Editor::DestroyEntity, m_listener);
+    }
 
     void Frame() { player.Step(0.02f); }
     static Vector3 V(const VectorRef& v) { return *v; }
@@ -152,7 +154,8 @@ TEST_F(AquaEntitiesTest, SlotSkinsComeFromTheDataPool) {
     std::filesystem::create_directories(dir);
     {
         varnhold::DpcWriter w;
-        const auto row = w.Record({{"id", w.Scalar(varnhold::Category::SDWORD)}, {"slotSkin", w.Scalar(varnhold::Category::STRING)}});
+        const auto row = w.Record({{"id", w.Scalar(varnhold::Category::SDWORD)},
+                                   {"slotSkin", w.Scalar(varnhold::Category::STRING)}});
         w.AddTable("aquarium_slot", row,
                    {varnhold::DpcValue::List({varnhold::DpcValue::Int(5), varnhold::DpcValue::Text("3,7,9")}),
                     varnhold::DpcValue::List({varnhold::DpcValue::Int(6), varnhold::DpcValue::Text("11")})},
@@ -165,7 +168,9 @@ TEST_F(AquaEntitiesTest, SlotSkinsComeFromTheDataPool) {
     OrlaxEngine::Application::SetPersistentDataPath(dir.string());
     DataPoolProxy::Instance().Init();
     // The proxy keys only the tables it knows; the editor keys this one by its id column.
-    ASSERT_GE(DataPoolProxy::Instance().SetKeyOfArray(E_DATA_POOL::MAIN, "aquarium_slot", "aquarium_slot", "id"), 0);
+    ASSERT_GE(
+        DataPoolProxy::Instance().SetKeyOfArray(E_DATA_POOL::MAIN, "aquarium_slot", "aquarium_slot", "id"),
+        0);
 
     auto data = Building::CreateNewBuilding(1, root);
     Building* b = data->Go->GetComponent<Building>();
@@ -308,7 +313,8 @@ TEST_F(AquaEntitiesTest, FishPathGizmos) {
     auto data = FishPath::CreateNewFishPath(1, nullptr);
     auto* path = data->Go->GetComponent<FishPath>();
     const Vector3 A{1, 0, 0}, B{2, 0, 0}, C{3, 0, 0};
-    for (auto [name, p] : {std::pair{"A", A}, std::pair{"B", B}, std::pair{"C", C}}) Child(path->transform(), name, p);
+    for (auto [name, p] : {std::pair{"A", A}, std::pair{"B", B}, std::pair{"C", C}})
+        Child(path->transform(), name, p);
     path->ResetFishPath();
 
     struct Line {
@@ -370,7 +376,8 @@ TEST_F(AquaEntitiesTest, WaypointGizmosLinkPointsCloserThanDist) {
     }
     EXPECT_EQ(spheres, 3);
     // P-Q from both ends; P-R is 3.9 apart, Q-R exactly 3.
-    EXPECT_EQ(lines, (std::vector<std::pair<Vector3, Vector3>>{{{0, 0, 0}, {2.5f, 0, 0}}, {{2.5f, 0, 0}, {0, 0, 0}}}));
+    EXPECT_EQ(lines, (std::vector<std::pair<Vector3, Vector3>>{{{0, 0, 0}, {2.5f, 0, 0}},
+                                                               {{2.5f, 0, 0}, {0, 0, 0}}}));
 }
 
 TEST_F(AquaEntitiesTest, DestroyedObjectsAnnounceTheirRecords) {
@@ -391,7 +398,8 @@ TEST_F(AquaEntitiesTest, DestroyedObjectsAnnounceTheirRecords) {
     auto collider = Collider::CreateNewCollider(2, root);
     auto path = FishPath::CreateNewFishPath(3, root);
     auto graph = Waypoint::CreateNewWaypoint(4, root);
-    for (const auto& go : {building->Go, collider->Go, path->Go, graph->Go}) OrlaxEngine::Object::DestroyImmediate(go.Get());
+    for (const auto& go : {building->Go, collider->Go, path->Go, graph->Go})
+        OrlaxEngine::Object::DestroyImmediate(go.Get());
     EXPECT_EQ(destroyed, (std::vector<EntityData*>{building.get(), collider.get(), path.get()}));
     EXPECT_FALSE(previewRef);
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/reflection/Format.h"
-#include "platform/XmlDocument.h"
 #include "devtools/aquaeditor/EntityData.h"
+#include "platform/XmlDocument.h"
 
 using namespace Tools::AquaEditor;
 using Orvane::Platform::XmlDocument;
@@ -26,7 +26,9 @@ std::vector<std::string> ChildNames(const XmlElement& e) {
     for (const XmlElement& c : e.Children()) out.push_back(c.Name());
     return out;
 }
-VectorRef V(float x, float y, float z) { return std::make_shared<SerializableVector3>(x, y, z); }
+VectorRef V(float x, float y, float z) {
+    return std::make_shared<SerializableVector3>(x, y, z);
+}
 
 template <class R>
 std::shared_ptr<R> Placed() {
@@ -84,8 +86,8 @@ TEST(AquaRecordsTest, AttributeSetsAndOrderPerRecord) {
     EXPECT_EQ(e.Attribute("slotId"), "0");
     EXPECT_EQ(e.Attribute("previewSkinId"), "0");
     EXPECT_EQ(e.Attribute("m_Type"), "BUILDING");
-    EXPECT_EQ(ChildNames(e), (std::vector<std::string>{"pos", "dir", "scale", "colliderCenter", "colliderSize", "ht_pos",
-                                                       "ht_dir", "ht_scale"}));
+    EXPECT_EQ(ChildNames(e), (std::vector<std::string>{"pos", "dir", "scale", "colliderCenter",
+                                                       "colliderSize", "ht_pos", "ht_dir", "ht_scale"}));
     // A zero vector is written in full.
     EXPECT_EQ(e.Child("pos").Attributes(),
               (std::vector<std::pair<std::string, std::string>>{{"x", "0"}, {"y", "0"}, {"z", "0"}}));
@@ -101,8 +103,9 @@ TEST(AquaRecordsTest, AttributeSetsAndOrderPerRecord) {
     EXPECT_EQ(p.Attribute("m_Type"), "FishPath");
     EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"pos", "dir", "scale", "waypoints"}));
     EXPECT_EQ(ChildNames(p.Child("waypoints")), (std::vector<std::string>{"point", "point"}));
-    EXPECT_EQ(p.Child("waypoints").Children()[0].Attributes(),
-              (std::vector<std::pair<std::string, std::string>>{{"x", "1.5"}, {"y", "-2"}, {"z", "1.5E-05"}}));
+    EXPECT_EQ(
+        p.Child("waypoints").Children()[0].Attributes(),
+        (std::vector<std::pair<std::string, std::string>>{{"x", "1.5"}, {"y", "-2"}, {"z", "1.5E-05"}}));
 }
 
 TEST(AquaRecordsTest, ExportStopsAtTheFirstAbsentVector) {
@@ -130,7 +133,7 @@ TEST(AquaRecordsTest, LoadRules) {
     b.LoadData(doc.Root());
     EXPECT_EQ(b.EntityID, 7);
     EXPECT_EQ(b.m_Type, e_EntityType::Waypoint);  // the type comes from the file
-    EXPECT_EQ(b.slotId, 0);                        // absent: 0
+    EXPECT_EQ(b.slotId, 0);                       // absent: 0
     EXPECT_EQ(b.GroupID, 0);
     EXPECT_EQ(b.height, 0.0f);  // empty: 0
     EXPECT_EQ(b.Label, "tower");
@@ -172,7 +175,8 @@ TEST(AquaRecordsTest, FormatErrorsKeepWhatWasReadBefore) {
         bool format;  // FormatException, else std::invalid_argument
     };
     const std::vector<Case> cases = {
-        {"letters in an integer", R"(<B slotId="5" previewSkinId="x1"/>)", [](BuildingData& b) { EXPECT_EQ(b.slotId, 5); }, true},
+        {"letters in an integer", R"(<B slotId="5" previewSkinId="x1"/>)",
+         [](BuildingData& b) { EXPECT_EQ(b.slotId, 5); }, true},
         {"unknown entity type", R"(<B height="2.5" EntityID="3" m_Type="Tower"/>)",
          [](BuildingData& b) {
              EXPECT_EQ(b.height, 2.5f);
@@ -218,8 +222,8 @@ TEST(AquaRecordsTest, HeadingAndLargestScale) {
         SerializableVector3 dir;
         float heading;
     };
-    const std::vector<Case> cases = {
-        {{0, 0, 1}, 0}, {{1, 0, 0}, 90}, {{0, 0, -1}, 180}, {{-1, 0, 0}, 270}, {{1, 5, 1}, 45}, {{0, 0, 0}, 0}};
+    const std::vector<Case> cases = {{{0, 0, 1}, 0},    {{1, 0, 0}, 90}, {{0, 0, -1}, 180},
+                                     {{-1, 0, 0}, 270}, {{1, 5, 1}, 45}, {{0, 0, 0}, 0}};
     for (const auto& c : cases) {
         EntityData e;
         e.dir = std::make_shared<SerializableVector3>(c.dir);

@@ -7,15 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/Animator.h"
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
-#include "engine/events/Input.h"
-#include "engine/runtime/Player.h"
-#include "engine/maths/Random.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
-#include "graphics/WaterRippleCamera.h"
 #include "devtools/demo/Boids.h"
 #include "devtools/demo/DemoCameraCtrl.h"
 #include "devtools/demo/DemoFishFactory.h"
@@ -25,6 +16,15 @@
 #include "devtools/demo/DemoScene.h"
 #include "devtools/demo/DemoSfxManager.h"
 #include "devtools/demo/FishRandomMovement.h"
+#include "engine/animation/Animator.h"
+#include "engine/events/Input.h"
+#include "engine/maths/Random.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "graphics/WaterRippleCamera.h"
 
 namespace {
 
@@ -244,8 +244,9 @@ TEST_F(DemoFlowTest, TheFishMoverGoesWithTheDemoAndIsReusedUntilThen) {
 }
 
 TEST_F(DemoFlowTest, ActorsGoneBeforeTheDemoAreSkippedInEveryState) {
-    for (const char* state : {EnumDemoGameState::IDLE, EnumDemoGameState::CAST, EnumDemoGameState::HOOK,
-                              EnumDemoGameState::BATTLE, EnumDemoGameState::FISHING, EnumDemoGameState::RESULT}) {
+    for (const char* state :
+         {EnumDemoGameState::IDLE, EnumDemoGameState::CAST, EnumDemoGameState::HOOK,
+          EnumDemoGameState::BATTLE, EnumDemoGameState::FISHING, EnumDemoGameState::RESULT}) {
         SCOPED_TRACE(state);
         log.Clear();
         Object::DestroyImmediate(parts.entry->zorvid());
@@ -254,8 +255,9 @@ TEST_F(DemoFlowTest, ActorsGoneBeforeTheDemoAreSkippedInEveryState) {
         parts.entry->demo()->ChangeState(state);
         Frame();
         // As a scene teardown may order it: the actors first, then the entry.
-        for (Object* actor : {static_cast<Object*>(parts.rod->zorvid()), static_cast<Object*>(parts.cameras->zorvid()),
-                              static_cast<Object*>(parts.sfx->zorvid()), static_cast<Object*>(parts.fishFactory->zorvid())})
+        for (Object* actor :
+             {static_cast<Object*>(parts.rod->zorvid()), static_cast<Object*>(parts.cameras->zorvid()),
+              static_cast<Object*>(parts.sfx->zorvid()), static_cast<Object*>(parts.fishFactory->zorvid())})
             Object::DestroyImmediate(actor);
         Frame(true);  // a tap leaves IDLE and RESULT without their actors
         Frame();

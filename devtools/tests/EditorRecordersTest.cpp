@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/reflection/Format.h"
-#include "platform/XmlDocument.h"
 #include "devtools/editor/AssetListRecorder.h"
 #include "devtools/editor/NotiDispatcher.h"
 #include "devtools/editor/SerializableAnimCurve.h"
+#include "platform/XmlDocument.h"
 
 using namespace Tools;
 using Framework::Value;
@@ -26,7 +26,8 @@ enum class ToolB { Ping = 0, Pong = 1 };
 struct Journal {
     std::vector<std::string> lines;
     NotiAction Listener(std::string name) {
-        return NotiAction([this, name](const Notification& n) { lines.push_back(name + ":" + n.notiData.ToString()); });
+        return NotiAction(
+            [this, name](const Notification& n) { lines.push_back(name + ":" + n.notiData.ToString()); });
     }
 };
 
@@ -88,11 +89,17 @@ TEST(SerializableAnimCurveTest, RoundTripKeepsSevenDigitsAndWrapModes) {
 
     const auto keys = root.Children();
     ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(root.Attributes(), (std::vector<std::pair<std::string, std::string>>{{"preWrapMode", "2"}, {"postWrapMode", "4"}}));
+    EXPECT_EQ(root.Attributes(), (std::vector<std::pair<std::string, std::string>>{{"preWrapMode", "2"},
+                                                                                   {"postWrapMode", "4"}}));
     EXPECT_EQ(keys[0].Name(), "KeyFrame");
-    EXPECT_EQ(keys[0].Attributes(), (std::vector<std::pair<std::string, std::string>>{
-                                        {"time", "0.25"}, {"value", "3"}, {"inTangent", "1.5E-05"}, {"outTangent", "-2"},
-                                        {"inWeight", "0.3333333"}, {"outWeight", "0.5"}, {"weightedMode", "3"}}));
+    EXPECT_EQ(keys[0].Attributes(),
+              (std::vector<std::pair<std::string, std::string>>{{"time", "0.25"},
+                                                                {"value", "3"},
+                                                                {"inTangent", "1.5E-05"},
+                                                                {"outTangent", "-2"},
+                                                                {"inWeight", "0.3333333"},
+                                                                {"outWeight", "0.5"},
+                                                                {"weightedMode", "3"}}));
     EXPECT_EQ(keys[1].Attribute("value"), "123456.8");
 
     SerializableAnimCurve in;
@@ -122,7 +129,8 @@ TEST(SerializableAnimCurveTest, EmptyCurveAndLoadFailures) {
     loaded.LoadData(root);
     EXPECT_EQ(loaded.curve.length(), 0);
 
-    const std::string key = R"(time="1" value="1" inTangent="0" outTangent="0" inWeight="0" outWeight="0" weightedMode="0")";
+    const std::string key =
+        R"(time="1" value="1" inTangent="0" outTangent="0" inWeight="0" outWeight="0" weightedMode="0")";
     struct Case {
         const char* what;
         std::string xml;
@@ -132,7 +140,8 @@ TEST(SerializableAnimCurveTest, EmptyCurveAndLoadFailures) {
     const std::vector<Case> cases = {
         {"wrap mode absent", R"(<c postWrapMode="0"/>)", 0, true},
         {"wrap mode not a number", R"(<c preWrapMode="x" postWrapMode="0"/>)", 0, true},
-        {"key attribute absent", R"(<c preWrapMode="0" postWrapMode="0"><Any )" + key + R"(/><K time="2"/></c>)", 1, true},
+        {"key attribute absent",
+         R"(<c preWrapMode="0" postWrapMode="0"><Any )" + key + R"(/><K time="2"/></c>)", 1, true},
         {"a text node", R"(<c preWrapMode="0" postWrapMode="0"><K )" + key + R"(/>text</c>)", 1, false},
     };
     for (const auto& c : cases) {
@@ -156,7 +165,8 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("assetlist_" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("assetlist_" + std::to_string(::getpid()));
     std::string file = (dir / "assets.txt").string();
 };
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/reflection/DataSerializeAttribute.h"
-#include "engine/ui/GUIUtility.h"
 #include "devtools/editor/BatchUndoAction.h"
 #include "devtools/editor/HashSetUndoActions.h"
 #include "devtools/editor/ListUndoActions.h"
 #include "devtools/editor/MemberUndoActions.h"
 #include "devtools/editor/NotiDispatcher.h"
 #include "devtools/editor/UndoManager.h"
+#include "engine/ui/GUIUtility.h"
 
 using namespace Tools;
 using Framework::Value;
@@ -49,10 +49,12 @@ std::shared_ptr<FieldUndoAction> Edit(Knob& k, int from, int to, const char* fie
 class UndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto t : {NotiType_Undo::Record, NotiType_Undo::Undo, NotiType_Undo::Redo}) NotiDispatcher::AddListener(t, m_listener);
+        for (auto t : {NotiType_Undo::Record, NotiType_Undo::Undo, NotiType_Undo::Redo})
+            NotiDispatcher::AddListener(t, m_listener);
     }
     void TearDown() override {
-        for (auto t : {NotiType_Undo::Record, NotiType_Undo::Undo, NotiType_Undo::Redo}) NotiDispatcher::RemoveListener(t, m_listener);
+        for (auto t : {NotiType_Undo::Record, NotiType_Undo::Undo, NotiType_Undo::Redo})
+            NotiDispatcher::RemoveListener(t, m_listener);
     }
     struct Noti {
         NotiType_Undo type;
@@ -112,7 +114,9 @@ TEST_F(UndoTest, AnEditBackToTheOldValueCancelsTheStepButStillNotifiesAndClearsR
 
 TEST_F(UndoTest, MergeRules) {
     Knob a, b;
-    auto propA = [&](int from, int to) { return std::make_shared<PropertyUndoAction>(a, "W", Value(from), Value(to)); };
+    auto propA = [&](int from, int to) {
+        return std::make_shared<PropertyUndoAction>(a, "W", Value(from), Value(to));
+    };
     struct Case {
         const char* what;
         std::shared_ptr<IUndoAction> head, newer;
@@ -144,7 +148,8 @@ TEST_F(UndoTest, BatchMergeRules) {
     EXPECT_EQ(batch(1, 1)->Merge(*batch(0, 4)), 1);
 
     const auto listBatch = [&] {
-        return std::make_shared<BatchUndoAction>(std::make_shared<AddListElementUndoAction>(ListOf(k.items), Value(1)));
+        return std::make_shared<BatchUndoAction>(
+            std::make_shared<AddListElementUndoAction>(ListOf(k.items), Value(1)));
     };
     struct Case {
         const char* what;
@@ -154,7 +159,8 @@ TEST_F(UndoTest, BatchMergeRules) {
         {"list children", listBatch(), listBatch()},
         {"other size", batch(1, 1), std::make_shared<BatchUndoAction>(Edit(k, 0, 2))},
         {"empty newer", std::make_shared<BatchUndoAction>(), std::make_shared<BatchUndoAction>()},
-        {"members swapped", batch(1, 1), std::make_shared<BatchUndoAction>(Edit(k, 0, 2, "G"), Edit(k, 0, 2))},
+        {"members swapped", batch(1, 1),
+         std::make_shared<BatchUndoAction>(Edit(k, 0, 2, "G"), Edit(k, 0, 2))},
         {"not a batch", batch(1, 1), nullptr},
     };
     for (const auto& c : never) {
@@ -314,7 +320,8 @@ TEST(UndoActionsTest, CallbacksRunAfterTheChangeInOrder) {
 
 TEST(UndoActionsTest, FieldAndPropertyActionsWriteThroughTheTable) {
     Knob k;
-    FieldUndoAction f(k, "items", Value(Framework::ValueArray{}), Value(Framework::ValueArray{Value(1), Value(2)}));
+    FieldUndoAction f(k, "items", Value(Framework::ValueArray{}),
+                      Value(Framework::ValueArray{Value(1), Value(2)}));
     f.Redo();
     EXPECT_EQ(k.items, (std::vector<int>{1, 2}));
     f.Undo();

@@ -1,22 +1,22 @@
 // The network test harness: the typed session to a loopback server ticked per frame, and the
 // second script host running NetTest.lua with its loader environment.
+#include "devtools/nettest/NetEntry.h"
+#include "devtools/nettest/TestLuaScriptMgr.h"
 #include "net/ThriftReceiver.h"
 #include "net/ThriftSession.h"
-#include "testing/net/GlueSupport.h"
 #include "protocol/MsgCodec.h"
 #include "protocol/msg/payment.h"
 #include "protocol/msg/shared.h"
-#include "testing/tools/AutomationSupport.h"
+#include "testing/net/GlueSupport.h"
 #include "testing/script/LuaHostFixture.h"
-#include "devtools/nettest/NetEntry.h"
-#include "devtools/nettest/TestLuaScriptMgr.h"
+#include "testing/tools/AutomationSupport.h"
 
 namespace {
 
+using OrlaxEngine::Zorvid;
 using Orvane::Network::Test::NetEntry;
 using Orvane::Network::Test::SessionType;
 using Orvane::Network::Test::TestLuaScriptMgr;
-using OrlaxEngine::Zorvid;
 
 class NetHarnessTest : public luatest::LuaHostTest {
 protected:

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/detail/Pose.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
-#include "engine/detail/Pose.h"
 
 namespace OrlaxEngine {
 

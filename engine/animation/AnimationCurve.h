@@ -21,7 +21,8 @@ struct Keyframe {
     WeightedMode weightedMode = WeightedMode::None;
 
     constexpr Keyframe() = default;
-    constexpr Keyframe(float t, float v, float in = 0, float out = 0) : time(t), value(v), inTangent(in), outTangent(out) {}
+    constexpr Keyframe(float t, float v, float in = 0, float out = 0)
+        : time(t), value(v), inTangent(in), outTangent(out) {}
     constexpr bool operator==(const Keyframe&) const = default;
 };
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/runtime/Debug.h"
-#include "engine/rendering/Recorder.h"
-#include "engine/runtime/Time.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
 #include "engine/detail/Crc32.h"
 #include "engine/detail/FrameServices.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Recorder.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Time.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -38,7 +38,9 @@ Animator::Animator() {
     Animators().push_back(this);
 }
 
-Animator::~Animator() { std::erase(Animators(), this); }
+Animator::~Animator() {
+    std::erase(Animators(), this);
+}
 
 int Animator::StringToHash(std::string_view name) {
     return static_cast<int>(detail::Crc32(name.data(), name.size()));
@@ -119,8 +121,10 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     l.stateHash = stateHash;
     l.stateName = *state;
     l.transitionLeft = 0;
-    if (std::isfinite(normalizedTime)) l.normalizedTime = normalizedTime;
-    else if (!same) l.normalizedTime = 0;
+    if (std::isfinite(normalizedTime))
+        l.normalizedTime = normalizedTime;
+    else if (!same)
+        l.normalizedTime = 0;
 }
 
 void Animator::PlayInFixedTime(std::string_view state, int layer, float fixedTime) {
@@ -139,7 +143,8 @@ void Animator::CrossFade(std::string_view state, float duration, int layer, floa
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view state, float duration, int layer, float offset) {
-    Recorder::Add("animator", name(), "CrossFadeInFixedTime", std::string(state) + " over " + FloatText(duration));
+    Recorder::Add("animator", name(), "CrossFadeInFixedTime",
+                  std::string(state) + " over " + FloatText(duration));
     const float len = StateLength(std::string(state));
     const int before = Layer(layer < 0 ? 0 : layer).stateHash;
     Play(StringToHash(state), layer, len > 0 ? offset / len : 0.0f);
@@ -194,7 +199,9 @@ void Animator::SetTrigger(std::string_view n) {
     m_bools[StringToHash(n)] = true;
     Recorder::Add("animator", name(), "SetTrigger", std::string(n));
 }
-void Animator::ResetTrigger(std::string_view n) { m_bools[StringToHash(n)] = false; }
+void Animator::ResetTrigger(std::string_view n) {
+    m_bools[StringToHash(n)] = false;
+}
 
 void Animator::Rebind() {
     m_layers.clear();
@@ -215,7 +222,8 @@ void Animator::Advance(float dt) {
         if (it == m_stateClips.end() || !it->second || after <= before) continue;
         const AnimationClip& clip = *it->second;
         // A looping state's events fire every cycle; a one-shot's once.
-        const double first = clip.isLooping ? std::floor(before / len) : 0, last = clip.isLooping ? std::floor(after / len) : 0;
+        const double first = clip.isLooping ? std::floor(before / len) : 0,
+                     last = clip.isLooping ? std::floor(after / len) : 0;
         for (double loop = first; loop <= last; ++loop)
             for (const auto& e : clip.events()) {
                 const double t = loop * len + e.time;
@@ -227,18 +235,22 @@ void Animator::Advance(float dt) {
 TransformStreamHandle Animator::BindStreamTransform(Transform* t) {
     Transform* root = transform();
     std::string path;
-    for (Transform* p = t; p && p != root; p = p->parent()) path = p->name() + (path.empty() ? "" : "/" + path);
+    for (Transform* p = t; p && p != root; p = p->parent())
+        path = p->name() + (path.empty() ? "" : "/" + path);
     return TransformStreamHandle(path, t);
 }
 
-TransformSceneHandle Animator::BindSceneTransform(Transform* t) { return TransformSceneHandle(t); }
+TransformSceneHandle Animator::BindSceneTransform(Transform* t) {
+    return TransformSceneHandle(t);
+}
 
 void Animator::SendAnimationEvent(const AnimationEvent& e, std::string_view clipName) {
     Recorder::Add("animator", name(), "AnimationEvent", e.functionName + " " + FloatText(e.time));
     bool taken = false;
     if (zorvid())
         for (Component* c : zorvid()->GetComponents<Component>())
-            if (auto* r = dynamic_cast<MessageReceiver*>(c); r && c->enabled()) taken = r->ReceiveMessage(e) || taken;
+            if (auto* r = dynamic_cast<MessageReceiver*>(c); r && c->enabled())
+                taken = r->ReceiveMessage(e) || taken;
     if (!taken)
         Debug::LogError("AnimationEvent '" + e.functionName + "' on animation '" + std::string(clipName) +
                         "' has no receiver! Are you missing a component?");

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/Playables.h"
 #include "engine/assets/Assets.h"
 #include "engine/objects/Component.h"
-#include "engine/animation/Playables.h"
 
 namespace OrlaxEngine {
 
@@ -23,7 +23,9 @@ class MessageReceiver {
 public:
     virtual ~MessageReceiver() = default;
     using Handler = std::function<void(const AnimationEvent&)>;
-    void RegisterMessage(std::string name, Handler handler) { m_handlers[std::move(name)] = std::move(handler); }
+    void RegisterMessage(std::string name, Handler handler) {
+        m_handlers[std::move(name)] = std::move(handler);
+    }
     bool ReceiveMessage(const AnimationEvent& e) const {
         auto it = m_handlers.find(e.functionName);
         if (it == m_handlers.end()) return false;
@@ -74,7 +76,8 @@ public:
 
     bool HasState(int layer, int stateHash) const;
     // Plays the state from normalizedTime (the state's current time when negative infinity).
-    void Play(std::string_view state, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity());
+    void Play(std::string_view state, int layer = -1,
+              float normalizedTime = -std::numeric_limits<float>::infinity());
     void Play(int stateHash, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity());
     void PlayInFixedTime(std::string_view state, int layer = -1, float fixedTime = 0);
     void CrossFade(std::string_view state, float normalizedTransitionDuration, int layer = -1,

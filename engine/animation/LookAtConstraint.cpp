@@ -26,7 +26,9 @@ LookAtConstraint::LookAtConstraint() {
     All().push_back(this);
 }
 
-LookAtConstraint::~LookAtConstraint() { std::erase(All(), this); }
+LookAtConstraint::~LookAtConstraint() {
+    std::erase(All(), this);
+}
 
 int LookAtConstraint::AddSource(ConstraintSource s) {
     m_sources.push_back(std::move(s));
@@ -38,7 +40,8 @@ void LookAtConstraint::RemoveSource(int index) {
 }
 
 ConstraintSource LookAtConstraint::GetSource(int index) const {
-    return index >= 0 && index < sourceCount() ? m_sources[static_cast<std::size_t>(index)] : ConstraintSource{};
+    return index >= 0 && index < sourceCount() ? m_sources[static_cast<std::size_t>(index)]
+                                               : ConstraintSource{};
 }
 
 void LookAtConstraint::SetSource(int index, ConstraintSource s) {

@@ -4,8 +4,8 @@
 // animators and graphs.
 #include <vector>
 
-#include "engine/objects/Component.h"
 #include "engine/maths/Quaternion.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
 
@@ -24,9 +24,9 @@ public:
     bool constraintActive = true;
     bool locked = false;
     float weight = 1;
-    float roll = 0;  // degrees about the look direction
-    Vector3 rotationAtRest;   // local Euler angles used when no source has weight
-    Vector3 rotationOffset;   // local Euler angles applied after the look rotation
+    float roll = 0;          // degrees about the look direction
+    Vector3 rotationAtRest;  // local Euler angles used when no source has weight
+    Vector3 rotationOffset;  // local Euler angles applied after the look rotation
     bool useUpObject = false;
     Ref<Transform> worldUpObject;
 

@@ -7,11 +7,11 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/rendering/Recorder.h"
-#include "engine/runtime/Time.h"
-#include "engine/objects/Transform.h"
 #include "engine/detail/FrameServices.h"
 #include "engine/detail/Pose.h"
+#include "engine/objects/Transform.h"
+#include "engine/rendering/Recorder.h"
+#include "engine/runtime/Time.h"
 
 namespace OrlaxEngine {
 namespace detail {
@@ -37,12 +37,18 @@ struct PlayableNode {
     unsigned stamp = 0;
     std::string Label() const {
         switch (kind) {
-            case Kind::Clip: return "clip " + (clip ? clip->name() : std::string("none"));
-            case Kind::Mixer: return "mixer";
-            case Kind::LayerMixer: return "layermixer";
-            case Kind::Script: return "script";
-            case Kind::AudioClip: return "audio " + (audioClip ? audioClip->name() : std::string("none"));
-            default: return "playable";
+            case Kind::Clip:
+                return "clip " + (clip ? clip->name() : std::string("none"));
+            case Kind::Mixer:
+                return "mixer";
+            case Kind::LayerMixer:
+                return "layermixer";
+            case Kind::Script:
+                return "script";
+            case Kind::AudioClip:
+                return "audio " + (audioClip ? audioClip->name() : std::string("none"));
+            default:
+                return "playable";
         }
     }
 };
@@ -92,7 +98,8 @@ struct GraphImpl {
     void Fire(PlayableNode* n, Animator* animator, std::set<PlayableNode*>& seen) {
         if (!n || !n->alive || !seen.insert(n).second) return;
         for (auto& in : n->inputs) Fire(in.source, animator, seen);
-        if (n->kind != PlayableNode::Kind::Clip || !n->clip || !animator || n->time <= n->previousTime) return;
+        if (n->kind != PlayableNode::Kind::Clip || !n->clip || !animator || n->time <= n->previousTime)
+            return;
         const AnimationClip& c = *n->clip;
         if (c.length <= 0) return;
         // Events in (previous, current], unrolled across loops.
@@ -102,7 +109,8 @@ struct GraphImpl {
         for (double loop = first; loop <= last; ++loop)
             for (const auto& e : c.events()) {
                 const double t = loop * c.length + e.time;
-                if ((t > start || (start == 0 && t == 0 && end > 0)) && t <= end) animator->SendAnimationEvent(e, c.name());
+                if ((t > start || (start == 0 && t == 0 && end > 0)) && t <= end)
+                    animator->SendAnimationEvent(e, c.name());
             }
     }
 
@@ -120,7 +128,9 @@ struct GraphImpl {
         p.channels[ChannelKey(path, "localRotation.z")] = q.z;
         p.channels[ChannelKey(path, "localRotation.w")] = q.w;
     }
-    static bool IsRotation(std::string_view key) { return SplitChannel(key).second.starts_with("localRotation."); }
+    static bool IsRotation(std::string_view key) {
+        return SplitChannel(key).second.starts_with("localRotation.");
+    }
 
     Pose EvalPose(PlayableNode* n, OutputNode& out, float dt) {
         Pose result;
@@ -169,11 +179,13 @@ struct GraphImpl {
                             }
                             auto r = ref.channels.find(k);
                             const float base = result.Has(k) ? result.channels[k] : out.Default(k);
-                            result.channels[k] = base + w * (v - (r != ref.channels.end() ? r->second : out.Default(k)));
+                            result.channels[k] =
+                                base + w * (v - (r != ref.channels.end() ? r->second : out.Default(k)));
                         }
                         for (const auto& path : rotPaths) {
-                            const Quaternion delta = Quaternion::Inverse(Rot(ref.channels.empty() ? Pose{} : ref, path, out)) *
-                                                     Rot(layer, path, out);
+                            const Quaternion delta =
+                                Quaternion::Inverse(Rot(ref.channels.empty() ? Pose{} : ref, path, out)) *
+                                Rot(layer, path, out);
                             const Quaternion base = Rot(result, path, out);
                             SetRot(result, path, base * Quaternion::Slerp(Quaternion::identity(), delta, w));
                         }
@@ -187,7 +199,8 @@ struct GraphImpl {
                 return result;
             }
             case PlayableNode::Kind::Script: {
-                if (!n->inputs.empty() && n->inputs[0].source) result = EvalPose(n->inputs[0].source, out, dt);
+                if (!n->inputs.empty() && n->inputs[0].source)
+                    result = EvalPose(n->inputs[0].source, out, dt);
                 if (n->job) {
                     AnimationStream stream;
                     stream.m_pose = &result;
@@ -268,8 +281,10 @@ void UpdateGraphs() {
     auto snapshot = R().graphs;
     for (auto& g : snapshot)
         if (g->playing) {
-            if (g->mode == DirectorUpdateMode::GameTime) g->Evaluate(Time::deltaTime());
-            else if (g->mode == DirectorUpdateMode::UnscaledGameTime || g->mode == DirectorUpdateMode::DSPClock)
+            if (g->mode == DirectorUpdateMode::GameTime)
+                g->Evaluate(Time::deltaTime());
+            else if (g->mode == DirectorUpdateMode::UnscaledGameTime ||
+                     g->mode == DirectorUpdateMode::DSPClock)
                 g->Evaluate(Time::unscaledDeltaTime());
         }
 }
@@ -277,8 +292,8 @@ void UpdateGraphs() {
 }  // namespace detail
 
 using detail::GraphImpl;
-using detail::PlayableNode;
 using detail::OutputNode;
+using detail::PlayableNode;
 
 // --- Playable ------------------------------------------------------------------------------
 
@@ -286,7 +301,9 @@ PlayableNode* Playable::node() const {
     auto g = m_graph.lock();
     return g && m_node && m_node->alive ? m_node : nullptr;
 }
-bool Playable::IsValid() const { return node() != nullptr; }
+bool Playable::IsValid() const {
+    return node() != nullptr;
+}
 void Playable::Destroy() {
     auto g = m_graph.lock();
     PlayableNode* n = node();
@@ -298,35 +315,52 @@ void Playable::Destroy() {
     for (auto& o : g->outputs)
         if (o->source == n) o->source = nullptr;
 }
-PlayableGraph Playable::GetGraph() const { return PlayableGraph(m_graph.lock()); }
-double Playable::GetTime() const { return node() ? m_node->time : 0; }
+PlayableGraph Playable::GetGraph() const {
+    return PlayableGraph(m_graph.lock());
+}
+double Playable::GetTime() const {
+    return node() ? m_node->time : 0;
+}
 void Playable::SetTime(double t) {
     if (auto* n = node()) n->time = n->previousTime = t;
 }
-double Playable::GetPreviousTime() const { return node() ? m_node->previousTime : 0; }
-double Playable::GetSpeed() const { return node() ? m_node->speed : 0; }
+double Playable::GetPreviousTime() const {
+    return node() ? m_node->previousTime : 0;
+}
+double Playable::GetSpeed() const {
+    return node() ? m_node->speed : 0;
+}
 void Playable::SetSpeed(double s) {
     if (auto* n = node()) n->speed = s;
 }
-double Playable::GetDuration() const { return node() ? m_node->duration : 0; }
+double Playable::GetDuration() const {
+    return node() ? m_node->duration : 0;
+}
 void Playable::SetDuration(double d) {
     if (auto* n = node()) n->duration = d;
 }
-bool Playable::IsDone() const { return node() && m_node->time >= m_node->duration; }
-PlayState Playable::GetPlayState() const { return node() ? m_node->state : PlayState::Paused; }
+bool Playable::IsDone() const {
+    return node() && m_node->time >= m_node->duration;
+}
+PlayState Playable::GetPlayState() const {
+    return node() ? m_node->state : PlayState::Paused;
+}
 void Playable::Play() {
     if (auto* n = node()) n->state = PlayState::Playing;
 }
 void Playable::Pause() {
     if (auto* n = node()) n->state = PlayState::Paused;
 }
-int Playable::GetInputCount() const { return node() ? static_cast<int>(m_node->inputs.size()) : 0; }
+int Playable::GetInputCount() const {
+    return node() ? static_cast<int>(m_node->inputs.size()) : 0;
+}
 void Playable::SetInputCount(int count) {
     if (auto* n = node()) n->inputs.resize(static_cast<std::size_t>(std::max(count, 0)));
 }
 Playable Playable::GetInput(int port) const {
     auto* n = node();
-    if (!n || port < 0 || port >= static_cast<int>(n->inputs.size()) || !n->inputs[static_cast<std::size_t>(port)].source)
+    if (!n || port < 0 || port >= static_cast<int>(n->inputs.size()) ||
+        !n->inputs[static_cast<std::size_t>(port)].source)
         return {};
     return Playable(m_graph.lock(), n->inputs[static_cast<std::size_t>(port)].source);
 }
@@ -364,7 +398,9 @@ void Playable::DisconnectInput(int port) {
     if (slot.source) --slot.source->outputs;
     slot.source = nullptr;
 }
-int Playable::GetOutputCount() const { return node() ? m_node->outputs : 0; }
+int Playable::GetOutputCount() const {
+    return node() ? m_node->outputs : 0;
+}
 
 // --- PlayableOutput ------------------------------------------------------------------------
 
@@ -372,7 +408,9 @@ OutputNode* PlayableOutput::node() const {
     auto g = m_graph.lock();
     return g && m_node && m_node->alive ? m_node : nullptr;
 }
-bool PlayableOutput::IsOutputValid() const { return node() != nullptr; }
+bool PlayableOutput::IsOutputValid() const {
+    return node() != nullptr;
+}
 const std::string& PlayableOutput::GetEditorName() const {
     static const std::string none;
     return node() ? m_node->name : none;
@@ -387,8 +425,12 @@ Playable PlayableOutput::GetSourcePlayable() const {
     auto* o = node();
     return o && o->source && o->source->alive ? Playable(m_graph.lock(), o->source) : Playable();
 }
-int PlayableOutput::GetSourceOutputPort() const { return node() ? m_node->sourcePort : 0; }
-float PlayableOutput::GetWeight() const { return node() ? m_node->weight : 0; }
+int PlayableOutput::GetSourceOutputPort() const {
+    return node() ? m_node->sourcePort : 0;
+}
+float PlayableOutput::GetWeight() const {
+    return node() ? m_node->weight : 0;
+}
 void PlayableOutput::SetWeight(float w) {
     if (auto* o = node()) o->weight = w;
 }
@@ -407,7 +449,9 @@ PlayableGraph PlayableGraph::Create(std::string name) {
     return PlayableGraph(g);
 }
 
-bool PlayableGraph::IsValid() const { return impl() != nullptr; }
+bool PlayableGraph::IsValid() const {
+    return impl() != nullptr;
+}
 
 void PlayableGraph::Destroy() {
     auto g = impl();
@@ -453,11 +497,15 @@ void PlayableGraph::Evaluate(float dt) {
 }
 int PlayableGraph::GetPlayableCount() const {
     auto g = impl();
-    return g ? static_cast<int>(std::count_if(g->nodes.begin(), g->nodes.end(), [](auto& n) { return n->alive; })) : 0;
+    return g ? static_cast<int>(
+                   std::count_if(g->nodes.begin(), g->nodes.end(), [](auto& n) { return n->alive; }))
+             : 0;
 }
 int PlayableGraph::GetOutputCount() const {
     auto g = impl();
-    return g ? static_cast<int>(std::count_if(g->outputs.begin(), g->outputs.end(), [](auto& o) { return o->alive; })) : 0;
+    return g ? static_cast<int>(
+                   std::count_if(g->outputs.begin(), g->outputs.end(), [](auto& o) { return o->alive; }))
+             : 0;
 }
 PlayableOutput PlayableGraph::GetOutput(int index) const {
     auto g = impl();
@@ -470,7 +518,9 @@ bool PlayableGraph::Connect(Playable source, int sourcePort, Playable destinatio
     if (!(source.GetGraph() == *this) || !(destination.GetGraph() == *this)) return false;
     return destination.ConnectInput(destinationPort, source, sourcePort, 0);
 }
-void PlayableGraph::Disconnect(Playable destination, int port) { destination.DisconnectInput(port); }
+void PlayableGraph::Disconnect(Playable destination, int port) {
+    destination.DisconnectInput(port);
+}
 void PlayableGraph::DestroySubgraph(Playable p) {
     for (int i = 0; i < p.GetInputCount(); ++i) DestroySubgraph(p.GetInput(i));
     p.Destroy();
@@ -504,14 +554,17 @@ Playable MakeNode(PlayableGraph& graph, PlayableNode::Kind kind, int inputCount)
 }
 }  // namespace
 
-AnimationClipPlayable AnimationClipPlayable::Create(PlayableGraph& graph, std::shared_ptr<AnimationClip> clip) {
+AnimationClipPlayable AnimationClipPlayable::Create(PlayableGraph& graph,
+                                                    std::shared_ptr<AnimationClip> clip) {
     auto n = std::make_unique<PlayableNode>();
     n->kind = PlayableNode::Kind::Clip;
     if (clip) n->duration = clip->length;
     n->clip = std::move(clip);
     return AnimationClipPlayable(graph.AddNode(std::move(n)));
 }
-std::shared_ptr<AnimationClip> AnimationClipPlayable::GetAnimationClip() const { return node() ? m_node->clip : nullptr; }
+std::shared_ptr<AnimationClip> AnimationClipPlayable::GetAnimationClip() const {
+    return node() ? m_node->clip : nullptr;
+}
 
 AnimationMixerPlayable AnimationMixerPlayable::Create(PlayableGraph& graph, int inputCount) {
     return AnimationMixerPlayable(MakeNode(graph, PlayableNode::Kind::Mixer, inputCount));
@@ -527,29 +580,36 @@ void AnimationLayerMixerPlayable::SetLayerAdditive(int layer, bool additive) {
 }
 bool AnimationLayerMixerPlayable::IsLayerAdditive(int layer) const {
     auto* n = node();
-    return n && layer >= 0 && layer < static_cast<int>(n->inputs.size()) && n->inputs[static_cast<std::size_t>(layer)].additive;
+    return n && layer >= 0 && layer < static_cast<int>(n->inputs.size()) &&
+           n->inputs[static_cast<std::size_t>(layer)].additive;
 }
 
-AnimationScriptPlayable AnimationScriptPlayable::CreateWith(PlayableGraph& graph, std::unique_ptr<IAnimationJob> job,
+AnimationScriptPlayable AnimationScriptPlayable::CreateWith(PlayableGraph& graph,
+                                                            std::unique_ptr<IAnimationJob> job,
                                                             int inputCount) {
     Playable p = MakeNode(graph, PlayableNode::Kind::Script, inputCount);
     if (auto* n = AnimationScriptPlayable(p).node()) n->job = std::move(job);
     return AnimationScriptPlayable(p);
 }
-const IAnimationJob* AnimationScriptPlayable::job() const { return node() ? m_node->job.get() : nullptr; }
+const IAnimationJob* AnimationScriptPlayable::job() const {
+    return node() ? m_node->job.get() : nullptr;
+}
 void AnimationScriptPlayable::SetJob(std::unique_ptr<IAnimationJob> j) {
     if (auto* n = node()) n->job = std::move(j);
 }
 void AnimationScriptPlayable::SetProcessInputs(bool) {}
 
-AnimationPlayableOutput AnimationPlayableOutput::Create(PlayableGraph& graph, std::string name, Animator* target) {
+AnimationPlayableOutput AnimationPlayableOutput::Create(PlayableGraph& graph, std::string name,
+                                                        Animator* target) {
     auto o = std::make_unique<OutputNode>();
     o->kind = OutputNode::Kind::Animation;
     o->name = std::move(name);
     o->animator = target;
     return AnimationPlayableOutput(graph.AddOutput(std::move(o)));
 }
-Animator* AnimationPlayableOutput::GetTarget() const { return node() ? m_node->animator.Get() : nullptr; }
+Animator* AnimationPlayableOutput::GetTarget() const {
+    return node() ? m_node->animator.Get() : nullptr;
+}
 void AnimationPlayableOutput::SetTarget(Animator* target) {
     if (auto* o = node()) {
         o->animator = target;
@@ -557,7 +617,8 @@ void AnimationPlayableOutput::SetTarget(Animator* target) {
     }
 }
 
-AudioClipPlayable AudioClipPlayable::Create(PlayableGraph& graph, std::shared_ptr<AudioClip> clip, bool looping) {
+AudioClipPlayable AudioClipPlayable::Create(PlayableGraph& graph, std::shared_ptr<AudioClip> clip,
+                                            bool looping) {
     auto n = std::make_unique<PlayableNode>();
     n->kind = PlayableNode::Kind::AudioClip;
     if (clip && !looping) n->duration = clip->length;
@@ -565,11 +626,15 @@ AudioClipPlayable AudioClipPlayable::Create(PlayableGraph& graph, std::shared_pt
     n->looped = looping;
     return AudioClipPlayable(graph.AddNode(std::move(n)));
 }
-std::shared_ptr<AudioClip> AudioClipPlayable::GetClip() const { return node() ? m_node->audioClip : nullptr; }
+std::shared_ptr<AudioClip> AudioClipPlayable::GetClip() const {
+    return node() ? m_node->audioClip : nullptr;
+}
 void AudioClipPlayable::SetClip(std::shared_ptr<AudioClip> clip) {
     if (auto* n = node()) n->audioClip = std::move(clip);
 }
-bool AudioClipPlayable::GetLooped() const { return node() && m_node->looped; }
+bool AudioClipPlayable::GetLooped() const {
+    return node() && m_node->looped;
+}
 void AudioClipPlayable::SetLooped(bool looped) {
     if (auto* n = node()) n->looped = looped;
 }
@@ -581,7 +646,9 @@ AudioPlayableOutput AudioPlayableOutput::Create(PlayableGraph& graph, std::strin
     o->audio = target;
     return AudioPlayableOutput(graph.AddOutput(std::move(o)));
 }
-AudioSource* AudioPlayableOutput::GetTarget() const { return node() ? m_node->audio.Get() : nullptr; }
+AudioSource* AudioPlayableOutput::GetTarget() const {
+    return node() ? m_node->audio.Get() : nullptr;
+}
 void AudioPlayableOutput::SetTarget(AudioSource* target) {
     if (auto* o = node()) o->audio = target;
 }
@@ -601,7 +668,8 @@ void AnimationStream::Write(const std::string& key, float v) {
 
 namespace {
 Vector3 ReadVec(const AnimationStream& s, const std::string& path, const char* prop) {
-    return {s.Read(detail::ChannelKey(path, std::string(prop) + ".x")), s.Read(detail::ChannelKey(path, std::string(prop) + ".y")),
+    return {s.Read(detail::ChannelKey(path, std::string(prop) + ".x")),
+            s.Read(detail::ChannelKey(path, std::string(prop) + ".y")),
             s.Read(detail::ChannelKey(path, std::string(prop) + ".z"))};
 }
 void WriteVec(AnimationStream& s, const std::string& path, const char* prop, Vector3 v) {
@@ -619,14 +687,26 @@ Quaternion ParentRotation(Transform* t) {
 }
 }  // namespace
 
-bool TransformStreamHandle::IsValid(const AnimationStream& stream) const { return stream.isValid() && m_transform.Get(); }
-Vector3 TransformStreamHandle::GetLocalPosition(const AnimationStream& s) const { return ReadVec(s, m_path, "localPosition"); }
-void TransformStreamHandle::SetLocalPosition(AnimationStream& s, Vector3 p) const { WriteVec(s, m_path, "localPosition", p); }
-Vector3 TransformStreamHandle::GetLocalScale(const AnimationStream& s) const { return ReadVec(s, m_path, "localScale"); }
-void TransformStreamHandle::SetLocalScale(AnimationStream& s, Vector3 v) const { WriteVec(s, m_path, "localScale", v); }
+bool TransformStreamHandle::IsValid(const AnimationStream& stream) const {
+    return stream.isValid() && m_transform.Get();
+}
+Vector3 TransformStreamHandle::GetLocalPosition(const AnimationStream& s) const {
+    return ReadVec(s, m_path, "localPosition");
+}
+void TransformStreamHandle::SetLocalPosition(AnimationStream& s, Vector3 p) const {
+    WriteVec(s, m_path, "localPosition", p);
+}
+Vector3 TransformStreamHandle::GetLocalScale(const AnimationStream& s) const {
+    return ReadVec(s, m_path, "localScale");
+}
+void TransformStreamHandle::SetLocalScale(AnimationStream& s, Vector3 v) const {
+    WriteVec(s, m_path, "localScale", v);
+}
 Quaternion TransformStreamHandle::GetLocalRotation(const AnimationStream& s) const {
-    return Quaternion{s.Read(detail::ChannelKey(m_path, "localRotation.x")), s.Read(detail::ChannelKey(m_path, "localRotation.y")),
-                      s.Read(detail::ChannelKey(m_path, "localRotation.z")), s.Read(detail::ChannelKey(m_path, "localRotation.w"))}
+    return Quaternion{s.Read(detail::ChannelKey(m_path, "localRotation.x")),
+                      s.Read(detail::ChannelKey(m_path, "localRotation.y")),
+                      s.Read(detail::ChannelKey(m_path, "localRotation.z")),
+                      s.Read(detail::ChannelKey(m_path, "localRotation.w"))}
         .normalized();
 }
 void TransformStreamHandle::SetLocalRotation(AnimationStream& s, Quaternion q) const {
@@ -649,7 +729,9 @@ void TransformStreamHandle::SetRotation(AnimationStream& s, Quaternion q) const 
     SetLocalRotation(s, Quaternion::Inverse(ParentRotation(m_transform.Get())) * q);
 }
 
-bool TransformSceneHandle::IsValid(const AnimationStream& stream) const { return stream.isValid() && m_transform.Get(); }
+bool TransformSceneHandle::IsValid(const AnimationStream& stream) const {
+    return stream.isValid() && m_transform.Get();
+}
 Vector3 TransformSceneHandle::GetPosition(const AnimationStream&) const {
     Transform* t = m_transform.Get();
     return t ? t->position() : Vector3::zero();

@@ -21,8 +21,8 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/assets/Assets.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine {
 
@@ -76,12 +76,15 @@ public:
     void DisconnectInput(int port);
     int GetOutputCount() const;
 
-    friend bool operator==(const Playable& a, const Playable& b) { return a.m_node == b.m_node && a.IsValid() == b.IsValid(); }
+    friend bool operator==(const Playable& a, const Playable& b) {
+        return a.m_node == b.m_node && a.IsValid() == b.IsValid();
+    }
 
 protected:
     friend class PlayableGraph;
     friend class PlayableOutput;
-    Playable(std::shared_ptr<detail::GraphImpl> g, detail::PlayableNode* n) : m_graph(std::move(g)), m_node(n) {}
+    Playable(std::shared_ptr<detail::GraphImpl> g, detail::PlayableNode* n)
+        : m_graph(std::move(g)), m_node(n) {}
     detail::PlayableNode* node() const;
     std::weak_ptr<detail::GraphImpl> m_graph;
     detail::PlayableNode* m_node = nullptr;
@@ -101,7 +104,8 @@ public:
 
 protected:
     friend class PlayableGraph;
-    PlayableOutput(std::shared_ptr<detail::GraphImpl> g, detail::OutputNode* n) : m_graph(std::move(g)), m_node(n) {}
+    PlayableOutput(std::shared_ptr<detail::GraphImpl> g, detail::OutputNode* n)
+        : m_graph(std::move(g)), m_node(n) {}
     detail::OutputNode* node() const;
     std::weak_ptr<detail::GraphImpl> m_graph;
     detail::OutputNode* m_node = nullptr;
@@ -134,7 +138,9 @@ public:
     void DestroySubgraph(Playable p);
     void DestroyOutput(PlayableOutput o);
 
-    friend bool operator==(const PlayableGraph& a, const PlayableGraph& b) { return a.m_impl.lock() == b.m_impl.lock(); }
+    friend bool operator==(const PlayableGraph& a, const PlayableGraph& b) {
+        return a.m_impl.lock() == b.m_impl.lock();
+    }
 
     // For the typed playables' factories.
     Playable AddNode(std::unique_ptr<detail::PlayableNode> node);
@@ -247,7 +253,7 @@ class AnimationScriptPlayable : public Playable {
 public:
     AnimationScriptPlayable() = default;
     template <class Job>
-        requires std::is_base_of_v<IAnimationJob, Job>
+    requires std::is_base_of_v<IAnimationJob, Job>
     static AnimationScriptPlayable Create(PlayableGraph& graph, const Job& job, int inputCount = 0) {
         return CreateWith(graph, std::make_unique<Job>(job), inputCount);
     }
@@ -265,7 +271,8 @@ public:
     explicit AnimationScriptPlayable(Playable p) : Playable(p) {}
 
 private:
-    static AnimationScriptPlayable CreateWith(PlayableGraph& graph, std::unique_ptr<IAnimationJob> job, int inputCount);
+    static AnimationScriptPlayable CreateWith(PlayableGraph& graph, std::unique_ptr<IAnimationJob> job,
+                                              int inputCount);
     const IAnimationJob* job() const;
     void SetJob(std::unique_ptr<IAnimationJob> job);
 };

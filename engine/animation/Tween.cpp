@@ -10,18 +10,30 @@ namespace OrlaxEngine::Tweening {
 float Evaluate(Ease ease, float t) {
     constexpr float c1 = 1.70158f, c3 = c1 + 1;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InSine: return 1 - std::cos(t * Mathf::PI / 2);
-        case Ease::OutSine: return std::sin(t * Mathf::PI / 2);
-        case Ease::InOutSine: return -(std::cos(Mathf::PI * t) - 1) / 2;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InSine:
+            return 1 - std::cos(t * Mathf::PI / 2);
+        case Ease::OutSine:
+            return std::sin(t * Mathf::PI / 2);
+        case Ease::InOutSine:
+            return -(std::cos(Mathf::PI * t) - 1) / 2;
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
         case Ease::OutBounce: {
             constexpr float n1 = 7.5625f, d1 = 2.75f;
             if (t < 1 / d1) return n1 * t * t;
@@ -93,7 +105,9 @@ Tween& Tween::OnKill(std::function<void()> f) {
     return *this;
 }
 
-Object* Tween::target() const { return TargetGone() ? nullptr : m_target; }
+Object* Tween::target() const {
+    return TargetGone() ? nullptr : m_target;
+}
 
 bool Tween::TargetGone() const {
     return m_targetLife && !m_targetLife->alive.load(std::memory_order_relaxed);
@@ -105,7 +119,9 @@ float Tween::Duration(bool includeLoops) const {
     return m_loops < 0 ? std::numeric_limits<float>::infinity() : d * static_cast<float>(m_loops);
 }
 
-float Tween::Ease01(float t) const { return m_curve ? m_curve->Evaluate(t) : Evaluate(m_ease, t); }
+float Tween::Ease01(float t) const {
+    return m_curve ? m_curve->Evaluate(t) : Evaluate(m_ease, t);
+}
 
 void Tween::Goto(float position) {
     if (m_killed) return;
@@ -187,7 +203,9 @@ void Tween::Restart() {
     Goto(0);
 }
 
-Sequence& Sequence::Append(std::shared_ptr<Tween> t) { return Insert(m_length, std::move(t)); }
+Sequence& Sequence::Append(std::shared_ptr<Tween> t) {
+    return Insert(m_length, std::move(t));
+}
 
 Sequence& Sequence::Join(std::shared_ptr<Tween> t) {
     const float at = m_lastStart;
@@ -212,7 +230,9 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> f) { return InsertCallback(m_length, std::move(f)); }
+Sequence& Sequence::AppendCallback(std::function<void()> f) {
+    return InsertCallback(m_length, std::move(f));
+}
 
 Sequence& Sequence::InsertCallback(float at, std::function<void()> f) {
     m_length = std::max(m_length, at);

@@ -15,7 +15,21 @@
 
 namespace OrlaxEngine::Tweening {
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, InBack, OutBack, OutBounce };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    InBack,
+    OutBack,
+    OutBounce
+};
 enum class LoopType { Restart, Yoyo };
 
 // Eased progress for t in [0, 1].
@@ -168,7 +182,7 @@ protected:
 private:
     struct Item {
         float start = 0;
-        std::shared_ptr<Tween> tween;       // or a callback
+        std::shared_ptr<Tween> tween;  // or a callback
         std::function<void()> callback;
     };
     std::vector<Item> m_items;

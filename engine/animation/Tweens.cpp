@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "engine/objects/Ref.h"
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Time.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 
 namespace OrlaxEngine::Tweening {
 namespace {
@@ -47,9 +47,10 @@ T LerpOf(const T& a, const T& b, float t) {
 }
 
 template <class T>
-std::shared_ptr<Tweener<T>> Make(Object* target, std::function<T()> get, std::function<void(const T&)> set, T end,
-                                 float duration) {
-    auto t = std::make_shared<Tweener<T>>(std::move(get), std::move(set), std::move(end), duration, &LerpOf<T>);
+std::shared_ptr<Tweener<T>> Make(Object* target, std::function<T()> get, std::function<void(const T&)> set,
+                                 T end, float duration) {
+    auto t =
+        std::make_shared<Tweener<T>>(std::move(get), std::move(set), std::move(end), duration, &LerpOf<T>);
     t->SetTarget(target);
     return Tweens::Add(t);
 }
@@ -102,38 +103,43 @@ void Tweens::Register(std::shared_ptr<Tween> tween) {
     Running().push_back(std::move(tween));
 }
 
-std::shared_ptr<Sequence> Tweens::NewSequence() { return Add(std::make_shared<Sequence>()); }
+std::shared_ptr<Sequence> Tweens::NewSequence() {
+    return Add(std::make_shared<Sequence>());
+}
 
 std::shared_ptr<Tweener<float>> Tweens::To(std::function<float()> get, std::function<void(const float&)> set,
                                            float end, float duration) {
     return Make<float>(nullptr, std::move(get), std::move(set), end, duration);
 }
 
-std::shared_ptr<Tweener<int>> Tweens::To(std::function<int()> get, std::function<void(const int&)> set, int end,
-                                         float duration) {
+std::shared_ptr<Tweener<int>> Tweens::To(std::function<int()> get, std::function<void(const int&)> set,
+                                         int end, float duration) {
     auto lerp = [](const int& a, const int& b, float t) {
         return static_cast<int>(std::nearbyint(static_cast<float>(a) + static_cast<float>(b - a) * t));
     };
     return Add(std::make_shared<Tweener<int>>(std::move(get), std::move(set), end, duration, lerp));
 }
 
-std::shared_ptr<Tweener<Vector3>> Tweens::To(std::function<Vector3()> get, std::function<void(const Vector3&)> set,
-                                             Vector3 end, float duration) {
+std::shared_ptr<Tweener<Vector3>> Tweens::To(std::function<Vector3()> get,
+                                             std::function<void(const Vector3&)> set, Vector3 end,
+                                             float duration) {
     return Make<Vector3>(nullptr, std::move(get), std::move(set), end, duration);
 }
 
 std::shared_ptr<Tweener<Vector3>> Tweens::DOMove(Transform* t, Vector3 end, float duration) {
-    return Make<Vector3>(t, [t] { return t->position(); }, [t](const Vector3& v) { t->SetPosition(v); }, end, duration);
+    return Make<Vector3>(
+        t, [t] { return t->position(); }, [t](const Vector3& v) { t->SetPosition(v); }, end, duration);
 }
 
 std::shared_ptr<Tweener<Vector3>> Tweens::DOLocalMove(Transform* t, Vector3 end, float duration) {
-    return Make<Vector3>(t, [t] { return t->localPosition(); }, [t](const Vector3& v) { t->SetLocalPosition(v); }, end,
-                         duration);
+    return Make<Vector3>(
+        t, [t] { return t->localPosition(); }, [t](const Vector3& v) { t->SetLocalPosition(v); }, end,
+        duration);
 }
 
 std::shared_ptr<Tweener<Vector3>> Tweens::DOScale(Transform* t, Vector3 end, float duration) {
-    return Make<Vector3>(t, [t] { return t->localScale(); }, [t](const Vector3& v) { t->SetLocalScale(v); }, end,
-                         duration);
+    return Make<Vector3>(
+        t, [t] { return t->localScale(); }, [t](const Vector3& v) { t->SetLocalScale(v); }, end, duration);
 }
 
 std::shared_ptr<Tweener<Vector3>> Tweens::DOScale(Transform* t, float end, float duration) {
@@ -141,38 +147,46 @@ std::shared_ptr<Tweener<Vector3>> Tweens::DOScale(Transform* t, float end, float
 }
 
 std::shared_ptr<Tween> Tweens::DORotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode) {
-    return Add(std::static_pointer_cast<Tween>(std::make_shared<RotateTween>(t, endEuler, duration, mode, false)));
+    return Add(
+        std::static_pointer_cast<Tween>(std::make_shared<RotateTween>(t, endEuler, duration, mode, false)));
 }
 
-std::shared_ptr<Tween> Tweens::DOLocalRotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode) {
-    return Add(std::static_pointer_cast<Tween>(std::make_shared<RotateTween>(t, endEuler, duration, mode, true)));
+std::shared_ptr<Tween> Tweens::DOLocalRotate(Transform* t, Vector3 endEuler, float duration,
+                                             RotateMode mode) {
+    return Add(
+        std::static_pointer_cast<Tween>(std::make_shared<RotateTween>(t, endEuler, duration, mode, true)));
 }
 
 std::shared_ptr<Tweener<Vector2>> Tweens::DOAnchorPos(RectTransform* r, Vector2 end, float duration) {
-    return Make<Vector2>(r, [r] { return r->anchoredPosition(); }, [r](const Vector2& v) { r->SetAnchoredPosition(v); },
-                         end, duration);
+    return Make<Vector2>(
+        r, [r] { return r->anchoredPosition(); }, [r](const Vector2& v) { r->SetAnchoredPosition(v); }, end,
+        duration);
 }
 
 std::shared_ptr<Tweener<Vector2>> Tweens::DOSizeDelta(RectTransform* r, Vector2 end, float duration) {
-    return Make<Vector2>(r, [r] { return r->sizeDelta(); }, [r](const Vector2& v) { r->SetSizeDelta(v); }, end,
-                         duration);
+    return Make<Vector2>(
+        r, [r] { return r->sizeDelta(); }, [r](const Vector2& v) { r->SetSizeDelta(v); }, end, duration);
 }
 
 std::shared_ptr<Tweener<float>> Tweens::DOFade(UI::Graphic* g, float endAlpha, float duration) {
-    return Make<float>(g, [g] { return g->color.a; }, [g](const float& a) { g->color.a = a; }, endAlpha, duration);
+    return Make<float>(
+        g, [g] { return g->color.a; }, [g](const float& a) { g->color.a = a; }, endAlpha, duration);
 }
 
 std::shared_ptr<Tweener<float>> Tweens::DOFade(UI::CanvasGroup* g, float endAlpha, float duration) {
-    return Make<float>(g, [g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, endAlpha, duration);
+    return Make<float>(
+        g, [g] { return g->alpha; }, [g](const float& a) { g->alpha = a; }, endAlpha, duration);
 }
 
 std::shared_ptr<Tweener<Color>> Tweens::DOColor(UI::Graphic* g, Color end, float duration) {
-    return Make<Color>(g, [g] { return g->color; }, [g](const Color& c) { g->color = c; }, end, duration);
+    return Make<Color>(
+        g, [g] { return g->color; }, [g](const Color& c) { g->color = c; }, end, duration);
 }
 
 std::shared_ptr<Tweener<float>> Tweens::DOFillAmount(UI::Image* image, float end, float duration) {
-    return Make<float>(image, [image] { return image->fillAmount(); }, [image](const float& v) { image->SetFillAmount(v); },
-                       end, duration);
+    return Make<float>(
+        image, [image] { return image->fillAmount(); }, [image](const float& v) { image->SetFillAmount(v); },
+        end, duration);
 }
 
 void Tweens::Step(float deltaTime, float unscaledDeltaTime) {
@@ -222,6 +236,8 @@ int Tweens::TotalPlayingTweens() {
     return n;
 }
 
-void Tweens::Clear() { Running().clear(); }
+void Tweens::Clear() {
+    Running().clear();
+}
 
 }  // namespace OrlaxEngine::Tweening

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/Tween.h"
 #include "engine/maths/Color.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/animation/Tween.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
 
@@ -36,21 +36,25 @@ public:
         return tween;
     }
     static std::shared_ptr<Sequence> NewSequence();
-    static std::shared_ptr<Tweener<float>> To(std::function<float()> get, std::function<void(const float&)> set,
-                                              float end, float duration);
+    static std::shared_ptr<Tweener<float>> To(std::function<float()> get,
+                                              std::function<void(const float&)> set, float end,
+                                              float duration);
     // Integer values round half to even on the way.
-    static std::shared_ptr<Tweener<int>> To(std::function<int()> get, std::function<void(const int&)> set, int end,
-                                            float duration);
-    static std::shared_ptr<Tweener<Vector3>> To(std::function<Vector3()> get, std::function<void(const Vector3&)> set,
-                                                Vector3 end, float duration);
+    static std::shared_ptr<Tweener<int>> To(std::function<int()> get, std::function<void(const int&)> set,
+                                            int end, float duration);
+    static std::shared_ptr<Tweener<Vector3>> To(std::function<Vector3()> get,
+                                                std::function<void(const Vector3&)> set, Vector3 end,
+                                                float duration);
 
     static std::shared_ptr<Tweener<Vector3>> DOMove(Transform* t, Vector3 end, float duration);
     static std::shared_ptr<Tweener<Vector3>> DOLocalMove(Transform* t, Vector3 end, float duration);
     static std::shared_ptr<Tweener<Vector3>> DOScale(Transform* t, Vector3 end, float duration);
     static std::shared_ptr<Tweener<Vector3>> DOScale(Transform* t, float end, float duration);
     // Fast turns the short way to the end rotation; FastBeyond360 runs the Euler angles as given.
-    static std::shared_ptr<Tween> DORotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
-    static std::shared_ptr<Tween> DOLocalRotate(Transform* t, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
+    static std::shared_ptr<Tween> DORotate(Transform* t, Vector3 endEuler, float duration,
+                                           RotateMode mode = RotateMode::Fast);
+    static std::shared_ptr<Tween> DOLocalRotate(Transform* t, Vector3 endEuler, float duration,
+                                                RotateMode mode = RotateMode::Fast);
     static std::shared_ptr<Tweener<Vector2>> DOAnchorPos(RectTransform* r, Vector2 end, float duration);
     static std::shared_ptr<Tweener<Vector2>> DOSizeDelta(RectTransform* r, Vector2 end, float duration);
     static std::shared_ptr<Tweener<float>> DOFade(UI::Graphic* g, float endAlpha, float duration);

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/runtime/Debug.h"
-#include "engine/runtime/Player.h"
 #include "engine/detail/BundleFormat.h"
 #include "engine/detail/Crc32.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 
 namespace OrlaxEngine {
 
@@ -19,15 +19,16 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
     std::string error;
     if (b->Open(path, offset, error) && crc != 0 && crc != b->m_indexCrc) error = "CRC mismatch";
     if (!error.empty()) {
-        Debug::LogError("Unable to open asset bundle '" + path + "' at offset " + std::to_string(offset) + ": " +
-                        error);
+        Debug::LogError("Unable to open asset bundle '" + path + "' at offset " + std::to_string(offset) +
+                        ": " + error);
         return nullptr;
     }
     b->SetName(std::filesystem::path(path).filename().string());
     return b;
 }
 
-std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path, std::uint32_t crc,
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path,
+                                                                         std::uint32_t crc,
                                                                          std::uint64_t offset) {
     auto request = std::make_shared<AssetBundleCreateRequest>(path, crc, offset);
     Player::Current().AddOperation(request);
@@ -133,7 +134,9 @@ const AssetBundle::Entry* AssetBundle::FindEntry(std::string_view name) const {
     return it != m_entries.end() && it->name == key ? &*it : nullptr;
 }
 
-bool AssetBundle::Contains(std::string_view name) const { return IsAlive() && FindEntry(name) != nullptr; }
+bool AssetBundle::Contains(std::string_view name) const {
+    return IsAlive() && FindEntry(name) != nullptr;
+}
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::vector<std::string> names;

@@ -6,13 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/AssetType.h"
-#include "engine/runtime/AsyncOperation.h"
 #include "engine/objects/Object.h"
+#include "engine/runtime/AsyncOperation.h"
 
 namespace OrlaxEngine {
 

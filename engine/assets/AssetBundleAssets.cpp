@@ -1,7 +1,7 @@
 #include "engine/assets/AssetBundle.h"
+#include "engine/detail/AssetDecoder.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/detail/AssetDecoder.h"
 
 namespace OrlaxEngine {
 
@@ -26,14 +26,18 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view name, const Asse
     return nullptr;
 }
 
-std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view name, const AssetType& type) {
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view name,
+                                                                const AssetType& type) {
     auto request = std::make_shared<AssetBundleRequest>(this, std::string(name), type);
     Player::Current().AddOperation(request);
     return request;
 }
 
 AssetBundleRequest::AssetBundleRequest(AssetBundle* bundle, std::string name, AssetType type)
-    : m_bundleLife(bundle ? bundle->LifeToken() : nullptr), m_bundle(bundle), m_name(std::move(name)), m_type(type) {}
+    : m_bundleLife(bundle ? bundle->LifeToken() : nullptr),
+      m_bundle(bundle),
+      m_name(std::move(name)),
+      m_type(type) {}
 
 bool AssetBundleRequest::Step() {
     // The life token outlives the bundle, so a bundle unloaded or freed meanwhile reads as gone.

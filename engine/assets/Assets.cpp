@@ -8,7 +8,8 @@
 
 namespace OrlaxEngine {
 
-TextAsset::TextAsset(std::string name, std::string bytes) : Object(std::move(name)), m_bytes(std::move(bytes)) {
+TextAsset::TextAsset(std::string name, std::string bytes)
+    : Object(std::move(name)), m_bytes(std::move(bytes)) {
     if (m_bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) m_textStart = 3;
 }
 
@@ -42,7 +43,8 @@ bool IsOneOf(std::string_view ext, std::initializer_list<std::string_view> list)
 
 using Objects = std::vector<std::shared_ptr<Object>>;
 
-bool DecodeImage(const std::string& name, const std::vector<RecordNode>& f, Objects& out, std::string& error) {
+bool DecodeImage(const std::string& name, const std::vector<RecordNode>& f, Objects& out,
+                 std::string& error) {
     RecordReader r(f, error);
     auto tex = std::make_shared<Texture2D>(name);
     auto sprite = std::make_shared<Sprite>(name);
@@ -57,11 +59,13 @@ bool DecodeImage(const std::string& name, const std::vector<RecordNode>& f, Obje
     return true;
 }
 
-bool DecodeMaterial(const std::string& name, const std::vector<RecordNode>& f, Objects& out, std::string& error) {
+bool DecodeMaterial(const std::string& name, const std::vector<RecordNode>& f, Objects& out,
+                    std::string& error) {
     RecordReader r(f, error);
     auto mat = std::make_shared<Material>(name);
     std::vector<std::string> keywords;
-    if (!r.Text("shader", mat->shader) || !r.Int("renderQueue", mat->renderQueue) || !r.List("keywords", keywords))
+    if (!r.Text("shader", mat->shader) || !r.Int("renderQueue", mat->renderQueue) ||
+        !r.List("keywords", keywords))
         return false;
     for (const std::string& k : keywords) mat->EnableKeyword(k);
     if (const RecordNode* n = r.Find("floats"))
@@ -84,7 +88,8 @@ bool DecodeMaterial(const std::string& name, const std::vector<RecordNode>& f, O
     return true;
 }
 
-bool DecodeAudioClip(const std::string& name, const std::vector<RecordNode>& f, Objects& out, std::string& error) {
+bool DecodeAudioClip(const std::string& name, const std::vector<RecordNode>& f, Objects& out,
+                     std::string& error) {
     RecordReader r(f, error);
     auto clip = std::make_shared<AudioClip>(name);
     if (!r.Float("length", clip->length) || !r.Int("frequency", clip->frequency) ||
@@ -105,7 +110,8 @@ bool DecodeAnimationClip(const std::string& name, const std::vector<RecordNode>&
     return true;
 }
 
-bool DecodeController(const std::string& name, const std::vector<RecordNode>& f, Objects& out, std::string& error) {
+bool DecodeController(const std::string& name, const std::vector<RecordNode>& f, Objects& out,
+                      std::string& error) {
     RecordReader r(f, error);
     auto c = std::make_shared<RuntimeAnimatorController>(name);
     if (!r.List("clips", c->animationClips) || !r.List("states", c->states) || !r.List("layers", c->layers))
@@ -114,7 +120,8 @@ bool DecodeController(const std::string& name, const std::vector<RecordNode>& f,
     return true;
 }
 
-bool DecodeMixer(const std::string& name, const std::vector<RecordNode>& f, Objects& out, std::string& error) {
+bool DecodeMixer(const std::string& name, const std::vector<RecordNode>& f, Objects& out,
+                 std::string& error) {
     RecordReader r(f, error);
     auto m = std::make_shared<AudioMixer>(name);
     if (!r.List("groups", m->groups) || !r.List("snapshots", m->snapshots)) return false;
@@ -136,7 +143,8 @@ bool DecodeMixer(const std::string& name, const std::vector<RecordNode>& f, Obje
     return true;
 }
 
-bool DecodeVariants(const std::string& name, const std::vector<RecordNode>& f, Objects& out, std::string& error) {
+bool DecodeVariants(const std::string& name, const std::vector<RecordNode>& f, Objects& out,
+                    std::string& error) {
     RecordReader r(f, error);
     auto v = std::make_shared<ShaderVariantCollection>(name);
     if (!r.Int("shaders", v->shaderCount) || !r.Int("variants", v->variantCount)) return false;
@@ -146,7 +154,8 @@ bool DecodeVariants(const std::string& name, const std::vector<RecordNode>& f, O
 
 }  // namespace
 
-std::vector<std::shared_ptr<Object>> DecodeAsset(std::string_view entryName, std::string bytes, std::string& error) {
+std::vector<std::shared_ptr<Object>> DecodeAsset(std::string_view entryName, std::string bytes,
+                                                 std::string& error) {
     std::string_view file = entryName.substr(entryName.rfind('/') + 1);
     const std::size_t dot = file.rfind('.');
     const std::string name(file.substr(0, dot));
@@ -165,14 +174,14 @@ std::vector<std::shared_ptr<Object>> DecodeAsset(std::string_view entryName, std
                 error = "not a readable PNG image";
                 return {};
             }
-            auto sprite = Sprite::Create(tex, Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)),
-                                         Vector2{0.5f, 0.5f});
+            auto sprite = Sprite::Create(
+                tex, Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)),
+                Vector2{0.5f, 0.5f});
             sprite->SetName(name);
             return {tex, sprite};
         }
         decode = &DecodeImage;
-    }
-    else if (ext == ".mat")
+    } else if (ext == ".mat")
         decode = &DecodeMaterial;
     else if (IsOneOf(ext, {".wav", ".ogg", ".mp3", ".aif", ".aiff"}))
         decode = &DecodeAudioClip;

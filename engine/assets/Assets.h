@@ -13,11 +13,11 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/maths/Color.h"
-#include "engine/rendering/Material.h"
-#include "engine/rendering/Texture.h"
-#include "engine/objects/Object.h"
 #include "engine/maths/Rect.h"
 #include "engine/maths/Vector2.h"
+#include "engine/objects/Object.h"
+#include "engine/rendering/Material.h"
+#include "engine/rendering/Texture.h"
 
 namespace OrlaxEngine {
 
@@ -39,8 +39,8 @@ class Sprite : public Object {
 public:
     using Object::Object;
     std::shared_ptr<Texture2D> texture;
-    Rect rect;                      // in texture pixels
-    Vector2 pivot{0.5f, 0.5f};      // relative to rect
+    Rect rect;                  // in texture pixels
+    Vector2 pivot{0.5f, 0.5f};  // relative to rect
     float pixelsPerUnit = 100.0f;
 
     // A sprite over rect of texture (pixels), pivot relative to the rect.
@@ -57,7 +57,9 @@ public:
     float length = 0;  // seconds
     int frequency = 44100;
     int channels = 2;
-    std::int64_t samples() const { return static_cast<std::int64_t>(static_cast<double>(length) * frequency); }
+    std::int64_t samples() const {
+        return static_cast<std::int64_t>(static_cast<double>(length) * frequency);
+    }
 };
 
 class RuntimeAnimatorController : public Object {

@@ -3,11 +3,11 @@
 #include <exception>
 #include <map>
 
-#include "engine/runtime/Debug.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
 #include "engine/detail/AssetRecord.h"
 #include "engine/detail/EngineComponents.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
 
 namespace OrlaxEngine {
 namespace {

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/objects/Component.h"
-#include "engine/objects/Object.h"
 #include "engine/maths/Quaternion.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
 
 namespace OrlaxEngine {
 

@@ -3,11 +3,11 @@
 #include <map>
 
 #include "engine/assets/AssetBundle.h"
-#include "engine/objects/Component.h"
-#include "engine/runtime/Debug.h"
 #include "engine/assets/Moldel.h"
-#include "engine/runtime/Player.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -46,8 +46,9 @@ void Resources::UnloadAsset(Object* asset) {
     if (!asset || !asset->IsAlive()) return;
     if (dynamic_cast<Moldel*>(asset) || dynamic_cast<Component*>(asset) || dynamic_cast<Zorvid*>(asset) ||
         dynamic_cast<AssetBundle*>(asset)) {
-        Debug::LogError("UnloadAsset may only be used on individual assets and can not be used on templates, "
-                        "scene objects, components or asset bundles");
+        Debug::LogError(
+            "UnloadAsset may only be used on individual assets and can not be used on templates, "
+            "scene objects, components or asset bundles");
         return;
     }
     Object::DestroyImmediate(asset);

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/assets/AssetType.h"
-#include "engine/runtime/AsyncOperation.h"
 #include "engine/objects/Object.h"
+#include "engine/runtime/AsyncOperation.h"
 
 namespace OrlaxEngine {
 

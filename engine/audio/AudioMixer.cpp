@@ -8,8 +8,12 @@
 
 namespace OrlaxEngine {
 
-AudioMixer::AudioMixer(std::string name) : Object(std::move(name)) { detail::TrackAudioMixer(this, true); }
-AudioMixer::~AudioMixer() { detail::TrackAudioMixer(this, false); }
+AudioMixer::AudioMixer(std::string name) : Object(std::move(name)) {
+    detail::TrackAudioMixer(this, true);
+}
+AudioMixer::~AudioMixer() {
+    detail::TrackAudioMixer(this, false);
+}
 
 void AudioMixer::Build() {
     m_groups.clear();
@@ -81,13 +85,12 @@ void AudioMixer::TransitionToSnapshots(const std::vector<std::shared_ptr<AudioMi
             total[p] += w;
         }
     }
-    Recorder::Add("audio", name(), "TransitionToSnapshots",
-                  [&] {
-                      std::string d;
-                      for (std::size_t i = 0; i < snaps.size(); ++i)
-                          d += (i ? ", " : "") + snaps[i]->name() + ":" + FloatText(weights[i]);
-                      return d + " over " + FloatText(timeToReach);
-                  }());
+    Recorder::Add("audio", name(), "TransitionToSnapshots", [&] {
+        std::string d;
+        for (std::size_t i = 0; i < snaps.size(); ++i)
+            d += (i ? ", " : "") + snaps[i]->name() + ":" + FloatText(weights[i]);
+        return d + " over " + FloatText(timeToReach);
+    }());
     m_transition = Transition{};
     for (const auto& [p, s] : sum) {
         if (!parameters.count(p) || total[p] <= 0 || m_overrides.count(p)) continue;
@@ -102,8 +105,10 @@ void AudioMixer::TransitionToSnapshots(const std::vector<std::shared_ptr<AudioMi
 void AudioMixer::Advance(float dt) {
     if (!m_transition.active) return;
     m_transition.elapsed += std::max(dt, 0.0f);
-    const float t = m_transition.duration <= 0 ? 1.0f : std::min(m_transition.elapsed / m_transition.duration, 1.0f);
-    for (const auto& [p, to] : m_transition.to) Write(p, m_transition.from[p] + (to - m_transition.from[p]) * t);
+    const float t =
+        m_transition.duration <= 0 ? 1.0f : std::min(m_transition.elapsed / m_transition.duration, 1.0f);
+    for (const auto& [p, to] : m_transition.to)
+        Write(p, m_transition.from[p] + (to - m_transition.from[p]) * t);
     if (t >= 1.0f) m_transition.active = false;
 }
 

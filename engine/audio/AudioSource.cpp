@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/detail/FrameServices.h"
 #include "engine/rendering/Recorder.h"
 #include "engine/runtime/Time.h"
-#include "engine/detail/FrameServices.h"
 
 namespace OrlaxEngine {
 
@@ -64,7 +64,9 @@ AudioSource::AudioSource() {
     W().sources.push_back(this);
 }
 
-AudioSource::~AudioSource() { std::erase(W().sources, this); }
+AudioSource::~AudioSource() {
+    std::erase(W().sources, this);
+}
 
 void AudioSource::Awake() {
     if (playOnAwake && clip) Play();
@@ -82,11 +84,16 @@ void AudioSource::Stop() {
     m_time = 0;
 }
 
-void AudioSource::Pause() { m_paused = true; }
-void AudioSource::UnPause() { m_paused = false; }
+void AudioSource::Pause() {
+    m_paused = true;
+}
+void AudioSource::UnPause() {
+    m_paused = false;
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    Recorder::Add("audio", name(), "PlayOneShot", (oneShot ? oneShot->name() : std::string("none")) + " " + FloatText(volumeScale));
+    Recorder::Add("audio", name(), "PlayOneShot",
+                  (oneShot ? oneShot->name() : std::string("none")) + " " + FloatText(volumeScale));
 }
 
 void AudioSource::Advance(float dt) {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioMixer.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/objects/Component.h"
 
 namespace OrlaxEngine {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/rendering/RenderSettings.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Screen.h"
 
 namespace OrlaxEngine::detail {

@@ -210,7 +210,8 @@ bool RecordReader::ColorValue(std::string_view key, Color& out) {
     const RecordNode* f = Find(key);
     if (!f) return true;
     float v[4] = {0, 0, 0, 1};
-    if (!ReadFloats(f->value, v, 4) && !ReadFloats(f->value, v, 3)) return Fail(*f, "expected 3 or 4 numbers");
+    if (!ReadFloats(f->value, v, 4) && !ReadFloats(f->value, v, 3))
+        return Fail(*f, "expected 3 or 4 numbers");
     out = {v[0], v[1], v[2], v[3]};
     return true;
 }

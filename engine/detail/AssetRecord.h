@@ -37,7 +37,8 @@ std::vector<std::string> ReadList(std::string_view text);  // items separated by
 // the reason in error.
 class RecordReader {
 public:
-    RecordReader(const std::vector<RecordNode>& fields, std::string& error) : m_fields(fields), m_error(error) {}
+    RecordReader(const std::vector<RecordNode>& fields, std::string& error)
+        : m_fields(fields), m_error(error) {}
     bool Float(std::string_view key, float& out);
     bool Int(std::string_view key, int& out);
     bool Bool(std::string_view key, bool& out);

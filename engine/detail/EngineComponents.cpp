@@ -9,26 +9,26 @@
 #include <utility>
 
 #include "engine/animation/Animator.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/rendering/Camera.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/runtime/Debug.h"
 #include "engine/animation/LookAtConstraint.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/detail/AssetRecord.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/rendering/Camera.h"
 #include "engine/rendering/Mesh.h"
 #include "engine/rendering/ParticleSystem.h"
 #include "engine/rendering/Renderer.h"
-#include "engine/assets/Resources.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/rendering/SpriteRenderer.h"
+#include "engine/runtime/Debug.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UIToggle.h"
-#include "engine/objects/Zorvid.h"
-#include "engine/detail/AssetRecord.h"
 
 namespace OrlaxEngine::detail {
 
@@ -222,7 +222,8 @@ private:
         return Resources::Load<T>(std::string_view(path).substr(0, dot));
     }
     std::string Warning(std::string_view name, const std::string& why) const {
-        return m_zorvid.name() + ": " + m_record.type + "." + std::string(name) + ": " + why + ", kept the default";
+        return m_zorvid.name() + ": " + m_record.type + "." + std::string(name) + ": " + why +
+               ", kept the default";
     }
     Zorvid& m_zorvid;
     const ComponentRecord& m_record;
@@ -231,8 +232,10 @@ private:
 void ReadRenderer(Fields& f, Renderer& r) {
     f.Assets("sharedMaterials", r.sharedMaterials);
     f.Enum("shadowCastingMode", r.shadowCastingMode,
-           {{"Off", ShadowCastingMode::Off}, {"On", ShadowCastingMode::On},
-            {"TwoSided", ShadowCastingMode::TwoSided}, {"ShadowsOnly", ShadowCastingMode::ShadowsOnly}});
+           {{"Off", ShadowCastingMode::Off},
+            {"On", ShadowCastingMode::On},
+            {"TwoSided", ShadowCastingMode::TwoSided},
+            {"ShadowsOnly", ShadowCastingMode::ShadowsOnly}});
     f.Get("receiveShadows", r.receiveShadows);
     f.Get("sortingOrder", r.sortingOrder);
     f.Get("sortingLayerName", r.sortingLayerName);
@@ -321,8 +324,12 @@ void BuildSkinnedMeshRenderer(Fields& f) {
     });
 }
 
-void BuildMeshFilter(Fields& f) { f.Asset("sharedMesh", f.Add<MeshFilter>()->sharedMesh); }
-void BuildMeshRenderer(Fields& f) { ReadRenderer(f, *f.Add<MeshRenderer>()); }
+void BuildMeshFilter(Fields& f) {
+    f.Asset("sharedMesh", f.Add<MeshFilter>()->sharedMesh);
+}
+void BuildMeshRenderer(Fields& f) {
+    ReadRenderer(f, *f.Add<MeshRenderer>());
+}
 
 void BuildSpriteRenderer(Fields& f) {
     auto* s = f.Add<SpriteRenderer>();
@@ -347,7 +354,8 @@ void BuildParticleSystem(Fields& f) {
     f.Get("main.playOnAwake", m.playOnAwake);
     f.Get("main.useUnscaledTime", m.useUnscaledTime);
     f.Enum("main.simulationSpace", m.simulationSpace,
-           {{"Local", ParticleSystemSimulationSpace::Local}, {"World", ParticleSystemSimulationSpace::World},
+           {{"Local", ParticleSystemSimulationSpace::Local},
+            {"World", ParticleSystemSimulationSpace::World},
             {"Custom", ParticleSystemSimulationSpace::Custom}});
     f.Get("emission.enabled", p->emission.enabled);
     f.Get("emission.rateOverTime", p->emission.rateOverTime);
@@ -383,8 +391,10 @@ void BuildCamera(Fields& f) {
     f.Get("orthographicSize", c->orthographicSize);
     f.Get("cullingMask", c->cullingMask);
     f.Enum("clearFlags", c->clearFlags,
-           {{"Skybox", CameraClearFlags::Skybox}, {"SolidColor", CameraClearFlags::SolidColor},
-            {"Depth", CameraClearFlags::Depth}, {"Nothing", CameraClearFlags::Nothing}});
+           {{"Skybox", CameraClearFlags::Skybox},
+            {"SolidColor", CameraClearFlags::SolidColor},
+            {"Depth", CameraClearFlags::Depth},
+            {"Nothing", CameraClearFlags::Nothing}});
     f.Get("backgroundColor", c->backgroundColor);
     f.Get("allowHDR", c->allowHDR);
     f.Get("allowMSAA", c->allowMSAA);
@@ -400,8 +410,12 @@ T* AddCollider(Fields& f) {
     f.Get("isTrigger", c->isTrigger);
     return c;
 }
-void BuildBoxCollider(Fields& f) { f.Get("size", AddCollider<BoxCollider>(f)->size); }
-void BuildSphereCollider(Fields& f) { f.Get("radius", AddCollider<SphereCollider>(f)->radius); }
+void BuildBoxCollider(Fields& f) {
+    f.Get("size", AddCollider<BoxCollider>(f)->size);
+}
+void BuildSphereCollider(Fields& f) {
+    f.Get("radius", AddCollider<SphereCollider>(f)->radius);
+}
 void BuildCapsuleCollider(Fields& f) {
     auto* c = AddCollider<CapsuleCollider>(f);
     f.Get("radius", c->radius);
@@ -427,8 +441,8 @@ void ReadGraphic(Fields& f, UI::Graphic& g) {
 
 void ReadSelectable(Fields& f, UI::Selectable& s) {
     f.Get("interactable", s.interactable);
-    f.ComponentAt<UI::Graphic, UI::Selectable>("targetGraphic", "Graphic", &s,
-                                               [](UI::Selectable& o, UI::Graphic* g) { o.targetGraphic = g; });
+    f.ComponentAt<UI::Graphic, UI::Selectable>(
+        "targetGraphic", "Graphic", &s, [](UI::Selectable& o, UI::Graphic* g) { o.targetGraphic = g; });
 }
 
 void BuildImage(Fields& f) {
@@ -436,11 +450,15 @@ void BuildImage(Fields& f) {
     ReadGraphic(f, *i);
     f.Asset("sprite", i->sprite);
     using T = UI::Image::Type;
-    f.Enum("type", i->type, {{"Simple", T::Simple}, {"Sliced", T::Sliced}, {"Tiled", T::Tiled}, {"Filled", T::Filled}});
+    f.Enum("type", i->type,
+           {{"Simple", T::Simple}, {"Sliced", T::Sliced}, {"Tiled", T::Tiled}, {"Filled", T::Filled}});
     using M = UI::Image::FillMethod;
     f.Enum("fillMethod", i->fillMethod,
-           {{"Horizontal", M::Horizontal}, {"Vertical", M::Vertical}, {"Radial90", M::Radial90},
-            {"Radial180", M::Radial180}, {"Radial360", M::Radial360}});
+           {{"Horizontal", M::Horizontal},
+            {"Vertical", M::Vertical},
+            {"Radial90", M::Radial90},
+            {"Radial180", M::Radial180},
+            {"Radial360", M::Radial360}});
     f.Get("fillOrigin", i->fillOrigin);
     f.Get("fillClockwise", i->fillClockwise);
     f.Get("preserveAspect", i->preserveAspect);
@@ -454,12 +472,21 @@ void BuildText(Fields& f) {
     f.Get("fontSize", t->fontSize);
     using S = UI::FontStyle;
     f.Enum("fontStyle", t->fontStyle,
-           {{"Normal", S::Normal}, {"Bold", S::Bold}, {"Italic", S::Italic}, {"BoldAndItalic", S::BoldAndItalic}});
+           {{"Normal", S::Normal},
+            {"Bold", S::Bold},
+            {"Italic", S::Italic},
+            {"BoldAndItalic", S::BoldAndItalic}});
     using A = UI::TextAnchor;
     f.Enum("alignment", t->alignment,
-           {{"UpperLeft", A::UpperLeft}, {"UpperCenter", A::UpperCenter}, {"UpperRight", A::UpperRight},
-            {"MiddleLeft", A::MiddleLeft}, {"MiddleCenter", A::MiddleCenter}, {"MiddleRight", A::MiddleRight},
-            {"LowerLeft", A::LowerLeft}, {"LowerCenter", A::LowerCenter}, {"LowerRight", A::LowerRight}});
+           {{"UpperLeft", A::UpperLeft},
+            {"UpperCenter", A::UpperCenter},
+            {"UpperRight", A::UpperRight},
+            {"MiddleLeft", A::MiddleLeft},
+            {"MiddleCenter", A::MiddleCenter},
+            {"MiddleRight", A::MiddleRight},
+            {"LowerLeft", A::LowerLeft},
+            {"LowerCenter", A::LowerCenter},
+            {"LowerRight", A::LowerRight}});
     f.Get("lineSpacing", t->lineSpacing);
     f.Get("supportRichText", t->supportRichText);
     f.Get("resizeTextForBestFit", t->resizeTextForBestFit);
@@ -467,7 +494,9 @@ void BuildText(Fields& f) {
     f.Get("resizeTextMaxSize", t->resizeTextMaxSize);
 }
 
-void BuildButton(Fields& f) { ReadSelectable(f, *f.Add<UI::Button>()); }
+void BuildButton(Fields& f) {
+    ReadSelectable(f, *f.Add<UI::Button>());
+}
 
 void BuildToggle(Fields& f) {
     auto* t = f.Add<UI::Toggle>();
@@ -477,7 +506,9 @@ void BuildToggle(Fields& f) {
                                                [](UI::Toggle& o, UI::ToggleGroup* g) { o.SetGroup(g); });
 }
 
-void BuildToggleGroup(Fields& f) { f.Get("allowSwitchOff", f.Add<UI::ToggleGroup>()->allowSwitchOff); }
+void BuildToggleGroup(Fields& f) {
+    f.Get("allowSwitchOff", f.Add<UI::ToggleGroup>()->allowSwitchOff);
+}
 
 void BuildCanvasGroup(Fields& f) {
     auto* g = f.Add<UI::CanvasGroup>();
@@ -534,9 +565,13 @@ const Moldel::ComponentFactory* EngineComponentFactory(std::string_view type) {
     return it == factories.end() ? nullptr : &it->second;
 }
 
-InstanceLinks::InstanceLinks() : m_outer(CurrentLinks()) { CurrentLinks() = this; }
+InstanceLinks::InstanceLinks() : m_outer(CurrentLinks()) {
+    CurrentLinks() = this;
+}
 
-InstanceLinks::~InstanceLinks() { CurrentLinks() = m_outer; }
+InstanceLinks::~InstanceLinks() {
+    CurrentLinks() = m_outer;
+}
 
 void InstanceLinks::Resolve() {
     // A link may add links (a factory run late); they join the end.

@@ -20,18 +20,31 @@ int Component(std::string_view property, std::string_view prefix) {
         property[prefix.size()] != '.')
         return -1;
     switch (property.back()) {
-        case 'x': return 0;
-        case 'y': return 1;
-        case 'z': return 2;
-        case 'w': return 3;
-        default: return -1;
+        case 'x':
+            return 0;
+        case 'y':
+            return 1;
+        case 'z':
+            return 2;
+        case 'w':
+            return 3;
+        default:
+            return -1;
     }
 }
 
-float Get(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-float Get(Quaternion q, int i) { return i == 0 ? q.x : (i == 1 ? q.y : (i == 2 ? q.z : q.w)); }
-void Set(Vector3& v, int i, float f) { (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = f; }
-void Set(Quaternion& q, int i, float f) { (i == 0 ? q.x : (i == 1 ? q.y : (i == 2 ? q.z : q.w))) = f; }
+float Get(Vector3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+float Get(Quaternion q, int i) {
+    return i == 0 ? q.x : (i == 1 ? q.y : (i == 2 ? q.z : q.w));
+}
+void Set(Vector3& v, int i, float f) {
+    (i == 0 ? v.x : (i == 1 ? v.y : v.z)) = f;
+}
+void Set(Quaternion& q, int i, float f) {
+    (i == 0 ? q.x : (i == 1 ? q.y : (i == 2 ? q.z : q.w))) = f;
+}
 }  // namespace
 
 std::string ChannelKey(std::string_view path, std::string_view property) {
@@ -64,7 +77,8 @@ float SceneValue(Transform* root, std::string_view key) {
     return 0;
 }
 
-void ApplyPose(const Pose& pose, Transform* root, std::map<std::string, float, std::less<>>* generic, float weight) {
+void ApplyPose(const Pose& pose, Transform* root, std::map<std::string, float, std::less<>>* generic,
+               float weight) {
     struct Target {
         Vector3 pos, scale, euler;
         Quaternion rot;
@@ -110,7 +124,9 @@ void ApplyPose(const Pose& pose, Transform* root, std::map<std::string, float, s
         const Target& g = targets[t];
         if (g.hasPos) t->SetLocalPosition(g.pos);
         if (g.hasScale) t->SetLocalScale(g.scale);
-        if (g.hasRot) t->SetLocalRotation(weight >= 1 ? g.rot : Quaternion::Slerp(t->localRotation(), g.rot.normalized(), weight));
+        if (g.hasRot)
+            t->SetLocalRotation(
+                weight >= 1 ? g.rot : Quaternion::Slerp(t->localRotation(), g.rot.normalized(), weight));
         if (g.hasEuler) t->SetLocalEulerAngles(g.euler);
     }
 }

@@ -28,6 +28,7 @@ float SceneValue(Transform* root, std::string_view key);
 
 // Writes the pose into the objects below root, blended over their current values by weight.
 // Generic properties go to generic (when given).
-void ApplyPose(const Pose& pose, Transform* root, std::map<std::string, float, std::less<>>* generic, float weight);
+void ApplyPose(const Pose& pose, Transform* root, std::map<std::string, float, std::less<>>* generic,
+               float weight);
 
 }  // namespace OrlaxEngine::detail

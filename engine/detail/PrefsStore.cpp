@@ -21,11 +21,20 @@ std::string Escape(std::string_view s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -40,17 +49,28 @@ bool Unescape(std::string_view s, std::string& out) {
         }
         if (++i == s.size()) return false;
         switch (s[i]) {
-            case '\\': out += '\\'; break;
-            case 't': out += '\t'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            default: return false;
+            case '\\':
+                out += '\\';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                return false;
         }
     }
     return true;
 }
 
-std::filesystem::path FileIn(const std::string& folder) { return std::filesystem::path(folder) / PlayerPrefs::FileName; }
+std::filesystem::path FileIn(const std::string& folder) {
+    return std::filesystem::path(folder) / PlayerPrefs::FileName;
+}
 
 }  // namespace
 
@@ -82,17 +102,26 @@ void PrefsStore::EnsureLoaded(const std::string& folder) {
             case 'i': {
                 int v = 0;
                 auto r = std::from_chars(b, e, v);
-                if (r.ec == std::errc() && r.ptr == e) m_values[key] = v; else ++bad;
+                if (r.ec == std::errc() && r.ptr == e)
+                    m_values[key] = v;
+                else
+                    ++bad;
                 break;
             }
             case 'f': {
                 float v = 0;
                 auto r = std::from_chars(b, e, v);
-                if (r.ec == std::errc() && r.ptr == e) m_values[key] = v; else ++bad;
+                if (r.ec == std::errc() && r.ptr == e)
+                    m_values[key] = v;
+                else
+                    ++bad;
                 break;
             }
-            case 's': m_values[key] = text; break;
-            default: ++bad;
+            case 's':
+                m_values[key] = text;
+                break;
+            default:
+                ++bad;
         }
     }
     if (bad) Debug::LogWarning("PlayerPrefs: skipped " + std::to_string(bad) + " malformed lines");
@@ -129,7 +158,9 @@ void PrefsStore::Clear(const std::string& folder) {
     m_dirty = true;
 }
 
-bool PrefsStore::SaveIfDirty() { return !m_dirty || Save(m_folder); }
+bool PrefsStore::SaveIfDirty() {
+    return !m_dirty || Save(m_folder);
+}
 
 bool PrefsStore::Save(const std::string& folder) {
     EnsureLoaded(folder);

@@ -4,12 +4,12 @@
 #include <atomic>
 #include <limits>
 
+#include "engine/detail/Guarded.h"
 #include "engine/objects/Component.h"
-#include "engine/runtime/Debug.h"
-#include "engine/runtime/RuntimeInitialize.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
-#include "engine/detail/Guarded.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/RuntimeInitialize.h"
 
 namespace OrlaxEngine::detail {
 namespace {
@@ -18,7 +18,8 @@ std::atomic<int> g_nextSceneHandle{1};
 
 void CollectSubtree(Zorvid* z, std::vector<Zorvid*>& out) {
     out.push_back(z);
-    for (int i = 0; i < z->transform()->childCount(); ++i) CollectSubtree(z->transform()->GetChild(i)->zorvid(), out);
+    for (int i = 0; i < z->transform()->childCount(); ++i)
+        CollectSubtree(z->transform()->GetChild(i)->zorvid(), out);
 }
 
 std::vector<Component*> Behaviours(const Zorvid* z) {
@@ -171,9 +172,8 @@ void World::SetEnabled(Component* c, bool enabled) {
 
 void World::RequestDestroy(Object* obj, float delaySeconds, bool immediate) {
     if (auto* c = dynamic_cast<Component*>(obj); c && c->m_zorvid && c == c->m_zorvid->m_transform) {
-        Debug::LogError(
-            "Destroying the transform component is not allowed; destroy the Zorvid '" + c->m_zorvid->name() +
-            "' instead.");
+        Debug::LogError("Destroying the transform component is not allowed; destroy the Zorvid '" +
+                        c->m_zorvid->name() + "' instead.");
         return;
     }
     if (immediate) {
@@ -488,9 +488,13 @@ std::vector<Zorvid*> World::FindAllWithTag(std::string_view tag) const {
 
 // ---- scenes --------------------------------------------------------------------------------
 
-void World::RegisterScene(std::string name, SceneBuilder builder) { m_builders[std::move(name)] = std::move(builder); }
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+    m_builders[std::move(name)] = std::move(builder);
+}
 
-bool World::HasScene(std::string_view name) const { return m_builders.find(name) != m_builders.end(); }
+bool World::HasScene(std::string_view name) const {
+    return m_builders.find(name) != m_builders.end();
+}
 
 SceneData* World::AddScene(std::string name) {
     auto s = std::make_unique<SceneData>();
@@ -555,7 +559,8 @@ bool World::SetActiveScene(int handle) {
 Scene World::LoadScene(std::string_view name, LoadSceneMode mode, bool deliverEventsNow) {
     auto it = m_builders.find(name);
     if (it == m_builders.end()) {
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it has not been registered.");
+        Debug::LogError("Scene '" + std::string(name) +
+                        "' couldn't be loaded because it has not been registered.");
         return {};
     }
     if (!m_loadedOnce) {
@@ -569,7 +574,8 @@ Scene World::LoadScene(std::string_view name, LoadSceneMode mode, bool deliverEv
         m_time.levelLoadTime = m_time.time;
     }
     SceneData* scene = AddScene(std::string(name));
-    if (mode == LoadSceneMode::Single || !m_active || m_active->unloading) ChangeActive(scene, deliverEventsNow);
+    if (mode == LoadSceneMode::Single || !m_active || m_active->unloading)
+        ChangeActive(scene, deliverEventsNow);
     for (SceneData* s : old) UnloadNow(s, deliverEventsNow);
 
     SceneData* outer = m_building;

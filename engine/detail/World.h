@@ -9,11 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/detail/TimeState.h"
 #include "engine/events/Event.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/Scene.h"
 #include "engine/runtime/RoutineScheduler.h"
-#include "engine/detail/TimeState.h"
 
 namespace OrlaxEngine {
 class Object;

@@ -3,9 +3,9 @@
 // data for one finger or mouse button, and navigation data.
 #include <vector>
 
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine {
 class Zorvid;

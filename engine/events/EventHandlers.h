@@ -5,12 +5,12 @@
 
 namespace OrlaxEngine::EventSystems {
 
-#define ORLAX_EVENT_HANDLER(Interface, Method, DataType)                        \
-    struct Interface {                                                         \
-        using Data = DataType;                                                 \
-        virtual ~Interface() = default;                                        \
-        virtual void Method(DataType& eventData) = 0;                          \
-        static void Call(Interface& h, DataType& d) { h.Method(d); }           \
+#define ORLAX_EVENT_HANDLER(Interface, Method, DataType)             \
+    struct Interface {                                               \
+        using Data = DataType;                                       \
+        virtual ~Interface() = default;                              \
+        virtual void Method(DataType& eventData) = 0;                \
+        static void Call(Interface& h, DataType& d) { h.Method(d); } \
     };
 
 ORLAX_EVENT_HANDLER(IPointerEnterHandler, OnPointerEnter, PointerEventData)

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/rendering/Camera.h"
 #include "engine/events/ExecuteEvents.h"
 #include "engine/events/InputModule.h"
 #include "engine/events/Raycasters.h"
+#include "engine/rendering/Camera.h"
 
 namespace OrlaxEngine::EventSystems {
 namespace {
@@ -25,8 +25,12 @@ long long ModulePriority(const BaseRaycaster* m) {
 
 }  // namespace
 
-EventSystem::EventSystem() { Registry().push_back(this); }
-EventSystem::~EventSystem() { std::erase(Registry(), this); }
+EventSystem::EventSystem() {
+    Registry().push_back(this);
+}
+EventSystem::~EventSystem() {
+    std::erase(Registry(), this);
+}
 
 EventSystem* EventSystem::current() {
     auto& all = Registry();
@@ -94,7 +98,8 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     if (auto it = m_fakeHits.find(pointerId); it != m_fakeHits.end())
-        return std::any_of(it->second.begin(), it->second.end(), [](const Ref<Zorvid>& z) { return z.Get(); });
+        return std::any_of(it->second.begin(), it->second.end(),
+                           [](const Ref<Zorvid>& z) { return z.Get(); });
     const BaseInputModule* m = currentInputModule();
     return m && m->IsPointerOverGameObject(pointerId);
 }
@@ -105,6 +110,8 @@ void EventSystem::SetFakeHits(int pointerId, std::vector<Zorvid*> hits) {
     for (Zorvid* z : hits) list.emplace_back(z);
 }
 
-void EventSystem::ClearFakeHits() { m_fakeHits.clear(); }
+void EventSystem::ClearFakeHits() {
+    m_fakeHits.clear();
+}
 
 }  // namespace OrlaxEngine::EventSystems

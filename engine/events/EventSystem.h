@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/objects/Component.h"
 #include "engine/events/EventData.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 
 namespace OrlaxEngine::EventSystems {

@@ -2,11 +2,11 @@
 // Delivering one event to an object: every enabled component on it that implements the
 // handler interface H gets it, in component order. The hierarchy forms deliver to the first
 // object, from the target up its parents, that has such a component.
-#include "engine/objects/Component.h"
+#include "engine/detail/Guarded.h"
 #include "engine/events/EventHandlers.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
-#include "engine/detail/Guarded.h"
 
 namespace OrlaxEngine::EventSystems {
 

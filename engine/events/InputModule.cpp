@@ -17,11 +17,15 @@ std::vector<Zorvid*> Chain(Zorvid* z) {
     return out;
 }
 
-bool Contains(const std::vector<Zorvid*>& v, Zorvid* z) { return std::find(v.begin(), v.end(), z) != v.end(); }
+bool Contains(const std::vector<Zorvid*>& v, Zorvid* z) {
+    return std::find(v.begin(), v.end(), z) != v.end();
+}
 
 }  // namespace
 
-EventSystem* BaseInputModule::eventSystem() const { return GetComponent<EventSystem>(); }
+EventSystem* BaseInputModule::eventSystem() const {
+    return GetComponent<EventSystem>();
+}
 
 PointerEventData& BaseInputModule::PointerData(int pointerId) {
     auto [it, fresh] = m_pointers.try_emplace(pointerId);
@@ -87,7 +91,8 @@ void BaseInputModule::ProcessPress(PointerEventData& data, Zorvid* current, bool
         data.pointerPress = press;
         data.rawPointerPress = current;
         data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(current);
-        if (data.pointerDrag) ExecuteEvents::Execute<IInitializePotentialDragHandler>(data.pointerDrag.Get(), data);
+        if (data.pointerDrag)
+            ExecuteEvents::Execute<IInitializePotentialDragHandler>(data.pointerDrag.Get(), data);
     }
     if (released) {
         ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), data);
@@ -99,7 +104,8 @@ void BaseInputModule::ProcessPress(PointerEventData& data, Zorvid* current, bool
         data.eligibleForClick = false;
         data.pointerPress = nullptr;
         data.rawPointerPress = nullptr;
-        if (data.pointerDrag && data.dragging) ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), data);
+        if (data.pointerDrag && data.dragging)
+            ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), data);
         data.dragging = false;
         data.pointerDrag = nullptr;
     }
@@ -187,8 +193,9 @@ void StandaloneInputModule::ProcessNavigation() {
     }
     AxisEventData axis;
     axis.moveVector = move;
-    axis.moveDir = std::fabs(move.x) > std::fabs(move.y) ? (move.x > 0 ? MoveDirection::Right : MoveDirection::Left)
-                                                         : (move.y > 0 ? MoveDirection::Up : MoveDirection::Down);
+    axis.moveDir = std::fabs(move.x) > std::fabs(move.y)
+                       ? (move.x > 0 ? MoveDirection::Right : MoveDirection::Left)
+                       : (move.y > 0 ? MoveDirection::Up : MoveDirection::Down);
     // A held direction repeats after the delay, at the action rate.
     const float now = Time::unscaledTime();
     const bool sameDir = axis.moveDir == m_lastMoveDir;

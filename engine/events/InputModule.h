@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "engine/objects/Component.h"
 #include "engine/events/EventData.h"
 #include "engine/events/Input.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine::EventSystems {
 

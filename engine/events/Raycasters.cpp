@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/rendering/Camera.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/objects/Transform.h"
+#include "engine/rendering/Camera.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIGraphic.h"
-#include "engine/objects/Zorvid.h"
 
 namespace OrlaxEngine::EventSystems {
 namespace {
@@ -28,8 +28,12 @@ void Gather(Transform* t, std::vector<UI::Graphic*>& out) {
 
 }  // namespace
 
-BaseRaycaster::BaseRaycaster() { Registry().push_back(this); }
-BaseRaycaster::~BaseRaycaster() { std::erase(Registry(), this); }
+BaseRaycaster::BaseRaycaster() {
+    Registry().push_back(this);
+}
+BaseRaycaster::~BaseRaycaster() {
+    std::erase(Registry(), this);
+}
 
 std::vector<BaseRaycaster*> BaseRaycaster::All() {
     std::vector<BaseRaycaster*> out;
@@ -76,14 +80,17 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
         if (cam) r.distance = Vector3::Distance(cam->transform()->position(), r.worldPosition);
         hits.push_back(r);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
     for (std::size_t i = 0; i < hits.size(); ++i) {
         hits[i].index = static_cast<int>(out.size());
         out.push_back(hits[i]);
     }
 }
 
-Camera* PhysicsRaycaster::eventCamera() const { return GetComponent<Camera>(); }
+Camera* PhysicsRaycaster::eventCamera() const {
+    return GetComponent<Camera>();
+}
 
 void PhysicsRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& out) {
     Camera* cam = eventCamera();

@@ -4,8 +4,8 @@
 // colliders, nearest first. Enabled raycasters on active objects take part.
 #include <vector>
 
-#include "engine/objects/Component.h"
 #include "engine/events/EventData.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 class Camera;

@@ -19,7 +19,8 @@ void RunGuarded(const std::function<void()>& f) {
 }
 
 // Runs then when handle completes (at once when it already has).
-void After(const JobHandle& handle, const std::shared_ptr<detail::JobState>& dep, std::function<void()> then) {
+void After(const JobHandle& handle, const std::shared_ptr<detail::JobState>& dep,
+           std::function<void()> then) {
     if (dep) {
         std::unique_lock lock(dep->mutex);
         if (!handle.IsCompleted()) {
@@ -51,11 +52,14 @@ void JobHandle::Complete() const {
         if (sys.RunOne()) continue;
         // Woken by a job finishing or by work released to the queue.
         std::unique_lock lock(sys.m_mutex);
-        sys.m_wake.wait(lock, [&] { return IsCompleted() || !sys.m_ready.empty() || !sys.m_pending.empty(); });
+        sys.m_wake.wait(lock,
+                        [&] { return IsCompleted() || !sys.m_ready.empty() || !sys.m_pending.empty(); });
     }
 }
 
-JobHandle JobHandle::CombineDependencies(const JobHandle& a, const JobHandle& b) { return CombineDependencies({a, b}); }
+JobHandle JobHandle::CombineDependencies(const JobHandle& a, const JobHandle& b) {
+    return CombineDependencies({a, b});
+}
 
 JobHandle JobHandle::CombineDependencies(const std::vector<JobHandle>& handles) {
     auto s = std::make_shared<detail::JobState>();
@@ -129,7 +133,8 @@ void JobSystem::QueueWorkItem(std::function<void()> item) {
 }
 
 JobHandle JobSystem::Schedule(std::function<void()> job, const JobHandle& dependsOn) {
-    return ScheduleBatches(1, 1, [job = std::move(job)](int, int) { job(); }, dependsOn);
+    return ScheduleBatches(
+        1, 1, [job = std::move(job)](int, int) { job(); }, dependsOn);
 }
 
 JobHandle JobSystem::ScheduleParallelFor(int length, int batchSize, std::function<void(int)> body,
@@ -163,12 +168,13 @@ JobHandle JobSystem::ScheduleBatches(int length, int batchSize, std::function<vo
         });
     }
     // Work released by a dependency goes straight to the workers: its frame's flush is past.
-    After(dependsOn, dependsOn.m_state, [this, items = std::move(items), deferred = dependsOn.IsCompleted()]() mutable {
-        if (deferred)
-            Hold(std::move(items));
-        else
-            Enqueue(std::move(items));
-    });
+    After(dependsOn, dependsOn.m_state,
+          [this, items = std::move(items), deferred = dependsOn.IsCompleted()]() mutable {
+              if (deferred)
+                  Hold(std::move(items));
+              else
+                  Enqueue(std::move(items));
+          });
     return JobHandle(s);
 }
 

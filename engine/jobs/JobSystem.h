@@ -57,8 +57,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Item> m_ready;    // the workers take from here
-    std::vector<Item> m_pending; // scheduled, not yet flushed
+    std::deque<Item> m_ready;     // the workers take from here
+    std::vector<Item> m_pending;  // scheduled, not yet flushed
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

@@ -1,11 +1,13 @@
 #include "engine/jobs/MainThreadQueue.h"
 
-#include "engine/runtime/Player.h"
 #include "engine/detail/Guarded.h"
+#include "engine/runtime/Player.h"
 
 namespace OrlaxEngine {
 
-void MainThreadQueue::Post(std::function<void()> task) { Player::Current().mainThreadQueue().Enqueue(std::move(task)); }
+void MainThreadQueue::Post(std::function<void()> task) {
+    Player::Current().mainThreadQueue().Enqueue(std::move(task));
+}
 
 void MainThreadQueue::Enqueue(std::function<void()> task) {
     if (!task) return;

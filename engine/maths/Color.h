@@ -34,9 +34,13 @@ struct Color {
     constexpr explicit operator Vector4() const { return {r, g, b, a}; }
 
     static constexpr Color LerpUnclamped(Color x, Color y, float t) { return x + (y - x) * t; }
-    static constexpr Color Lerp(Color x, Color y, float t) { return LerpUnclamped(x, y, t < 0 ? 0 : (t > 1 ? 1 : t)); }
+    static constexpr Color Lerp(Color x, Color y, float t) {
+        return LerpUnclamped(x, y, t < 0 ? 0 : (t > 1 ? 1 : t));
+    }
 };
 
-constexpr Color operator*(float s, Color c) { return c * s; }
+constexpr Color operator*(float s, Color c) {
+    return c * s;
+}
 
 }  // namespace OrlaxEngine

@@ -21,7 +21,9 @@ struct Mathf {
     static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
     // 0 when a == b.
-    static constexpr float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+    static constexpr float InverseLerp(float a, float b, float v) {
+        return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+    }
     static float Abs(float v) { return std::fabs(v); }
     static float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
     static float Sqrt(float v) { return std::sqrt(v); }
@@ -45,7 +47,9 @@ struct Mathf {
         return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
     }
     // t wrapped into [0, length).
-    static float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+    static float Repeat(float t, float length) {
+        return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+    }
     static float PingPong(float t, float length) {
         t = Repeat(t, length * 2.0f);
         return length - std::fabs(t - length);

@@ -14,7 +14,8 @@ struct Plane {
 
     constexpr Plane() = default;
     Plane(Vector3 inNormal, float d) : normal(inNormal.normalized()), distance(d) {}
-    Plane(Vector3 inNormal, Vector3 inPoint) : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
+    Plane(Vector3 inNormal, Vector3 inPoint)
+        : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
     Plane(Vector3 a, Vector3 b, Vector3 c) : Plane(Vector3::Cross(b - a, c - a), a) {}
 
     // Signed: positive on the side the normal points to.

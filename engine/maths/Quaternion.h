@@ -15,7 +15,9 @@ struct Quaternion {
     static Quaternion Euler(Vector3 deg) { return Euler(deg.x, deg.y, deg.z); }
     static Quaternion AngleAxis(float angleDeg, Vector3 axis);
     static constexpr Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
-    static constexpr float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static constexpr float Dot(Quaternion a, Quaternion b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     static float Angle(Quaternion a, Quaternion b);  // degrees
     static Quaternion Normalize(Quaternion q);
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);  // t clamped to [0, 1], shortest arc

@@ -1,7 +1,7 @@
 #include "engine/maths/Random.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/maths/Mathf.h"
@@ -24,18 +24,26 @@ Random::State Seeded(std::uint32_t seed) {
 }
 
 Generator& G() {
-    static Generator g{Seeded(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())),
-                       {}};
+    static Generator g{
+        Seeded(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())), {}};
     return g;
 }
 
 }  // namespace
 
-void Random::InitState(std::uint32_t seed) { G().s = Seeded(seed); }
+void Random::InitState(std::uint32_t seed) {
+    G().s = Seeded(seed);
+}
 
-Random::State Random::state() { return G().s; }
-void Random::SetState(State s) { G().s = s; }
-void Random::SetSource(std::function<std::uint32_t()> source) { G().source = std::move(source); }
+Random::State Random::state() {
+    return G().s;
+}
+void Random::SetState(State s) {
+    G().s = s;
+}
+void Random::SetSource(std::function<std::uint32_t()> source) {
+    G().source = std::move(source);
+}
 
 std::uint32_t Random::NextWord() {
     Generator& g = G();
@@ -48,7 +56,9 @@ std::uint32_t Random::NextWord() {
     return g.s.s3;
 }
 
-float Random::value() { return static_cast<float>(NextWord() & 0x7FFFFFu) / 8388607.0f; }
+float Random::value() {
+    return static_cast<float>(NextWord() & 0x7FFFFFu) / 8388607.0f;
+}
 
 float Random::Range(float min, float max) {
     const float t = value();
@@ -74,7 +84,9 @@ Vector3 Random::onUnitSphere() {
     return {r * std::cos(phi), r * std::sin(phi), z};
 }
 
-Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+Vector3 Random::insideUnitSphere() {
+    return onUnitSphere() * std::cbrt(value());
+}
 
 Vector2 Random::insideUnitCircle() {
     const float phi = Range(0.0f, 2.0f * Mathf::PI);

@@ -45,8 +45,12 @@ struct Vector2 {
     static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) {
         return LerpUnclamped(a, b, t < 0 ? 0 : (t > 1 ? 1 : t));
     }
-    static constexpr Vector2 Min(Vector2 a, Vector2 b) { return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y}; }
-    static constexpr Vector2 Max(Vector2 a, Vector2 b) { return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y}; }
+    static constexpr Vector2 Min(Vector2 a, Vector2 b) {
+        return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y};
+    }
+    static constexpr Vector2 Max(Vector2 a, Vector2 b) {
+        return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y};
+    }
     // Unsigned angle in degrees; 0 when either vector is (near) zero.
     static float Angle(Vector2 from, Vector2 to) {
         float d = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
@@ -60,6 +64,8 @@ struct Vector2 {
     }
 };
 
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 }  // namespace OrlaxEngine

@@ -76,7 +76,9 @@ struct Vector3 {
         return sq < 9.9999994e-11f ? zero() : onNormal * (Dot(v, onNormal) / sq);
     }
     static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal) { return v - Project(v, planeNormal); }
-    static constexpr Vector3 Reflect(Vector3 dir, Vector3 normal) { return dir - normal * (2.0f * Dot(normal, dir)); }
+    static constexpr Vector3 Reflect(Vector3 dir, Vector3 normal) {
+        return dir - normal * (2.0f * Dot(normal, dir));
+    }
     // Unsigned angle in degrees; 0 when either vector is (near) zero.
     static float Angle(Vector3 from, Vector3 to) {
         float d = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
@@ -91,6 +93,8 @@ struct Vector3 {
     }
 };
 
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 }  // namespace OrlaxEngine

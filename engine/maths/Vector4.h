@@ -33,13 +33,17 @@ struct Vector4 {
     }
 
     static constexpr float Dot(Vector4 a, Vector4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-    static constexpr Vector4 Scale(Vector4 a, Vector4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
+    static constexpr Vector4 Scale(Vector4 a, Vector4 b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
+    }
     static constexpr Vector4 LerpUnclamped(Vector4 a, Vector4 b, float t) { return a + (b - a) * t; }
     static constexpr Vector4 Lerp(Vector4 a, Vector4 b, float t) {
         return LerpUnclamped(a, b, t < 0 ? 0 : (t > 1 ? 1 : t));
     }
 };
 
-constexpr Vector4 operator*(float s, Vector4 v) { return v * s; }
+constexpr Vector4 operator*(float s, Vector4 v) {
+    return v * s;
+}
 
 }  // namespace OrlaxEngine

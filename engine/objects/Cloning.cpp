@@ -42,12 +42,13 @@ void RegisterEngineCopiers(std::map<std::type_index, std::function<void(const Co
         };
     };
     put(std::function<void(const UI::Image&, UI::Image&)>(CopyImage));
-    put(std::function<void(const UI::OrvaneImage&, UI::OrvaneImage&)>([](const UI::OrvaneImage& from, UI::OrvaneImage& to) {
-        CopyImage(from, to);
-        to.wrapMode = from.wrapMode;
-        to.sprite = nullptr;  // the copy holds its own sprite record
-        to.SetSprite(from.spriteInfo());
-    }));
+    put(std::function<void(const UI::OrvaneImage&, UI::OrvaneImage&)>(
+        [](const UI::OrvaneImage& from, UI::OrvaneImage& to) {
+            CopyImage(from, to);
+            to.wrapMode = from.wrapMode;
+            to.sprite = nullptr;  // the copy holds its own sprite record
+            to.SetSprite(from.spriteInfo());
+        }));
     put(std::function<void(const UI::Text&, UI::Text&)>([](const UI::Text& from, UI::Text& to) {
         CopyGraphic(from, to);
         to.text = from.text;
@@ -65,14 +66,14 @@ void RegisterEngineCopiers(std::map<std::type_index, std::function<void(const Co
         to.SetIsOnWithoutNotify(from.isOn());
         to.SetGroup(from.group());
     }));
-    put(std::function<void(const UI::Button&, UI::Button&)>([](const UI::Button& from, UI::Button& to) {
-        to.interactable = from.interactable;
-    }));
-    put(std::function<void(const UI::CanvasGroup&, UI::CanvasGroup&)>([](const UI::CanvasGroup& from, UI::CanvasGroup& to) {
-        to.alpha = from.alpha;
-        to.interactable = from.interactable;
-        to.blocksRaycasts = from.blocksRaycasts;
-    }));
+    put(std::function<void(const UI::Button&, UI::Button&)>(
+        [](const UI::Button& from, UI::Button& to) { to.interactable = from.interactable; }));
+    put(std::function<void(const UI::CanvasGroup&, UI::CanvasGroup&)>(
+        [](const UI::CanvasGroup& from, UI::CanvasGroup& to) {
+            to.alpha = from.alpha;
+            to.interactable = from.interactable;
+            to.blocksRaycasts = from.blocksRaycasts;
+        }));
 }
 
 std::map<std::type_index, std::function<void(const Component&, Zorvid&)>>& Copiers() {
@@ -86,7 +87,9 @@ std::map<std::type_index, std::function<void(const Component&, Zorvid&)>>& Copie
 
 }  // namespace
 
-void Cloning::Put(std::type_index type, Copier copier) { Copiers()[type] = std::move(copier); }
+void Cloning::Put(std::type_index type, Copier copier) {
+    Copiers()[type] = std::move(copier);
+}
 
 void Cloning::Build(const Zorvid& from, Zorvid& to) {
     to.SetTag(from.tag());

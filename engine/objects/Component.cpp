@@ -1,10 +1,10 @@
 #include "engine/objects/Component.h"
 
-#include "engine/runtime/Debug.h"
+#include "engine/detail/World.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
 #include "engine/runtime/RoutineScheduler.h"
-#include "engine/detail/World.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -21,13 +21,21 @@ Routine InvokeAfter(std::function<void()> action, float delaySeconds) {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_zorvid ? m_zorvid->transform() : nullptr; }
-const std::string& Component::name() const { return m_zorvid ? m_zorvid->name() : kNoName; }
+Transform* Component::transform() const {
+    return m_zorvid ? m_zorvid->transform() : nullptr;
+}
+const std::string& Component::name() const {
+    return m_zorvid ? m_zorvid->name() : kNoName;
+}
 void Component::SetName(std::string name) {
     if (m_zorvid) m_zorvid->SetName(std::move(name));
 }
-const std::string& Component::tag() const { return m_zorvid ? m_zorvid->tag() : kNoName; }
-bool Component::CompareTag(std::string_view tag) const { return m_zorvid && m_zorvid->CompareTag(tag); }
+const std::string& Component::tag() const {
+    return m_zorvid ? m_zorvid->tag() : kNoName;
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return m_zorvid && m_zorvid->CompareTag(tag);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_zorvid)
@@ -36,7 +44,9 @@ void Component::SetEnabled(bool enabled) {
         m_enabled = enabled;
 }
 
-bool Component::isActiveAndEnabled() const { return m_enabledCalled; }
+bool Component::isActiveAndEnabled() const {
+    return m_enabledCalled;
+}
 
 Coroutine Component::StartCoroutine(Routine routine) {
     if (!m_zorvid || m_destroyed || !m_zorvid->activeInHierarchy()) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Coroutine.h"
 #include "engine/objects/Object.h"
+#include "engine/runtime/Coroutine.h"
 #include "engine/runtime/Routine.h"
 
 namespace OrlaxEngine {

@@ -3,10 +3,10 @@
 // load order (the keep-alive scene last), each object before its children, depth first.
 #include <vector>
 
-#include "engine/runtime/Player.h"
+#include "engine/detail/World.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Zorvid.h"
-#include "engine/detail/World.h"
+#include "engine/runtime/Player.h"
 
 namespace OrlaxEngine {
 
@@ -27,7 +27,9 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
 }
 
 // A live scene object or component; null for an unknown or destroyed id.
-inline Object* FindObjectFromInstanceID(int instanceId) { return Player::Current().world().FindInstance(instanceId); }
+inline Object* FindObjectFromInstanceID(int instanceId) {
+    return Player::Current().world().FindInstance(instanceId);
+}
 
 // A class-wide "Instance" of a component type: each instance claims the slot when it wakes,
 // so the last one awake wins; the slot reads null once that instance is destroyed.

@@ -27,7 +27,9 @@ int LayerMask::NameToLayer(std::string_view name) {
     return -1;
 }
 
-std::string LayerMask::LayerToName(int layer) { return layer >= 0 && layer < 32 ? Names()[layer] : std::string(); }
+std::string LayerMask::LayerToName(int layer) {
+    return layer >= 0 && layer < 32 ? Names()[layer] : std::string();
+}
 
 void LayerMask::SetLayerName(int layer, std::string name) {
     if (layer >= 0 && layer < 32) Names()[layer] = std::move(name);

@@ -11,7 +11,7 @@ struct LayerMask {
     int value = 0;
 
     constexpr LayerMask() = default;
-    constexpr LayerMask(int v) : value(v) {}  // NOLINT: masks pass as plain ints
+    constexpr LayerMask(int v) : value(v) {}          // NOLINT: masks pass as plain ints
     constexpr operator int() const { return value; }  // NOLINT
 
     // -1 for an unknown name.
@@ -22,7 +22,9 @@ struct LayerMask {
     // Unknown names add nothing.
     static int GetMask(std::initializer_list<std::string_view> names);
 
-    static constexpr bool Contains(int mask, int layer) { return layer >= 0 && layer < 32 && (mask >> layer & 1) != 0; }
+    static constexpr bool Contains(int mask, int layer) {
+        return layer >= 0 && layer < 32 && (mask >> layer & 1) != 0;
+    }
 };
 
 }  // namespace OrlaxEngine

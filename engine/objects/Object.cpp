@@ -14,7 +14,9 @@ Object::Object(std::string name)
       m_name(std::move(name)),
       m_life(std::make_shared<detail::Life>()) {}
 
-Object::~Object() { MarkDestroyed(); }
+Object::~Object() {
+    MarkDestroyed();
+}
 
 void Object::Destroy(Object* obj, float delaySeconds) {
     if (obj && obj->IsAlive()) obj->OnDestroyRequested(delaySeconds, false);
@@ -28,7 +30,9 @@ void Object::DontDestroyOnLoad(Object* obj) {
     if (obj && obj->IsAlive()) obj->OnDontDestroyOnLoad();
 }
 
-void Object::OnDestroyRequested(float, bool) { MarkDestroyed(); }
+void Object::OnDestroyRequested(float, bool) {
+    MarkDestroyed();
+}
 
 void Object::OnDontDestroyOnLoad() {
     Debug::LogWarning("DontDestroyOnLoad only works for root Zorvids or components on root Zorvids.");

@@ -16,8 +16,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : m_ptr(p), m_life(p ? p->LifeToken() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}
 
     T* Get() const { return m_ptr && m_life->alive.load(std::memory_order_relaxed) ? m_ptr : nullptr; }
     T* operator->() const { return Checked(); }
@@ -32,7 +31,9 @@ public:
 private:
     T* Checked() const {
         T* p = Get();
-        if (!p) throw MissingReferenceException("The object has been destroyed but you are still trying to access it.");
+        if (!p)
+            throw MissingReferenceException(
+                "The object has been destroyed but you are still trying to access it.");
         return p;
     }
 

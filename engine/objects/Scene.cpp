@@ -1,9 +1,9 @@
 #include "engine/objects/Scene.h"
 
-#include "engine/runtime/Player.h"
+#include "engine/detail/World.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
-#include "engine/detail/World.h"
+#include "engine/runtime/Player.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -13,7 +13,9 @@ detail::SceneData* Lookup(int handle) {
 }
 }  // namespace
 
-bool Scene::IsValid() const { return Lookup(m_handle) != nullptr; }
+bool Scene::IsValid() const {
+    return Lookup(m_handle) != nullptr;
+}
 
 int Scene::rootCount() const {
     auto* s = Lookup(m_handle);

@@ -1,14 +1,16 @@
 #include "engine/objects/SceneManager.h"
 
+#include "engine/detail/World.h"
 #include "engine/runtime/AsyncOperation.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/detail/World.h"
 
 namespace OrlaxEngine {
 namespace {
 
-detail::World& W() { return Player::Current().world(); }
+detail::World& W() {
+    return Player::Current().world();
+}
 
 class SceneOperation final : public AsyncOperation {
 public:
@@ -44,19 +46,26 @@ void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
     W().RegisterScene(std::move(name), std::move(builder));
 }
 
-bool SceneManager::IsSceneRegistered(std::string_view name) { return W().HasScene(name); }
+bool SceneManager::IsSceneRegistered(std::string_view name) {
+    return W().HasScene(name);
+}
 
-Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) { return W().LoadScene(name, mode, false); }
+Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    return W().LoadScene(name, mode, false);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
     if (!W().HasScene(name)) {
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it has not been registered.");
+        Debug::LogError("Scene '" + std::string(name) +
+                        "' couldn't be loaded because it has not been registered.");
         return nullptr;
     }
     return Schedule(name, mode, true);
 }
 
-bool SceneManager::UnloadScene(std::string_view name) { return W().UnloadScene(name, false); }
+bool SceneManager::UnloadScene(std::string_view name) {
+    return W().UnloadScene(name, false);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
     if (!W().FindLoadedScene(name)) return nullptr;
@@ -68,7 +77,9 @@ Scene SceneManager::GetActiveScene() {
     return s ? s->Handle() : Scene();
 }
 
-bool SceneManager::SetActiveScene(const Scene& scene) { return W().SetActiveScene(scene.handle()); }
+bool SceneManager::SetActiveScene(const Scene& scene) {
+    return W().SetActiveScene(scene.handle());
+}
 
 Scene SceneManager::GetSceneByName(std::string_view name) {
     auto* s = W().FindLoadedScene(name);
@@ -88,8 +99,14 @@ Scene SceneManager::GetSceneAt(int index) {
     return {};
 }
 
-Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return W().sceneLoaded; }
-Event<Scene>& SceneManager::sceneUnloaded() { return W().sceneUnloaded; }
-Event<Scene, Scene>& SceneManager::activeSceneChanged() { return W().activeSceneChanged; }
+Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() {
+    return W().sceneLoaded;
+}
+Event<Scene>& SceneManager::sceneUnloaded() {
+    return W().sceneUnloaded;
+}
+Event<Scene, Scene>& SceneManager::activeSceneChanged() {
+    return W().activeSceneChanged;
+}
 
 }  // namespace OrlaxEngine

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Debug.h"
-#include "engine/objects/Zorvid.h"
 #include "engine/detail/World.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
 
 namespace OrlaxEngine {
 namespace {
 
-float SafeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+float SafeDiv(float a, float b) {
+    return b == 0.0f ? 0.0f : a / b;
+}
 
 }  // namespace
 
@@ -83,7 +85,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
-        m_localScale = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y), SafeDiv(worldScale.z, ps.z)};
+        m_localScale = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y),
+                        SafeDiv(worldScale.z, ps.z)};
     }
     world.RefreshActive(z);
 }
@@ -134,7 +137,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(SiblingList().size())); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(SiblingList().size()));
+}
 
 void Transform::DetachChildren() {
     std::vector<Transform*> children = m_children;

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/objects/Component.h"
 #include "engine/maths/Matrix4x4.h"
 #include "engine/maths/Quaternion.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 

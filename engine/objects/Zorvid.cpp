@@ -1,9 +1,9 @@
 #include "engine/objects/Zorvid.h"
 
-#include "engine/objects/Component.h"
-#include "engine/runtime/Player.h"
-#include "engine/objects/Transform.h"
 #include "engine/detail/World.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Transform.h"
+#include "engine/runtime/Player.h"
 
 namespace OrlaxEngine {
 
@@ -12,7 +12,9 @@ Zorvid::Zorvid(detail::World& world, std::string name, detail::SceneData* scene)
 
 Zorvid::~Zorvid() = default;
 
-Zorvid* Zorvid::Create(std::string name) { return Player::Current().world().CreateZorvid(std::move(name), nullptr); }
+Zorvid* Zorvid::Create(std::string name) {
+    return Player::Current().world().CreateZorvid(std::move(name), nullptr);
+}
 
 Zorvid* Zorvid::Create(std::string name, const Scene& scene) {
     auto& world = Player::Current().world();
@@ -21,15 +23,23 @@ Zorvid* Zorvid::Create(std::string name, const Scene& scene) {
     return world.CreateZorvid(std::move(name), s);
 }
 
-Zorvid* Zorvid::Find(std::string_view name) { return Player::Current().world().Find(name); }
-Zorvid* Zorvid::FindWithTag(std::string_view tag) { return Player::Current().world().FindWithTag(tag); }
+Zorvid* Zorvid::Find(std::string_view name) {
+    return Player::Current().world().Find(name);
+}
+Zorvid* Zorvid::FindWithTag(std::string_view tag) {
+    return Player::Current().world().FindWithTag(tag);
+}
 std::vector<Zorvid*> Zorvid::FindZorvidsWithTag(std::string_view tag) {
     return Player::Current().world().FindAllWithTag(tag);
 }
 
-Scene Zorvid::scene() const { return m_scene ? m_scene->Handle() : Scene(); }
+Scene Zorvid::scene() const {
+    return m_scene ? m_scene->Handle() : Scene();
+}
 
-void Zorvid::SetActive(bool active) { m_world->SetActive(this, active); }
+void Zorvid::SetActive(bool active) {
+    m_world->SetActive(this, active);
+}
 
 void Zorvid::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
@@ -38,10 +48,16 @@ void Zorvid::Attach(std::unique_ptr<Component> component) {
     m_world->OnAttached(c);
 }
 
-bool Zorvid::Usable(const Component* c) { return c->IsAlive(); }
+bool Zorvid::Usable(const Component* c) {
+    return c->IsAlive();
+}
 
-int Zorvid::ChildCount() const { return m_transform->childCount(); }
-const Zorvid* Zorvid::ChildAt(int index) const { return m_transform->GetChild(index)->zorvid(); }
+int Zorvid::ChildCount() const {
+    return m_transform->childCount();
+}
+const Zorvid* Zorvid::ChildAt(int index) const {
+    return m_transform->GetChild(index)->zorvid();
+}
 const Zorvid* Zorvid::ParentZorvid() const {
     Transform* p = m_transform->parent();
     return p ? p->zorvid() : nullptr;
@@ -51,6 +67,8 @@ void Zorvid::OnDestroyRequested(float delaySeconds, bool immediate) {
     m_world->RequestDestroy(this, delaySeconds, immediate);
 }
 
-void Zorvid::OnDontDestroyOnLoad() { m_world->KeepAlive(this); }
+void Zorvid::OnDontDestroyOnLoad() {
+    m_world->KeepAlive(this);
+}
 
 }  // namespace OrlaxEngine

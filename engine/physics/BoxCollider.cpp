@@ -52,9 +52,10 @@ std::optional<RaycastHit> BoxCollider::Intersect(const Ray& ray) const {
     Vector3 localNormal;
     localNormal[enterAxis] = enterSign;
     // Normals go to world space by the inverse transpose.
-    const Vector3 n{toLocal.m[0][0] * localNormal.x + toLocal.m[1][0] * localNormal.y + toLocal.m[2][0] * localNormal.z,
-                    toLocal.m[0][1] * localNormal.x + toLocal.m[1][1] * localNormal.y + toLocal.m[2][1] * localNormal.z,
-                    toLocal.m[0][2] * localNormal.x + toLocal.m[1][2] * localNormal.y + toLocal.m[2][2] * localNormal.z};
+    const Vector3 n{
+        toLocal.m[0][0] * localNormal.x + toLocal.m[1][0] * localNormal.y + toLocal.m[2][0] * localNormal.z,
+        toLocal.m[0][1] * localNormal.x + toLocal.m[1][1] * localNormal.y + toLocal.m[2][1] * localNormal.z,
+        toLocal.m[0][2] * localNormal.x + toLocal.m[1][2] * localNormal.y + toLocal.m[2][2] * localNormal.z};
     RaycastHit hit;
     hit.distance = tEnter;
     hit.point = ray.GetPoint(tEnter);

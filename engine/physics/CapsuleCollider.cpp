@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/objects/Transform.h"
 #include "engine/detail/RaySphere.h"
+#include "engine/objects/Transform.h"
 
 namespace OrlaxEngine {
 

@@ -1,15 +1,21 @@
 #include "engine/physics/Collider.h"
 
-#include "engine/physics/Physics.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics/Physics.h"
 
 namespace OrlaxEngine {
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
-Collider::Collider() { Physics::Register(this); }
+Collider::Collider() {
+    Physics::Register(this);
+}
 
-Collider::~Collider() { Physics::Unregister(this); }
+Collider::~Collider() {
+    Physics::Unregister(this);
+}
 
 std::optional<RaycastHit> Collider::Raycast(const Ray& ray, float maxDistance) const {
     if (!isActiveAndEnabled() || !transform()) return std::nullopt;

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "engine/maths/Bounds.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Ray.h"
+#include "engine/objects/Component.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace OrlaxEngine {
@@ -21,7 +21,8 @@ public:
     bool isTrigger = false;
 
     // This collider alone, whatever its layer; none when disabled or missed.
-    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity()) const;
+    std::optional<RaycastHit> Raycast(const Ray& ray,
+                                      float maxDistance = std::numeric_limits<float>::infinity()) const;
     // World-space box around the shape.
     virtual Bounds bounds() const = 0;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/physics/Collider.h"
 #include "engine/objects/LayerMask.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/physics/Collider.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -14,13 +14,20 @@ std::vector<Collider*>& Registry() {
 }
 }  // namespace
 
-void Physics::Register(Collider* c) { Registry().push_back(c); }
+void Physics::Register(Collider* c) {
+    Registry().push_back(c);
+}
 
-void Physics::Unregister(Collider* c) { std::erase(Registry(), c); }
+void Physics::Unregister(Collider* c) {
+    std::erase(Registry(), c);
+}
 
-const std::vector<Collider*>& Physics::AllColliders() { return Registry(); }
+const std::vector<Collider*>& Physics::AllColliders() {
+    return Registry();
+}
 
-std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask) {
+std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                           int layerMask) {
     return Raycast(Ray(origin, direction), maxDistance, layerMask);
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/objects/Transform.h"
 #include "engine/detail/RaySphere.h"
+#include "engine/objects/Transform.h"
 
 namespace OrlaxEngine {
 
-Vector3 SphereCollider::worldCenter() const { return transform()->TransformPoint(center); }
+Vector3 SphereCollider::worldCenter() const {
+    return transform()->TransformPoint(center);
+}
 
 float SphereCollider::worldRadius() const {
     const Vector3 s = transform()->lossyScale();

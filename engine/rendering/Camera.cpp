@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/Screen.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Screen.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -15,13 +15,19 @@ std::vector<Camera*>& Registry() {
     return cameras;
 }
 
-float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+float Sign(float v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
 
 }  // namespace
 
-Camera::Camera() { Registry().push_back(this); }
+Camera::Camera() {
+    Registry().push_back(this);
+}
 
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::~Camera() {
+    std::erase(Registry(), this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : Registry())
@@ -45,8 +51,12 @@ Rect Camera::pixelRect() const {
     return {x0 * w, y0 * h, (x1 - x0) * w, (y1 - y0) * h};
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width); }
-int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(pixelRect().width);
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(pixelRect().height);
+}
 
 float Camera::aspect() const {
     if (m_aspect) return *m_aspect;
@@ -90,7 +100,9 @@ Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
     return {r.width != 0 ? (s.x - r.x) / r.width : 0.0f, r.height != 0 ? (s.y - r.y) / r.height : 0.0f, s.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     // The point of the view ray at distance v.z along the camera's forward axis.
@@ -103,17 +115,23 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
     return cameraToWorldMatrix().MultiplyPoint3x4(view);
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
 
 Ray Camera::ViewportPointToRay(Vector3 v) const {
     const Matrix4x4 invProj = projectionMatrix().inverse();
     const Matrix4x4 toWorld = cameraToWorldMatrix();
-    const Vector3 nearPoint = toWorld.MultiplyPoint3x4(invProj.MultiplyPoint({v.x * 2.0f - 1.0f, v.y * 2.0f - 1.0f, -1.0f}));
-    const Vector3 farPoint = toWorld.MultiplyPoint3x4(invProj.MultiplyPoint({v.x * 2.0f - 1.0f, v.y * 2.0f - 1.0f, 1.0f}));
+    const Vector3 nearPoint =
+        toWorld.MultiplyPoint3x4(invProj.MultiplyPoint({v.x * 2.0f - 1.0f, v.y * 2.0f - 1.0f, -1.0f}));
+    const Vector3 farPoint =
+        toWorld.MultiplyPoint3x4(invProj.MultiplyPoint({v.x * 2.0f - 1.0f, v.y * 2.0f - 1.0f, 1.0f}));
     return Ray(nearPoint, farPoint - nearPoint);
 }
 
-Ray Camera::ScreenPointToRay(Vector3 s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+Ray Camera::ScreenPointToRay(Vector3 s) const {
+    return ViewportPointToRay(ScreenToViewportPoint(s));
+}
 
 Matrix4x4 Camera::CalculateObliqueMatrix(Vector4 clipPlane) const {
     // Lengyel: move the near plane onto clipPlane, keeping the far corner opposite it.

@@ -10,11 +10,11 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/maths/Color.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Matrix4x4.h"
 #include "engine/maths/Ray.h"
 #include "engine/maths/Rect.h"
 #include "engine/maths/Vector4.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 
@@ -40,7 +40,7 @@ public:
     bool allowHDR = true;
     bool allowMSAA = true;
     bool useOcclusionCulling = true;
-    Rect rect{0, 0, 1, 1};  // normalised viewport in the target
+    Rect rect{0, 0, 1, 1};   // normalised viewport in the target
     int rendererIndex = -1;  // the pipeline renderer this camera uses; -1: the default one
 
     // The camera tagged "MainCamera" that is enabled on an active object, first made first.

@@ -7,15 +7,18 @@
 namespace OrlaxEngine::Rendering {
 
 std::string RenderTargetIdentifier::ToString() const {
-    if (const int* id = propertyId()) return Shader::PropertyName(*id).empty() ? "#" + std::to_string(*id) : Shader::PropertyName(*id);
+    if (const int* id = propertyId())
+        return Shader::PropertyName(*id).empty() ? "#" + std::to_string(*id) : Shader::PropertyName(*id);
     if (const auto* t = texture()) return *t ? (*t)->name() : std::string("none");
     return isCameraTarget() ? "CameraTarget" : "None";
 }
 
-void RenderTargetHandle::Init(std::string_view name) { id = Shader::PropertyToID(name); }
+void RenderTargetHandle::Init(std::string_view name) {
+    id = Shader::PropertyToID(name);
+}
 
-void CommandBuffer::Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, std::shared_ptr<Material> mat,
-                         int pass) {
+void CommandBuffer::Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest,
+                         std::shared_ptr<Material> mat, int pass) {
     Command c;
     c.kind = Command::Kind::Blit;
     c.source = std::move(source);
@@ -64,7 +67,9 @@ void CommandBuffer::SetGlobalFloat(int nameId, float value) {
     c.value = value;
     m_commands.push_back(std::move(c));
 }
-void CommandBuffer::SetGlobalFloat(std::string_view name, float value) { SetGlobalFloat(Shader::PropertyToID(name), value); }
+void CommandBuffer::SetGlobalFloat(std::string_view name, float value) {
+    SetGlobalFloat(Shader::PropertyToID(name), value);
+}
 
 void CommandBuffer::SetGlobalVector(int nameId, Vector4 value) {
     Command c;
@@ -129,6 +134,8 @@ void CommandBufferPool::Release(const std::shared_ptr<CommandBuffer>& buffer) {
     p.free.push_back(buffer);
 }
 
-int CommandBufferPool::pooledCount() { return static_cast<int>(Pool().free.size()); }
+int CommandBufferPool::pooledCount() {
+    return static_cast<int>(Pool().free.size());
+}
 
 }  // namespace OrlaxEngine::Rendering

@@ -24,10 +24,13 @@ public:
     RenderTargetIdentifier(int propertyId) : m_target(propertyId) {}
     RenderTargetIdentifier(BuiltinRenderTextureType t) : m_target(t) {}
     RenderTargetIdentifier(std::shared_ptr<Texture> texture) : m_target(std::move(texture)) {}
-    RenderTargetIdentifier(std::shared_ptr<RenderTexture> texture) : m_target(std::shared_ptr<Texture>(std::move(texture))) {}
+    RenderTargetIdentifier(std::shared_ptr<RenderTexture> texture)
+        : m_target(std::shared_ptr<Texture>(std::move(texture))) {}
 
     const int* propertyId() const { return std::get_if<int>(&m_target); }
-    const std::shared_ptr<Texture>* texture() const { return std::get_if<std::shared_ptr<Texture>>(&m_target); }
+    const std::shared_ptr<Texture>* texture() const {
+        return std::get_if<std::shared_ptr<Texture>>(&m_target);
+    }
     bool isCameraTarget() const {
         auto* b = std::get_if<BuiltinRenderTextureType>(&m_target);
         return b && *b == BuiltinRenderTextureType::CameraTarget;
@@ -35,7 +38,8 @@ public:
     std::string ToString() const;
 
 private:
-    std::variant<BuiltinRenderTextureType, int, std::shared_ptr<Texture>> m_target = BuiltinRenderTextureType::None;
+    std::variant<BuiltinRenderTextureType, int, std::shared_ptr<Texture>> m_target =
+        BuiltinRenderTextureType::None;
 };
 
 // A named temporary target: its id is the property id of its name.
@@ -46,8 +50,18 @@ struct RenderTargetHandle {
 };
 
 struct Command {
-    enum class Kind { Blit, GetTemporaryRT, ReleaseTemporaryRT, SetGlobalTexture, SetGlobalFloat, SetGlobalVector,
-                      SetGlobalColor, SetRenderTarget, ClearRenderTarget, DrawMesh };
+    enum class Kind {
+        Blit,
+        GetTemporaryRT,
+        ReleaseTemporaryRT,
+        SetGlobalTexture,
+        SetGlobalFloat,
+        SetGlobalVector,
+        SetGlobalColor,
+        SetRenderTarget,
+        ClearRenderTarget,
+        DrawMesh
+    };
     Kind kind = Kind::Blit;
     RenderTargetIdentifier source, dest;
     std::shared_ptr<Material> material;
@@ -67,11 +81,13 @@ public:
     explicit CommandBuffer(std::string name) : name(std::move(name)) {}
     std::string name;
 
-    void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest, std::shared_ptr<Material> mat = nullptr,
-              int pass = -1);
-    void GetTemporaryRT(int nameId, int width, int height, int depthBuffer = 0, FilterMode filter = FilterMode::Point,
+    void Blit(RenderTargetIdentifier source, RenderTargetIdentifier dest,
+              std::shared_ptr<Material> mat = nullptr, int pass = -1);
+    void GetTemporaryRT(int nameId, int width, int height, int depthBuffer = 0,
+                        FilterMode filter = FilterMode::Point,
                         RenderTextureFormat format = RenderTextureFormat::Default);
-    void GetTemporaryRT(int nameId, const RenderTextureDescriptor& desc, FilterMode filter = FilterMode::Point);
+    void GetTemporaryRT(int nameId, const RenderTextureDescriptor& desc,
+                        FilterMode filter = FilterMode::Point);
     void ReleaseTemporaryRT(int nameId);
     void SetGlobalTexture(int nameId, RenderTargetIdentifier value);
     void SetGlobalTexture(std::string_view name, RenderTargetIdentifier value);

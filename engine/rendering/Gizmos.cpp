@@ -14,8 +14,12 @@ State& S() {
 }
 }  // namespace
 
-Color Gizmos::color() { return S().color; }
-void Gizmos::SetColor(Color c) { S().color = c; }
+Color Gizmos::color() {
+    return S().color;
+}
+void Gizmos::SetColor(Color c) {
+    S().color = c;
+}
 
 void Gizmos::DrawLine(Vector3 from, Vector3 to) {
     S().calls.push_back({Time::frameCount(), "DrawLine", from, to, 0.0f, S().color});
@@ -29,7 +33,9 @@ void Gizmos::DrawWireSphere(Vector3 center, float radius) {
     S().calls.push_back({Time::frameCount(), "DrawWireSphere", center, Vector3(), radius, S().color});
 }
 
-const std::vector<Gizmos::Call>& Gizmos::calls() { return S().calls; }
+const std::vector<Gizmos::Call>& Gizmos::calls() {
+    return S().calls;
+}
 
 void Gizmos::ClearCalls() {
     S().calls.clear();

@@ -48,7 +48,8 @@ void Mesh::SetTriangles(const std::vector<int>& tris, int subMesh, bool calculat
     SetIndices(tris, MeshTopology::Triangles, subMesh, calculateBounds);
 }
 
-void Mesh::SetIndices(const std::vector<int>& indices, MeshTopology topology, int subMesh, bool calculateBounds) {
+void Mesh::SetIndices(const std::vector<int>& indices, MeshTopology topology, int subMesh,
+                      bool calculateBounds) {
     if (subMesh < 0 || subMesh >= subMeshCount()) throw std::invalid_argument("sub-mesh index out of range");
     CheckIndices(indices);
     m_subMeshes[static_cast<std::size_t>(subMesh)] = SubMesh{indices, topology};
@@ -63,7 +64,8 @@ MeshTopology Mesh::GetTopology(int subMesh) const {
 SubMeshDescriptor Mesh::GetSubMesh(int index) const {
     if (index < 0 || index >= subMeshCount()) throw std::invalid_argument("sub-mesh index out of range");
     int start = 0;
-    for (int i = 0; i < index; ++i) start += static_cast<int>(m_subMeshes[static_cast<std::size_t>(i)].indices.size());
+    for (int i = 0; i < index; ++i)
+        start += static_cast<int>(m_subMeshes[static_cast<std::size_t>(i)].indices.size());
     const auto& s = m_subMeshes[static_cast<std::size_t>(index)];
     return {start, static_cast<int>(s.indices.size()), s.topology, 0, bounds, vertexCount()};
 }
@@ -86,7 +88,8 @@ void Mesh::RecalculateNormals() {
     for (const auto& s : m_subMeshes) {
         if (s.topology != MeshTopology::Triangles) continue;
         for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
-            const auto a = static_cast<std::size_t>(s.indices[i]), b = static_cast<std::size_t>(s.indices[i + 1]),
+            const auto a = static_cast<std::size_t>(s.indices[i]),
+                       b = static_cast<std::size_t>(s.indices[i + 1]),
                        c = static_cast<std::size_t>(s.indices[i + 2]);
             // The engine winds front faces clockwise seen from the front (left-handed space).
             const Vector3 face = Vector3::Cross(m_vertices[b] - m_vertices[a], m_vertices[c] - m_vertices[a]);
@@ -109,9 +112,11 @@ void Mesh::RecalculateTangents() {
     for (const auto& s : m_subMeshes) {
         if (s.topology != MeshTopology::Triangles) continue;
         for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
-            const std::size_t idx[3] = {static_cast<std::size_t>(s.indices[i]), static_cast<std::size_t>(s.indices[i + 1]),
+            const std::size_t idx[3] = {static_cast<std::size_t>(s.indices[i]),
+                                        static_cast<std::size_t>(s.indices[i + 1]),
                                         static_cast<std::size_t>(s.indices[i + 2])};
-            const Vector3 e1 = m_vertices[idx[1]] - m_vertices[idx[0]], e2 = m_vertices[idx[2]] - m_vertices[idx[0]];
+            const Vector3 e1 = m_vertices[idx[1]] - m_vertices[idx[0]],
+                          e2 = m_vertices[idx[2]] - m_vertices[idx[0]];
             const Vector2 d1 = m_uv[0][idx[1]] - m_uv[0][idx[0]], d2 = m_uv[0][idx[2]] - m_uv[0][idx[0]];
             const float det = d1.x * d2.y - d2.x * d1.y;
             if (det == 0) continue;
@@ -157,10 +162,12 @@ std::uint16_t FloatToHalf(float f) {
     std::memcpy(&x, &f, 4);
     const std::uint32_t sign = (x >> 16) & 0x8000u;
     const std::uint32_t absx = x & 0x7FFFFFFFu;
-    if (absx >= 0x7F800000u) return static_cast<std::uint16_t>(sign | 0x7C00u | (absx > 0x7F800000u ? 0x200u : 0));
-    if (absx >= 0x477FF000u) return static_cast<std::uint16_t>(sign | 0x7C00u);  // rounds past the largest half
-    if (absx < 0x38800000u) {  // a subnormal half (or zero)
-        const float scaled = std::fabs(f) * 16777216.0f;  // 2^24: units of the smallest subnormal
+    if (absx >= 0x7F800000u)
+        return static_cast<std::uint16_t>(sign | 0x7C00u | (absx > 0x7F800000u ? 0x200u : 0));
+    if (absx >= 0x477FF000u)
+        return static_cast<std::uint16_t>(sign | 0x7C00u);  // rounds past the largest half
+    if (absx < 0x38800000u) {                               // a subnormal half (or zero)
+        const float scaled = std::fabs(f) * 16777216.0f;    // 2^24: units of the smallest subnormal
         return static_cast<std::uint16_t>(sign | static_cast<std::uint32_t>(std::nearbyint(scaled)));
     }
     const std::uint32_t mant = absx & 0x7FFFFFu;
@@ -179,7 +186,8 @@ float HalfToFloat(std::uint16_t h) {
         if (sign) f = -f;
         return f;
     }
-    const std::uint32_t bits = exp == 31 ? (sign | 0x7F800000u | (mant << 13)) : (sign | ((exp + 112u) << 23) | (mant << 13));
+    const std::uint32_t bits =
+        exp == 31 ? (sign | 0x7F800000u | (mant << 13)) : (sign | ((exp + 112u) << 23) | (mant << 13));
     std::memcpy(&f, &bits, 4);
     return f;
 }
@@ -217,18 +225,22 @@ int Mesh::MeshData::GetVertexBufferStride(int stream) const {
 }
 
 std::vector<std::uint8_t>& Mesh::MeshData::GetVertexData(int stream) {
-    if (stream < 0 || stream >= static_cast<int>(m_streams.size())) throw std::invalid_argument("no such vertex stream");
+    if (stream < 0 || stream >= static_cast<int>(m_streams.size()))
+        throw std::invalid_argument("no such vertex stream");
     return m_streams[static_cast<std::size_t>(stream)];
 }
 
 void Mesh::MeshData::SetSubMesh(int index, SubMeshDescriptor desc, unsigned flags) {
     m_flags |= flags;
     if (index < 0 || index >= subMeshCount) throw std::invalid_argument("sub-mesh index out of range");
-    if (m_subMeshes.size() < static_cast<std::size_t>(subMeshCount)) m_subMeshes.resize(static_cast<std::size_t>(subMeshCount));
+    if (m_subMeshes.size() < static_cast<std::size_t>(subMeshCount))
+        m_subMeshes.resize(static_cast<std::size_t>(subMeshCount));
     m_subMeshes[static_cast<std::size_t>(index)] = desc;
 }
 
-std::unique_ptr<Mesh::MeshData> Mesh::AllocateWritableMeshData() { return std::make_unique<MeshData>(); }
+std::unique_ptr<Mesh::MeshData> Mesh::AllocateWritableMeshData() {
+    return std::make_unique<MeshData>();
+}
 
 void Mesh::ApplyAndDisposeWritableMeshData(std::unique_ptr<MeshData> data, Mesh& mesh, unsigned flags) {
     if (!data) throw std::invalid_argument("no mesh data");
@@ -261,15 +273,29 @@ void Mesh::ApplyAndDisposeWritableMeshData(std::unique_ptr<MeshData> data, Mesh&
             std::memcpy(&f, &bytes[at], 4);
             return f;
         };
-        auto read = [&](std::size_t v, int c) { return c < a.dimension ? component(v, c) : (c == 3 ? 1.0f : 0.0f); };
+        auto read = [&](std::size_t v, int c) {
+            return c < a.dimension ? component(v, c) : (c == 3 ? 1.0f : 0.0f);
+        };
         for (std::size_t v = 0; v < n; ++v) {
             switch (a.attribute) {
-                case VertexAttribute::Position: pos.push_back({read(v, 0), read(v, 1), read(v, 2)}); break;
-                case VertexAttribute::Normal: nor.push_back({read(v, 0), read(v, 1), read(v, 2)}); break;
-                case VertexAttribute::Tangent: tan.push_back({read(v, 0), read(v, 1), read(v, 2), read(v, 3)}); break;
-                case VertexAttribute::Color: col.push_back({read(v, 0), read(v, 1), read(v, 2), read(v, 3)}); break;
-                case VertexAttribute::TexCoord0: uv0.push_back({read(v, 0), read(v, 1)}); break;
-                case VertexAttribute::TexCoord1: uv1.push_back({read(v, 0), read(v, 1)}); break;
+                case VertexAttribute::Position:
+                    pos.push_back({read(v, 0), read(v, 1), read(v, 2)});
+                    break;
+                case VertexAttribute::Normal:
+                    nor.push_back({read(v, 0), read(v, 1), read(v, 2)});
+                    break;
+                case VertexAttribute::Tangent:
+                    tan.push_back({read(v, 0), read(v, 1), read(v, 2), read(v, 3)});
+                    break;
+                case VertexAttribute::Color:
+                    col.push_back({read(v, 0), read(v, 1), read(v, 2), read(v, 3)});
+                    break;
+                case VertexAttribute::TexCoord0:
+                    uv0.push_back({read(v, 0), read(v, 1)});
+                    break;
+                case VertexAttribute::TexCoord1:
+                    uv1.push_back({read(v, 0), read(v, 1)});
+                    break;
             }
         }
     }
@@ -278,12 +304,14 @@ void Mesh::ApplyAndDisposeWritableMeshData(std::unique_ptr<MeshData> data, Mesh&
     for (int s = 0; s < subs && s < static_cast<int>(data->m_subMeshes.size()); ++s) {
         const auto& d = data->m_subMeshes[static_cast<std::size_t>(s)];
         if (d.indexStart < 0 || d.indexCount < 0 ||
-            static_cast<std::size_t>(d.indexStart) + static_cast<std::size_t>(d.indexCount) > data->m_indices.size())
+            static_cast<std::size_t>(d.indexStart) + static_cast<std::size_t>(d.indexCount) >
+                data->m_indices.size())
             throw std::invalid_argument("sub-mesh outside the index buffer");
         auto& out = subMeshes[static_cast<std::size_t>(s)];
         out.topology = d.topology;
         for (int k = 0; k < d.indexCount; ++k) {
-            const std::int64_t idx = std::int64_t(data->m_indices[static_cast<std::size_t>(d.indexStart + k)]) + d.baseVertex;
+            const std::int64_t idx =
+                std::int64_t(data->m_indices[static_cast<std::size_t>(d.indexStart + k)]) + d.baseVertex;
             if (idx < 0 || idx >= static_cast<std::int64_t>(n) ||
                 (data->m_indexFormat == IndexFormat::UInt16 && idx > 65535))
                 throw std::invalid_argument("mesh index outside the vertices");

@@ -9,10 +9,10 @@
 
 #include "engine/maths/Bounds.h"
 #include "engine/maths/Color.h"
-#include "engine/objects/Object.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
 #include "engine/maths/Vector4.h"
+#include "engine/objects/Object.h"
 
 namespace OrlaxEngine {
 
@@ -41,7 +41,7 @@ struct SubMeshDescriptor {
     int indexCount = 0;
     MeshTopology topology = MeshTopology::Triangles;
     int baseVertex = 0;
-    Bounds bounds;        // used when bounds are not recalculated
+    Bounds bounds;  // used when bounds are not recalculated
     int vertexCount = 0;
 };
 
@@ -74,7 +74,8 @@ public:
     // Throws std::invalid_argument for an index outside the vertices, a count that is not a
     // multiple of 3, or an index past 65535 on a 16-bit mesh.
     void SetTriangles(const std::vector<int>& tris, int subMesh = 0, bool calculateBounds = true);
-    void SetIndices(const std::vector<int>& indices, MeshTopology topology, int subMesh = 0, bool calculateBounds = true);
+    void SetIndices(const std::vector<int>& indices, MeshTopology topology, int subMesh = 0,
+                    bool calculateBounds = true);
     MeshTopology GetTopology(int subMesh) const;
     SubMeshDescriptor GetSubMesh(int index) const;
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/objects/Ref.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/SpriteRenderer.h"
 #include "engine/ui/UISpriteInfo.h"
-#include "engine/objects/Zorvid.h"
 
 namespace OrlaxEngine {
 

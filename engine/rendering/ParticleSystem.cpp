@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/detail/FrameServices.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Recorder.h"
 #include "engine/runtime/Time.h"
-#include "engine/objects/Zorvid.h"
-#include "engine/detail/FrameServices.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -14,7 +14,9 @@ std::vector<ParticleSystem*>& All() {
     static std::vector<ParticleSystem*> all;
     return all;
 }
-std::string Flag(bool b) { return b ? "true" : "false"; }
+std::string Flag(bool b) {
+    return b ? "true" : "false";
+}
 }  // namespace
 
 ParticleSystem::ParticleSystem() {
@@ -30,7 +32,9 @@ ParticleSystem::ParticleSystem() {
     All().push_back(this);
 }
 
-ParticleSystem::~ParticleSystem() { std::erase(All(), this); }
+ParticleSystem::~ParticleSystem() {
+    std::erase(All(), this);
+}
 
 void ParticleSystem::Awake() {
     if (main.playOnAwake) {
@@ -71,9 +75,10 @@ void ParticleSystem::Play(bool withChildren) {
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
-    Recorder::Add("particles", name(), "Stop",
-                  "withChildren " + Flag(withChildren) + " behavior " +
-                      (behavior == ParticleSystemStopBehavior::StopEmitting ? "StopEmitting" : "StopEmittingAndClear"));
+    Recorder::Add(
+        "particles", name(), "Stop",
+        "withChildren " + Flag(withChildren) + " behavior " +
+            (behavior == ParticleSystemStopBehavior::StopEmitting ? "StopEmitting" : "StopEmittingAndClear"));
     for (ParticleSystem* p : Targets(withChildren)) {
         if (!p->m_stopping) p->m_stopAt = p->m_elapsed;
         p->m_stopping = true;
@@ -105,8 +110,8 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep) {
     Recorder::Add("particles", name(), "Simulate",
-                  FloatText(t) + " withChildren " + Flag(withChildren) + " restart " + Flag(restart) + " fixedTimeStep " +
-                      Flag(fixedTimeStep));
+                  FloatText(t) + " withChildren " + Flag(withChildren) + " restart " + Flag(restart) +
+                      " fixedTimeStep " + Flag(fixedTimeStep));
     for (ParticleSystem* p : Targets(withChildren)) {
         if (restart) {
             p->m_elapsed = 0;
@@ -143,7 +148,8 @@ void ParticleSystem::Step(float dt) {
     m_elapsed += static_cast<double>(dt) * main.simulationSpeed;
     Recount();
     const double life = std::max(main.startLifetime, 0.0f);
-    const double end = main.loop ? (m_stopping ? m_stopAt : INFINITY) : std::min<double>(main.duration, m_stopping ? m_stopAt : INFINITY);
+    const double end = main.loop ? (m_stopping ? m_stopAt : INFINITY)
+                                 : std::min<double>(main.duration, m_stopping ? m_stopAt : INFINITY);
     if (m_count == 0 && m_elapsed >= end + life) {
         m_playing = false;
         m_stopping = false;
@@ -170,8 +176,9 @@ void ParticleSystem::Recount() {
     for (const auto& [t, n] : m_births)
         if (t >= from && t <= now) count += n;
     m_count = std::min(static_cast<int>(count), std::max(main.maxParticles, 0));
-    m_time = static_cast<float>(main.loop && main.duration > 0 ? std::fmod(now, static_cast<double>(main.duration))
-                                                               : std::min(now, static_cast<double>(main.duration)));
+    m_time = static_cast<float>(main.loop && main.duration > 0
+                                    ? std::fmod(now, static_cast<double>(main.duration))
+                                    : std::min(now, static_cast<double>(main.duration)));
 }
 
 }  // namespace OrlaxEngine

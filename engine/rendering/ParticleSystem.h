@@ -9,8 +9,8 @@
 #include "engine/maths/Color.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/rendering/Renderer.h"
 #include "engine/objects/Transform.h"
+#include "engine/rendering/Renderer.h"
 
 namespace OrlaxEngine {
 
@@ -60,7 +60,8 @@ public:
     } forceOverLifetime;
 
     void Play(bool withChildren = true);
-    void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Stop(bool withChildren = true,
+              ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
     void Pause(bool withChildren = true);
     void Clear(bool withChildren = true);
     void Simulate(float t, bool withChildren = true, bool restart = true, bool fixedTimeStep = true);

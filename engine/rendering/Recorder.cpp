@@ -16,14 +16,17 @@ Store& S() {
 }
 }  // namespace
 
-void Recorder::Add(std::string_view channel, std::string_view subject, std::string_view action, std::string detail) {
+void Recorder::Add(std::string_view channel, std::string_view subject, std::string_view action,
+                   std::string detail) {
     auto& s = S();
     if (!s.enabled) return;
-    s.records.push_back(Record{Time::frameCount(), std::string(channel), std::string(subject), std::string(action),
-                               std::move(detail)});
+    s.records.push_back(Record{Time::frameCount(), std::string(channel), std::string(subject),
+                               std::string(action), std::move(detail)});
 }
 
-const std::vector<Record>& Recorder::All() { return S().records; }
+const std::vector<Record>& Recorder::All() {
+    return S().records;
+}
 
 std::vector<Record> Recorder::Of(std::string_view channel, std::string_view action) {
     std::vector<Record> out;
@@ -32,9 +35,15 @@ std::vector<Record> Recorder::Of(std::string_view channel, std::string_view acti
     return out;
 }
 
-void Recorder::Clear() { S().records.clear(); }
-void Recorder::SetEnabled(bool on) { S().enabled = on; }
-bool Recorder::Enabled() { return S().enabled; }
+void Recorder::Clear() {
+    S().records.clear();
+}
+void Recorder::SetEnabled(bool on) {
+    S().enabled = on;
+}
+bool Recorder::Enabled() {
+    return S().enabled;
+}
 
 std::string FloatText(float v) {
     char buf[32];

@@ -9,11 +9,11 @@
 namespace OrlaxEngine {
 
 struct Record {
-    int frame = 0;         // Time::frameCount() when it was written
-    std::string channel;   // "material", "shader", "commandbuffer", "camera", "particles", "audio", ...
-    std::string subject;   // the object's name (or the buffer's, the parameter's)
-    std::string action;    // "SetFloat", "Blit", "Simulate", ...
-    std::string detail;    // the arguments as text
+    int frame = 0;        // Time::frameCount() when it was written
+    std::string channel;  // "material", "shader", "commandbuffer", "camera", "particles", "audio", ...
+    std::string subject;  // the object's name (or the buffer's, the parameter's)
+    std::string action;   // "SetFloat", "Blit", "Simulate", ...
+    std::string detail;   // the arguments as text
 };
 
 class Recorder {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/detail/FrameServices.h"
 #include "engine/rendering/Recorder.h"
-#include "engine/runtime/Screen.h"
 #include "engine/rendering/Shader.h"
 #include "engine/rendering/Volume.h"
-#include "engine/detail/FrameServices.h"
+#include "engine/runtime/Screen.h"
 
 namespace OrlaxEngine::Rendering {
 namespace {
@@ -52,7 +52,8 @@ void ScriptableRenderContext::ExecuteCommandBuffer(const CommandBuffer& buffer) 
                 m_temporaries[c.id] = rt;
                 Recorder::Add("commandbuffer", buffer.name, "GetTemporaryRT",
                               Shader::PropertyName(c.id) + " " + std::to_string(c.desc.width) + "x" +
-                                  std::to_string(c.desc.height) + " depth " + std::to_string(c.desc.depthBufferBits));
+                                  std::to_string(c.desc.height) + " depth " +
+                                  std::to_string(c.desc.depthBufferBits));
                 break;
             }
             case Command::Kind::ReleaseTemporaryRT: {
@@ -115,7 +116,9 @@ void ScriptableRenderer::EnqueuePass(ScriptableRenderPass* pass) {
     if (pass) m_passes.push_back(pass);
 }
 
-RenderPipeline* RenderPipeline::current() { return Current(); }
+RenderPipeline* RenderPipeline::current() {
+    return Current();
+}
 
 void RenderPipeline::SetCurrent(RenderPipeline* pipeline) {
     static bool registered = false;
@@ -135,24 +138,27 @@ void RenderPipeline::AddFeature(std::shared_ptr<ScriptableRendererFeature> featu
         m_RendererDataList.back()->name = "Default";
         m_DefaultRendererIndex = 0;
     }
-    const int index = m_DefaultRendererIndex >= 0 && m_DefaultRendererIndex < static_cast<int>(m_RendererDataList.size())
-                          ? m_DefaultRendererIndex
-                          : 0;
+    const int index =
+        m_DefaultRendererIndex >= 0 && m_DefaultRendererIndex < static_cast<int>(m_RendererDataList.size())
+            ? m_DefaultRendererIndex
+            : 0;
     m_RendererDataList[static_cast<std::size_t>(index)]->m_RendererFeatures.push_back(std::move(feature));
 }
 
 const std::vector<std::shared_ptr<ScriptableRendererFeature>>& RenderPipeline::rendererFeatures() const {
     static const std::vector<std::shared_ptr<ScriptableRendererFeature>> none;
     const int i = m_DefaultRendererIndex;
-    return i >= 0 && i < static_cast<int>(m_RendererDataList.size()) && m_RendererDataList[static_cast<std::size_t>(i)]
+    return i >= 0 && i < static_cast<int>(m_RendererDataList.size()) &&
+                   m_RendererDataList[static_cast<std::size_t>(i)]
                ? m_RendererDataList[static_cast<std::size_t>(i)]->m_RendererFeatures
                : none;
 }
 
 ScriptableRendererData* RenderPipeline::RendererFor(const Camera& camera) const {
     auto at = [this](int i) -> ScriptableRendererData* {
-        return i >= 0 && i < static_cast<int>(m_RendererDataList.size()) ? m_RendererDataList[static_cast<std::size_t>(i)].get()
-                                                                          : nullptr;
+        return i >= 0 && i < static_cast<int>(m_RendererDataList.size())
+                   ? m_RendererDataList[static_cast<std::size_t>(i)].get()
+                   : nullptr;
     };
     if (ScriptableRendererData* r = at(camera.rendererIndex)) return r;
     return at(m_DefaultRendererIndex);
@@ -182,8 +188,12 @@ void RenderPipeline::RenderCamera(Camera& camera) {
     data.cameraData.camera = &camera;
     data.cameraData.isSceneViewCamera = camera.cameraType == CameraType::SceneView;
     data.cameraData.cameraTargetDescriptor = RenderTextureDescriptor{
-        camera.pixelWidth(), camera.pixelHeight(), 24,
-        camera.allowHDR ? RenderTextureFormat::DefaultHDR : RenderTextureFormat::Default, 1, false};
+        camera.pixelWidth(),
+        camera.pixelHeight(),
+        24,
+        camera.allowHDR ? RenderTextureFormat::DefaultHDR : RenderTextureFormat::Default,
+        1,
+        false};
 
     std::shared_ptr<RenderTexture> target = std::dynamic_pointer_cast<RenderTexture>(camera.targetTexture);
     if (!target) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/events/Event.h"
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/CommandBuffer.h"
-#include "engine/events/Event.h"
 
 namespace OrlaxEngine::Rendering {
 

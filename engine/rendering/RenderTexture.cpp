@@ -15,13 +15,16 @@ Pool& P() {
     return p;
 }
 std::string DescText(const RenderTextureDescriptor& d) {
-    return std::to_string(d.width) + "x" + std::to_string(d.height) + " depth " + std::to_string(d.depthBufferBits) +
-           " format " + std::to_string(static_cast<int>(d.colorFormat));
+    return std::to_string(d.width) + "x" + std::to_string(d.height) + " depth " +
+           std::to_string(d.depthBufferBits) + " format " + std::to_string(static_cast<int>(d.colorFormat));
 }
 }  // namespace
 
 RenderTexture::RenderTexture(const RenderTextureDescriptor& d)
-    : Texture("RenderTexture"), depth(d.depthBufferBits), format(d.colorFormat), antiAliasing(d.msaaSamples),
+    : Texture("RenderTexture"),
+      depth(d.depthBufferBits),
+      format(d.colorFormat),
+      antiAliasing(d.msaaSamples),
       useMipMap(d.useMipMap) {
     width = std::clamp(d.width, 0, kMaxSide);
     height = std::clamp(d.height, 0, kMaxSide);
@@ -45,8 +48,12 @@ void RenderTexture::Release() {
     if (P().active == this) P().active = nullptr;
 }
 
-RenderTexture* RenderTexture::active() { return P().active; }
-void RenderTexture::SetActive(RenderTexture* rt) { P().active = rt; }
+RenderTexture* RenderTexture::active() {
+    return P().active;
+}
+void RenderTexture::SetActive(RenderTexture* rt) {
+    P().active = rt;
+}
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDescriptor& desc) {
     auto& p = P();
@@ -66,7 +73,8 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDe
     return rt;
 }
 
-std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int depth, RenderTextureFormat format) {
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int w, int h, int depth,
+                                                           RenderTextureFormat format) {
     return GetTemporary(RenderTextureDescriptor{w, h, depth, format, 1, false});
 }
 
@@ -77,9 +85,12 @@ void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt) {
     Recorder::Add("rendertexture", rt->name(), "ReleaseTemporary");
 }
 
-int RenderTexture::TemporaryCount() { return static_cast<int>(P().all.size()); }
+int RenderTexture::TemporaryCount() {
+    return static_cast<int>(P().all.size());
+}
 int RenderTexture::TemporaryInUse() {
-    return static_cast<int>(std::count_if(P().all.begin(), P().all.end(), [](auto& r) { return r->m_inUse; }));
+    return static_cast<int>(
+        std::count_if(P().all.begin(), P().all.end(), [](auto& r) { return r->m_inUse; }));
 }
 void RenderTexture::ReleaseAllTemporaries() {
     auto& p = P();

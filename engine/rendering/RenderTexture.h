@@ -40,8 +40,8 @@ public:
     static void SetActive(RenderTexture* rt);
 
     static std::shared_ptr<RenderTexture> GetTemporary(const RenderTextureDescriptor& desc);
-    static std::shared_ptr<RenderTexture> GetTemporary(int w, int h, int depth = 0,
-                                                       RenderTextureFormat format = RenderTextureFormat::Default);
+    static std::shared_ptr<RenderTexture> GetTemporary(
+        int w, int h, int depth = 0, RenderTextureFormat format = RenderTextureFormat::Default);
     // Back to the pool; a target that is not a pooled temporary in use is ignored.
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt);
     // Pool figures, for tests and the leak check: targets made, and how many are lent out.

@@ -42,13 +42,18 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m) {
     m_owned[0] = true;
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { m_block = block; }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    m_block = block;
+}
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex) {
     if (materialIndex < 0) return;
-    if (static_cast<std::size_t>(materialIndex) >= m_slotBlocks.size()) m_slotBlocks.resize(static_cast<std::size_t>(materialIndex) + 1);
+    if (static_cast<std::size_t>(materialIndex) >= m_slotBlocks.size())
+        m_slotBlocks.resize(static_cast<std::size_t>(materialIndex) + 1);
     m_slotBlocks[static_cast<std::size_t>(materialIndex)] = block;
 }
-void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const { out = m_block; }
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
+    out = m_block;
+}
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& out, int materialIndex) const {
     out = materialIndex >= 0 && static_cast<std::size_t>(materialIndex) < m_slotBlocks.size()
               ? m_slotBlocks[static_cast<std::size_t>(materialIndex)]
@@ -96,19 +101,23 @@ Bounds MeshRenderer::localBounds() const {
     return f && f->sharedMesh ? f->sharedMesh->bounds : Bounds();
 }
 
-void LineRenderer::SetPositionCount(int n) { m_positions.resize(static_cast<std::size_t>(std::max(n, 0))); }
+void LineRenderer::SetPositionCount(int n) {
+    m_positions.resize(static_cast<std::size_t>(std::max(n, 0)));
+}
 
 void LineRenderer::SetPosition(int index, Vector3 p) {
     if (index >= 0 && index < positionCount()) m_positions[static_cast<std::size_t>(index)] = p;
 }
 
 Vector3 LineRenderer::GetPosition(int index) const {
-    return index >= 0 && index < positionCount() ? m_positions[static_cast<std::size_t>(index)] : Vector3::zero();
+    return index >= 0 && index < positionCount() ? m_positions[static_cast<std::size_t>(index)]
+                                                 : Vector3::zero();
 }
 
 float LineRenderer::WidthAt(float t) const {
     t = std::clamp(t, 0.0f, 1.0f);
-    const float w = widthCurve.length() > 0 ? widthCurve.Evaluate(t) : startWidth + (endWidth - startWidth) * t;
+    const float w =
+        widthCurve.length() > 0 ? widthCurve.Evaluate(t) : startWidth + (endWidth - startWidth) * t;
     return w * widthMultiplier;
 }
 
@@ -120,7 +129,8 @@ Bounds LineRenderer::localBounds() const {
 }
 
 Vector3 TrailRenderer::GetPosition(int index) const {
-    return index >= 0 && index < positionCount() ? m_points[static_cast<std::size_t>(index)].position : Vector3::zero();
+    return index >= 0 && index < positionCount() ? m_points[static_cast<std::size_t>(index)].position
+                                                 : Vector3::zero();
 }
 
 void TrailRenderer::LateUpdate() {

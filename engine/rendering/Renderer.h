@@ -10,10 +10,10 @@
 #include "engine/maths/Bounds.h"
 #include "engine/maths/Color.h"
 #include "engine/objects/Component.h"
-#include "engine/rendering/Material.h"
-#include "engine/rendering/Mesh.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
+#include "engine/rendering/Material.h"
+#include "engine/rendering/Mesh.h"
 
 namespace OrlaxEngine {
 
@@ -22,7 +22,9 @@ enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 class Renderer : public Component {
 public:
     std::vector<std::shared_ptr<Material>> sharedMaterials;
-    std::shared_ptr<Material> sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+    std::shared_ptr<Material> sharedMaterial() const {
+        return sharedMaterials.empty() ? nullptr : sharedMaterials[0];
+    }
     void SetSharedMaterial(std::shared_ptr<Material> m);
     // This renderer's own copy of the first material, made on first access.
     std::shared_ptr<Material> material();

@@ -33,14 +33,16 @@ int Shader::PropertyToID(std::string_view name) {
 
 const std::string& Shader::PropertyName(int id) {
     auto& s = S();
-    return id > 0 && id < static_cast<int>(s.names.size()) ? s.names[static_cast<std::size_t>(id)] : s.names[0];
+    return id > 0 && id < static_cast<int>(s.names.size()) ? s.names[static_cast<std::size_t>(id)]
+                                                           : s.names[0];
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     if (name.empty()) return nullptr;
     auto& s = S();
     auto it = s.shaders.find(name);
-    if (it == s.shaders.end()) it = s.shaders.emplace(std::string(name), std::make_shared<Shader>(std::string(name))).first;
+    if (it == s.shaders.end())
+        it = s.shaders.emplace(std::string(name), std::make_shared<Shader>(std::string(name))).first;
     return it->second;
 }
 
@@ -49,20 +51,40 @@ void Shader::WriteGlobal(int id, ShaderProperties::Value v, std::string_view act
     S().globals.Set(id, std::move(v));
 }
 
-void Shader::SetGlobalFloat(int id, float v) { WriteGlobal(id, v, "SetGlobalFloat"); }
-void Shader::SetGlobalInt(int id, int v) { WriteGlobal(id, v, "SetGlobalInt"); }
-void Shader::SetGlobalVector(int id, Vector4 v) { WriteGlobal(id, v, "SetGlobalVector"); }
-void Shader::SetGlobalColor(int id, Color v) { WriteGlobal(id, v, "SetGlobalColor"); }
-void Shader::SetGlobalMatrix(int id, const Matrix4x4& v) { WriteGlobal(id, v, "SetGlobalMatrix"); }
+void Shader::SetGlobalFloat(int id, float v) {
+    WriteGlobal(id, v, "SetGlobalFloat");
+}
+void Shader::SetGlobalInt(int id, int v) {
+    WriteGlobal(id, v, "SetGlobalInt");
+}
+void Shader::SetGlobalVector(int id, Vector4 v) {
+    WriteGlobal(id, v, "SetGlobalVector");
+}
+void Shader::SetGlobalColor(int id, Color v) {
+    WriteGlobal(id, v, "SetGlobalColor");
+}
+void Shader::SetGlobalMatrix(int id, const Matrix4x4& v) {
+    WriteGlobal(id, v, "SetGlobalMatrix");
+}
 void Shader::SetGlobalTexture(int id, std::shared_ptr<Texture> t) {
     WriteGlobal(id, TextureSlot{std::move(t), {}, {1, 1}, {0, 0}}, "SetGlobalTexture");
 }
 
-float Shader::GetGlobalFloat(int id) { return S().globals.GetFloat(id); }
-int Shader::GetGlobalInt(int id) { return S().globals.GetInt(id); }
-Vector4 Shader::GetGlobalVector(int id) { return S().globals.GetVector(id); }
-Color Shader::GetGlobalColor(int id) { return S().globals.GetColor(id); }
-Matrix4x4 Shader::GetGlobalMatrix(int id) { return S().globals.GetMatrix(id); }
+float Shader::GetGlobalFloat(int id) {
+    return S().globals.GetFloat(id);
+}
+int Shader::GetGlobalInt(int id) {
+    return S().globals.GetInt(id);
+}
+Vector4 Shader::GetGlobalVector(int id) {
+    return S().globals.GetVector(id);
+}
+Color Shader::GetGlobalColor(int id) {
+    return S().globals.GetColor(id);
+}
+Matrix4x4 Shader::GetGlobalMatrix(int id) {
+    return S().globals.GetMatrix(id);
+}
 std::shared_ptr<Texture> Shader::GetGlobalTexture(int id) {
     const auto* slot = S().globals.GetTextureSlot(id);
     return slot ? slot->texture : nullptr;
@@ -77,9 +99,13 @@ void Shader::DisableKeyword(std::string_view keyword) {
     auto& k = S().keywords;
     if (auto it = k.find(keyword); it != k.end()) k.erase(it);
 }
-bool Shader::IsKeywordEnabled(std::string_view keyword) { return S().keywords.count(keyword) != 0; }
+bool Shader::IsKeywordEnabled(std::string_view keyword) {
+    return S().keywords.count(keyword) != 0;
+}
 
-const ShaderProperties& Shader::globals() { return S().globals; }
+const ShaderProperties& Shader::globals() {
+    return S().globals;
+}
 
 void Shader::ResetGlobals() {
     auto& s = S();

@@ -37,7 +37,9 @@ public:
     static void SetGlobalVector(int id, Vector4 v);
     static void SetGlobalColor(std::string_view name, Color v) { SetGlobalColor(PropertyToID(name), v); }
     static void SetGlobalColor(int id, Color v);
-    static void SetGlobalMatrix(std::string_view name, const Matrix4x4& v) { SetGlobalMatrix(PropertyToID(name), v); }
+    static void SetGlobalMatrix(std::string_view name, const Matrix4x4& v) {
+        SetGlobalMatrix(PropertyToID(name), v);
+    }
     static void SetGlobalMatrix(int id, const Matrix4x4& v);
     static void SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> t) {
         SetGlobalTexture(PropertyToID(name), std::move(t));
@@ -51,7 +53,9 @@ public:
     static Vector4 GetGlobalVector(int id);
     static Color GetGlobalColor(int id);
     static Matrix4x4 GetGlobalMatrix(int id);
-    static std::shared_ptr<Texture> GetGlobalTexture(std::string_view name) { return GetGlobalTexture(PropertyToID(name)); }
+    static std::shared_ptr<Texture> GetGlobalTexture(std::string_view name) {
+        return GetGlobalTexture(PropertyToID(name));
+    }
     static std::shared_ptr<Texture> GetGlobalTexture(int id);
 
     static void EnableKeyword(std::string_view keyword);

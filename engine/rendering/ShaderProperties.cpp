@@ -29,11 +29,21 @@ T Read(const ShaderProperties& p, int id, T fallback) {
 }
 }  // namespace
 
-float ShaderProperties::GetFloat(int id) const { return Read<float>(*this, id, 0.0f); }
-int ShaderProperties::GetInt(int id) const { return Read<int>(*this, id, 0); }
-Vector4 ShaderProperties::GetVector(int id) const { return Read<Vector4>(*this, id, Vector4{}); }
-Color ShaderProperties::GetColor(int id) const { return Read<Color>(*this, id, Color::clear()); }
-Matrix4x4 ShaderProperties::GetMatrix(int id) const { return Read<Matrix4x4>(*this, id, Matrix4x4::identity()); }
+float ShaderProperties::GetFloat(int id) const {
+    return Read<float>(*this, id, 0.0f);
+}
+int ShaderProperties::GetInt(int id) const {
+    return Read<int>(*this, id, 0);
+}
+Vector4 ShaderProperties::GetVector(int id) const {
+    return Read<Vector4>(*this, id, Vector4{});
+}
+Color ShaderProperties::GetColor(int id) const {
+    return Read<Color>(*this, id, Color::clear());
+}
+Matrix4x4 ShaderProperties::GetMatrix(int id) const {
+    return Read<Matrix4x4>(*this, id, Matrix4x4::identity());
+}
 
 const TextureSlot* ShaderProperties::GetTextureSlot(int id) const {
     const auto* v = Find(id);
@@ -51,10 +61,12 @@ std::string ValueText(const ShaderProperties::Value& v) {
         std::string operator()(float f) const { return FloatText(f); }
         std::string operator()(int i) const { return std::to_string(i); }
         std::string operator()(const Vector4& q) const {
-            return "(" + FloatText(q.x) + ", " + FloatText(q.y) + ", " + FloatText(q.z) + ", " + FloatText(q.w) + ")";
+            return "(" + FloatText(q.x) + ", " + FloatText(q.y) + ", " + FloatText(q.z) + ", " +
+                   FloatText(q.w) + ")";
         }
         std::string operator()(const Color& c) const {
-            return "RGBA(" + FloatText(c.r) + ", " + FloatText(c.g) + ", " + FloatText(c.b) + ", " + FloatText(c.a) + ")";
+            return "RGBA(" + FloatText(c.r) + ", " + FloatText(c.g) + ", " + FloatText(c.b) + ", " +
+                   FloatText(c.a) + ")";
         }
         std::string operator()(const Matrix4x4&) const { return "matrix"; }
         std::string operator()(const TextureSlot& t) const {

@@ -14,7 +14,8 @@ public:
     Color color = Color::white();
     bool flipX = false, flipY = false;
     Bounds localBounds() const override {
-        return sprite ? Bounds(Vector3::zero(), {sprite->boundsSize().x, sprite->boundsSize().y, 0}) : Bounds();
+        return sprite ? Bounds(Vector3::zero(), {sprite->boundsSize().x, sprite->boundsSize().y, 0})
+                      : Bounds();
     }
 };
 

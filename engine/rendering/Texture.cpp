@@ -1,13 +1,18 @@
 #include "engine/rendering/Texture.h"
 
-#include <atomic>
 #include <png.h>
+
+#include <atomic>
+// clang-format off
 // libjpeg needs size_t and FILE declared first.
+#include <cstddef>
 #include <cstdio>
-#include <csetjmp>
 #include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/rendering/Recorder.h"
@@ -17,16 +22,19 @@ namespace OrlaxEngine {
 
 Color32 Texture::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height || m_pixels.empty()) return {};
-    return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(x)];
 }
 
 void Texture::SetPixelAt(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    EnsurePixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = c;
+    EnsurePixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)] = c;
 }
 
 std::vector<Color32>& Texture::EnsurePixels() {
-    const std::size_t n = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
+    const std::size_t n =
+        static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
     if (m_pixels.size() != n) m_pixels.assign(n, Color32{});
     return m_pixels;
 }
@@ -91,7 +99,8 @@ bool Texture2D::SetPixels(const std::vector<Color>& colors) {
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
-    if (m_pixels.empty()) return std::vector<Color32>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (m_pixels.empty())
+        return std::vector<Color32>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     return m_pixels;
 }
 
@@ -141,13 +150,17 @@ namespace {
 std::atomic<std::int64_t> s_decodePixelLimit{Texture::kMaxPixels};
 }  // namespace
 
-std::int64_t Texture2D::DecodePixelLimit() { return s_decodePixelLimit.load(std::memory_order_relaxed); }
+std::int64_t Texture2D::DecodePixelLimit() {
+    return s_decodePixelLimit.load(std::memory_order_relaxed);
+}
 
 void Texture2D::SetDecodePixelLimit(std::int64_t pixels) {
     s_decodePixelLimit.store(std::clamp<std::int64_t>(pixels, 1, kMaxPixels), std::memory_order_relaxed);
 }
 
-bool Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
+bool Texture2D::LoadImage(const std::vector<std::uint8_t>& bytes) {
+    return LoadImage(bytes.data(), bytes.size());
+}
 
 namespace {
 
@@ -156,7 +169,9 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+[[noreturn]] void JpegFail(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
 void JpegQuiet(j_common_ptr) {}
 
 bool IsJpeg(const std::uint8_t* data, std::size_t size) {
@@ -164,8 +179,8 @@ bool IsJpeg(const std::uint8_t* data, std::size_t size) {
 }
 
 // Bottom row first, like the rest of the texture; nullopt on damaged data or a size past the limits.
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, std::int64_t maxPixels, int& w, int& h,
-                std::vector<Color32>& out) {
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, std::int64_t maxPixels, int& w,
+                int& h, std::vector<Color32>& out) {
     jpeg_decompress_struct info{};
     JpegError error{};
     info.err = jpeg_std_error(&error.base);
@@ -181,14 +196,16 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, std::in
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > static_cast<JDIMENSION>(maxSide) ||
+    if (info.image_width == 0 || info.image_height == 0 ||
+        info.image_width > static_cast<JDIMENSION>(maxSide) ||
         info.image_height > static_cast<JDIMENSION>(maxSide) ||
         std::int64_t(info.image_width) * info.image_height > maxPixels) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_start_decompress(&info);
-    const auto width = static_cast<std::size_t>(info.output_width), height = static_cast<std::size_t>(info.output_height);
+    const auto width = static_cast<std::size_t>(info.output_width),
+               height = static_cast<std::size_t>(info.output_height);
     px.resize(width * height);
     row.resize(width * 3);
     while (info.output_scanline < info.output_height) {
@@ -196,7 +213,8 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, std::in
         const std::size_t y = info.output_scanline;
         jpeg_read_scanlines(&info, rows, 1);
         Color32* dest = px.data() + (height - 1 - y) * width;
-        for (std::size_t x = 0; x < width; ++x) dest[x] = Color32(row[3 * x], row[3 * x + 1], row[3 * x + 2], 255);
+        for (std::size_t x = 0; x < width; ++x)
+            dest[x] = Color32(row[3 * x], row[3 * x + 1], row[3 * x + 2], 255);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -249,8 +267,8 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool) {
                   std::string(active ? active->name() : "screen") + " " + FloatText(source.x) + " " +
                       FloatText(source.y) + " " + FloatText(source.width) + " " + FloatText(source.height));
     if (!active) return;
-    CopyPixelsFrom(*active, static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
-                   static_cast<int>(source.height), destX, destY);
+    CopyPixelsFrom(*active, static_cast<int>(source.x), static_cast<int>(source.y),
+                   static_cast<int>(source.width), static_cast<int>(source.height), destX, destY);
 }
 
 }  // namespace OrlaxEngine

@@ -8,8 +8,8 @@
 
 #include "engine/maths/Color.h"
 #include "engine/maths/Color32.h"
-#include "engine/objects/Object.h"
 #include "engine/maths/Rect.h"
+#include "engine/objects/Object.h"
 
 namespace OrlaxEngine {
 

@@ -4,8 +4,8 @@
 // else stops). Tests may jump to the end with ReachEnd.
 #include <string>
 
-#include "engine/objects/Component.h"
 #include "engine/events/Event.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 
@@ -20,7 +20,10 @@ public:
     Event<VideoPlayer&> started;
 
     void Play();
-    void Pause() { m_playing = false; m_paused = true; }
+    void Pause() {
+        m_playing = false;
+        m_paused = true;
+    }
     void Stop() {
         m_playing = m_paused = false;
         m_time = 0;

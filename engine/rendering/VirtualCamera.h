@@ -4,11 +4,11 @@
 // and reads zero.
 #include <optional>
 
+#include "engine/maths/Vector2.h"
+#include "engine/maths/Vector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
-#include "engine/maths/Vector2.h"
-#include "engine/maths/Vector3.h"
 
 namespace OrlaxEngine {
 
@@ -57,7 +57,9 @@ public:
         if (m_noise) m_noise->FrequencyGain = v;
     }
     Vector2 composerScreenPosition() const { return m_composer ? m_composer->ScreenPosition : Vector2(); }
-    Vector3 composerTrackedObjectOffset() const { return m_composer ? m_composer->TrackedObjectOffset : Vector3(); }
+    Vector3 composerTrackedObjectOffset() const {
+        return m_composer ? m_composer->TrackedObjectOffset : Vector3();
+    }
     void SetComposerScreenPosition(Vector2 v) {
         if (m_composer) m_composer->ScreenPosition = v;
     }

@@ -8,9 +8,15 @@ std::vector<Volume*>& Volumes() {
 }
 }  // namespace
 
-Volume::Volume() { Volumes().push_back(this); }
-Volume::~Volume() { std::erase(Volumes(), this); }
-const std::vector<Volume*>& Volume::all() { return Volumes(); }
+Volume::Volume() {
+    Volumes().push_back(this);
+}
+Volume::~Volume() {
+    std::erase(Volumes(), this);
+}
+const std::vector<Volume*>& Volume::all() {
+    return Volumes();
+}
 
 void VolumeStack::Update() {
     for (auto& [type, slot] : m_components) Blend(type, slot);
@@ -20,7 +26,8 @@ void VolumeStack::Blend(std::type_index type, Slot& slot) {
     std::vector<Volume*> volumes;
     for (Volume* v : Volume::all())
         if (v->isActiveAndEnabled() && v->isGlobal && v->sharedProfile && v->weight > 0) volumes.push_back(v);
-    std::stable_sort(volumes.begin(), volumes.end(), [](Volume* a, Volume* b) { return a->priority < b->priority; });
+    std::stable_sort(volumes.begin(), volumes.end(),
+                     [](Volume* a, Volume* b) { return a->priority < b->priority; });
     {
         auto& cur = slot.current->parameters();
         auto& def = slot.defaults->parameters();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/maths/Color.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Mathf.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine::Rendering {
 
@@ -118,7 +118,9 @@ public:
         return nullptr;
     }
     template <class T>
-    bool Has() const { return TryGet<T>() != nullptr; }
+    bool Has() const {
+        return TryGet<T>() != nullptr;
+    }
     const std::vector<std::pair<std::type_index, std::unique_ptr<VolumeComponent>>>& components() const {
         return m_components;
     }

@@ -1,24 +1,35 @@
 #include "engine/runtime/Application.h"
 
-#include "engine/runtime/Player.h"
 #include "engine/detail/AppState.h"
+#include "engine/runtime/Player.h"
 
 namespace OrlaxEngine {
 namespace {
-detail::AppState& A() { return Player::Current().app(); }
+detail::AppState& A() {
+    return Player::Current().app();
+}
 }  // namespace
 
 const char* RuntimePlatformName(RuntimePlatform platform) {
     switch (platform) {
-        case RuntimePlatform::OSXEditor: return "OSXEditor";
-        case RuntimePlatform::OSXPlayer: return "OSXPlayer";
-        case RuntimePlatform::WindowsPlayer: return "WindowsPlayer";
-        case RuntimePlatform::WindowsEditor: return "WindowsEditor";
-        case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-        case RuntimePlatform::Android: return "Android";
-        case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
-        case RuntimePlatform::LinuxEditor: return "LinuxEditor";
-        case RuntimePlatform::WebGLPlayer: return "WebGLPlayer";
+        case RuntimePlatform::OSXEditor:
+            return "OSXEditor";
+        case RuntimePlatform::OSXPlayer:
+            return "OSXPlayer";
+        case RuntimePlatform::WindowsPlayer:
+            return "WindowsPlayer";
+        case RuntimePlatform::WindowsEditor:
+            return "WindowsEditor";
+        case RuntimePlatform::IPhonePlayer:
+            return "IPhonePlayer";
+        case RuntimePlatform::Android:
+            return "Android";
+        case RuntimePlatform::LinuxPlayer:
+            return "LinuxPlayer";
+        case RuntimePlatform::LinuxEditor:
+            return "LinuxEditor";
+        case RuntimePlatform::WebGLPlayer:
+            return "WebGLPlayer";
     }
     return "Unknown";
 }
@@ -59,21 +70,36 @@ void Application::SetDataPath(std::string path) {
     a.dataPath = std::move(path);
 }
 
-RuntimePlatform Application::platform() { return A().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { A().platform = platform; }
-std::string Application::platformName() { return RuntimePlatformName(A().platform); }
+RuntimePlatform Application::platform() {
+    return A().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    A().platform = platform;
+}
+std::string Application::platformName() {
+    return RuntimePlatformName(A().platform);
+}
 bool Application::isMobilePlatform() {
     RuntimePlatform p = A().platform;
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
 bool Application::isEditor() {
     RuntimePlatform p = A().platform;
-    return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor || p == RuntimePlatform::LinuxEditor;
+    return p == RuntimePlatform::OSXEditor || p == RuntimePlatform::WindowsEditor ||
+           p == RuntimePlatform::LinuxEditor;
 }
-SystemLanguage Application::systemLanguage() { return A().systemLanguage; }
-void Application::SetSystemLanguage(SystemLanguage language) { A().systemLanguage = language; }
-bool Application::runInBackground() { return A().runInBackground; }
-void Application::SetRunInBackground(bool run) { A().runInBackground = run; }
+SystemLanguage Application::systemLanguage() {
+    return A().systemLanguage;
+}
+void Application::SetSystemLanguage(SystemLanguage language) {
+    A().systemLanguage = language;
+}
+bool Application::runInBackground() {
+    return A().runInBackground;
+}
+void Application::SetRunInBackground(bool run) {
+    A().runInBackground = run;
+}
 
 void Application::OpenURL(const std::string& url) {
     auto& a = A();
@@ -87,8 +113,12 @@ std::vector<std::string> Application::openedURLs() {
     return a.openedURLs;
 }
 
-int Application::targetFrameRate() { return A().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { A().targetFrameRate = fps; }
+int Application::targetFrameRate() {
+    return A().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    A().targetFrameRate = fps;
+}
 
 void Application::Quit(int exitCode) {
     auto& a = A();
@@ -96,11 +126,21 @@ void Application::Quit(int exitCode) {
     a.quitRequested = true;
 }
 
-bool Application::quitRequested() { return A().quitRequested; }
-int Application::exitCode() { return A().exitCode; }
-NetworkReachability Application::internetReachability() { return A().reachability; }
-void Application::SetInternetReachability(NetworkReachability reachability) { A().reachability = reachability; }
-Event<>& Application::lowMemory() { return A().lowMemory; }
+bool Application::quitRequested() {
+    return A().quitRequested;
+}
+int Application::exitCode() {
+    return A().exitCode;
+}
+NetworkReachability Application::internetReachability() {
+    return A().reachability;
+}
+void Application::SetInternetReachability(NetworkReachability reachability) {
+    A().reachability = reachability;
+}
+Event<>& Application::lowMemory() {
+    return A().lowMemory;
+}
 Event<const std::string&, const std::string&, LogType>& Application::logMessageReceived() {
     return A().logMessageReceived;
 }

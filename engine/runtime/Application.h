@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Debug.h"
 #include "engine/events/Event.h"
+#include "engine/runtime/Debug.h"
 
 namespace OrlaxEngine {
 
@@ -20,14 +20,32 @@ enum class RuntimePlatform {
 };
 
 enum class SystemLanguage {
-    Chinese = 6, English = 10, French = 14, German = 15, Indonesian = 20, Italian = 21, Japanese = 22,
-    Korean = 23, Portuguese = 28, Russian = 30, Spanish = 34, Thai = 36, Turkish = 37, Vietnamese = 39,
-    ChineseSimplified = 40, ChineseTraditional = 41, Unknown = 42,
+    Chinese = 6,
+    English = 10,
+    French = 14,
+    German = 15,
+    Indonesian = 20,
+    Italian = 21,
+    Japanese = 22,
+    Korean = 23,
+    Portuguese = 28,
+    Russian = 30,
+    Spanish = 34,
+    Thai = 36,
+    Turkish = 37,
+    Vietnamese = 39,
+    ChineseSimplified = 40,
+    ChineseTraditional = 41,
+    Unknown = 42,
 };
 
 const char* RuntimePlatformName(RuntimePlatform platform);
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 
 // Process facts of the current player. Folders and reachability may be read from any thread.
 class Application {
@@ -43,7 +61,7 @@ public:
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform platform);
     static std::string platformName();  // e.g. "Android"
-    static bool isMobilePlatform();      // Android or iOS
+    static bool isMobilePlatform();     // Android or iOS
     static bool isEditor();
 
     static SystemLanguage systemLanguage();

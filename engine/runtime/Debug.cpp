@@ -37,18 +37,25 @@ EchoState& TheEcho() {
     return *echo;
 }
 
-bool IsErrorType(LogType type) { return type == LogType::Error || type == LogType::Exception || type == LogType::Assert; }
+bool IsErrorType(LogType type) {
+    return type == LogType::Error || type == LogType::Exception || type == LogType::Assert;
+}
 
 bool Shown(Debug::EchoLevel level, LogType type) {
     switch (level) {
-        case Debug::EchoLevel::All: return true;
-        case Debug::EchoLevel::Warnings: return type != LogType::Log;
-        case Debug::EchoLevel::Errors: return IsErrorType(type);
+        case Debug::EchoLevel::All:
+            return true;
+        case Debug::EchoLevel::Warnings:
+            return type != LogType::Log;
+        case Debug::EchoLevel::Errors:
+            return IsErrorType(type);
     }
     return true;
 }
 
-void Put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+void Put(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
 
 // A log line on a terminal goes above the standing progress line.
 void PutLine(EchoState& e, const std::string& line) {
@@ -59,7 +66,8 @@ void PutLine(EchoState& e, const std::string& line) {
 }
 
 std::string EchoText(LogType type, std::string_view text) {
-    return type == LogType::Log ? std::string(text) : std::string(LogTypeName(type)) + ": " + std::string(text);
+    return type == LogType::Log ? std::string(text)
+                                : std::string(LogTypeName(type)) + ": " + std::string(text);
 }
 
 void EchoLine(LogType type, std::string_view text) {
@@ -88,25 +96,38 @@ Console& TheConsole() {
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
 
-void Debug::Log(std::string_view message, const Object* context) { Write(LogType::Log, message, context); }
-void Debug::LogWarning(std::string_view message, const Object* context) { Write(LogType::Warning, message, context); }
-void Debug::LogError(std::string_view message, const Object* context) { Write(LogType::Error, message, context); }
+void Debug::Log(std::string_view message, const Object* context) {
+    Write(LogType::Log, message, context);
+}
+void Debug::LogWarning(std::string_view message, const Object* context) {
+    Write(LogType::Warning, message, context);
+}
+void Debug::LogError(std::string_view message, const Object* context) {
+    Write(LogType::Error, message, context);
+}
 void Debug::LogException(std::string_view message, const Object* context) {
     Write(LogType::Exception, message, context);
 }
 void Debug::LogException(const std::exception& exception, const Object* context) {
     Write(LogType::Exception, exception.what(), context);
 }
-void Debug::LogAssertion(std::string_view message, const Object* context) { Write(LogType::Assert, message, context); }
+void Debug::LogAssertion(std::string_view message, const Object* context) {
+    Write(LogType::Assert, message, context);
+}
 
 std::string Debug::StackTrace() {
     std::function<std::string()> provider;
@@ -122,8 +143,12 @@ void Debug::SetStackTraceProvider(std::function<std::string()> provider) {
     TheConsole().stackTrace = std::move(provider);
 }
 
-void Debug::SetEcho(bool on) { TheConsole().echo = on; }
-bool Debug::Echo() { return TheConsole().echo; }
+void Debug::SetEcho(bool on) {
+    TheConsole().echo = on;
+}
+bool Debug::Echo() {
+    return TheConsole().echo;
+}
 
 void Debug::SetEchoLevel(EchoLevel level) {
     std::lock_guard lock(TheEcho().mutex);
@@ -136,7 +161,8 @@ void Debug::FlushRepeats() {
     std::lock_guard lock(e.mutex);
     for (auto& [line, count] : e.repeats) {
         if (count == 0) continue;
-        PutLine(e, line + " [repeated " + std::to_string(count) + (count == 1 ? " more time]" : " more times]"));
+        PutLine(e,
+                line + " [repeated " + std::to_string(count) + (count == 1 ? " more time]" : " more times]"));
         count = 0;
     }
 }
@@ -203,7 +229,9 @@ LogCapture::LogCapture() : m_state(std::make_shared<State>()) {
     });
 }
 
-LogCapture::~LogCapture() { Debug::RemoveListener(m_listener); }
+LogCapture::~LogCapture() {
+    Debug::RemoveListener(m_listener);
+}
 
 std::vector<LogEntry> LogCapture::Lines() const {
     std::lock_guard lock(m_state->mutex);

@@ -1,20 +1,20 @@
 #include "engine/runtime/Player.h"
-#include "engine/detail/FrameServices.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
 
-#include "engine/runtime/AsyncOperation.h"
-#include "engine/runtime/Debug.h"
-#include "engine/jobs/MainThreadQueue.h"
 #include "engine/detail/AppState.h"
+#include "engine/detail/FrameServices.h"
 #include "engine/detail/InputState.h"
 #include "engine/detail/PrefsStore.h"
-#include "engine/runtime/RoutineScheduler.h"
 #include "engine/detail/TimeState.h"
 #include "engine/detail/World.h"
+#include "engine/jobs/MainThreadQueue.h"
+#include "engine/runtime/AsyncOperation.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/RoutineScheduler.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -53,9 +53,8 @@ Player::Player(std::shared_ptr<Clock> clock) : m_impl(std::make_unique<Impl>()) 
     d.time.startReal = d.clock->Now();
     d.lastFrameReal = d.time.startReal;
     d.world = std::make_unique<detail::World>(d.time, d.routines);
-    d.logListener = Debug::AddListener([app = d.app](const LogEntry& e) {
-        app->logMessageReceived.Invoke(e.text, e.stackTrace, e.type);
-    });
+    d.logListener = Debug::AddListener(
+        [app = d.app](const LogEntry& e) { app->logMessageReceived.Invoke(e.text, e.stackTrace, e.type); });
     d.previous = g_current.exchange(this);
 }
 
@@ -73,15 +72,33 @@ Player& Player::Current() {
     return *g_current.load();
 }
 
-Clock& Player::clock() { return *m_impl->clock; }
-detail::World& Player::world() { return *m_impl->world; }
-detail::TimeState& Player::timeState() { return m_impl->time; }
-detail::RoutineScheduler& Player::routines() { return m_impl->routines; }
-detail::AppState& Player::app() { return *m_impl->app; }
-detail::InputState& Player::input() { return m_impl->input; }
-Event<>& Player::endOfFrame() { return m_impl->endOfFrame; }
-detail::PrefsStore& Player::prefs() { return m_impl->prefs; }
-MainThreadQueue& Player::mainThreadQueue() { return m_impl->queue; }
+Clock& Player::clock() {
+    return *m_impl->clock;
+}
+detail::World& Player::world() {
+    return *m_impl->world;
+}
+detail::TimeState& Player::timeState() {
+    return m_impl->time;
+}
+detail::RoutineScheduler& Player::routines() {
+    return m_impl->routines;
+}
+detail::AppState& Player::app() {
+    return *m_impl->app;
+}
+detail::InputState& Player::input() {
+    return m_impl->input;
+}
+Event<>& Player::endOfFrame() {
+    return m_impl->endOfFrame;
+}
+detail::PrefsStore& Player::prefs() {
+    return m_impl->prefs;
+}
+MainThreadQueue& Player::mainThreadQueue() {
+    return m_impl->queue;
+}
 
 void Player::AddOperation(std::shared_ptr<AsyncOperation> op) {
     if (op) m_impl->operations.push_back(std::move(op));
@@ -141,9 +158,9 @@ void Player::Frame(double unscaledDelta, double scaledDelta) {
     t.smoothDeltaTime = t.frameCount == 1 ? t.deltaTime : t.smoothDeltaTime * 0.8 + t.deltaTime * 0.2;
     d.input.Latch();
 
-    for (Phase phase : {Phase::SceneEvents, Phase::MainThreadQueue, Phase::Start, Phase::FixedUpdate, Phase::Start,
-                        Phase::Update, Phase::Routines, Phase::Animation, Phase::LateUpdate, Phase::Presentation,
-                        Phase::OnGUI, Phase::EndOfFrame})
+    for (Phase phase : {Phase::SceneEvents, Phase::MainThreadQueue, Phase::Start, Phase::FixedUpdate,
+                        Phase::Start, Phase::Update, Phase::Routines, Phase::Animation, Phase::LateUpdate,
+                        Phase::Presentation, Phase::OnGUI, Phase::EndOfFrame})
         RunPhase(phase);
 }
 
@@ -155,8 +172,12 @@ void Player::RunPhase(Phase phase) {
             d.world->DeliverSceneEvents();
             PollOperations();
             break;
-        case Phase::MainThreadQueue: d.queue.Drain(); break;
-        case Phase::Start: d.world->RunStarts(); break;
+        case Phase::MainThreadQueue:
+            d.queue.Drain();
+            break;
+        case Phase::Start:
+            d.world->RunStarts();
+            break;
         case Phase::FixedUpdate:
             t.fixedAccumulator += t.deltaTime;
             while (t.fixedAccumulator + kFixedStepSlack >= t.fixedDeltaTime) {
@@ -167,12 +188,24 @@ void Player::RunPhase(Phase phase) {
                 t.inFixedStep = false;
             }
             break;
-        case Phase::Update: d.world->Update(); break;
-        case Phase::Routines: d.routines.Tick(); break;
-        case Phase::Animation: detail::RunFrameServices(detail::FramePhase::Animation); break;
-        case Phase::LateUpdate: d.world->LateUpdate(); break;
-        case Phase::Presentation: detail::RunFrameServices(detail::FramePhase::Presentation); break;
-        case Phase::OnGUI: d.world->OnGUI(); break;
+        case Phase::Update:
+            d.world->Update();
+            break;
+        case Phase::Routines:
+            d.routines.Tick();
+            break;
+        case Phase::Animation:
+            detail::RunFrameServices(detail::FramePhase::Animation);
+            break;
+        case Phase::LateUpdate:
+            d.world->LateUpdate();
+            break;
+        case Phase::Presentation:
+            detail::RunFrameServices(detail::FramePhase::Presentation);
+            break;
+        case Phase::OnGUI:
+            d.world->OnGUI();
+            break;
         case Phase::EndOfFrame:
             d.endOfFrame.Invoke();
             d.world->EndOfFrame();
@@ -180,8 +213,12 @@ void Player::RunPhase(Phase phase) {
     }
 }
 
-void Player::Validate() { m_impl->world->EditorPass(detail::World::EditorHook::Validate); }
-void Player::DrawGizmos() { m_impl->world->EditorPass(detail::World::EditorHook::DrawGizmos); }
+void Player::Validate() {
+    m_impl->world->EditorPass(detail::World::EditorHook::Validate);
+}
+void Player::DrawGizmos() {
+    m_impl->world->EditorPass(detail::World::EditorHook::DrawGizmos);
+}
 
 void Player::PollOperations() {
     auto& ops = m_impl->operations;
@@ -208,8 +245,14 @@ void Player::Shutdown() {
     d.operations.clear();
 }
 
-void Player::SetApplicationPause(bool paused) { m_impl->world->BroadcastPause(paused); }
-void Player::SetApplicationFocus(bool focused) { m_impl->world->BroadcastFocus(focused); }
-void Player::NotifyLowMemory() { m_impl->app->lowMemory.Invoke(); }
+void Player::SetApplicationPause(bool paused) {
+    m_impl->world->BroadcastPause(paused);
+}
+void Player::SetApplicationFocus(bool focused) {
+    m_impl->world->BroadcastFocus(focused);
+}
+void Player::NotifyLowMemory() {
+    m_impl->app->lowMemory.Invoke();
+}
 
 }  // namespace OrlaxEngine

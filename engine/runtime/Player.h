@@ -10,8 +10,8 @@
 // own Player with a ManualClock, which becomes current for its lifetime.
 #include <memory>
 
-#include "engine/runtime/Clock.h"
 #include "engine/events/Event.h"
+#include "engine/runtime/Clock.h"
 
 namespace OrlaxEngine {
 
@@ -53,7 +53,16 @@ public:
     // The phases of a frame one at a time, for tests that need to stop between them. Time does
     // not move; RunPhase(Update) is what a frame's Update pass does.
     enum class Phase {
-        SceneEvents, MainThreadQueue, Start, FixedUpdate, Update, Routines, Animation, LateUpdate, Presentation, OnGUI,
+        SceneEvents,
+        MainThreadQueue,
+        Start,
+        FixedUpdate,
+        Update,
+        Routines,
+        Animation,
+        LateUpdate,
+        Presentation,
+        OnGUI,
         EndOfFrame
     };
     void RunPhase(Phase phase);

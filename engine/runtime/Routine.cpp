@@ -1,9 +1,9 @@
 #include "engine/runtime/Routine.h"
 
+#include "engine/detail/TimeState.h"
 #include "engine/runtime/AsyncOperation.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/runtime/RoutineScheduler.h"
-#include "engine/detail/TimeState.h"
 
 namespace OrlaxEngine {
 
@@ -46,12 +46,18 @@ bool Routine::promise_type::Ready() const {
     if (kind == WaitKind::Ready) return true;
     if (!time || time->frameCount <= afterFrame) return false;
     switch (kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return time->time >= until;
-        case WaitKind::Realtime: return time->RealtimeSinceStartup() >= until;
-        case WaitKind::Until: return !predicate || predicate();
-        case WaitKind::Operation: return !operation || operation->isDone();
-        case WaitKind::Ready: break;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Seconds:
+            return time->time >= until;
+        case WaitKind::Realtime:
+            return time->RealtimeSinceStartup() >= until;
+        case WaitKind::Until:
+            return !predicate || predicate();
+        case WaitKind::Operation:
+            return !operation || operation->isDone();
+        case WaitKind::Ready:
+            break;
     }
     return true;
 }
@@ -73,7 +79,8 @@ bool Routine::Awaiter::await_suspend(Handle parent) {
 }
 
 void Routine::Awaiter::await_resume() {
-    if (child.m_handle && child.m_handle.promise().error) std::rethrow_exception(child.m_handle.promise().error);
+    if (child.m_handle && child.m_handle.promise().error)
+        std::rethrow_exception(child.m_handle.promise().error);
 }
 
 bool Coroutine::IsRunning() const {

@@ -105,7 +105,9 @@ struct Routine::Awaiter {
     void await_resume();
 };
 
-inline Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*this)}; }
+inline Routine::Awaiter Routine::operator co_await() && {
+    return Awaiter{std::move(*this)};
+}
 
 // Unity-style alias: the routine type scripts and framework code call an enumerator.
 using IEnumerator = Routine;

@@ -13,7 +13,9 @@ void LogRoutineError(const std::exception_ptr& error) {
 
 }  // namespace
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 std::shared_ptr<RoutineEntry> RoutineScheduler::Start(Routine routine, Component* owner, bool isInvoke) {
     auto entry = std::make_shared<RoutineEntry>();

@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/Routine.h"
 #include "engine/detail/TimeState.h"
+#include "engine/runtime/Routine.h"
 
 namespace OrlaxEngine {
 class Component;

@@ -23,7 +23,9 @@ int RuntimeInitialize::BeforeSceneLoad(std::function<void()> hook) {
     return id;
 }
 
-void RuntimeInitialize::Remove(int id) { std::erase_if(H().list, [id](const auto& h) { return h.first == id; }); }
+void RuntimeInitialize::Remove(int id) {
+    std::erase_if(H().list, [id](const auto& h) { return h.first == id; });
+}
 
 void RuntimeInitialize::RunBeforeSceneLoad() {
     auto snapshot = H().list;  // a hook may register or remove hooks

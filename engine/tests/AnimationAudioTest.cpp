@@ -1,13 +1,13 @@
 #include "EngineFixture.h"
 #include "MathExpect.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/LookAtConstraint.h"
+#include "engine/animation/Playables.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/animation/LookAtConstraint.h"
-#include "engine/rendering/ParticleSystem.h"
-#include "engine/animation/Playables.h"
-#include "engine/rendering/Recorder.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/rendering/Recorder.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;
@@ -165,7 +165,8 @@ TEST_F(AnimTest, ClipEventsCallMethodsByNameEachLoop) {
     clip->AddEvent({0.9f, "Nobody", ""});
     auto graph = PlayableGraph::Create("Events");
     graph.SetTimeUpdateMode(DirectorUpdateMode::Manual);
-    AnimationPlayableOutput::Create(graph, "Animation", animator).SetSourcePlayable(AnimationClipPlayable::Create(graph, clip));
+    AnimationPlayableOutput::Create(graph, "Animation", animator)
+        .SetSourcePlayable(AnimationClipPlayable::Create(graph, clip));
     OrlaxEngine::LogCapture capture;
     graph.Evaluate(0.4f);
     EXPECT_TRUE(splash->got.empty());
@@ -228,12 +229,14 @@ TEST_F(AnimTest, AudioSnapshotTransitionIsRecordedOverItsTime) {
         values.push_back(r.detail);
         frames.push_back(r.frame);
     }
-    EXPECT_EQ(values, (std::vector<std::string>{"BGMVolume=-5", "BGMVolume=-10", "BGMVolume=-15", "BGMVolume=-20"}));
+    EXPECT_EQ(values,
+              (std::vector<std::string>{"BGMVolume=-5", "BGMVolume=-10", "BGMVolume=-15", "BGMVolume=-20"}));
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4}));  // nothing more once reached
     EXPECT_FALSE(mixer.inTransition());
 
     // Weighted blend of two snapshots, at once.
-    mixer.TransitionToSnapshots({mixer.FindSnapshot("UI_Common"), mixer.FindSnapshot("Battle_Common")}, {3, 1}, 0);
+    mixer.TransitionToSnapshots({mixer.FindSnapshot("UI_Common"), mixer.FindSnapshot("Battle_Common")},
+                                {3, 1}, 0);
     float v = 0;
     ASSERT_TRUE(mixer.GetFloat("BGMVolume", v));
     EXPECT_FLOAT_EQ(v, -5);
@@ -284,7 +287,8 @@ TEST_F(AnimTest, ParticleCallsAreRecordedWithTheirArguments) {
     EXPECT_EQ(ps->particleCount(), 0);
     std::vector<std::string> calls;
     for (const auto& r : OrlaxEngine::Recorder::Of("particles")) calls.push_back(r.action + " " + r.detail);
-    EXPECT_EQ(calls, (std::vector<std::string>{"Simulate 1.5 withChildren true restart true fixedTimeStep false",
-                                               "Play withChildren true", "Stop withChildren false behavior StopEmitting",
-                                               "Clear withChildren true"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{
+                  "Simulate 1.5 withChildren true restart true fixedTimeStep false", "Play withChildren true",
+                  "Stop withChildren false behavior StopEmitting", "Clear withChildren true"}));
 }

@@ -4,8 +4,8 @@
 #include "EngineFixture.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleBuilder.h"
-#include "engine/objects/Ref.h"
 #include "engine/detail/Crc32.h"
+#include "engine/objects/Ref.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;

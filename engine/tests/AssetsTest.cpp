@@ -5,8 +5,8 @@
 #include "engine/assets/AssetBundleBuilder.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Moldel.h"
-#include "engine/objects/Ref.h"
 #include "engine/assets/Resources.h"
+#include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
 
@@ -23,9 +23,9 @@ protected:
         for (auto& [name, bytes] : entries) builder.Add(name, bytes);
         fs::path dir = fs::path(ORVANE_BINARY_DIR) / "engine_tests_tmp" / "assets";
         fs::create_directories(dir);
-        std::string path = (dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                   ".bundle"))
-                               .string();
+        std::string path =
+            (dir / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".bundle"))
+                .string();
         EXPECT_TRUE(builder.WriteFile(path, 32));
         auto b = AssetBundle::LoadFromFile(path, 0, 32);
         EXPECT_NE(b, nullptr);
@@ -53,18 +53,20 @@ zorvid: Fish
 }  // namespace
 
 TEST_F(AssetsTest, EntriesDecodeIntoTheirKindsByExtension) {
-    auto b = Bundle({{"a/icon.png", "width: 64\nheight: 32\npivot: 0 1\n"},
-                     {"a/sheet.png", "width: 64\nheight: 64\nrect: 16 0 16 32\npixelsPerUnit: 50\n"},
-                     {"a/fish.mat",
-                      "shader: Orvane/Fish\nrenderQueue: 2450\nkeywords: _WET, _RIM\nfloats:\n  _Gloss: 0.25\n"
-                      "colors:\n  _Tint: 1 0.5 0\ntextures:\n  _MainTex: Assets/InBundle/fish.png\n"},
-                     {"a/reel.ogg", "length: 2\nfrequency: 22050\nchannels: 1\n"},
-                     {"a/swim.anim", "length: 1.25\nframeRate: 60\nloop: true\n"},
-                     {"a/fish.controller", "clips: swim, bite\nstates: Idle, Swim\n"},
-                     {"a/main.mixer", "groups: Master, Master/BGM, Master/UI\nsnapshots: Normal, Battle\n"
-                                      "parameters:\n  BGMVolume: -10\n"},
-                     {"a/all.shadervariants", "shaders: 3\nvariants: 12\n"},
-                     {"a/notes.txt", "\xEF\xBB\xBFhello"}});
+    auto b =
+        Bundle({{"a/icon.png", "width: 64\nheight: 32\npivot: 0 1\n"},
+                {"a/sheet.png", "width: 64\nheight: 64\nrect: 16 0 16 32\npixelsPerUnit: 50\n"},
+                {"a/fish.mat",
+                 "shader: Orvane/Fish\nrenderQueue: 2450\nkeywords: _WET, _RIM\nfloats:\n  _Gloss: 0.25\n"
+                 "colors:\n  _Tint: 1 0.5 0\ntextures:\n  _MainTex: Assets/InBundle/fish.png\n"},
+                {"a/reel.ogg", "length: 2\nfrequency: 22050\nchannels: 1\n"},
+                {"a/swim.anim", "length: 1.25\nframeRate: 60\nloop: true\n"},
+                {"a/fish.controller", "clips: swim, bite\nstates: Idle, Swim\n"},
+                {"a/main.mixer",
+                 "groups: Master, Master/BGM, Master/UI\nsnapshots: Normal, Battle\n"
+                 "parameters:\n  BGMVolume: -10\n"},
+                {"a/all.shadervariants", "shaders: 3\nvariants: 12\n"},
+                {"a/notes.txt", "\xEF\xBB\xBFhello"}});
     auto tex = b->LoadAsset<Texture2D>("a/icon.png");
     auto sprite = b->LoadAsset<Sprite>("a/icon.png");
     ASSERT_TRUE(tex && sprite);
@@ -126,7 +128,8 @@ TEST_F(AssetsTest, MalformedRecordsAreRefusedWithTheirLine) {
         {"a/tab.mat", "shader: x\n\tfloats: 1\n", "line 2: tabs are not allowed in indentation"},
         {"a/colon.mat", "shader x\n", "line 1: expected \"key: value\""},
         {"a/number.wav", "length: long\n", "line 1: length: expected a number"},
-        {"a/indent.mat", "floats:\n    _A: 1\n  _B: 2\n", "line 3: indentation does not match any open level"},
+        {"a/indent.mat", "floats:\n    _A: 1\n  _B: 2\n",
+         "line 3: indentation does not match any open level"},
         {"a/two.moldel", "zorvid: A\nzorvid: B\n", "a template holds exactly one top-level \"zorvid\""},
         {"a/vector.moldel", "zorvid: A\n  position: 1 2\n", "line 2: position: expected 3 numbers"},
     };

@@ -1,15 +1,15 @@
 #include "EngineFixture.h"
 #include "MathExpect.h"
-#include "engine/rendering/Camera.h"
 #include "engine/maths/Mathf.h"
-#include "engine/rendering/RenderSettings.h"
-#include "engine/runtime/Screen.h"
-#include "engine/rendering/VirtualCamera.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/RenderSettings.h"
+#include "engine/rendering/VirtualCamera.h"
+#include "engine/runtime/Screen.h"
 
 using namespace OrlaxEngine;
-using enginetest::ExpectNear;
 using enginetest::EngineTest;
+using enginetest::ExpectNear;
 
 namespace {
 
@@ -31,7 +31,8 @@ protected:
 TEST_F(CameraTest, ScreenPointToRayThenWorldToScreenPointRoundTrip) {
     for (bool ortho : {false, true}) {
         cam->orthographic = ortho;
-        for (Vector3 s : {Vector3{400, 300, 0}, Vector3{0, 0, 0}, Vector3{799, 17, 0}, Vector3{123, 580, 0}}) {
+        for (Vector3 s :
+             {Vector3{400, 300, 0}, Vector3{0, 0, 0}, Vector3{799, 17, 0}, Vector3{123, 580, 0}}) {
             SCOPED_TRACE(testing::Message() << ortho << " " << s.x << "," << s.y);
             Ray ray = cam->ScreenPointToRay(s);
             Vector3 back = cam->WorldToScreenPoint(ray.GetPoint(25));

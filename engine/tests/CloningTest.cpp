@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Assets.h"
-#include "engine/runtime/Clock.h"
 #include "engine/objects/Cloning.h"
-#include "engine/runtime/Player.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Player.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIText.h"
-#include "engine/objects/Zorvid.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "engine/runtime/Debug.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "engine/runtime/Debug.h"
 
 using namespace OrlaxEngine;
 
@@ -52,9 +52,11 @@ TEST(Debug, EchoFiltersLevelsCollapsesRepeatedErrorsAndShowsProgress) {
          "Error: e1 [repeated 2 more times]\n"},
         {"warnings", Debug::EchoLevel::Warnings, false,
          "Warning: careful\nError: e1\nError: e2\nError: e1 [repeated 2 more times]\n"},
-        {"errors", Debug::EchoLevel::Errors, false, "Error: e1\nError: e2\nError: e1 [repeated 2 more times]\n"},
+        {"errors", Debug::EchoLevel::Errors, false,
+         "Error: e1\nError: e2\nError: e1 [repeated 2 more times]\n"},
         {"all, terminal", Debug::EchoLevel::All, true,
-         "line\nWarning: careful\nError: e1\nError: e2\n\r\033[KDownloading 1% [1/2]\r\033[KDownloading 2% [1/2]"
+         "line\nWarning: careful\nError: e1\nError: e2\n\r\033[KDownloading 1% [1/2]\r\033[KDownloading 2% "
+         "[1/2]"
          "\nError: e1 [repeated 2 more times]\n"},
     };
     int run = 0;

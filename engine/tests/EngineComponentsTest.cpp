@@ -3,23 +3,23 @@
 
 #include "EngineFixture.h"
 #include "engine/animation/Animator.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/rendering/Camera.h"
 #include "engine/animation/LookAtConstraint.h"
+#include "engine/assets/Moldel.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
 #include "engine/rendering/Material.h"
 #include "engine/rendering/Mesh.h"
-#include "engine/assets/Moldel.h"
 #include "engine/rendering/ParticleSystem.h"
 #include "engine/rendering/Renderer.h"
-#include "engine/assets/Resources.h"
-#include "engine/objects/Transform.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UIToggle.h"
-#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;
@@ -59,7 +59,9 @@ private:
 // Reads what the rod's constraints hold when the rod wakes.
 struct SourceProbe : Component {
     int sourcesAtAwake = -1;
-    void Awake() override { sourcesAtAwake = transform()->Find("Aim")->GetComponent<LookAtConstraint>()->sourceCount(); }
+    void Awake() override {
+        sourcesAtAwake = transform()->Find("Aim")->GetComponent<LookAtConstraint>()->sourceCount();
+    }
 };
 
 constexpr const char* kRod = R"(zorvid: Rod
@@ -104,7 +106,8 @@ TEST_F(EngineComponentsTest, RodTemplateGetsItsEngineComponentsWithLinksInPlace)
     auto controller = Resource<RuntimeAnimatorController>("Anim/Rod");
     auto line = Resource<Material>("Mat/Line");
     auto mesh = Resource<Mesh>("Meshes/Body");
-    Moldel::RegisterComponent("SourceProbe", [](Zorvid& z, const ComponentRecord&) { z.AddComponent<SourceProbe>(); });
+    Moldel::RegisterComponent("SourceProbe",
+                              [](Zorvid& z, const ComponentRecord&) { z.AddComponent<SourceProbe>(); });
     LogCapture log;
     Zorvid* rod = Instantiate(kRod);
     Moldel::UnregisterComponent("SourceProbe");
@@ -256,25 +259,38 @@ TEST_F(EngineComponentsTest, MalformedValueKeepsTheDefaultAndWarnsNamingTheField
         std::function<bool(Zorvid&)> isDefault;
     };
     const Case cases[] = {
-        {"ParticleSystem", "main.duration", "fast", [](Zorvid& z) { return z.GetComponent<ParticleSystem>()->main.duration == 5; }},
-        {"ParticleSystem", "main.playOnAwake", "yes", [](Zorvid& z) { return z.GetComponent<ParticleSystem>()->isPlaying(); }},
+        {"ParticleSystem", "main.duration", "fast",
+         [](Zorvid& z) { return z.GetComponent<ParticleSystem>()->main.duration == 5; }},
+        {"ParticleSystem", "main.playOnAwake", "yes",
+         [](Zorvid& z) { return z.GetComponent<ParticleSystem>()->isPlaying(); }},
         {"Animator", "cullingMode", "Sometimes",
-         [](Zorvid& z) { return z.GetComponent<Animator>()->cullingMode == AnimatorCullingMode::AlwaysAnimate; }},
+         [](Zorvid& z) {
+             return z.GetComponent<Animator>()->cullingMode == AnimatorCullingMode::AlwaysAnimate;
+         }},
         {"Animator", "runtimeAnimatorController", "Anim/None.controller",
          [](Zorvid& z) { return z.GetComponent<Animator>()->runtimeAnimatorController == nullptr; }},
-        {"LineRenderer", "startColor", "1 0", [](Zorvid& z) { return z.GetComponent<LineRenderer>()->startColor == Color::white(); }},
-        {"LineRenderer", "positions", "0 0 0, 1 1", [](Zorvid& z) { return z.GetComponent<LineRenderer>()->positionCount() == 0; }},
-        {"LineRenderer", "positionCount", "-2", [](Zorvid& z) { return z.GetComponent<LineRenderer>()->positionCount() == 0; }},
-        {"Camera", "cullingMask", "2.5", [](Zorvid& z) { return z.GetComponent<Camera>()->cullingMask == -1; }},
-        {"LookAtConstraint", "sources", "Nowhere", [](Zorvid& z) { return z.GetComponent<LookAtConstraint>()->sourceCount() == 0; }},
-        {"RectTransform", "pivot", "0.5", [](Zorvid& z) { return z.GetComponent<RectTransform>()->pivot() == Vector2(0.5f, 0.5f); }},
-        {"Button", "targetGraphic", "", [](Zorvid& z) { return z.GetComponent<UI::Button>()->targetGraphic.Get() == nullptr; }},
-        {"AudioSource", "volume", "loud", [](Zorvid& z) { return z.GetComponent<AudioSource>()->volume == 1; }},
+        {"LineRenderer", "startColor", "1 0",
+         [](Zorvid& z) { return z.GetComponent<LineRenderer>()->startColor == Color::white(); }},
+        {"LineRenderer", "positions", "0 0 0, 1 1",
+         [](Zorvid& z) { return z.GetComponent<LineRenderer>()->positionCount() == 0; }},
+        {"LineRenderer", "positionCount", "-2",
+         [](Zorvid& z) { return z.GetComponent<LineRenderer>()->positionCount() == 0; }},
+        {"Camera", "cullingMask", "2.5",
+         [](Zorvid& z) { return z.GetComponent<Camera>()->cullingMask == -1; }},
+        {"LookAtConstraint", "sources", "Nowhere",
+         [](Zorvid& z) { return z.GetComponent<LookAtConstraint>()->sourceCount() == 0; }},
+        {"RectTransform", "pivot", "0.5",
+         [](Zorvid& z) { return z.GetComponent<RectTransform>()->pivot() == Vector2(0.5f, 0.5f); }},
+        {"Button", "targetGraphic", "",
+         [](Zorvid& z) { return z.GetComponent<UI::Button>()->targetGraphic.Get() == nullptr; }},
+        {"AudioSource", "volume", "loud",
+         [](Zorvid& z) { return z.GetComponent<AudioSource>()->volume == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field);
         LogCapture log;
-        Zorvid* z = Instantiate(std::string("zorvid: Z\n  component: ") + c.type + "\n    " + c.field + ": " + c.value + "\n");
+        Zorvid* z = Instantiate(std::string("zorvid: Z\n  component: ") + c.type + "\n    " + c.field + ": " +
+                                c.value + "\n");
         ASSERT_NE(z, nullptr);
         EXPECT_TRUE(c.isDefault(*z));
         const auto warnings = log.Texts(LogType::Warning);
@@ -283,7 +299,8 @@ TEST_F(EngineComponentsTest, MalformedValueKeepsTheDefaultAndWarnsNamingTheField
     }
 
     // A module's factory takes a type over until it goes, and one that throws costs only its component.
-    Moldel::RegisterComponent("Camera", [](Zorvid&, const ComponentRecord&) { throw std::runtime_error("no camera"); });
+    Moldel::RegisterComponent("Camera",
+                              [](Zorvid&, const ComponentRecord&) { throw std::runtime_error("no camera"); });
     LogCapture log;
     Zorvid* z = Instantiate("zorvid: Z\n  component: Camera\n  component: AudioSource\n");
     ASSERT_NE(z, nullptr);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Clock.h"
 #include "engine/objects/Component.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 
@@ -32,7 +32,8 @@ protected:
 // Writes "<label>.<Hook>" for every hook into a shared journal.
 class Recorder : public OrlaxEngine::Component {
 public:
-    Recorder(std::vector<std::string>* journal, std::string label) : m_journal(journal), m_label(std::move(label)) {}
+    Recorder(std::vector<std::string>* journal, std::string label)
+        : m_journal(journal), m_label(std::move(label)) {}
 
 protected:
     void Note(const char* hook) { m_journal->push_back(m_label + "." + hook); }

@@ -1,8 +1,8 @@
 #include "UiFixture.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/rendering/Camera.h"
 #include "engine/events/ExecuteEvents.h"
 #include "engine/events/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/rendering/Camera.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEventTrigger.h"
 
@@ -13,8 +13,14 @@ using enginetest::UiTest;
 namespace {
 
 // Writes "<object>.<event>" for the pointer events it takes.
-class Journal : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler,
-                public IPointerEnterHandler, public IPointerExitHandler, public IBeginDragHandler, public IDragHandler,
+class Journal : public Component,
+                public IPointerDownHandler,
+                public IPointerUpHandler,
+                public IPointerClickHandler,
+                public IPointerEnterHandler,
+                public IPointerExitHandler,
+                public IBeginDragHandler,
+                public IDragHandler,
                 public IEndDragHandler {
 public:
     explicit Journal(std::vector<std::string>* j) : m_j(j) {}
@@ -81,7 +87,8 @@ TEST_F(UiTest, RaycastAllIsNearestFirstAcrossCanvasesAndCameras) {
     Frame();
     events->RaycastAll(data, hits);
     EXPECT_EQ(Names(hits), (std::vector<std::string>{"popup", "front", "back", "cube"}));
-    EXPECT_NEAR(hits.back().distance, 9.45f * std::sqrt(1 + 0.096225f * 0.096225f), 1e-3f);  // from the near plane
+    EXPECT_NEAR(hits.back().distance, 9.45f * std::sqrt(1 + 0.096225f * 0.096225f),
+                1e-3f);  // from the near plane
 
     Frame();
     data.position = At(-150, 0);  // the back panel alone

@@ -1,9 +1,9 @@
 #include "EngineFixture.h"
-#include "engine/runtime/Application.h"
 #include "engine/objects/FindObjects.h"
 #include "engine/objects/LayerMask.h"
-#include "engine/runtime/RuntimeInitialize.h"
 #include "engine/objects/SceneManager.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/RuntimeInitialize.h"
 #include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
 

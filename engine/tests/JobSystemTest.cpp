@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/runtime/Debug.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/jobs/NativeArray.h"
+#include "engine/runtime/Debug.h"
 
 using namespace OrlaxEngine;
 
@@ -43,7 +43,8 @@ TEST_P(JobSystemTest, DependenciesOrderJobsAndHandlesCombine) {
     NativeArray<int> data(256);
     EXPECT_EQ(data[17], 0);  // zero-filled
     JobHandle fill = jobs.ScheduleParallelFor(data.Length(), 16, [data](int i) { data[i] = i; });
-    JobHandle square = jobs.ScheduleParallelFor(data.Length(), 7, [data](int i) { data[i] *= data[i]; }, fill);
+    JobHandle square = jobs.ScheduleParallelFor(
+        data.Length(), 7, [data](int i) { data[i] *= data[i]; }, fill);
     std::atomic<int> sum{0};
     JobHandle total = jobs.Schedule(
         [&] {

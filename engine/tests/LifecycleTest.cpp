@@ -51,18 +51,18 @@ TEST_F(EngineTest, HookOrderForComponentsAddedInOneFrameAndDuringUpdate) {
     j.clear();
 
     Frame(0.02);
-    EXPECT_THAT(j, ElementsAre("C.Start", "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "A.Update", "B.Update",
-                               "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"));
+    EXPECT_THAT(j, ElementsAre("C.Start", "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "A.Update",
+                               "B.Update", "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"));
     j.clear();
 
     player.SetApplicationPause(true);
     player.SetApplicationFocus(false);
     Object::Destroy(z);
     Frame(0.0);
-    EXPECT_THAT(j, ElementsAre("A.Pause(true)", "B.Pause(true)", "C.Pause(true)", "A.Focus(false)", "B.Focus(false)",
-                               "C.Focus(false)", "A.Update", "B.Update", "C.Update", "A.LateUpdate", "B.LateUpdate",
-                               "C.LateUpdate", "A.OnDisable", "B.OnDisable", "C.OnDisable", "A.OnDestroy",
-                               "B.OnDestroy", "C.OnDestroy"));
+    EXPECT_THAT(j, ElementsAre("A.Pause(true)", "B.Pause(true)", "C.Pause(true)", "A.Focus(false)",
+                               "B.Focus(false)", "C.Focus(false)", "A.Update", "B.Update", "C.Update",
+                               "A.LateUpdate", "B.LateUpdate", "C.LateUpdate", "A.OnDisable", "B.OnDisable",
+                               "C.OnDisable", "A.OnDestroy", "B.OnDestroy", "C.OnDestroy"));
 }
 
 TEST_F(EngineTest, StartRunsOnceBeforeFirstUpdateAndWaitsWhileDisabled) {
@@ -76,8 +76,8 @@ TEST_F(EngineTest, StartRunsOnceBeforeFirstUpdateAndWaitsWhileDisabled) {
     a->SetEnabled(true);
     Frame(0.01);
     Frame(0.01);
-    EXPECT_THAT(j, ElementsAre("A.OnEnable", "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate", "A.Update",
-                               "A.LateUpdate"));
+    EXPECT_THAT(j, ElementsAre("A.OnEnable", "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate",
+                               "A.Update", "A.LateUpdate"));
 }
 
 TEST_F(EngineTest, InactiveObjectDefersAwakeAndDeactivationDisablesChildren) {
@@ -112,8 +112,8 @@ TEST_F(EngineTest, DeferredDestroyWaitsForFrameEndImmediateDoesNot) {
     EXPECT_FALSE(childRef);  // children go with their parent
     EXPECT_TRUE(deferredRef == nullptr);
     EXPECT_THROW(deferredRef->name(), MissingReferenceException);
-    EXPECT_THAT(j, ElementsAre("D.Awake", "D.OnEnable", "D.Start", "D.FixedUpdate", "D.Update", "D.LateUpdate",
-                               "D.OnDisable", "D.OnDestroy"));
+    EXPECT_THAT(j, ElementsAre("D.Awake", "D.OnEnable", "D.Start", "D.FixedUpdate", "D.Update",
+                               "D.LateUpdate", "D.OnDisable", "D.OnDestroy"));
 
     j.clear();
     Zorvid* now = Zorvid::Create("now");

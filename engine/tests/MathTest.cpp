@@ -27,7 +27,8 @@ TEST(Quaternion, TurnAboutUpAndLookRotation) {
     for (float a : {0.0f, 30.0f, 90.0f, 135.0f, 200.0f, -60.0f}) {
         SCOPED_TRACE(a);
         const float r = a * Mathf::Deg2Rad;
-        ExpectNear(Quaternion::AngleAxis(a, Vector3::up()) * Vector3::forward(), {std::sin(r), 0, std::cos(r)});
+        ExpectNear(Quaternion::AngleAxis(a, Vector3::up()) * Vector3::forward(),
+                   {std::sin(r), 0, std::cos(r)});
         ExpectNear(Quaternion::Euler(0, a, 0) * Vector3::forward(), {std::sin(r), 0, std::cos(r)});
     }
     EXPECT_EQ(Quaternion::LookRotation(Vector3::forward()), Quaternion::identity());
@@ -57,7 +58,8 @@ TEST(Quaternion, SlerpClampsAndTakesTheShortArc) {
 
 TEST(Quaternion, FromToAndAngleAxis) {
     const Vector3 pairs[][2] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 2, 3}, {-3, 1, 0.5f}}};
-    for (auto& p : pairs) ExpectNear(Quaternion::FromToRotation(p[0], p[1]) * p[0].normalized(), p[1].normalized());
+    for (auto& p : pairs)
+        ExpectNear(Quaternion::FromToRotation(p[0], p[1]) * p[0].normalized(), p[1].normalized());
     float angle;
     Vector3 axis;
     Quaternion::AngleAxis(75, {1, 1, 0}).ToAngleAxis(angle, axis);
@@ -89,7 +91,8 @@ TEST(Matrix4x4, InverseProjectionAndPointDivide) {
 }
 
 TEST(Mathf, RoundingHalvesToEvenAndHelpers) {
-    const std::pair<float, int> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {2.6f, 3}, {-2.4f, -2}};
+    const std::pair<float, int> cases[] = {{0.5f, 0},   {1.5f, 2}, {2.5f, 2},  {-0.5f, 0},
+                                           {-1.5f, -2}, {2.6f, 3}, {-2.4f, -2}};
     for (auto [v, want] : cases) EXPECT_EQ(Mathf::RoundToInt(v), want) << v;
     EXPECT_EQ(Mathf::Clamp01(1.5f), 1.0f);
     EXPECT_EQ(Mathf::Clamp(-3, 0, 5), 0);
@@ -162,7 +165,8 @@ TEST(AnimationCurve, NaNTimeRefusedAndKeysStaySorted) {
     AnimationCurve curve;
     const float times[] = {1, nan, 3, nan, 0.5f, 2};
     const int expected[] = {0, -1, 1, -1, 0, 2};
-    for (std::size_t i = 0; i < std::size(times); ++i) EXPECT_EQ(curve.AddKey(times[i], float(i)), expected[i]) << i;
+    for (std::size_t i = 0; i < std::size(times); ++i)
+        EXPECT_EQ(curve.AddKey(times[i], float(i)), expected[i]) << i;
     EXPECT_EQ(curve.MoveKey(1, Keyframe(nan, 9)), -1);
     ASSERT_EQ(curve.length(), 4);
     const float sorted[] = {0.5f, 1, 2, 3};

@@ -1,20 +1,21 @@
 #include "EngineFixture.h"
 #include "MathExpect.h"
+#include "engine/objects/LayerMask.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/objects/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
-using enginetest::ExpectNear;
 using enginetest::EngineTest;
+using enginetest::ExpectNear;
 
 namespace {
 
 template <class C>
-C* Place(const char* name, Vector3 at, Quaternion rot = Quaternion::identity(), Vector3 scale = Vector3::one()) {
+C* Place(const char* name, Vector3 at, Quaternion rot = Quaternion::identity(),
+         Vector3 scale = Vector3::one()) {
     Zorvid* z = Zorvid::Create(name);
     z->transform()->SetPosition(at);
     z->transform()->SetRotation(rot);

@@ -1,10 +1,10 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "engine/runtime/Application.h"
 #include "engine/jobs/MainThreadQueue.h"
-#include "engine/runtime/Time.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Time.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;
@@ -91,7 +91,8 @@ TEST_F(EngineTest, PostsFromEightThreadsAreDrainedInOrderPerThread) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t, &seen] {
-            for (int i = 0; i < kPerThread; ++i) MainThreadQueue::Post([t, i, &seen] { seen[t].push_back(i); });
+            for (int i = 0; i < kPerThread; ++i)
+                MainThreadQueue::Post([t, i, &seen] { seen[t].push_back(i); });
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(player.mainThreadQueue().Pending(), static_cast<std::size_t>(kThreads * kPerThread));

@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 #include "MathExpect.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/CommandBuffer.h"
 #include "engine/rendering/Material.h"
@@ -10,11 +11,10 @@
 #include "engine/rendering/RenderPipeline.h"
 #include "engine/rendering/RenderTexture.h"
 #include "engine/rendering/Renderer.h"
-#include "engine/runtime/Screen.h"
 #include "engine/rendering/Shader.h"
 #include "engine/rendering/Texture.h"
 #include "engine/rendering/Volume.h"
-#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Screen.h"
 
 using namespace OrlaxEngine;
 using namespace OrlaxEngine::Rendering;
@@ -36,7 +36,8 @@ protected:
     }
     static std::vector<std::string> Lines(std::string_view channel) {
         std::vector<std::string> out;
-        for (const auto& r : OrlaxEngine::Recorder::Of(channel)) out.push_back(r.subject + " " + r.action + " " + r.detail);
+        for (const auto& r : OrlaxEngine::Recorder::Of(channel))
+            out.push_back(r.subject + " " + r.action + " " + r.detail);
         return out;
     }
 };
@@ -122,8 +123,10 @@ TEST_F(RenderTest, PngRoundTripKeepsEveryRgbaPixel) {
     Texture2D tex(5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            tex.SetPixelAt(x, y, Color32(static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 100),
-                                         static_cast<std::uint8_t>(x + y), static_cast<std::uint8_t>(255 - x * 40)));
+            tex.SetPixelAt(
+                x, y,
+                Color32(static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 100),
+                        static_cast<std::uint8_t>(x + y), static_cast<std::uint8_t>(255 - x * 40)));
     std::vector<std::uint8_t> png = tex.EncodeToPNG();
     ASSERT_GT(png.size(), 8u);
     EXPECT_TRUE(IsPng(png.data(), png.size()));
@@ -176,9 +179,10 @@ TEST_F(RenderTest, MaterialsPropertyBlocksAndGlobalsAreRecorded) {
     EXPECT_FLOAT_EQ(mat->GetFloat("_Missing"), 0.0f);
     Shader::SetGlobalFloat("_WetLevel", 0.75f);
     EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_WetLevel"), 0.75f);
-    EXPECT_THAT(Lines("material"), testing::ElementsAre("Water SetFloat _Speed=0.5", "Water SetColor _Tint=RGBA(1, 0, 0, 1)",
-                                                        "Water SetTextureOffset _MainTex=(0.25, 0)",
-                                                        "Water EnableKeyword _RAIN"));
+    EXPECT_THAT(
+        Lines("material"),
+        testing::ElementsAre("Water SetFloat _Speed=0.5", "Water SetColor _Tint=RGBA(1, 0, 0, 1)",
+                             "Water SetTextureOffset _MainTex=(0.25, 0)", "Water EnableKeyword _RAIN"));
     EXPECT_THAT(Lines("shader"), testing::ElementsAre("_WetLevel SetGlobalFloat 0.75"));
 
     // The renderer's own material is a copy; the shared one is untouched.
@@ -260,17 +264,20 @@ TEST_F(RenderTest, PipelineRecordsABlitChainThroughMaterialsAndPasses) {
     Frame();
 
     EXPECT_EQ(feature->created, 1);
-    EXPECT_THAT(Lines("camera"), testing::ElementsAre("Scene Camera Render 320x200", "Main Camera Render 320x200",
-                                                      "Scene Camera Render 320x200", "Main Camera Render 320x200"));
+    EXPECT_THAT(Lines("camera"),
+                testing::ElementsAre("Scene Camera Render 320x200", "Main Camera Render 320x200",
+                                     "Scene Camera Render 320x200", "Main Camera Render 320x200"));
     auto cmd = Lines("commandbuffer");
     ASSERT_EQ(cmd.size(), 10u);  // five commands, two frames, none for the scene view
-    EXPECT_THAT(std::vector<std::string>(cmd.begin(), cmd.begin() + 5),
-                testing::ElementsAre("Grade Pass SetGlobalFloat _Contrast=1.5",
-                                     "Grade Pass GetTemporaryRT _TemporaryColorTexture1 320x200 depth 0",
-                                     "Grade Pass Blit CameraTarget -> _TemporaryColorTexture1 material Grade pass 0",
-                                     "Grade Pass Blit _TemporaryColorTexture1 -> CameraTarget",
-                                     "Grade Pass ReleaseTemporaryRT _TemporaryColorTexture1"));
-    EXPECT_EQ(OrlaxEngine::Recorder::Of("commandbuffer")[5].frame, OrlaxEngine::Recorder::Of("commandbuffer")[0].frame + 1);
+    EXPECT_THAT(
+        std::vector<std::string>(cmd.begin(), cmd.begin() + 5),
+        testing::ElementsAre("Grade Pass SetGlobalFloat _Contrast=1.5",
+                             "Grade Pass GetTemporaryRT _TemporaryColorTexture1 320x200 depth 0",
+                             "Grade Pass Blit CameraTarget -> _TemporaryColorTexture1 material Grade pass 0",
+                             "Grade Pass Blit _TemporaryColorTexture1 -> CameraTarget",
+                             "Grade Pass ReleaseTemporaryRT _TemporaryColorTexture1"));
+    EXPECT_EQ(OrlaxEngine::Recorder::Of("commandbuffer")[5].frame,
+              OrlaxEngine::Recorder::Of("commandbuffer")[0].frame + 1);
     EXPECT_EQ(RenderTexture::TemporaryCount(), 1);  // the second frame reused the first's target
     EXPECT_EQ(RenderTexture::TemporaryInUse(), 0);
     EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("_Contrast"), 1.5f);

@@ -1,8 +1,8 @@
 #include "EngineFixture.h"
 #include "engine/objects/Ref.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Routine.h"
 #include "engine/runtime/Time.h"
-#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;
@@ -13,7 +13,9 @@ namespace {
 class Host : public Component {
 public:
     explicit Host(std::vector<std::string>* journal) : m_journal(journal) {}
-    void Note(std::string s) { m_journal->push_back(std::to_string(Time::frameCount()) + ":" + std::move(s)); }
+    void Note(std::string s) {
+        m_journal->push_back(std::to_string(Time::frameCount()) + ":" + std::move(s));
+    }
 
     Routine Child(int waits) {
         Note("child begins");
@@ -165,7 +167,8 @@ TEST_F(EngineTest, DeactivationStopsRoutinesAndInactiveObjectsCannotStartThem) {
     EXPECT_FALSE(c.IsRunning());
     Coroutine refused = host->StartCoroutine(host->Forever());
     EXPECT_FALSE(refused.IsRunning());
-    EXPECT_TRUE(log.Has(LogType::Error, "Coroutine couldn't be started because the Zorvid 'host' is inactive!"));
+    EXPECT_TRUE(
+        log.Has(LogType::Error, "Coroutine couldn't be started because the Zorvid 'host' is inactive!"));
 }
 
 TEST_F(EngineTest, RoutineMayDestroyItsOwnObject) {

@@ -1,9 +1,9 @@
 #include "EngineFixture.h"
-#include "engine/runtime/AsyncOperation.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/SceneManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/AsyncOperation.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;
@@ -24,7 +24,8 @@ protected:
             hidden->SetActive(false);
         });
         SceneManager::RegisterScene("Extra", [](Scene) { Zorvid::Create("ExtraRoot"); });
-        SceneManager::sceneLoaded().Add([this](Scene s, LoadSceneMode) { events.push_back("loaded " + s.name()); });
+        SceneManager::sceneLoaded().Add(
+            [this](Scene s, LoadSceneMode) { events.push_back("loaded " + s.name()); });
         SceneManager::sceneUnloaded().Add([this](Scene s) { events.push_back("unloaded " + s.name()); });
     }
     std::vector<std::string> events;

@@ -4,9 +4,9 @@
 #include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
+using enginetest::EngineTest;
 using enginetest::ExpectNear;
 using enginetest::ExpectSameRotation;
-using enginetest::EngineTest;
 
 TEST(Quaternion, EulerRoundTripAndEngineAxisOrder) {
     const Vector3 angles[] = {{10, 20, 30}, {350, 45, 0}, {0, 270, 90}, {80, 10, 200}};

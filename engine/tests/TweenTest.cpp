@@ -1,9 +1,9 @@
 #include "EngineFixture.h"
 #include "MathExpect.h"
-#include "engine/runtime/Time.h"
 #include "engine/animation/Tweens.h"
-#include "engine/ui/UIImage.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/UIImage.h"
 
 using namespace OrlaxEngine;
 using namespace OrlaxEngine::Tweening;
@@ -14,7 +14,9 @@ TEST_F(EngineTest, SequenceWithCallbacksSteppedFrameByFrame) {
     Time::SetMaximumDeltaTime(1);
     Transform* t = Zorvid::Create("mover")->transform();
     auto move = Tweens::DOLocalMove(t, {10, 0, 0}, 1.0f);
-    move->SetEase(Ease::Linear).OnStart([this] { j.push_back("move.start"); }).OnComplete([this] { j.push_back("move.done"); });
+    move->SetEase(Ease::Linear).OnStart([this] { j.push_back("move.start"); }).OnComplete([this] {
+        j.push_back("move.done");
+    });
     auto grow = Tweens::DOScale(t, 3.0f, 0.5f);
     grow->SetEase(Ease::Linear).OnComplete([this] { j.push_back("grow.done"); });
     auto seq = Tweens::NewSequence();
@@ -38,7 +40,8 @@ TEST_F(EngineTest, SequenceWithCallbacksSteppedFrameByFrame) {
     EXPECT_EQ(j.back(), "move.done");
     EXPECT_TRUE(seq->IsActive());  // the interval is still running
     player.Step(0.25f);
-    EXPECT_EQ(j, (std::vector<std::string>{"begin", "move.start", "grow.done", "move.done", "end", "seq.done"}));
+    EXPECT_EQ(j,
+              (std::vector<std::string>{"begin", "move.start", "grow.done", "move.done", "end", "seq.done"}));
     EXPECT_FALSE(seq->IsActive());
     EXPECT_EQ(Tweens::TotalPlayingTweens(), 0);
 }
@@ -59,7 +62,8 @@ TEST_F(EngineTest, TweensDelayLoopAndKillByTargetOrId) {
     EXPECT_FLOAT_EQ(image->color.a, 0.25f);
     EXPECT_EQ(steps, 1);
 
-    auto counter = Tweens::To([&] { return 0; }, [&](const int& v) { image->color.r = static_cast<float>(v); }, 5, 1.0f);
+    auto counter =
+        Tweens::To([&] { return 0; }, [&](const int& v) { image->color.r = static_cast<float>(v); }, 5, 1.0f);
     counter->SetEase(Ease::Linear).SetId("count");
     player.Step(0.5f);
     EXPECT_EQ(image->color.r, 2.0f);  // 2.5 rounds to even

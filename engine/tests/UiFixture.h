@@ -25,7 +25,8 @@ protected:
     }
 
     // A rectangle of the given size centred at (x, y) from the screen centre.
-    OrlaxEngine::Zorvid* Box(const char* name, OrlaxEngine::Zorvid* parent, float x, float y, float w, float h) {
+    OrlaxEngine::Zorvid* Box(const char* name, OrlaxEngine::Zorvid* parent, float x, float y, float w,
+                             float h) {
         OrlaxEngine::Zorvid* z = OrlaxEngine::Zorvid::Create(name);
         z->transform()->SetParent(parent->transform(), false);
         auto* rt = z->AddComponent<OrlaxEngine::RectTransform>();

@@ -1,7 +1,8 @@
 #include "MathExpect.h"
 #include "UiFixture.h"
-#include "engine/ui/IMGUI.h"
 #include "engine/events/Input.h"
+#include "engine/rendering/VideoPlayer.h"
+#include "engine/ui/IMGUI.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UICanvasScaler.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/UIText.h"
 #include "engine/ui/UIToggle.h"
 #include "engine/ui/UIVertexHelper.h"
-#include "engine/rendering/VideoPlayer.h"
 
 using namespace OrlaxEngine;
 using enginetest::ExpectNear;
@@ -168,7 +168,8 @@ TEST_F(UiTest, TextMetricLinksGridFitterAndScrollRect) {
     // Four columns fit in 250 (5 + 4 x 50 + 3 x 10 = 235); the fifth cell starts the second row.
     EXPECT_FLOAT_EQ(grid->GetComponent<RectTransform>()->rect().height, 5 + 40 + 5 + 40 + 5);
     auto* c4 = cells[4]->GetComponent<RectTransform>();
-    ExpectNear(c4->GetWorldCorners()[1], grid->GetComponent<RectTransform>()->GetWorldCorners()[1] + Vector3(5, -50, 0));
+    ExpectNear(c4->GetWorldCorners()[1],
+               grid->GetComponent<RectTransform>()->GetWorldCorners()[1] + Vector3(5, -50, 0));
 
     Zorvid* view = Box("view", canvasObject, 0, 0, 100, 100);
     auto* scroll = view->AddComponent<UI::ScrollRect>();

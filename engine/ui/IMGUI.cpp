@@ -19,7 +19,9 @@ State& S() {
 }
 }  // namespace
 
-GUISkin& GUI::skin() { return S().skin; }
+GUISkin& GUI::skin() {
+    return S().skin;
+}
 
 void GUI::Record(const char* kind, Rect position, const std::string& text, const GUIStyle& style) {
     S().calls.push_back({Time::frameCount(), kind, position, text, style});
@@ -30,11 +32,15 @@ Rect GUI::Window(int, Rect clientRect, const std::string& title) {
     return clientRect;
 }
 
-void GUI::Label(Rect position, const std::string& text) { Record("Label", position, text, S().skin.label); }
+void GUI::Label(Rect position, const std::string& text) {
+    Record("Label", position, text, S().skin.label);
+}
 void GUI::Label(Rect position, const std::string& text, const GUIStyle& style) {
     Record("Label", position, text, style);
 }
-void GUI::Box(Rect position, const std::string& text) { Record("Box", position, text, S().skin.box); }
+void GUI::Box(Rect position, const std::string& text) {
+    Record("Box", position, text, S().skin.box);
+}
 
 bool GUI::Button(Rect position, const std::string& text) {
     Record("Button", position, text, S().skin.button);
@@ -62,12 +68,22 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect) {
     return scrollPosition;
 }
 
-void GUI::EndScrollView() { Record("EndScrollView", {}, "", {}); }
+void GUI::EndScrollView() {
+    Record("EndScrollView", {}, "", {});
+}
 
-void GUI::Click(const std::string& buttonText) { ++S().clicks[buttonText]; }
-void GUI::Type(const std::string& currentText, const std::string& newText) { S().typed[currentText] = newText; }
-void GUI::Scroll(Vector2 scrollPosition) { S().scroll = scrollPosition; }
-const std::vector<GUI::Call>& GUI::calls() { return S().calls; }
+void GUI::Click(const std::string& buttonText) {
+    ++S().clicks[buttonText];
+}
+void GUI::Type(const std::string& currentText, const std::string& newText) {
+    S().typed[currentText] = newText;
+}
+void GUI::Scroll(Vector2 scrollPosition) {
+    S().scroll = scrollPosition;
+}
+const std::vector<GUI::Call>& GUI::calls() {
+    return S().calls;
+}
 
 void GUI::ClearCalls() {
     S().calls.clear();

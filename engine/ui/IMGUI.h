@@ -8,8 +8,8 @@
 
 #include "engine/maths/Color.h"
 #include "engine/maths/Rect.h"
-#include "engine/ui/UIText.h"
 #include "engine/maths/Vector2.h"
+#include "engine/ui/UIText.h"
 
 namespace OrlaxEngine {
 
@@ -27,7 +27,8 @@ class GUI {
 public:
     struct Call {
         int frame = 0;
-        std::string kind;  // "Window", "Label", "Button", "TextField", "BeginScrollView", "EndScrollView", "Box"
+        std::string
+            kind;  // "Window", "Label", "Button", "TextField", "BeginScrollView", "EndScrollView", "Box"
         Rect position;
         std::string text;
         GUIStyle style;  // the style the control was drawn with (the skin's when none was given)

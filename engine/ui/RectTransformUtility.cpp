@@ -16,7 +16,8 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* cam, Vector3 worl
 }
 
 std::optional<Vector3> RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect,
-                                                                                Vector2 screenPoint, const Camera* cam) {
+                                                                                Vector2 screenPoint,
+                                                                                const Camera* cam) {
     if (!rect || !rect->transform()) return std::nullopt;
     const Transform* t = rect->transform();
     const Ray ray = ScreenPointToRay(cam, screenPoint);
@@ -30,7 +31,8 @@ std::optional<Vector3> RectTransformUtility::ScreenPointToWorldPointInRectangle(
 }
 
 std::optional<Vector2> RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect,
-                                                                                Vector2 screenPoint, const Camera* cam) {
+                                                                                Vector2 screenPoint,
+                                                                                const Camera* cam) {
     auto world = ScreenPointToWorldPointInRectangle(rect, screenPoint, cam);
     if (!world) return std::nullopt;
     return Vector2(rect->transform()->InverseTransformPoint(*world));

@@ -3,10 +3,10 @@
 // stands for a screen-space overlay: screen and world coincide in x and y.
 #include <optional>
 
-#include "engine/rendering/Camera.h"
 #include "engine/maths/Ray.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "engine/rendering/Camera.h"
 
 namespace OrlaxEngine {
 
@@ -21,12 +21,13 @@ public:
     static Vector2 WorldToScreenPoint(const Camera* cam, Vector3 worldPoint);
     // Where the ray through the screen point meets the rectangle's plane, in the rectangle's
     // local space; none when it runs parallel or the plane lies behind.
-    static std::optional<Vector2> ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
-                                                                     const Camera* cam);
-    static std::optional<Vector3> ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
-                                                                     const Camera* cam);
+    static std::optional<Vector2> ScreenPointToLocalPointInRectangle(const RectTransform* rect,
+                                                                     Vector2 screenPoint, const Camera* cam);
+    static std::optional<Vector3> ScreenPointToWorldPointInRectangle(const RectTransform* rect,
+                                                                     Vector2 screenPoint, const Camera* cam);
     // The screen point lies inside the rectangle (edges included).
-    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint, const Camera* cam);
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
+                                             const Camera* cam);
 };
 
 }  // namespace OrlaxEngine

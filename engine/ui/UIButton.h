@@ -6,7 +6,9 @@ namespace OrlaxEngine::UI {
 
 // A clickable UI widget: a left click or a submit presses it. Press stands for the event
 // system's click on it.
-class Button : public Selectable, public EventSystems::IPointerClickHandler, public EventSystems::ISubmitHandler {
+class Button : public Selectable,
+               public EventSystems::IPointerClickHandler,
+               public EventSystems::ISubmitHandler {
 public:
     Event<> onClick;
 

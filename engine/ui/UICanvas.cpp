@@ -1,7 +1,7 @@
 #include "engine/ui/UICanvas.h"
 
-#include "engine/runtime/Screen.h"
 #include "engine/objects/Transform.h"
+#include "engine/runtime/Screen.h"
 #include "engine/ui/UIRectTransform.h"
 
 namespace OrlaxEngine::UI {

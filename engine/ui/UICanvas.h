@@ -1,9 +1,9 @@
 #pragma once
 // The root of a UI screen. Disabling the component hides everything drawn under it. An overlay
 // canvas draws over every camera; a camera canvas is seen through its world camera.
-#include "engine/rendering/Camera.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
+#include "engine/rendering/Camera.h"
 
 namespace OrlaxEngine::UI {
 
@@ -19,7 +19,9 @@ public:
     bool overrideSorting = false;
 
     // The camera events on this canvas are seen through; null for an overlay.
-    Camera* eventCamera() const { return renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : worldCamera.Get(); }
+    Camera* eventCamera() const {
+        return renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : worldCamera.Get();
+    }
     // The outermost canvas above (itself when it is the root).
     Canvas* rootCanvas() const;
     // A root overlay canvas covers the screen: its rectangle is the screen divided by the scale

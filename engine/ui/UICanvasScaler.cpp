@@ -10,11 +10,13 @@ namespace OrlaxEngine::UI {
 
 float CanvasScaler::Apply() {
     float factor = scaleFactor;
-    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
+    if (uiScaleMode == ScaleMode::ScaleWithScreenSize && referenceResolution.x > 0 &&
+        referenceResolution.y > 0) {
         const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
         switch (screenMatchMode) {
             case ScreenMatchMode::MatchWidthOrHeight: {
-                const float lw = std::log2(sw / referenceResolution.x), lh = std::log2(sh / referenceResolution.y);
+                const float lw = std::log2(sw / referenceResolution.x),
+                            lh = std::log2(sh / referenceResolution.y);
                 factor = std::exp2(lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
                 break;
             }

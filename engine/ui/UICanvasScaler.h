@@ -1,8 +1,8 @@
 #pragma once
 // Scales a canvas to the screen: constant pixel size, or with the screen against a reference
 // resolution, matching width, height or a blend of both (in log space).
-#include "engine/objects/Component.h"
 #include "engine/maths/Vector2.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine::UI {
 

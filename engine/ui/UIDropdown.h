@@ -12,7 +12,9 @@
 
 namespace OrlaxEngine::UI {
 
-class Dropdown : public Selectable, public EventSystems::IPointerClickHandler, public EventSystems::ISubmitHandler {
+class Dropdown : public Selectable,
+                 public EventSystems::IPointerClickHandler,
+                 public EventSystems::ISubmitHandler {
 public:
     struct OptionData {
         std::string text;
@@ -37,7 +39,10 @@ public:
         RefreshShownValue();
     }
     void RefreshShownValue() {
-        if (Text* c = captionText.Get()) c->text = m_value < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(m_value)].text : "";
+        if (Text* c = captionText.Get())
+            c->text = m_value < static_cast<int>(options.size())
+                          ? options[static_cast<std::size_t>(m_value)].text
+                          : "";
     }
     bool isExpanded() const { return m_expanded; }
     void Show() { m_expanded = IsInteractable(); }

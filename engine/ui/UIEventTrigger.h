@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/objects/Component.h"
 #include "engine/events/EventData.h"
 #include "engine/events/EventHandlers.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine::EventSystems {
 
@@ -74,7 +74,9 @@ public:
     void OnPointerDown(PointerEventData& d) override { Raise(EventTriggerType::PointerDown, d); }
     void OnPointerUp(PointerEventData& d) override { Raise(EventTriggerType::PointerUp, d); }
     void OnPointerClick(PointerEventData& d) override { Raise(EventTriggerType::PointerClick, d); }
-    void OnInitializePotentialDrag(PointerEventData& d) override { Raise(EventTriggerType::InitializePotentialDrag, d); }
+    void OnInitializePotentialDrag(PointerEventData& d) override {
+        Raise(EventTriggerType::InitializePotentialDrag, d);
+    }
     void OnBeginDrag(PointerEventData& d) override { Raise(EventTriggerType::BeginDrag, d); }
     void OnDrag(PointerEventData& d) override { Raise(EventTriggerType::Drag, d); }
     void OnEndDrag(PointerEventData& d) override { Raise(EventTriggerType::EndDrag, d); }

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "engine/maths/Color.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Vector2.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 class Camera;
 class Material;
 class RectTransform;
-}
+}  // namespace OrlaxEngine
 
 namespace OrlaxEngine::UI {
 

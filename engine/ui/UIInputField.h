@@ -18,7 +18,8 @@ public:
 
     const std::string& text() const { return m_text; }
     void SetText(std::string text) {
-        if (characterLimit > 0 && static_cast<int>(text.size()) > characterLimit) text.resize(static_cast<std::size_t>(characterLimit));
+        if (characterLimit > 0 && static_cast<int>(text.size()) > characterLimit)
+            text.resize(static_cast<std::size_t>(characterLimit));
         if (text == m_text) return;
         m_text = std::move(text);
         onValueChanged.Invoke(m_text);

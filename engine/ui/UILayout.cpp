@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIText.h"
-#include "engine/objects/Zorvid.h"
 
 namespace OrlaxEngine::UI {
 namespace {
@@ -38,10 +38,13 @@ void GridLayoutGroup::GridSize(int n, int& columns, int& rows) const {
         rows = std::max(1, constraintCount);
         columns = (n + rows - 1) / rows;
     } else if (startAxis == Axis::Horizontal) {
-        columns = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
+        columns =
+            std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                    (cellSize.x + spacing.x))));
         rows = (n + columns - 1) / columns;
     } else {
-        rows = std::max(1, static_cast<int>(std::floor((height - padding.vertical() + spacing.y + 0.001f) / (cellSize.y + spacing.y))));
+        rows = std::max(1, static_cast<int>(std::floor((height - padding.vertical() + spacing.y + 0.001f) /
+                                                       (cellSize.y + spacing.y))));
         columns = (n + rows - 1) / rows;
     }
     if (n == 0) rows = columns = 0;
@@ -88,9 +91,11 @@ void ContentSizeFitter::SetLayout() {
     else if (auto* text = GetComponent<Text>())
         preferred = {text->preferredWidth(), text->preferredHeight()};
     if (horizontalFit != FitMode::Unconstrained)
-        rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, horizontalFit == FitMode::MinSize ? 0.0f : preferred.x);
+        rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal,
+                                      horizontalFit == FitMode::MinSize ? 0.0f : preferred.x);
     if (verticalFit != FitMode::Unconstrained)
-        rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, verticalFit == FitMode::MinSize ? 0.0f : preferred.y);
+        rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
+                                      verticalFit == FitMode::MinSize ? 0.0f : preferred.y);
 }
 
 namespace {

@@ -2,8 +2,8 @@
 // Automatic layout: a grid of equal cells for the active children, and a fitter that sizes
 // a rectangle to its preferred size (from a layout group or a text on the object).
 // LayoutRebuilder runs them under a rectangle at once, children before parents.
-#include "engine/objects/Component.h"
 #include "engine/maths/Vector2.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 class RectTransform;

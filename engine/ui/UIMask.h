@@ -1,8 +1,8 @@
 #pragma once
 // Clips what is under an object to its rectangle: children outside it neither show nor take
 // pointer rays. RectMask2D clips the same way without a graphic of its own.
-#include "engine/objects/Component.h"
 #include "engine/maths/Vector2.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 class Camera;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/runtime/Screen.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Screen.h"
 
 namespace OrlaxEngine {
 namespace {
@@ -18,7 +18,8 @@ struct Kept {
 void Collect(Transform* t, std::vector<Kept>& out) {
     for (int i = 0; i < t->childCount(); ++i) {
         Transform* c = t->GetChild(i);
-        if (auto* rt = c->GetComponent<RectTransform>()) out.push_back({rt, rt->anchoredPosition(), rt->rect().size()});
+        if (auto* rt = c->GetComponent<RectTransform>())
+            out.push_back({rt, rt->anchoredPosition(), rt->rect().size()});
         Collect(c, out);
     }
 }
@@ -50,7 +51,9 @@ Vector2 RectTransform::AnchorReference() const {
     return {p.x + p.width * a.x, p.y + p.height * a.y};
 }
 
-Vector3 RectTransform::localPosition() const { return transform() ? transform()->localPosition() : Vector3(); }
+Vector3 RectTransform::localPosition() const {
+    return transform() ? transform()->localPosition() : Vector3();
+}
 
 void RectTransform::SetLocalPosition(Vector3 p) {
     if (transform()) transform()->SetLocalPosition(p);
@@ -118,9 +121,13 @@ void RectTransform::SetAnchorMax(Vector2 v) {
     });
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - m_sizeDelta * m_pivot; }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - m_sizeDelta * m_pivot;
+}
 
-Vector2 RectTransform::offsetMax() const { return anchoredPosition() + m_sizeDelta * (Vector2::one() - m_pivot); }
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition() + m_sizeDelta * (Vector2::one() - m_pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     Change([&] {
@@ -145,7 +152,8 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const Rect p = ParentRect();
     const float parentSize = i == 0 ? p.width : p.height;
     Vector2 s = m_sizeDelta;
-    (i == 0 ? s.x : s.y) = size - parentSize * ((i == 0 ? m_anchorMax.x - m_anchorMin.x : m_anchorMax.y - m_anchorMin.y));
+    (i == 0 ? s.x : s.y) =
+        size - parentSize * ((i == 0 ? m_anchorMax.x - m_anchorMin.x : m_anchorMax.y - m_anchorMin.y));
     SetSizeDelta(s);
 }
 

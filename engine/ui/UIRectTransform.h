@@ -9,10 +9,10 @@
 #include <array>
 #include <functional>
 
-#include "engine/objects/Component.h"
 #include "engine/maths/Rect.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 
 namespace OrlaxEngine {
 

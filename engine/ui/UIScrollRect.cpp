@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
+#include "engine/runtime/Time.h"
 
 namespace OrlaxEngine::UI {
 

@@ -2,9 +2,9 @@
 // A viewport onto a larger content rectangle that drags and scrolls along the enabled axes,
 // with inertia after a drag and clamping or elastic return at the edges. The normalised
 // position runs 0..1 from the content's left / bottom edge to its right / top edge.
-#include "engine/objects/Component.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventHandlers.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/ui/UIRectTransform.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Base of the widgets a pointer or navigation can act on: interactable unless switched off or
 // inside a non-interactable canvas group, with the state a transition would show.
-#include "engine/objects/Component.h"
 #include "engine/events/EventHandlers.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIGraphic.h"
@@ -22,7 +22,9 @@ public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;
 
-    bool IsInteractable() const { return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(*this); }
+    bool IsInteractable() const {
+        return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(*this);
+    }
     SelectionState currentSelectionState() const {
         if (!IsInteractable()) return SelectionState::Disabled;
         if (m_pressed) return SelectionState::Pressed;

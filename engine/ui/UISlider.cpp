@@ -9,9 +9,13 @@
 
 namespace OrlaxEngine::UI {
 
-float Slider::normalizedValue() const { return m_max == m_min ? 0.0f : std::clamp((m_value - m_min) / (m_max - m_min), 0.0f, 1.0f); }
+float Slider::normalizedValue() const {
+    return m_max == m_min ? 0.0f : std::clamp((m_value - m_min) / (m_max - m_min), 0.0f, 1.0f);
+}
 
-void Slider::SetNormalizedValue(float t) { SetValue(m_min + (m_max - m_min) * std::clamp(t, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(m_min + (m_max - m_min) * std::clamp(t, 0.0f, 1.0f));
+}
 
 void Slider::Set(float v, bool notify) {
     float lo = std::min(m_min, m_max), hi = std::max(m_min, m_max);
@@ -33,7 +37,8 @@ void Slider::FollowPointer(const EventSystems::PointerEventData& d) {
     if (!local) return;
     const Rect r = rt->rect();
     const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
-    float t = horizontal ? (r.width != 0 ? (local->x - r.x) / r.width : 0) : (r.height != 0 ? (local->y - r.y) / r.height : 0);
+    float t = horizontal ? (r.width != 0 ? (local->x - r.x) / r.width : 0)
+                         : (r.height != 0 ? (local->y - r.y) / r.height : 0);
     if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) t = 1 - t;
     SetNormalizedValue(t);
 }
@@ -43,6 +48,8 @@ void Slider::OnPointerDown(EventSystems::PointerEventData& d) {
     FollowPointer(d);
 }
 
-void Slider::OnDrag(EventSystems::PointerEventData& d) { FollowPointer(d); }
+void Slider::OnDrag(EventSystems::PointerEventData& d) {
+    FollowPointer(d);
+}
 
 }  // namespace OrlaxEngine::UI

@@ -6,7 +6,9 @@
 
 namespace OrlaxEngine::UI {
 
-class Slider : public Selectable, public EventSystems::IDragHandler, public EventSystems::IInitializePotentialDragHandler {
+class Slider : public Selectable,
+               public EventSystems::IDragHandler,
+               public EventSystems::IInitializePotentialDragHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -16,8 +18,14 @@ public:
 
     float minValue() const { return m_min; }
     float maxValue() const { return m_max; }
-    void SetMinValue(float v) { m_min = v; Set(m_value, true); }
-    void SetMaxValue(float v) { m_max = v; Set(m_value, true); }
+    void SetMinValue(float v) {
+        m_min = v;
+        Set(m_value, true);
+    }
+    void SetMaxValue(float v) {
+        m_max = v;
+        Set(m_value, true);
+    }
     float value() const { return m_value; }
     void SetValue(float v) { Set(v, true); }
     void SetValueWithoutNotify(float v) { Set(v, false); }

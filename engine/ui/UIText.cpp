@@ -15,7 +15,8 @@ Vector2 DefaultMetric(const Text& t, int size, float wrapWidth) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = shown.find('\n', start);
-        const float w = static_cast<float>((end == std::string::npos ? shown.size() : end) - start) * charWidth;
+        const float w =
+            static_cast<float>((end == std::string::npos ? shown.size() : end) - start) * charWidth;
         const int wrapped = wrapWidth > 0 && w > wrapWidth ? static_cast<int>(std::ceil(w / wrapWidth)) : 1;
         lines += wrapped;
         widest = std::max(widest, wrapped > 1 ? wrapWidth : w);
@@ -64,7 +65,9 @@ std::string Scan(const std::string& text, std::vector<Text::Link>* links) {
 
 }  // namespace
 
-void Text::SetMetric(Metric metric) { CurrentMetric() = std::move(metric); }
+void Text::SetMetric(Metric metric) {
+    CurrentMetric() = std::move(metric);
+}
 
 std::vector<Text::Link> Text::links() const {
     std::vector<Link> out;
@@ -72,9 +75,13 @@ std::vector<Text::Link> Text::links() const {
     return out;
 }
 
-std::string Text::visibleText() const { return supportRichText ? Scan(text, nullptr) : text; }
+std::string Text::visibleText() const {
+    return supportRichText ? Scan(text, nullptr) : text;
+}
 
-float Text::preferredWidth() const { return Measure(*this, fontSize, 0).x; }
+float Text::preferredWidth() const {
+    return Measure(*this, fontSize, 0).x;
+}
 
 float Text::preferredHeight() const {
     const RectTransform* rt = GetComponent<RectTransform>();

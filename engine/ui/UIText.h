@@ -10,7 +10,17 @@
 
 namespace OrlaxEngine::UI {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 class Text : public Graphic {
@@ -21,7 +31,7 @@ public:
     struct Link {
         std::string id;
         std::string text;
-        int start = 0;   // index in the visible text
+        int start = 0;  // index in the visible text
         int length = 0;
     };
 

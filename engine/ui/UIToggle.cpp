@@ -45,7 +45,8 @@ void ToggleGroup::NotifyToggleOn(Toggle* on, bool notify) {
 void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
     const bool keep = allowSwitchOff;
     allowSwitchOff = true;
-    for (Toggle* t : std::vector<Toggle*>(m_toggles)) sendCallback ? t->SetIsOn(false) : t->SetIsOnWithoutNotify(false);
+    for (Toggle* t : std::vector<Toggle*>(m_toggles))
+        sendCallback ? t->SetIsOn(false) : t->SetIsOnWithoutNotify(false);
     allowSwitchOff = keep;
 }
 

@@ -11,7 +11,9 @@ namespace OrlaxEngine::UI {
 
 class ToggleGroup;
 
-class Toggle : public Selectable, public EventSystems::IPointerClickHandler, public EventSystems::ISubmitHandler {
+class Toggle : public Selectable,
+               public EventSystems::IPointerClickHandler,
+               public EventSystems::ISubmitHandler {
 public:
     Event<bool> onValueChanged;
 

@@ -38,7 +38,9 @@ public:
         m_indices.clear();
     }
     void AddVert(const UIVertex& v) { m_verts.push_back(v); }
-    void AddVert(Vector3 position, Color32 color, Vector2 uv) { m_verts.push_back(Vertex(position, color, uv)); }
+    void AddVert(Vector3 position, Color32 color, Vector2 uv) {
+        m_verts.push_back(Vertex(position, color, uv));
+    }
     void AddTriangle(int a, int b, int c) {
         for (int i : {a, b, c})
             if (i < 0 || i >= currentVertCount()) throw std::out_of_range("triangle index past the vertices");

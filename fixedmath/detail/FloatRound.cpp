@@ -1,8 +1,8 @@
-#include "fixedmath/Arith.h"
-
 #include <cfloat>
 #include <cmath>
 #include <limits>
+
+#include "fixedmath/Arith.h"
 
 // The fight model must compute the same bits at every optimisation level and on every
 // compiler: no fused multiply-add, no excess precision, no fast-math reassociation.
@@ -17,13 +17,13 @@ namespace {
 
 double RoundHalfEven(double v) noexcept {
     const double fl = std::floor(v);
-    const double frac = v - fl; // exact: both lie within one unit of each other
+    const double frac = v - fl;  // exact: both lie within one unit of each other
     if (frac > 0.5) return fl + 1.0;
     if (frac < 0.5) return fl;
     return std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1.0;
 }
 
-} // namespace
+}  // namespace
 
 int64_t RoundHalfEvenToInt64(double v) noexcept {
     if (std::isnan(v)) return 0;
@@ -40,4 +40,4 @@ int32_t RoundHalfEvenToInt32(double v) noexcept {
     return static_cast<int32_t>(r);
 }
 
-} // namespace FIXEDMATH::detail
+}  // namespace FIXEDMATH::detail

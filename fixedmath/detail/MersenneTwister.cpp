@@ -76,4 +76,4 @@ int64_t MersenneTwister::padToLong(std::span<const uint8_t> bytes) {
     return static_cast<int64_t>(v);
 }
 
-} // namespace FIXEDMATH::detail
+}  // namespace FIXEDMATH::detail

@@ -41,4 +41,4 @@ private:
     static constexpr uint32_t mag01[2] = {0u, MATRIX_A};
 };
 
-} // namespace FIXEDMATH::detail
+}  // namespace FIXEDMATH::detail

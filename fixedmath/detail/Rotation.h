@@ -8,9 +8,9 @@
 namespace FIXEDMATH::detail {
 
 struct RotationTerms {
-    int64_t cs; // c.nom * s.den
-    int64_t sc; // c.den * s.nom
-    int64_t q;  // c.den * s.den
+    int64_t cs;  // c.nom * s.den
+    int64_t sc;  // c.den * s.nom
+    int64_t q;   // c.den * s.den
 };
 
 inline RotationTerms RotationOf(const FFactor& angle) noexcept {
@@ -20,4 +20,4 @@ inline RotationTerms RotationOf(const FFactor& angle) noexcept {
     return {Mul(c.nom, s.den), Mul(c.den, s.nom), Mul(c.den, s.den)};
 }
 
-} // namespace FIXEDMATH::detail
+}  // namespace FIXEDMATH::detail

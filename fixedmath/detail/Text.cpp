@@ -1,15 +1,17 @@
 #include "fixedmath/detail/Text.h"
 
-#include "fixedmath/FMathErrors.h"
-
 #include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "fixedmath/FMathErrors.h"
+
 namespace FIXEDMATH::detail {
 namespace {
 
-constexpr bool IsBlank(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool IsBlank(char c) noexcept {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 enum class ParseResult { Ok, Format, Overflow };
 
@@ -22,14 +24,17 @@ ParseResult ParseSigned(std::string_view s, int64_t lo, int64_t hi, int64_t& out
     }
     if (s.empty()) return ParseResult::Format;
     // Accumulate the magnitude unsigned; the bound differs by one between the signs.
-    const uint64_t limit = negative ? static_cast<uint64_t>(0) - static_cast<uint64_t>(lo) : static_cast<uint64_t>(hi);
+    const uint64_t limit =
+        negative ? static_cast<uint64_t>(0) - static_cast<uint64_t>(lo) : static_cast<uint64_t>(hi);
     uint64_t mag = 0;
     bool overflow = false;
     for (const char c : s) {
         if (c < '0' || c > '9') return ParseResult::Format;
         const auto digit = static_cast<uint64_t>(c - '0');
-        if (mag > (limit - digit) / 10) overflow = true; // keep scanning: a later bad digit is a format error
-        else mag = mag * 10 + digit;
+        if (mag > (limit - digit) / 10)
+            overflow = true;  // keep scanning: a later bad digit is a format error
+        else
+            mag = mag * 10 + digit;
     }
     if (overflow) return ParseResult::Overflow;
     out = negative ? static_cast<int64_t>(static_cast<uint64_t>(0) - mag) : static_cast<int64_t>(mag);
@@ -39,14 +44,17 @@ ParseResult ParseSigned(std::string_view s, int64_t lo, int64_t hi, int64_t& out
 int64_t ParseOrThrow(std::string_view s, int64_t lo, int64_t hi) {
     int64_t v = 0;
     switch (ParseSigned(s, lo, hi, v)) {
-    case ParseResult::Ok: return v;
-    case ParseResult::Overflow: throw OverflowException("Value was either too large or too small: " + std::string(s));
-    case ParseResult::Format: break;
+        case ParseResult::Ok:
+            return v;
+        case ParseResult::Overflow:
+            throw OverflowException("Value was either too large or too small: " + std::string(s));
+        case ParseResult::Format:
+            break;
     }
     throw FormatException("Input string was not in a correct format: " + std::string(s));
 }
 
-} // namespace
+}  // namespace
 
 std::string_view Trim(std::string_view s) noexcept {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -69,7 +77,8 @@ int64_t ParseInt64(std::string_view s) {
 }
 
 int32_t ParseInt32(std::string_view s) {
-    return static_cast<int32_t>(ParseOrThrow(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        ParseOrThrow(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 bool TryParseInt64(std::string_view s, int64_t& out) noexcept {
@@ -84,7 +93,8 @@ void ReadComponents(std::string_view str, std::span<int64_t* const> out) {
     }
     const auto parts = Split(str, '|');
     for (std::size_t k = 0; k < out.size(); ++k) {
-        if (k >= parts.size()) throw IndexOutOfRangeException("missing vector component in: " + std::string(str));
+        if (k >= parts.size())
+            throw IndexOutOfRangeException("missing vector component in: " + std::string(str));
         *out[k] = ParseInt64(Trim(parts[k]));
     }
 }
@@ -110,4 +120,4 @@ std::string FormatFloat(float v) {
     return out;
 }
 
-} // namespace FIXEDMATH::detail
+}  // namespace FIXEDMATH::detail

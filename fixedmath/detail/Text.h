@@ -4,8 +4,8 @@
 // leading sign are allowed, nothing else.
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,4 +36,4 @@ std::string JoinComponents(std::initializer_list<int64_t> values);
 // General format of a 32-bit float: up to seven significant digits, '.' as separator.
 std::string FormatFloat(float v);
 
-} // namespace FIXEDMATH::detail
+}  // namespace FIXEDMATH::detail

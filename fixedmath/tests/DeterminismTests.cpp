@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FFloat.h"
 #include "fixedmath/FMathGeometry.h"
 #include "fixedmath/FRandom.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace FIXEDMATH;
 
@@ -39,7 +39,8 @@ TEST(DeterminismTest, MixedRunGivesTheRecordedDigest) {
         d.Add(FInt3::Cross(v, w));
         d.Add(v.RotateY(draw(-360, 360)));
         d.Add(FInt3::AngleInt(v, w));
-        d.Add(static_cast<int64_t>(FInt3::RotationAngleXZ2D(v.NormalizeToNoModify(1000), w.NormalizeToNoModify(1000))));
+        d.Add(static_cast<int64_t>(
+            FInt3::RotationAngleXZ2D(v.NormalizeToNoModify(1000), w.NormalizeToNoModify(1000))));
         d.Add(FixedMath::atan2(static_cast<int32_t>(v.x), static_cast<int32_t>(v.z)));
         d.Add(FixedMath::Transform(v, w.NormalizeToNoModify(1000), FInt3(1, 2, 3)));
         d.Add(static_cast<int64_t>(FixedMath::Sqrt(v.sqrMagnitudeLong() * 1000)));
@@ -54,4 +55,4 @@ TEST(DeterminismTest, MixedRunGivesTheRecordedDigest) {
     EXPECT_EQ(d.value(), 0x56A2DD758E2C61B9u) << std::hex << d.value();
 }
 
-} // namespace
+}  // namespace

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FFactor.h"
 #include "fixedmath/FMathErrors.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace FIXEDMATH;
 
@@ -19,12 +19,13 @@ void ExpectParts(const FFactor& f, int64_t nom, int64_t den) {
 }
 
 TEST(FFactorTest, DeserializeAndParseReadTheThreeForms) {
-    CapturedFMathLog log; // "1:0" reports its denominator
+    CapturedFMathLog log;  // "1:0" reports its denominator
     const struct {
         const char* text;
         int64_t nom, den;
     } cases[] = {
-        {"3:4", 3, 4}, {" 3 : 4 ", 3, 4}, {"5", 5, 1}, {" -5 ", -5, 1}, {"", 0, 1}, {"1:0", 1, 0}, {"3:4:9", 3, 4},
+        {"3:4", 3, 4}, {" 3 : 4 ", 3, 4}, {"5", 5, 1},     {" -5 ", -5, 1},
+        {"", 0, 1},    {"1:0", 1, 0},     {"3:4:9", 3, 4},
     };
     for (const auto& c : cases) {
         FFactor d(77, 77);
@@ -51,7 +52,7 @@ TEST(FFactorTest, BadTextFailsAndKeepsWhatWasStored) {
     EXPECT_THROW(f.Deserialize("abc"), FormatException);
     ExpectParts(f, 7, 8);
     EXPECT_THROW(f.Deserialize("3:x"), FormatException);
-    ExpectParts(f, 3, 8); // the numerator was stored before the denominator failed
+    ExpectParts(f, 3, 8);  // the numerator was stored before the denominator failed
     EXPECT_THROW(FFactor::Parse("3:"), FormatException);
     EXPECT_THROW(FFactor::Parse("1:99999999999999999999"), OverflowException);
     EXPECT_THROW(FFactor::Parse("empty"), FormatException);
@@ -140,7 +141,7 @@ TEST(FFactorTest, SignTestsReportAZeroDenominator) {
     EXPECT_FALSE(FFactor(0, 5).IsNegative());
     EXPECT_TRUE(FFactor(0, 5).IsZero());
     EXPECT_TRUE(log.entries().empty());
-    EXPECT_TRUE(FFactor(3, 0).IsNegative()); // the assertion is reported, the test goes on
+    EXPECT_TRUE(FFactor(3, 0).IsNegative());  // the assertion is reported, the test goes on
     EXPECT_FALSE(FFactor(3, 0).IsPositive());
     ASSERT_EQ(log.entries().size(), 2u);
     EXPECT_EQ(log.entries()[1].message, kZeroDen);
@@ -153,7 +154,7 @@ TEST(FFactorTest, StripHalvesWhileBothPartsAreLarge) {
         {100000000, 300000000, 12500000, 37500000},
         {5, 100000000, 5, 100000000},
         {0xFFFFFF, 0x7FFFFFFF, 0xFFFFFF, 0x7FFFFFFF},
-        {-5, 100000000, -1, 12500000}, // a negative part always counts as large
+        {-5, 100000000, -1, 12500000},  // a negative part always counts as large
         // two negative parts end as the mirror of the positive rule
         {-100000000, -300000000, -12500000, -37500000},
         {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::min(), -0x800000, -0x800000},
@@ -176,4 +177,4 @@ TEST(FFactorTest, StaticsAreWritable) {
     ExpectParts(FFactor(), 0, 1);
 }
 
-} // namespace
+}  // namespace

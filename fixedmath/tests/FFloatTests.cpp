@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FFloat.h"
 #include "fixedmath/FMathErrors.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace FIXEDMATH;
 
@@ -38,7 +38,7 @@ TEST(FFloatTest, Arithmetic) {
     ExpectFields(FFloat(999999, -1) + FFloat(1, -1), 1000, 0, 1);
     ExpectFields(FFloat(1) - FFloat(1000000000), 1000, 2, -1);
     ExpectFields(FFloat(1000000000) - FFloat(1), 1000, 2, 1);
-    ExpectFields(FFloat::zero() + FFloat(1, -2), 0, -1, 1); // too small to reach zero's last digit
+    ExpectFields(FFloat::zero() + FFloat(1, -2), 0, -1, 1);  // too small to reach zero's last digit
     ExpectFields(FFloat(3000, -1) - FFloat(3000, -1), 0, -1, 1);
     ExpectFields(FFloat(2) - FFloat(5), 3000, -1, -1);
     ExpectFields(-FFloat(2), 2, 0, -1);
@@ -68,14 +68,10 @@ TEST(FFloatTest, ConversionToFIntKeepsTheThousandths) {
         FFloat f;
         int64_t raw;
     } cases[] = {
-        {FFloat(1500, -1), 1500}, // 1.5 is 1500 thousandths
-        {FFloat(-1500, -1), -1500},
-        {FFloat(1500, -2), 1},
-        {FFloat(-1500, -2), -1},
-        {FFloat(1500, -3), 0},
-        {FFloat(2), 2000},
-        {FFloat(5, 1), 5000000},
-        {FFloat(FInt(-1234)), -1234}, // round trip of a scalar
+        {FFloat(1500, -1), 1500},  // 1.5 is 1500 thousandths
+        {FFloat(-1500, -1), -1500},   {FFloat(1500, -2), 1}, {FFloat(-1500, -2), -1},
+        {FFloat(1500, -3), 0},        {FFloat(2), 2000},     {FFloat(5, 1), 5000000},
+        {FFloat(FInt(-1234)), -1234},  // round trip of a scalar
     };
     for (const auto& c : cases) EXPECT_EQ(static_cast<FInt>(c.f).i, c.raw) << c.f.ToString();
 }
@@ -89,7 +85,8 @@ TEST(FFloatTest, OtherConversions) {
     EXPECT_EQ(ratio(FFloat(-1500, -1)), std::pair(int64_t{-1500}, int64_t{1000}));
     EXPECT_EQ(ratio(FFloat(5, 1)), std::pair(int64_t{5000}, int64_t{1}));
     EXPECT_EQ(ratio(FFloat(7, -6)), std::pair(int64_t{7}, int64_t{1000000000000000000}));
-    EXPECT_EQ(ratio(FFloat(123456, -7)), std::pair(int64_t{123}, int64_t{1000000000000000000})); // cut, not overflowed
+    EXPECT_EQ(ratio(FFloat(123456, -7)),
+              std::pair(int64_t{123}, int64_t{1000000000000000000}));  // cut, not overflowed
 
     EXPECT_EQ(static_cast<int64_t>(FFloat(int64_t{-5}, 1)), -5000);
     EXPECT_EQ(static_cast<int64_t>(FFloat(int64_t{1999}, -1)), 1);
@@ -146,4 +143,4 @@ TEST(FFloatTest, TextForms) {
     EXPECT_THROW(f.Deserialize("1^3000000000"), OverflowException);
 }
 
-} // namespace
+}  // namespace

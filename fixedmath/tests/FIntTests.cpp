@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FMathErrors.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace FIXEDMATH;
 
@@ -19,8 +19,8 @@ TEST(FIntTest, FloatToRawRoundsTheSinglePrecisionProductHalfToEven) {
         float f;
         int64_t raw;
     } cases[] = {
-        {1.5f, 1500},    {0.0005f, 0},     {0.0015f, 2},         {0.0025f, 2},    {0.0035f, 4},
-        {-0.0025f, -2},  {-1.2345f, -1234}, {123.4565f, 123456}, {1.0005f, 1000}, {-1.5f, -1500},
+        {1.5f, 1500},   {0.0005f, 0},      {0.0015f, 2},        {0.0025f, 2},    {0.0035f, 4},
+        {-0.0025f, -2}, {-1.2345f, -1234}, {123.4565f, 123456}, {1.0005f, 1000}, {-1.5f, -1500},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FInt(c.f).i, c.raw) << c.f;
@@ -53,9 +53,20 @@ TEST(FIntTest, DivisionRoundsHalfAwayFromZeroAndNeverTraps) {
     const struct {
         int64_t a, b, q;
     } cases[] = {
-        {7, 2, 4},   {-7, 2, -4},     {7, -2, -4},  {-7, -2, 4},      {5, 3, 2},     {4, 3, 1},
-        {1, -3, 0},  {5, 0, 0},       {kMin, 0, 0}, {kMin, -1, kMin}, {kMax, -1, -kMax},
-        {kMin, 1, kMin}, {kMin, 2, kMax / 2}, // the rounding sum wraps like every other sum
+        {7, 2, 4},
+        {-7, 2, -4},
+        {7, -2, -4},
+        {-7, -2, 4},
+        {5, 3, 2},
+        {4, 3, 1},
+        {1, -3, 0},
+        {5, 0, 0},
+        {kMin, 0, 0},
+        {kMin, -1, kMin},
+        {kMax, -1, -kMax},
+        {kMin, 1, kMin},
+        {kMin, 2, kMax / 2},  // the rounding sum wraps like every other
+                              // sum
         {kMax, 2, kMin / 2},
     };
     for (const auto& c : cases) EXPECT_EQ((FInt(c.a) / FInt(c.b)).i, c.q) << c.a << " / " << c.b;
@@ -71,7 +82,7 @@ TEST(FIntTest, ArithmeticDoesNotRescaleAndWraps) {
     v += 5;
     v *= 2;
     v /= 4;
-    EXPECT_EQ(v.i, 8); // 30 / 4 = 7.5 rounds to 8
+    EXPECT_EQ(v.i, 8);  // 30 / 4 = 7.5 rounds to 8
 }
 
 TEST(FIntTest, ClampTestsTheLowerBoundFirst) {
@@ -120,4 +131,4 @@ TEST(FIntTest, TextForms) {
     EXPECT_EQ(v.i, 5);
 }
 
-} // namespace
+}  // namespace

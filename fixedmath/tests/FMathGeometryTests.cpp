@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FMathGeometry.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace FIXEDMATH;
 namespace FM = FIXEDMATH::FixedMath;
@@ -27,8 +27,8 @@ TEST(FMathGeometryTest, LineOfASegment) {
     EXPECT_EQ(a, 4);
     EXPECT_EQ(b, -3);
     EXPECT_EQ(c, 3 * 2 - 4 * 1);
-    EXPECT_EQ(a * 1 + b * 2 + c, 0); // the source lies on the line
-    EXPECT_EQ(a * 4 + b * 6 + c, 0); // and so does its end
+    EXPECT_EQ(a * 1 + b * 2 + c, 0);  // the source lies on the line
+    EXPECT_EQ(a * 4 + b * 6 + c, 0);  // and so does its end
 }
 
 TEST(FMathGeometryTest, IntersectSegment) {
@@ -38,8 +38,9 @@ TEST(FMathGeometryTest, IntersectSegment) {
     EXPECT_FALSE(FM::IntersectSegment(FInt2(0, 0), FInt2(10, 10), FInt2(0, 1), FInt2(5, 5), p));
     EXPECT_EQ(p, FInt2::zero);
     EXPECT_FALSE(FM::IntersectSegment(FInt2(0, 0), FInt2(1, 1), FInt2(5, 0), FInt2(0, 10), p));
-    EXPECT_EQ(p, FInt2(5, 5)); // the lines' crossing is reported even off the segments
-    EXPECT_TRUE(FM::IntersectSegment(FInt2(0, 0), FInt2(10, 0), FInt2(10, -5), FInt2(0, 10), p)); // end points count
+    EXPECT_EQ(p, FInt2(5, 5));  // the lines' crossing is reported even off the segments
+    EXPECT_TRUE(
+        FM::IntersectSegment(FInt2(0, 0), FInt2(10, 0), FInt2(10, -5), FInt2(0, 10), p));  // end points count
     EXPECT_EQ(p, FInt2(10, 0));
 }
 
@@ -74,7 +75,8 @@ TEST(FMathGeometryTest, SegIntersectPlgProjectsTheRestOfTheMove) {
     EXPECT_FALSE(FM::SegIntersectPlg(FInt2(20, 20), FInt2(1, 1), kSquare, nearPoint, projectVec));
     EXPECT_EQ(nearPoint, FInt2::zero);
     EXPECT_EQ(projectVec, FInt2::zero);
-    EXPECT_FALSE(FM::SegIntersectPlg(FInt2(5, -5), FInt2(0, 10), std::span<const FInt2>(kSquare).first(1), nearPoint, projectVec));
+    EXPECT_FALSE(FM::SegIntersectPlg(FInt2(5, -5), FInt2(0, 10), std::span<const FInt2>(kSquare).first(1),
+                                     nearPoint, projectVec));
 }
 
 TEST(FMathGeometryTest, Transforms) {
@@ -85,8 +87,10 @@ TEST(FMathGeometryTest, Transforms) {
     const FInt3 east(1000, 0, 0);
     EXPECT_EQ(FM::Transform(FInt3(0, 0, 1000), east, FInt3::zero), FInt3(1000, 0, 0));
     EXPECT_EQ(FM::Transform(FInt3(1000, 0, 0), east, FInt3::zero), FInt3(0, 0, -1000));
-    EXPECT_EQ(FM::Transform(FInt3(1, 2, 3), FInt3::right, FInt3::up, FInt3::forward, FInt3(10, 20, 30)), FInt3(11, 22, 33));
-    EXPECT_EQ(FM::Transform(FInt3(1500, 2000, 3000), FInt3::right, FInt3::up, FInt3::forward, FInt3::zero), FInt3(1500, 2000, 3000));
+    EXPECT_EQ(FM::Transform(FInt3(1, 2, 3), FInt3::right, FInt3::up, FInt3::forward, FInt3(10, 20, 30)),
+              FInt3(11, 22, 33));
+    EXPECT_EQ(FM::Transform(FInt3(1500, 2000, 3000), FInt3::right, FInt3::up, FInt3::forward, FInt3::zero),
+              FInt3(1500, 2000, 3000));
 }
 
 TEST(FMathGeometryTest, ViewConeQuery) {
@@ -100,16 +104,17 @@ TEST(FMathGeometryTest, ViewConeQuery) {
 
     EXPECT_TRUE(FM::isPointInROI(origin, ahead, FInt3(5000, 0, 5000), 900000, 100000, info));
     EXPECT_EQ(info.DistSqr, 50000);
-    EXPECT_FALSE(info.isInCoreROI); // 45 degrees off: cosine 707,000 is outside the core
+    EXPECT_FALSE(info.isInCoreROI);  // 45 degrees off: cosine 707,000 is outside the core
 
     info = FMathAngleQueryInfo{};
     EXPECT_FALSE(FM::isPointInROI(origin, ahead, FInt3(0, 0, -10), 900000, 100000, info));
     EXPECT_FALSE(FM::isPointInROI(origin, ahead, FInt3(0, 0, 20000), 900000, 100000, info));
-    EXPECT_EQ(info.DistSqr, 0); // written only on success
+    EXPECT_EQ(info.DistSqr, 0);  // written only on success
 }
 
 TEST(FMathGeometryTest, QueryInfoSortOrder) {
-    const FMathAngleQueryInfo coreNear{true, 10, 0}, coreFar{true, 20, 0}, outNear{false, 5, 0}, outFar{false, 50, 0};
+    const FMathAngleQueryInfo coreNear{true, 10, 0}, coreFar{true, 20, 0}, outNear{false, 5, 0},
+        outFar{false, 50, 0};
     EXPECT_EQ(FMathAngleQueryInfo::Compare(coreNear, coreFar), -1);
     EXPECT_EQ(FMathAngleQueryInfo::Compare(coreFar, coreNear), 1);
     EXPECT_EQ(FMathAngleQueryInfo::Compare(coreFar, outNear), -1);
@@ -120,4 +125,4 @@ TEST(FMathGeometryTest, QueryInfoSortOrder) {
     EXPECT_EQ(FMathAngleQueryInfo::Compare(outNear, outNear), -1);
 }
 
-} // namespace
+}  // namespace

@@ -5,23 +5,25 @@
 #include <stdexcept>
 #include <vector>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/CRandom.h"
 #include "fixedmath/FMathErrors.h"
 #include "fixedmath/FRandom.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace FIXEDMATH;
 
 namespace {
 
 // Range over the full 32-bit span returns the raw output offset by -2^31.
-uint32_t NextRaw(detail::MersenneTwister& r) { return static_cast<uint32_t>(r.Range(INT32_MIN, INT32_MAX)) ^ 0x80000000u; }
+uint32_t NextRaw(detail::MersenneTwister& r) {
+    return static_cast<uint32_t>(r.Range(INT32_MIN, INT32_MAX)) ^ 0x80000000u;
+}
 
 TEST(FRandomTest, UnseededStreamGivesTheReferenceSequenceOfSeed5489) {
     FRandom r;
     uint32_t v = 0;
     for (int k = 0; k < 10000; ++k) v = NextRaw(r);
-    EXPECT_EQ(v, 4123659995u); // the generator's published check value
+    EXPECT_EQ(v, 4123659995u);  // the generator's published check value
 }
 
 TEST(FRandomTest, MatchesTheReferenceGeneratorForSeveralSeeds) {
@@ -44,8 +46,8 @@ TEST(FRandomTest, RangeIsInclusiveAndAlwaysConsumesOneOutput) {
     EXPECT_EQ(draws, (std::vector<int32_t>{2, 2, 4, 5, 4}));
 
     r.Seed(5489);
-    EXPECT_EQ(r.Range(5, 3), 5); // max below min gives min
-    EXPECT_EQ(r.Range(-3, 3), -3); // 581869302 % 7 = 0
+    EXPECT_EQ(r.Range(5, 3), 5);    // max below min gives min
+    EXPECT_EQ(r.Range(-3, 3), -3);  // 581869302 % 7 = 0
     EXPECT_EQ(r.Range(7, 7), 7);
     std::mt19937 ref(5489);
     ref.discard(3);
@@ -54,8 +56,8 @@ TEST(FRandomTest, RangeIsInclusiveAndAlwaysConsumesOneOutput) {
     r.Seed(5489);
     EXPECT_EQ(r.Range(INT32_MIN, INT32_MAX), static_cast<int32_t>(3499211612u - 0x80000000u));
     r.Seed(5489);
-    EXPECT_EQ(r.Range(INT32_MIN, INT32_MIN + 1), INT32_MIN); // 3499211612 is even
-    EXPECT_EQ(r.Range(INT32_MAX - 1, INT32_MAX), INT32_MAX - 1); // 581869302 is even
+    EXPECT_EQ(r.Range(INT32_MIN, INT32_MIN + 1), INT32_MIN);      // 3499211612 is even
+    EXPECT_EQ(r.Range(INT32_MAX - 1, INT32_MAX), INT32_MAX - 1);  // 581869302 is even
 }
 
 TEST(FRandomTest, DumpAndLoadResumeTheSequence) {
@@ -103,19 +105,19 @@ TEST(FRandomTest, LoadOfAShortArrayIsRefused) {
     EXPECT_EQ(log.entries()[0].level, FMathLogLevel::Error);
     EXPECT_EQ(log.entries()[0].message, "Failed to load random info from array.");
     std::mt19937 ref(3);
-    EXPECT_EQ(NextRaw(r), ref()); // state unchanged
+    EXPECT_EQ(NextRaw(r), ref());  // state unchanged
 
     BattleCore::CRandom c;
     c.Seed(3);
     c.Load(shortArray, 0);
-    EXPECT_EQ(log.entries().size(), 2u); // silently ignored
+    EXPECT_EQ(log.entries().size(), 2u);  // silently ignored
     EXPECT_EQ(NextRaw(c), std::mt19937(3)());
 }
 
 TEST(FRandomTest, LoadTakesTheIndexUnchecked) {
     const std::vector<uint32_t> words(624, 12345u);
     FRandom reseeds;
-    reseeds.Load(words, 625); // reseeds with 5489 at the next draw
+    reseeds.Load(words, 625);  // reseeds with 5489 at the next draw
     EXPECT_EQ(NextRaw(reseeds), std::mt19937(5489)());
 
     FRandom regenerates;
@@ -137,4 +139,4 @@ TEST(FRandomTest, ByteConversionsUseOppositeOrders) {
     EXPECT_THROW(FRandom::padToLong({}), IndexOutOfRangeException);
 }
 
-} // namespace
+}  // namespace

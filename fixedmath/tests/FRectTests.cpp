@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FLine.h"
 #include "fixedmath/FMathErrors.h"
 #include "fixedmath/FRect.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace FIXEDMATH;
 
@@ -15,7 +15,7 @@ TEST(FRectTest, ContainsIsHalfOpen) {
     EXPECT_TRUE(r.Contains(FInt2(9, 9)));
     EXPECT_FALSE(r.Contains(FInt2(10, 5)));
     EXPECT_FALSE(r.Contains(FInt2(5, -1)));
-    EXPECT_TRUE(r.Contains(FInt3(5, 5, 999))); // z is not looked at
+    EXPECT_TRUE(r.Contains(FInt3(5, 5, 999)));  // z is not looked at
 
     const FRect inverted(10, 10, -10, -10);
     EXPECT_FALSE(inverted.Contains(FInt3(5, 5, 0)));
@@ -36,7 +36,7 @@ TEST(FRectTest, EdgesAndCorners) {
     EXPECT_EQ(r.height(), 5);
     EXPECT_EQ(r.yMax(), 9);
     r.set_x(0);
-    EXPECT_EQ(r.xMax(), 4); // moved, width kept
+    EXPECT_EQ(r.xMax(), 4);  // moved, width kept
     r.set_xMax(8);
     EXPECT_EQ(r.width(), 8);
     r.set_position(FInt2(10, 10));
@@ -49,7 +49,7 @@ TEST(FRectTest, EdgesAndCorners) {
     EXPECT_EQ(r.size(), FInt2(1, 2));
 
     EXPECT_EQ(FRect(0, 0, 5, 5).center(), FInt2(2, 2));
-    EXPECT_EQ(FRect(0, 0, -5, -5).center(), FInt2(-3, -3)); // shifts round toward -infinity
+    EXPECT_EQ(FRect(0, 0, -5, -5).center(), FInt2(-3, -3));  // shifts round toward -infinity
     FRect c(0, 0, 5, 5);
     c.set_center(FInt2(10, 10));
     EXPECT_EQ(c, FRect(8, 8, 5, 5));
@@ -61,7 +61,7 @@ TEST(FRectTest, EdgesAndCorners) {
 TEST(FRectTest, OverlapsIsStrictAndCanOrderFirst) {
     const FRect a(0, 0, 10, 10);
     EXPECT_TRUE(a.Overlaps(FRect(5, 5, 10, 10)));
-    EXPECT_FALSE(a.Overlaps(FRect(10, 0, 5, 5))); // touching edges do not overlap
+    EXPECT_FALSE(a.Overlaps(FRect(10, 0, 5, 5)));  // touching edges do not overlap
     const FRect inverted(15, 15, -10, -10);
     EXPECT_FALSE(a.Overlaps(inverted));
     EXPECT_FALSE(a.Overlaps(inverted, false));
@@ -92,4 +92,4 @@ TEST(FLineTest, IsAPlainRecord) {
     EXPECT_EQ(line.direction, FInt2(0, 1000));
 }
 
-} // namespace
+}  // namespace

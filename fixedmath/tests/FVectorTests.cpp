@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <limits>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FInt2.h"
 #include "fixedmath/FInt3.h"
 #include "fixedmath/FMathErrors.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace FIXEDMATH;
 
 namespace {
 
-struct Vec3 { // stands in for the engine's float vector
+struct Vec3 {  // stands in for the engine's float vector
     float x, y, z;
 };
 struct Vec2 {
@@ -87,7 +87,7 @@ TEST(FInt3Test, NormalizeTo) {
     EXPECT_EQ(v, FInt3(600, 0, 800));
     FInt3 zero;
     EXPECT_EQ(zero.NormalizeTo(1000), FInt3::zero);
-    EXPECT_EQ(FInt3(1, 1, 1).NormalizeToNoModify(1000), FInt3(578, 578, 578)); // root 173 of 30000, floored
+    EXPECT_EQ(FInt3(1, 1, 1).NormalizeToNoModify(1000), FInt3(578, 578, 578));  // root 173 of 30000, floored
     EXPECT_EQ(FInt3(-5, 0, 0).NormalizeToNoModify(3), FInt3(-3, 0, 0));
 }
 
@@ -129,7 +129,8 @@ TEST(FInt3Test, Angles) {
 TEST(FInt3Test, Lerp) {
     EXPECT_EQ(FInt3::Lerp(FInt3::zero, FInt3(1, 3, -3), FFactor(1, 2)), FInt3(1, 2, -2));
     EXPECT_EQ(FInt3::Lerp(FInt3::zero, FInt3(1, 3, -3), 0.5f), FInt3(0, 2, -2));
-    EXPECT_EQ(FInt3::Lerp(FInt3(10, 10, 10), FInt3(20, 0, 10), 0.25f), FInt3(13, 8, 10)); // 7.5 -> 8, 2.5 -> 2
+    EXPECT_EQ(FInt3::Lerp(FInt3(10, 10, 10), FInt3(20, 0, 10), 0.25f),
+              FInt3(13, 8, 10));  // 7.5 -> 8, 2.5 -> 2
 }
 
 TEST(FInt3Test, SmallHelpersAndWrapping) {
@@ -167,7 +168,7 @@ TEST(FInt3Test, TextForms) {
     EXPECT_EQ(v, FInt3::zero);
     v = FInt3(9, 9, 9);
     EXPECT_THROW(v.Deserialize("1|2"), IndexOutOfRangeException);
-    EXPECT_EQ(v, FInt3(1, 2, 9)); // x and y were stored before the missing piece
+    EXPECT_EQ(v, FInt3(1, 2, 9));  // x and y were stored before the missing piece
     EXPECT_THROW(v.Deserialize("1|x|3"), FormatException);
     EXPECT_THROW(v.Deserialize("empty"), FormatException);
     EXPECT_EQ(FInt3::Parse("empty"), FInt3::zero);
@@ -220,9 +221,9 @@ TEST(FInt2Test, TextFormsAndWritableStatics) {
 
     const FInt2 saved = FInt2::zero;
     FInt2::zero = FInt2(5, 5);
-    EXPECT_EQ(FInt2::Parse("empty"), FInt2(5, 5)); // the current value of zero
+    EXPECT_EQ(FInt2::Parse("empty"), FInt2(5, 5));  // the current value of zero
     FInt2::zero = saved;
     EXPECT_EQ(FInt2::Parse(""), FInt2(0, 0));
 }
 
-} // namespace
+}  // namespace

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "testing/fixedmath/FixedMathTestSupport.h"
 #include "fixedmath/FixedMath.h"
+#include "testing/fixedmath/FixedMathTestSupport.h"
 
 using namespace FIXEDMATH;
 namespace FM = FIXEDMATH::FixedMath;
@@ -21,16 +21,25 @@ TEST(FixedMathTest, RoundingDivisions) {
     const struct {
         int32_t a, b, q;
     } cases[] = {
-        {7, 2, 4}, {-7, 2, -4}, {7, -2, -4}, {-7, -2, 4}, {5, 0, 0}, {5, 3, 2}, {1, -3, 0},
-        {INT32_MIN, -1, INT32_MIN}, {INT32_MAX, -1, -INT32_MAX}, {INT32_MIN, 0, 0},
+        {7, 2, 4},
+        {-7, 2, -4},
+        {7, -2, -4},
+        {-7, -2, 4},
+        {5, 0, 0},
+        {5, 3, 2},
+        {1, -3, 0},
+        {INT32_MIN, -1, INT32_MIN},
+        {INT32_MAX, -1, -INT32_MAX},
+        {INT32_MIN, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FM::Divide(c.a, c.b), c.q) << c.a << " / " << c.b;
-        if (c.a != INT32_MIN || c.b != -1) { // in 64 bits that quotient fits
+        if (c.a != INT32_MIN || c.b != -1) {  // in 64 bits that quotient fits
             EXPECT_EQ(FM::Divide(int64_t{c.a}, int64_t{c.b}), int64_t{c.q}) << c.a << " / " << c.b;
         }
     }
-    EXPECT_EQ(FM::Divide(std::numeric_limits<int64_t>::min(), int64_t{-1}), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(FM::Divide(std::numeric_limits<int64_t>::min(), int64_t{-1}),
+              std::numeric_limits<int64_t>::min());
     EXPECT_EQ(FM::Divide(FInt(1000), 3, 7).i, 429);
     EXPECT_EQ(FM::Divide(FInt(1000), 3).i, 333);
     static_assert(std::is_same_v<decltype(FM::Divide(int64_t{7}, 2)), int64_t>);
@@ -45,7 +54,8 @@ TEST(FixedMathTest, ClampLerpAndPowersOfTwo) {
     EXPECT_EQ(FM::Lerp(0, 10, 2, 3), 7);
     EXPECT_EQ(FM::Lerp(int64_t{0}, int64_t{10}, int64_t{2}, int64_t{3}), 7);
     EXPECT_EQ(FM::Lerp(10, 0, 1, 2), 5);
-    for (const auto& [x, p] : std::initializer_list<std::pair<int32_t, int32_t>>{{1, 1}, {2, 2}, {5, 8}, {64, 64}, {65, 128}, {1 << 30, 1 << 30}, {0, 0}, {-5, 0}})
+    for (const auto& [x, p] : std::initializer_list<std::pair<int32_t, int32_t>>{
+             {1, 1}, {2, 2}, {5, 8}, {64, 64}, {65, 128}, {1 << 30, 1 << 30}, {0, 0}, {-5, 0}})
         EXPECT_EQ(FM::CeilPowerOfTwo(x), p) << x;
     EXPECT_TRUE(FM::IsPowerOfTwo(0));
     EXPECT_TRUE(FM::IsPowerOfTwo(64));
@@ -60,7 +70,7 @@ TEST(FixedMathTest, SquareRootBoundaries) {
     EXPECT_EQ(FM::Sqrt((int64_t{1} << 32) - 1), 65535);
     EXPECT_EQ(FM::Sqrt(int64_t{1} << 32), 65536);
     EXPECT_EQ(FM::Sqrt((int64_t{1} << 62) - 1), 2147483647);
-    EXPECT_EQ(FM::Sqrt(int64_t{1} << 62), INT32_MIN); // the root no longer fits: low 32 bits
+    EXPECT_EQ(FM::Sqrt(int64_t{1} << 62), INT32_MIN);  // the root no longer fits: low 32 bits
     EXPECT_EQ(FM::SqrtLong(std::numeric_limits<int64_t>::max()), 3037000499);
     EXPECT_EQ(FM::SqrtLong(-1), 0);
     EXPECT_EQ(FM::Sqrt32(0xFFFFFFFFu), 65535u);
@@ -83,7 +93,7 @@ TEST(FixedMathTest, SquareRootIsTheFloorEverywhere) {
         const uint32_t r = FM::Sqrt32(u);
         ASSERT_TRUE(uint64_t{r} * r <= u && uint64_t{r + 1} * (r + 1) > u) << u;
     }
-    for (uint64_t r = 1; r < (uint64_t{1} << 32); r = r * 3 + 1) { // squares and their neighbours
+    for (uint64_t r = 1; r < (uint64_t{1} << 32); r = r * 3 + 1) {  // squares and their neighbours
         ASSERT_EQ(FM::Sqrt64(r * r), r);
         ASSERT_EQ(FM::Sqrt64(r * r - 1), r - 1);
     }
@@ -107,7 +117,8 @@ TEST(FixedMathTest, HardwareRootEqualsTheBitwiseRoot) {
             uint64_t w = 0;
             for (uint64_t r = static_cast<uint64_t>(t); r < 65536; r += kThreads) {
                 const uint64_t next = std::min<uint64_t>((r + 1) * (r + 1), uint64_t{1} << 32);
-                for (uint64_t v = r * r; v < next; v += kStride) w += FM::Sqrt32(static_cast<uint32_t>(v)) != r;
+                for (uint64_t v = r * r; v < next; v += kStride)
+                    w += FM::Sqrt32(static_cast<uint32_t>(v)) != r;
             }
             wrong += w;
         });
@@ -127,7 +138,7 @@ TEST(FixedMathTest, HardwareRootEqualsTheBitwiseRoot) {
     for (int k = 0; k < 200000; ++k) {
         const uint64_t v = rng() >> (k % 64);
         ASSERT_TRUE(same64(v)) << v;
-        const uint64_t r = v >> 32; // squares of every size and their neighbours
+        const uint64_t r = v >> 32;  // squares of every size and their neighbours
         ASSERT_TRUE(same64(r * r) && same64(r * r - 1) && same64(r * r + 1)) << r;
         const auto u = static_cast<uint32_t>(v);
         ASSERT_EQ(FM::Sqrt32(u), S::Root(u, 16)) << u;
@@ -139,7 +150,8 @@ TEST(FixedMathTest, HardwareRootEqualsTheBitwiseRoot) {
     for (uint64_t r = 0xFFFFFFFFu; r > 0xFFFFFFFFu - 4096; --r)
         ASSERT_TRUE(same64(r * r) && same64(r * r - 1) && same64(r * r + 2 * r)) << r;
     ASSERT_TRUE(same64(~uint64_t{0}));
-    const int64_t signedCases[] = {0, -1, 1, INT64_MAX, (int64_t{1} << 62) - 1, int64_t{1} << 62, (int64_t{1} << 32) - 1};
+    const int64_t signedCases[] = {
+        0, -1, 1, INT64_MAX, (int64_t{1} << 62) - 1, int64_t{1} << 62, (int64_t{1} << 32) - 1};
     for (int64_t v : signedCases) {
         const uint64_t root = v <= 0 ? 0 : S::Root(static_cast<uint64_t>(v), 32);
         EXPECT_EQ(FM::Sqrt(v), static_cast<int32_t>(static_cast<uint32_t>(root))) << v;
@@ -152,14 +164,39 @@ TEST(FixedMathTest, InlineFloorsEqualTheRoundingOfTheFloor) {
     namespace D = FIXEDMATH::detail;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 2.5, -2.5, 79.99999999999999,
-                                  2147483646.5, 2147483647.0, 2147483647.5, 2147483648.0, -2147483648.0,
-                                  -2147483648.5, -2147483649.0, 9.2233720368547748e18, 9223372036854775808.0,
-                                  -9223372036854775808.0, -9.2233720368547758e18, 1e300, -1e300, nan, inf, -inf,
-                                  std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min()};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  -0.5,
+                                  1.0,
+                                  -1.0,
+                                  1.5,
+                                  -1.5,
+                                  2.5,
+                                  -2.5,
+                                  79.99999999999999,
+                                  2147483646.5,
+                                  2147483647.0,
+                                  2147483647.5,
+                                  2147483648.0,
+                                  -2147483648.0,
+                                  -2147483648.5,
+                                  -2147483649.0,
+                                  9.2233720368547748e18,
+                                  9223372036854775808.0,
+                                  -9223372036854775808.0,
+                                  -9.2233720368547758e18,
+                                  1e300,
+                                  -1e300,
+                                  nan,
+                                  inf,
+                                  -inf,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  -std::numeric_limits<double>::denorm_min()};
     std::mt19937_64 rng(99);
     for (int k = 0; k < 200000; ++k) {
-        const double mag = std::ldexp(static_cast<double>(rng() >> 11) / 9007199254740992.0, static_cast<int>(rng() % 70));
+        const double mag =
+            std::ldexp(static_cast<double>(rng() >> 11) / 9007199254740992.0, static_cast<int>(rng() % 70));
         values.push_back(rng() & 1 ? -mag : mag);
     }
     for (double v : values) {
@@ -170,9 +207,22 @@ TEST(FixedMathTest, InlineFloorsEqualTheRoundingOfTheFloor) {
     const auto asDouble = [](int64_t a, int64_t b) {
         return D::RoundHalfEvenToInt64(std::floor(static_cast<double>(a) / static_cast<double>(b)));
     };
-    std::vector<int64_t> numerators = {0, 1, -1, 999, -999, 1000, -1000, 1001, -1001, INT64_MAX, INT64_MIN,
-                                       (int64_t{1} << 50) - 1, -(int64_t{1} << 50) + 1, int64_t{1} << 50,
-                                       -(int64_t{1} << 50), (int64_t{1} << 53) + 1};
+    std::vector<int64_t> numerators = {0,
+                                       1,
+                                       -1,
+                                       999,
+                                       -999,
+                                       1000,
+                                       -1000,
+                                       1001,
+                                       -1001,
+                                       INT64_MAX,
+                                       INT64_MIN,
+                                       (int64_t{1} << 50) - 1,
+                                       -(int64_t{1} << 50) + 1,
+                                       int64_t{1} << 50,
+                                       -(int64_t{1} << 50),
+                                       (int64_t{1} << 53) + 1};
     for (int k = 0; k < 200000; ++k) numerators.push_back(static_cast<int64_t>(rng()) >> (k % 64));
     for (int64_t a : numerators)
         for (int64_t b : {int64_t{1}, int64_t{3}, int64_t{1000}, int64_t{1} << 20, int64_t{999983}})
@@ -202,7 +252,8 @@ TEST(FixedMathTest, ArcCosine) {
     const struct {
         int64_t nom, den;
         int64_t angle;
-    } cases[] = {{0, 1, 15708}, {1, 1, 0}, {-1, 1, 31416}, {1, 2, 10472}, {707, 1000, 7855}, {5, 1, 0}, {-7, 2, 31416}};
+    } cases[] = {{0, 1, 15708},     {1, 1, 0}, {-1, 1, 31416}, {1, 2, 10472},
+                 {707, 1000, 7855}, {5, 1, 0}, {-7, 2, 31416}};
     for (const auto& c : cases) {
         const FFactor a = FM::acos(c.nom, c.den);
         EXPECT_EQ(a.nom, c.angle) << c.nom << "/" << c.den;
@@ -214,9 +265,9 @@ TEST(FixedMathTest, ArcTangentReadsTheGridCell) {
     const struct {
         int32_t y, x;
         int64_t angle;
-    } cases[] = {{1, 1, 7854},      {0, -1, 31416},     {-1, 0, -15708}, {0, 0, 0},          {-1, -1, -23562},
-                 {1000, 2000, 4668}, {3, -4, 24994},    {1, 0, 15708},   {-3, -4, -24994},   {0, 5, 0},
-                 {INT32_MIN, 0, -15708}, {INT32_MAX, INT32_MIN, 23562}};
+    } cases[] = {{1, 1, 7854},     {0, -1, 31416},     {-1, 0, -15708},        {0, 0, 0},
+                 {-1, -1, -23562}, {1000, 2000, 4668}, {3, -4, 24994},         {1, 0, 15708},
+                 {-3, -4, -24994}, {0, 5, 0},          {INT32_MIN, 0, -15708}, {INT32_MAX, INT32_MIN, 23562}};
     for (const auto& c : cases) EXPECT_EQ(FM::atan2(c.y, c.x).nom, c.angle) << c.y << ", " << c.x;
 }
 
@@ -248,11 +299,13 @@ TEST(FixedMathTest, TablesFollowTheirRuleEverywhere) {
         ASSERT_EQ(FSinCosLUT::sin_table[i], rnd(std::sin(2 * pi * i / 4096))) << i;
         ASSERT_EQ(FSinCosLUT::cos_table[i], rnd(std::cos(2 * pi * i / 4096))) << i;
     }
-    for (int i = 0; i <= FAcosLUT::COUNT; ++i) ASSERT_EQ(FAcosLUT::table[i], rnd(std::acos((i - 512) / 512.0L))) << i;
+    for (int i = 0; i <= FAcosLUT::COUNT; ++i)
+        ASSERT_EQ(FAcosLUT::table[i], rnd(std::acos((i - 512) / 512.0L))) << i;
     for (int y = 0; y < FAtan2LUT::DIM; ++y)
         for (int x = 0; x < FAtan2LUT::DIM; ++x)
-            ASSERT_EQ(FAtan2LUT::table[128 * y + x], rnd(std::atan2(static_cast<long double>(y), static_cast<long double>(x))))
+            ASSERT_EQ(FAtan2LUT::table[128 * y + x],
+                      rnd(std::atan2(static_cast<long double>(y), static_cast<long double>(x))))
                 << y << ", " << x;
 }
 
-} // namespace
+}  // namespace

@@ -14,9 +14,12 @@ namespace Gameplay::detail {
 // number FormatException; null gives 0.
 inline int32_t ToInt32(const Framework::Value& v) {
     switch (v.Kind()) {
-        case Framework::ValueKind::Null: return 0;
-        case Framework::ValueKind::Bool: return v.AsBool() ? 1 : 0;
-        case Framework::ValueKind::String: return Framework::ParseInteger<int32_t>(v.AsString());
+        case Framework::ValueKind::Null:
+            return 0;
+        case Framework::ValueKind::Bool:
+            return v.AsBool() ? 1 : 0;
+        case Framework::ValueKind::String:
+            return Framework::ParseInteger<int32_t>(v.AsString());
         case Framework::ValueKind::Float: {
             const double r = std::nearbyint(v.AsDouble());
             if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
@@ -29,19 +32,25 @@ inline int32_t ToInt32(const Framework::Value& v) {
                 throw Framework::OverflowException("Value was either too large or too small for an Int32.");
             return static_cast<int32_t>(i);
         }
-        default: throw Framework::FormatException("the value is not a number");
+        default:
+            throw Framework::FormatException("the value is not a number");
     }
 }
 
 // Numbers are true when not 0; texts must read "True" or "False"; null gives false.
 inline bool ToBoolean(const Framework::Value& v) {
     switch (v.Kind()) {
-        case Framework::ValueKind::Null: return false;
-        case Framework::ValueKind::Bool: return v.AsBool();
+        case Framework::ValueKind::Null:
+            return false;
+        case Framework::ValueKind::Bool:
+            return v.AsBool();
         case Framework::ValueKind::Int:
-        case Framework::ValueKind::Float: return v.AsDouble() != 0;
-        case Framework::ValueKind::String: return Framework::ParseBoolean(v.AsString());
-        default: throw Framework::FormatException("the value is not a boolean");
+        case Framework::ValueKind::Float:
+            return v.AsDouble() != 0;
+        case Framework::ValueKind::String:
+            return Framework::ParseBoolean(v.AsString());
+        default:
+            throw Framework::FormatException("the value is not a boolean");
     }
 }
 

@@ -1,11 +1,11 @@
 // The game object apart from the start-up: time scale, disposal, scene names.
 #include "GameFixture.h"
-#include "presentation/audio/AudioManager.h"
-#include "testing/audio/FakeAudioAssets.h"
 #include "core/events/FrameworkNotis.h"
 #include "core/events/NotiCenter.h"
 #include "engine/assets/Moldel.h"
+#include "presentation/audio/AudioManager.h"
 #include "presentation/effects/SfxManager.h"
+#include "testing/audio/FakeAudioAssets.h"
 
 namespace gametest {
 namespace {
@@ -28,18 +28,20 @@ TEST_F(CGameTest, ScaleLevelSetsTheEffectsTimeScaleAndPauseStopsOnlyTheEffects) 
     game->AudioMgr = &Framework::Audio::AudioManager::Instance();
 
     // A cool-down shows the audio manager's ticks: 0.05 s run out after the two late ticks.
-    ASSERT_NE(game->AudioMgr->PlaySound("Assets/Sound/tick.wav", "Effect", "", false, 1, 1, 0, 0.05f, 0), nullptr);
+    ASSERT_NE(game->AudioMgr->PlaySound("Assets/Sound/tick.wav", "Effect", "", false, 1, 1, 0, 0.05f, 0),
+              nullptr);
 
     game->scaleLevel(1500);
     EXPECT_FLOAT_EQ(game->deltaTimeScale, 1.5f);
     EXPECT_EQ(game->deltaTimeScaleFixed.nom, 1500);
     EXPECT_EQ(game->deltaTimeScaleFixed.den, 1000);
     // An effect whose template waits shows the time scale it was ticked with.
-    audio.assets["Assets/Sfx/wait.moldel"] = std::make_shared<OrlaxEngine::Moldel>("wait", OrlaxEngine::MoldelNode{});
+    audio.assets["Assets/Sfx/wait.moldel"] =
+        std::make_shared<OrlaxEngine::Moldel>("wait", OrlaxEngine::MoldelNode{});
     audio.ready["Assets/Sfx/wait.moldel"] = false;
     auto* sfx = game->SfxMgr->PlaySfx("Assets/Sfx/wait.moldel", "", "", nullptr, nullptr,
-                                      Framework::Sfx::e_SfxRotationType::Local, Framework::Sfx::e_SfxLinkType::None, 0,
-                                      {}, {}, "");
+                                      Framework::Sfx::e_SfxRotationType::Local,
+                                      Framework::Sfx::e_SfxLinkType::None, 0, {}, {}, "");
     game->LateTick(0.02f);
     EXPECT_FLOAT_EQ(sfx->timeScale(), 1.5f);
     EXPECT_NEAR(sfx->loadTimer(), 0.03f, 1e-6f);
@@ -62,7 +64,8 @@ TEST_F(CGameTest, DisposeBeforeInitAndAfterItLeavesNoInstanceAndNoListener) {
     EXPECT_EQ(CGame::Instance()->m_machine->currStateName(), "INITIALIZE");
     CGame::Instance()->Dispose();
     EXPECT_EQ(CGame::Instance(), nullptr);
-    Framework::Noti::NotiCenter::DispatchStatic(Framework::Noti::FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, true);
+    Framework::Noti::NotiCenter::DispatchStatic(
+        Framework::Noti::FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, true);
 }
 
 TEST_F(CGameTest, SceneNamesComeFromTheTableOnceAndARepeatedIdStopsTheFill) {

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "core/settings/CGameSetting.h"
-#include "core/logging/CLogger.h"
 #include "core/events/GameEventManager.h"
-#include "core/settings/GameVersion.h"
-#include "core/logging/InternalGA.h"
 #include "core/extensions/ResolutionFitter.h"
+#include "core/logging/CLogger.h"
+#include "core/logging/InternalGA.h"
+#include "core/settings/CGameSetting.h"
+#include "core/settings/GameVersion.h"
+#include "datapool/DataPoolProxy.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
@@ -30,7 +31,6 @@
 #include "resources/CFileSystem.h"
 #include "resources/FileSystem.h"
 #include "resources/PackagedTexts.h"
-#include "datapool/DataPoolProxy.h"
 #include "script/LuaScriptMgr.h"
 
 namespace gametest {
@@ -56,7 +56,8 @@ class GameTest : public ::testing::Test {
 public:
     GameTest() {
         OrlaxEngine::Debug::SetEcho(false);
-        root = fs::temp_directory_path() / ("game_tests_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
+        root = fs::temp_directory_path() /
+               ("game_tests_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
         fs::remove_all(root);
         data = root / "data";
         res = root / "res";
@@ -69,10 +70,11 @@ public:
         Framework::FileSys::PackagedTexts::SetRoot(res.string());
         Gameplay::CGameSetting::IniFilePath() = (data / "settings.ini").string();
         ResetServices();
-        QVSDK::InternalGA::SetBackend([this](const std::string&, const std::string& key, const std::string& json) {
-            std::lock_guard lock(m_mutex);
-            analytics.push_back({OrlaxEngine::Time::frameCount(), key + " " + json});
-        });
+        QVSDK::InternalGA::SetBackend(
+            [this](const std::string&, const std::string& key, const std::string& json) {
+                std::lock_guard lock(m_mutex);
+                analytics.push_back({OrlaxEngine::Time::frameCount(), key + " " + json});
+            });
         m_console = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) {
             std::lock_guard lock(m_mutex);
             console.push_back({OrlaxEngine::Time::frameCount(), e.text});
@@ -130,13 +132,15 @@ public:
     }
 
     // The packaged text "RES::Config/<name>".
-    void Packaged(const std::string& name, const std::string& text) { WriteText(res / "Config" / name, text); }
+    void Packaged(const std::string& name, const std::string& text) {
+        WriteText(res / "Config" / name, text);
+    }
     // An update configuration naming the test's server folder.
     void ConfigureServer(const std::string& address = "") {
         const std::string url = address.empty() ? "file://" + server.string() + "/" : address;
         Packaged("update_platform.txt", "default");
-        Packaged("update_allplatform.xml",
-                 "<all_platform_config><default remote_ip=\"" + url + "\" remote_root=\"" + url + "\"/></all_platform_config>");
+        Packaged("update_allplatform.xml", "<all_platform_config><default remote_ip=\"" + url +
+                                               "\" remote_root=\"" + url + "\"/></all_platform_config>");
     }
 
     fs::path root, data, res, server;
@@ -158,7 +162,8 @@ private:
         Gameplay::CGame::mainCamera.Reset();
         Gameplay::CGame::resolutionScale = 0;
         Gameplay::GP_Consts::sceneNameCacheDict.reset();
-        Framework::Utils::OrlaxEx::ResolutionFitter::m_fitType = Framework::Utils::OrlaxEx::ResolutionFitType::UNKNOWN;
+        Framework::Utils::OrlaxEx::ResolutionFitter::m_fitType =
+            Framework::Utils::OrlaxEx::ResolutionFitType::UNKNOWN;
         GameVersion::CurrentVersion = "Global";
         GameVersion::SubVersion = "UNKNOWN";
     }

@@ -1,11 +1,11 @@
 // The root's own operations, without running the start-up: version branch, log callback, the
 // DLC-marks and repair handlers.
 #include "GameFixture.h"
-#include "core/util/NativeUtil.h"
 #include "core/extensions/SceneEx.h"
+#include "core/util/NativeUtil.h"
 #include "core/util/TavrinManager.h"
-#include "engine/runtime/Screen.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Screen.h"
 #include "game/GameRoot.h"
 #include "resources/CFileSystem.h"
 #include "scriptapi/Util.h"
@@ -27,8 +27,9 @@ public:
     std::vector<std::pair<std::string, ValueArray>> raised;
     void Listen(const std::string& name) {
         GameEventManager::Instance().RegisterEvent(
-            name, GameEventHandler(Framework::DelegateKey{this, &s_tag},
-                                   [this, name](const ValueArray& args) { raised.emplace_back(name, args); }));
+            name,
+            GameEventHandler(Framework::DelegateKey{this, &s_tag},
+                             [this, name](const ValueArray& args) { raised.emplace_back(name, args); }));
     }
 
     // The test tables in the data folder, opened, and the DLC marks loaded (as after an update).
@@ -76,8 +77,8 @@ TEST_F(GameRootHandlersTest, VersionBranchTextGivesVersionAndSubVersion) {
         const char* subVersion;
     };
     const Case cases[] = {
-        {"1=abc", "China", "abc"},  {"1 =abc", "Global", "abc"}, {"1", "China", "UNKNOWN"},
-        {"0=x", "Global", "x"},     {"", "Global", "UNKNOWN"},   {"1==b", "China", ""},
+        {"1=abc", "China", "abc"},      {"1 =abc", "Global", "abc"}, {"1", "China", "UNKNOWN"},
+        {"0=x", "Global", "x"},         {"", "Global", "UNKNOWN"},   {"1==b", "China", ""},
         {nullptr, "Global", "UNKNOWN"},
     };
     for (const Case& c : cases) {
@@ -180,7 +181,8 @@ TEST_F(GameRootHandlersTest, RepairWritesTheMarkerOnceAndQuits) {
 TEST_F(GameRootHandlersTest, PauseFocusAndQuitBecomeImmediateEventsBeforeTheStartUpEnds) {
     OpenTables();
     Root();
-    for (const char* name : {"ON_APPLICATION_PAUSE", "ON_APPLICATION_FOCUS", "ON_APPLICATION_QUIT"}) Listen(name);
+    for (const char* name : {"ON_APPLICATION_PAUSE", "ON_APPLICATION_FOCUS", "ON_APPLICATION_QUIT"})
+        Listen(name);
     player->SetApplicationPause(true);
     player->SetApplicationFocus(false);
     EXPECT_TRUE(Logged("Game Root OnApplicationPause:True"));

@@ -1,39 +1,37 @@
 // The whole start-up in the test's player, on the embedded content that the build generates:
 // the update from its content server into a fresh data folder, the data tables, the Lua start,
 // CGame::Init, INITIALIZE and GAME.
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "GameFixture.h"
-#include "core/xml/CDataHelper.h"
-#include "core/settings/CGameSetting.h"
-#include "core/util/CoroutineProxy.h"
-#include "core/settings/GP_Prefs.h"
 #include "core/events/GP_Notis.h"
 #include "core/events/Notification.h"
+#include "core/settings/CGameSetting.h"
+#include "core/settings/GP_Prefs.h"
+#include "core/util/CoroutineProxy.h"
+#include "core/xml/CDataHelper.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Screen.h"
-#include "net/LuaThriftSession.h"
-#include "engine/objects/Zorvid.h"
-#include "scriptapi/Util.h"
-#include "script/binding/LuaState.h"
-#include "script/binding/LuaTable.h"
 #include "game/EntryScene.h"
 #include "game/GameRoot.h"
 #include "game/GameUpdater.h"
+#include "net/LuaThriftSession.h"
 #include "platform/Md5.h"
 #include "presentation/audio/AudioManager.h"
 #include "resources/FileVersion.h"
 #include "resources/VersionMap.h"
+#include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/Util.h"
 
 namespace gametest {
 namespace {
@@ -65,8 +63,10 @@ TEST_F(GameRootStartupTest, StepsRunFrameByFrameAndTicksWaitForTheInitialisedFla
     std::vector<int> probeFrames;
     static char tag = 0;
     GameEventManager::Instance().RegisterEvent(
-        "PROBE", GameEventHandler(Framework::DelegateKey{&probeFrames, &tag},
-                                  [&](const Framework::ValueArray&) { probeFrames.push_back(OrlaxEngine::Time::frameCount()); }));
+        "PROBE",
+        GameEventHandler(Framework::DelegateKey{&probeFrames, &tag}, [&](const Framework::ValueArray&) {
+            probeFrames.push_back(OrlaxEngine::Time::frameCount());
+        }));
     GameEventManager::Instance().SendEvent("PROBE");
 
     Frame();  // the first frame: the start routine's first step
@@ -96,7 +96,8 @@ TEST_F(GameRootStartupTest, StepsRunFrameByFrameAndTicksWaitForTheInitialisedFla
     ASSERT_NE(audio, nullptr);
     ASSERT_NE(audio->GetMixer(), nullptr);
     EXPECT_TRUE(audio->GetMixer()->HasSnapshot("Battle_Ult"));
-    EXPECT_FLOAT_EQ(audio->GetVolumeScale("BGM"), Gameplay::CGameSetting::Volume_BGM_Fix * Gameplay::CGameSetting::Volume_BGM);
+    EXPECT_FLOAT_EQ(audio->GetVolumeScale("BGM"),
+                    Gameplay::CGameSetting::Volume_BGM_Fix * Gameplay::CGameSetting::Volume_BGM);
     Frame();
     EXPECT_EQ(probeFrames, (std::vector<int>{initedFrame + 1, initedFrame + 1}));
 }
@@ -107,16 +108,17 @@ TEST_F(GameRootStartupTest, InitializeLoadsThenGameEntersTheScriptsWithThePrevio
     static char tag = 0;
     auto& centre = Gameplay::CGame::Instance()->notiCenter;
     for (std::string_view name : {GP_Notis::GAME_ENTER_STATE, GP_Notis::GAME_EXIT_STATE})
-        centre.AddListener(name, Framework::Noti::NotiListener(Framework::DelegateKey{&transitions, &tag},
-                                                               [&](Framework::Noti::INotification& n) {
-                                                                   std::string state;
-                                                                   if (auto* e = dynamic_cast<Framework::Noti::Notification<
-                                                                           std::string, Framework::Utils::NonOrlax::TupleRef>*>(&n))
-                                                                       state = e->data1;
-                                                                   if (auto* x = dynamic_cast<Framework::Noti::Notification<std::string>*>(&n))
-                                                                       state = x->data;
-                                                                   transitions.push_back(n.name() + " " + state);
-                                                               }));
+        centre.AddListener(
+            name, Framework::Noti::NotiListener(
+                      Framework::DelegateKey{&transitions, &tag}, [&](Framework::Noti::INotification& n) {
+                          std::string state;
+                          if (auto* e = dynamic_cast<Framework::Noti::Notification<
+                                  std::string, Framework::Utils::NonOrlax::TupleRef>*>(&n))
+                              state = e->data1;
+                          if (auto* x = dynamic_cast<Framework::Noti::Notification<std::string>*>(&n))
+                              state = x->data;
+                          transitions.push_back(n.name() + " " + state);
+                      }));
 
     ASSERT_TRUE(RunUntil([&] { return StateName() == "GAME"; })) << "still in '" << StateName() << "'";
     EXPECT_THAT(transitions, testing::ElementsAre("GAME_ENTER_STATE INITIALIZE", "GAME_EXIT_STATE INITIALIZE",
@@ -197,7 +199,8 @@ TEST_F(GameRootStartupTest, InitializeBarNeverFallsAnnouncesItsPanelsAndGameGets
     EXPECT_EQ(count("fixedTicks") - fixed0, probe->fixed - probeFixed0);
     EXPECT_GE(probe->fixed - probeFixed0, 20) << "0.5 s in steps of 0.02 s";
     auto globals = Orvane::Lua::LuaScriptMgr::Instance().luaState()->GetTable("_G");
-    EXPECT_FLOAT_EQ(static_cast<float>(globals->GetValue("_fixedStep").AsDouble()), OrlaxEngine::Time::fixedDeltaTime());
+    EXPECT_FLOAT_EQ(static_cast<float>(globals->GetValue("_fixedStep").AsDouble()),
+                    OrlaxEngine::Time::fixedDeltaTime());
 }
 
 // A loopback port that nothing listens on.
@@ -222,8 +225,9 @@ TEST_F(GameRootStartupTest, ANetworkFailureSkipsTheRestOfItsFrameOnly) {
     std::vector<int> probes;  // frame of every dispatch of "PROBE"
     static char tag = 0;
     GameEventManager::Instance().RegisterEvent(
-        "PROBE", GameEventHandler(Framework::DelegateKey{&probes, &tag},
-                                  [&](const Framework::ValueArray&) { probes.push_back(OrlaxEngine::Time::frameCount()); }));
+        "PROBE", GameEventHandler(Framework::DelegateKey{&probes, &tag}, [&](const Framework::ValueArray&) {
+            probes.push_back(OrlaxEngine::Time::frameCount());
+        }));
 
     Orvane::Network::LuaThriftSession session;
     std::vector<int64_t> ticks;  // the scripts' tick count after each frame
@@ -237,7 +241,8 @@ TEST_F(GameRootStartupTest, ANetworkFailureSkipsTheRestOfItsFrameOnly) {
         GameEventManager::Instance().SendEvent("PROBE");
         Frame();
         ticks.push_back(script->GetValue("ticks").AsInt());
-        if (failed < 0 && AnalyticsFrame("Internal_LogError") >= 0) failed = static_cast<int>(ticks.size()) - 1;
+        if (failed < 0 && AnalyticsFrame("Internal_LogError") >= 0)
+            failed = static_cast<int>(ticks.size()) - 1;
     }
     ASSERT_GE(failed, 1) << "the refused connection was never raised";
     ASSERT_EQ(ticks.size(), static_cast<std::size_t>(failed) + 2);
@@ -245,8 +250,10 @@ TEST_F(GameRootStartupTest, ANetworkFailureSkipsTheRestOfItsFrameOnly) {
     EXPECT_EQ(ticks[failed], ticks[failed - 1]) << "no game tick in the failing frame";
     EXPECT_EQ(ticks[failed + 1], ticks[failed] + 1) << "the next frame ticks again";
     const int failedFrame = AnalyticsFrame("Internal_LogError");
-    EXPECT_EQ(std::count(probes.begin(), probes.end(), failedFrame), 0) << "no event dispatch in the failing frame";
-    EXPECT_EQ(std::count(probes.begin(), probes.end(), failedFrame + 1), 2) << "both queued events go next frame";
+    EXPECT_EQ(std::count(probes.begin(), probes.end(), failedFrame), 0)
+        << "no event dispatch in the failing frame";
+    EXPECT_EQ(std::count(probes.begin(), probes.end(), failedFrame + 1), 2)
+        << "both queued events go next frame";
     EXPECT_EQ(std::count(probes.begin(), probes.end(), failedFrame - 1), 1);
     session.Disconnect();
 

@@ -6,8 +6,8 @@
 
 #include "GameFixture.h"
 #include "core/events/FrameworkNotis.h"
-#include "core/util/NativeUtil.h"
 #include "core/events/NotiCenter.h"
+#include "core/util/NativeUtil.h"
 #include "engine/maths/Vector2.h"
 #include "game/EntryScene.h"
 #include "game/GameUpdater.h"
@@ -20,8 +20,9 @@ namespace {
 using OrlaxEngine::Application;
 using OrlaxEngine::NetworkReachability;
 
-const char* const kKeys[] = {"tap_retry",   "check_ver",         "check_network", "updateapp_tips", "network_error",
-                             "downloading", "waitting_download", "extracting",    "initializing"};
+const char* const kKeys[] = {"tap_retry",         "check_ver",     "check_network",
+                             "updateapp_tips",    "network_error", "downloading",
+                             "waitting_download", "extracting",    "initializing"};
 
 // Each text reads "[<lang>] <key>".
 std::string LanguageXml() {

@@ -9,4 +9,4 @@ namespace Gameplay::detail {
 void BindEntities(Orvane::Lua::LuaState& s);
 // Lets the fight recorder read a script fish's hooked fish entity as its physics model.
 void LendFishModels(bool lend);
-}
+}  // namespace Gameplay::detail

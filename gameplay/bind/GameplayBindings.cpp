@@ -6,32 +6,31 @@
 
 #include "engine/events/Raycasters.h"
 #include "gameplay/bind/EntityBindings.h"
+#include "gameplay/bind/RodBindings.h"
 #include "gameplay/bind/detail/QuaternionValue.h"
 #include "gameplay/bind/detail/RefMapTable.h"
-#include "gameplay/bind/RodBindings.h"
 #include "gameplay/camera/CameraControls.h"
 #include "gameplay/flock/FlockBindings.h"
 #include "gameplay/input/TouchControls.h"
 #include "gameplay/markers/SceneMarkers.h"
 #include "gameplay/math/QuatTools.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaBinder.h"
-#include "script/binding/LuaFunction.h"
 #include "script/binding/ComponentTypes.h"
 #include "script/binding/EngineValues.h"
 #include "script/binding/Guarded.h"
-
+#include "script/binding/LuaBinder.h"
+#include "script/binding/LuaFunction.h"
 
 namespace Gameplay {
 
 namespace {
 
+using OrlaxEngine::Component;
+using OrlaxEngine::Vector3;
 using Orvane::Lua::ClassBuilder;
 using Orvane::Lua::LuaFunction;
 using Orvane::Lua::LuaState;
 using Orvane::Lua::detail::RegisterComponentType;
-using OrlaxEngine::Component;
-using OrlaxEngine::Vector3;
 
 int s_binder = 0;
 
@@ -104,12 +103,14 @@ void BindMath(LuaState& s) {
         .StaticMethod("RotationToLocalSpace", &QuatTools::RotationToLocalSpace)
         .StaticMethod("FromToRotation", [](Q a, Q b) { return QuatTools::FromToRotation(a, b); })
         .StaticMethod("MatchRotation", &QuatTools::MatchRotation)
-        .StaticMethod("MirrorYZ", [](Q r, std::optional<Q> space) {
-            return space ? QuatTools::MirrorYZ(r, *space) : QuatTools::MirrorYZ(r);
-        })
+        .StaticMethod("MirrorYZ",
+                      [](Q r, std::optional<Q> space) {
+                          return space ? QuatTools::MirrorYZ(r, *space) : QuatTools::MirrorYZ(r);
+                      })
         .StaticMethod("GetYaw", [](Q space, Vector3 f) { return QuatTools::GetYaw(space, f); })
         .StaticMethod("GetPitch", [](Q space, Vector3 f) { return QuatTools::GetPitch(space, f); })
-        .StaticMethod("GetBank", [](Q space, Vector3 f, Vector3 u) { return QuatTools::GetBank(space, f, u); });
+        .StaticMethod("GetBank",
+                      [](Q space, Vector3 f, Vector3 u) { return QuatTools::GetBank(space, f, u); });
     ClassBuilder<CVector2Tools>(s, "Gameplay.CVector2Tools")
         .StaticMethod("XZ", &CVector2Tools::XZ)
         .StaticMethod("DeltaAngle", &CVector2Tools::DeltaAngle)
@@ -217,8 +218,9 @@ void BindCameras(LuaState& s) {
     RegisterComponentType<CameraGyroCtrl>("Gameplay.CameraGyroCtrl");
     ClassBuilder<CameraLensCtrl, Component>(s, "Gameplay.CameraLensCtrl")
         .Constant("__typename", std::string("Gameplay.CameraLensCtrl"))
-        .Property("vCamera", [](CameraLensCtrl& c) { return c.vCamera.Get(); },
-                  [](CameraLensCtrl& c, OrlaxEngine::VirtualCamera* v) { c.vCamera = v; })
+        .Property(
+            "vCamera", [](CameraLensCtrl& c) { return c.vCamera.Get(); },
+            [](CameraLensCtrl& c, OrlaxEngine::VirtualCamera* v) { c.vCamera = v; })
         .Field("farFov", &CameraLensCtrl::farFov)
         .Field("nearFov", &CameraLensCtrl::nearFov)
         .Field("targetFov", &CameraLensCtrl::targetFov)
@@ -233,15 +235,17 @@ void BindCameras(LuaState& s) {
     RegisterComponentType<CameraLensCtrl>("Gameplay.CameraLensCtrl");
     ClassBuilder<CameraNoiseCtrl, Component>(s, "Gameplay.CameraNoiseCtrl")
         .Constant("__typename", std::string("Gameplay.CameraNoiseCtrl"))
-        .Property("vCamera", [](CameraNoiseCtrl& c) { return c.vCamera.Get(); },
-                  [](CameraNoiseCtrl& c, OrlaxEngine::VirtualCamera* v) { c.vCamera = v; })
+        .Property(
+            "vCamera", [](CameraNoiseCtrl& c) { return c.vCamera.Get(); },
+            [](CameraNoiseCtrl& c, OrlaxEngine::VirtualCamera* v) { c.vCamera = v; })
         .Method("SetAmplitude", &CameraNoiseCtrl::SetAmplitude)
         .Method("GetAmplitude", &CameraNoiseCtrl::GetAmplitude);
     RegisterComponentType<CameraNoiseCtrl>("Gameplay.CameraNoiseCtrl");
     ClassBuilder<CameraOffsetCtrl, Component>(s, "Gameplay.CameraOffsetCtrl")
         .Constant("__typename", std::string("Gameplay.CameraOffsetCtrl"))
-        .Property("vCamera", [](CameraOffsetCtrl& c) { return c.vCamera.Get(); },
-                  [](CameraOffsetCtrl& c, OrlaxEngine::VirtualCamera* v) { c.vCamera = v; })
+        .Property(
+            "vCamera", [](CameraOffsetCtrl& c) { return c.vCamera.Get(); },
+            [](CameraOffsetCtrl& c, OrlaxEngine::VirtualCamera* v) { c.vCamera = v; })
         .Method("SetOffset", &CameraOffsetCtrl::SetOffset)
         .Method("GetOffset", &CameraOffsetCtrl::GetOffset);
     RegisterComponentType<CameraOffsetCtrl>("Gameplay.CameraOffsetCtrl");
@@ -261,8 +265,11 @@ void BindInput(LuaState& s) {
         .Field("TargetRotate", &TouchRotate::TargetRotate)
         .Field("ResetSpeed", &TouchRotate::ResetSpeed)
         .Field("Speed", &TouchRotate::Speed)
-        .Property("onRotateReset", [](TouchRotate& t) { return static_cast<bool>(t.onRotateReset); },
-                  [](TouchRotate& t, std::shared_ptr<LuaFunction> f) { t.onRotateReset = Callback<TouchRotate>(f); })
+        .Property(
+            "onRotateReset", [](TouchRotate& t) { return static_cast<bool>(t.onRotateReset); },
+            [](TouchRotate& t, std::shared_ptr<LuaFunction> f) {
+                t.onRotateReset = Callback<TouchRotate>(f);
+            })
         .Field("EnableAutoRotate", &TouchRotate::EnableAutoRotate)
         .Field("TouchRotateAxisY", &TouchRotate::TouchRotateAxisY)
         .Field("AutoRotateSpeed", &TouchRotate::AutoRotateSpeed)
@@ -273,8 +280,9 @@ void BindInput(LuaState& s) {
         .Field("zoomSpeedTouch", &TouchRotate::zoomSpeedTouch)
         .Field("zoomSpeedMouseWheel", &TouchRotate::zoomSpeedMouseWheel)
         .Field("LensCtrlLerp", &TouchRotate::LensCtrlLerp)
-        .Property("LensCtrl", [](TouchRotate& t) { return t.LensCtrl.Get(); },
-                  [](TouchRotate& t, CameraLensCtrl* l) { t.LensCtrl = l; })
+        .Property(
+            "LensCtrl", [](TouchRotate& t) { return t.LensCtrl.Get(); },
+            [](TouchRotate& t, CameraLensCtrl* l) { t.LensCtrl = l; })
         .Method("ResetZoom", &TouchRotate::ResetZoom)
         .Method("ResetInput", &TouchRotate::ResetInput);
     RegisterComponentType<TouchRotate>("Gameplay.TouchRotate");
@@ -282,10 +290,12 @@ void BindInput(LuaState& s) {
     ClassBuilder<TouchClick, Component>(s, "Gameplay.TouchClick")
         .Constant("__typename", std::string("Gameplay.TouchClick"))
         .Field("CastMaxDist", &TouchClick::CastMaxDist)
-        .Property("collider", [](TouchClick& t) { return t.collider.Get(); },
-                  [](TouchClick& t, OrlaxEngine::Collider* c) { t.collider = c; })
-        .Property("onClick", [](TouchClick& t) { return static_cast<bool>(t.onClick); },
-                  [](TouchClick& t, std::shared_ptr<LuaFunction> f) { t.onClick = Callback<TouchClick>(f); })
+        .Property(
+            "collider", [](TouchClick& t) { return t.collider.Get(); },
+            [](TouchClick& t, OrlaxEngine::Collider* c) { t.collider = c; })
+        .Property(
+            "onClick", [](TouchClick& t) { return static_cast<bool>(t.onClick); },
+            [](TouchClick& t, std::shared_ptr<LuaFunction> f) { t.onClick = Callback<TouchClick>(f); })
         .Field("ClickMessage", &TouchClick::ClickMessage)
         .Field("EnableClick", &TouchClick::EnableClick)
         .Field("EnableLog", &TouchClick::EnableLog);
@@ -300,12 +310,14 @@ void BindInput(LuaState& s) {
         .Field("FishTpID", &FishCollectionNode::FishTpID)
         .Field("Scale", &FishCollectionNode::Scale)
         .Field("CastMaxDist", &FishCollectionNode::CastMaxDist)
-        .Property("collider", [](FishCollectionNode& t) { return t.collider.Get(); },
-                  [](FishCollectionNode& t, OrlaxEngine::Collider* c) { t.collider = c; })
-        .Property("onClick", [](FishCollectionNode& t) { return static_cast<bool>(t.onClick); },
-                  [](FishCollectionNode& t, std::shared_ptr<LuaFunction> f) {
-                      t.onClick = Callback<FishCollectionNode>(f);
-                  })
+        .Property(
+            "collider", [](FishCollectionNode& t) { return t.collider.Get(); },
+            [](FishCollectionNode& t, OrlaxEngine::Collider* c) { t.collider = c; })
+        .Property(
+            "onClick", [](FishCollectionNode& t) { return static_cast<bool>(t.onClick); },
+            [](FishCollectionNode& t, std::shared_ptr<LuaFunction> f) {
+                t.onClick = Callback<FishCollectionNode>(f);
+            })
         .Field("EnableClick", &FishCollectionNode::EnableClick)
         .Field("UIPanelType", &FishCollectionNode::UIPanelType)
         .Field("UIPanelOffset", &FishCollectionNode::UIPanelOffset)
@@ -328,17 +340,21 @@ void BindInput(LuaState& s) {
     RegisterComponentType<FishCollectionHelper>("FishCollectionHelper");
 
     using Image = OrlaxEngine::UI::Image;
-    ClassBuilder<JoystickTypeNames>(s, "Gameplay.e_JoystickType").Constant("Fixed", 0).Constant("Floating", 1);
+    ClassBuilder<JoystickTypeNames>(s, "Gameplay.e_JoystickType")
+        .Constant("Fixed", 0)
+        .Constant("Floating", 1);
     ClassBuilder<Joystick, Component>(s, "Gameplay.Joystick")
         .Constant("__typename", std::string("Gameplay.Joystick"))
         .Constant("Fixed", 0)
         .Constant("Floating", 1)
         .Field("joyType", &Joystick::joyType)
         .Property("baseRect", [](Joystick& j) { return j.baseRect; })
-        .Property("jsContainer", [](Joystick& j) { return j.jsContainer.Get(); },
-                  [](Joystick& j, Image* i) { j.jsContainer = i; })
-        .Property("joystick", [](Joystick& j) { return j.joystick.Get(); },
-                  [](Joystick& j, Image* i) { j.joystick = i; })
+        .Property(
+            "jsContainer", [](Joystick& j) { return j.jsContainer.Get(); },
+            [](Joystick& j, Image* i) { j.jsContainer = i; })
+        .Property(
+            "joystick", [](Joystick& j) { return j.joystick.Get(); },
+            [](Joystick& j, Image* i) { j.joystick = i; })
         .Field("InputDirection", &Joystick::InputDirection)
         .Field("ResetSpeed", &Joystick::ResetSpeed)
         .Field("DragScale", &Joystick::DragScale)

@@ -42,7 +42,8 @@ std::vector<Component*> Constraints(RodController& r) {
 }
 void SetConstraints(RodController& r, std::vector<Component*> list) {
     r.LookAtConstrains.clear();
-    for (Component* c : list) r.LookAtConstrains.emplace_back(dynamic_cast<OrlaxEngine::LookAtConstraint*>(c));
+    for (Component* c : list)
+        r.LookAtConstrains.emplace_back(dynamic_cast<OrlaxEngine::LookAtConstraint*>(c));
 }
 
 // rod.handBoneDict: a table of bone name to transform, a copy of the rod's map.
@@ -57,7 +58,8 @@ template <void (*Force)(Vector3, float, float, Vector3&, float&)>
 int RodForceBody(lua_State* L) {
     Vector3 dir;
     float value = 0;
-    Force(Orvane::Lua::Get<Vector3>(L, 1), Orvane::Lua::Get<float>(L, 2), Orvane::Lua::Get<float>(L, 3), dir, value);
+    Force(Orvane::Lua::Get<Vector3>(L, 1), Orvane::Lua::Get<float>(L, 2), Orvane::Lua::Get<float>(L, 3), dir,
+          value);
     Orvane::Lua::Push(L, dir);
     Orvane::Lua::Push(L, value);
     return 2;
@@ -69,7 +71,8 @@ void BindRod(Orvane::Lua::LuaState& s) {
     using OrlaxEngine::LineRenderer;
     ClassBuilder<R, Component>(s, "Gameplay.RodController")
         .Constant("__typename", std::string("Gameplay.RodController"))
-        .Property("RodAnimator", ComponentGetter<Animator, &R::RodAnimator>(), ComponentSetter<Animator, &R::RodAnimator>())
+        .Property("RodAnimator", ComponentGetter<Animator, &R::RodAnimator>(),
+                  ComponentSetter<Animator, &R::RodAnimator>())
         .Field("RodLineStart", &R::RodLineStart)
         .Field("RodLineEnd", &R::RodLineEnd)
         .Field("m_RodLineEndPos", &R::m_RodLineEndPos)
@@ -115,8 +118,9 @@ void BindRod(Orvane::Lua::LuaState& s) {
 
     ClassBuilder<HandInfo, Component>(s, "Gameplay.HandInfo")
         .Constant("__typename", std::string("Gameplay.HandInfo"))
-        .Property("SMR", [](HandInfo& h) -> Component* { return h.SMR.Get(); },
-                  [](HandInfo& h, Component* c) { h.SMR = dynamic_cast<OrlaxEngine::SkinnedMeshRenderer*>(c); })
+        .Property(
+            "SMR", [](HandInfo& h) -> Component* { return h.SMR.Get(); },
+            [](HandInfo& h, Component* c) { h.SMR = dynamic_cast<OrlaxEngine::SkinnedMeshRenderer*>(c); })
         .Field("SMRbones", &HandInfo::SMRbones)
         .Method("Awake", &HandInfo::Awake)
         .Method("SetBones", &HandInfo::SetBones)
@@ -138,7 +142,8 @@ void BindRod(Orvane::Lua::LuaState& s) {
         .StaticMethod("GetRodForceByPosAngle2",
                       &Orvane::Lua::detail::Guarded<&RodForceBody<&BattleHelper::GetRodForceByPosAngle2>>)
         .StaticMethod("GetDashForceDir", &BattleHelper::GetDashForceDir);
-    ClassBuilder<LineSmooth>(s, "Gameplay.LineSmooth").StaticMethod("MakeSmoothCurve", &LineSmooth::MakeSmoothCurve);
+    ClassBuilder<LineSmooth>(s, "Gameplay.LineSmooth")
+        .StaticMethod("MakeSmoothCurve", &LineSmooth::MakeSmoothCurve);
 }
 
 void BindPools(Orvane::Lua::LuaState& s) {

@@ -29,7 +29,9 @@ constexpr const char* kSfx = "SfxAssetLoader";
 // Resolves a template's object paths once the whole instance exists, then goes.
 class TemplateLinks : public OrlaxEngine::Component {
 public:
-    void Add(std::string path, std::function<void(Transform*)> set) { m_links.emplace_back(std::move(path), std::move(set)); }
+    void Add(std::string path, std::function<void(Transform*)> set) {
+        m_links.emplace_back(std::move(path), std::move(set));
+    }
 
 protected:
     void Awake() override {
@@ -119,10 +121,12 @@ void BuildRod(Zorvid& z, const ComponentRecord& r) {
     link("RodAnimator", [](RodController& c, Transform* t) { c.RodAnimator = On<OrlaxEngine::Animator>(t); });
     link("RodLineStart", [](RodController& c, Transform* t) { c.RodLineStart = t; });
     link("RodLineEnd", [](RodController& c, Transform* t) { c.RodLineEnd = t; });
-    link("RodLineRenderer", [](RodController& c, Transform* t) { c.RodLineRenderer = On<OrlaxEngine::LineRenderer>(t); });
+    link("RodLineRenderer",
+         [](RodController& c, Transform* t) { c.RodLineRenderer = On<OrlaxEngine::LineRenderer>(t); });
     link("handBones", [](RodController& c, Transform* t) { c.handBones.emplace_back(t); });
     link("LookAtConstrains", [](RodController& c, Transform* t) {
-        if (auto* constraint = On<OrlaxEngine::LookAtConstraint>(t)) c.LookAtConstrains.emplace_back(constraint);
+        if (auto* constraint = On<OrlaxEngine::LookAtConstraint>(t))
+            c.LookAtConstrains.emplace_back(constraint);
     });
     link("transformLookAt", [](RodController& c, Transform* t) { c.transformLookAt = t; });
     link("transformShake", [](RodController& c, Transform* t) { c.transformShake = t; });

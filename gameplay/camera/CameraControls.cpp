@@ -6,9 +6,9 @@
 #include "core/events/GameEventManager.h"
 #include "engine/events/Input.h"
 #include "engine/maths/Mathf.h"
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Time.h"
 
 namespace Gameplay {
 
@@ -28,7 +28,9 @@ SensorManager* SensorManager::CreateInstance() {
     return _instance.Get();
 }
 
-bool SensorManager::Support() { return Input::supportsAccelerometer() && Input::supportsGyroscope(); }
+bool SensorManager::Support() {
+    return Input::supportsAccelerometer() && Input::supportsGyroscope();
+}
 
 void SensorManager::SetHardWareEnable(bool enable) {
     if (Support()) Input::SetGyroEnabled(enable);
@@ -47,9 +49,13 @@ void SensorManager::Update() {
 
 // ---- CameraGyroCtrl ----
 
-bool CameraGyroCtrl::IsSupportsGyroscope() { return Input::supportsGyroscope(); }
+bool CameraGyroCtrl::IsSupportsGyroscope() {
+    return Input::supportsGyroscope();
+}
 
-void CameraGyroCtrl::SetGyroEnable(bool enable) { Input::SetGyroEnabled(enable); }
+void CameraGyroCtrl::SetGyroEnable(bool enable) {
+    Input::SetGyroEnabled(enable);
+}
 
 void CameraGyroCtrl::Start() {
     initRotation = transform()->localRotation();
@@ -57,7 +63,9 @@ void CameraGyroCtrl::Start() {
 }
 
 namespace {
-float LimitRate(float v, float limit) { return (v >= 0 ? 1.0f : -1.0f) * std::min(std::fabs(v), limit); }
+float LimitRate(float v, float limit) {
+    return (v >= 0 ? 1.0f : -1.0f) * std::min(std::fabs(v), limit);
+}
 }  // namespace
 
 void CameraGyroCtrl::Update() {
@@ -74,12 +82,15 @@ void CameraGyroCtrl::Update() {
     factor = std::max(std::fabs(vertRotateRate), std::fabs(horiRotateRate)) / maxRotateRate;
     // The rate is taken as this frame's degrees, with no time scaling: the gain is tuned for it.
     OrlaxEngine::Transform* t = transform();
-    t->SetLocalRotation(t->localRotation() *
-                        Quaternion::Euler(vertRotateRate * vertRotateRateScale, horiRotateRate * horiRotateRateScale, 0));
-    t->SetLocalRotation(Quaternion::Slerp(t->localRotation(), initRotation, Mathf::Clamp01(restoreRate * (1 + factor))));
+    t->SetLocalRotation(t->localRotation() * Quaternion::Euler(vertRotateRate * vertRotateRateScale,
+                                                               horiRotateRate * horiRotateRateScale, 0));
+    t->SetLocalRotation(
+        Quaternion::Slerp(t->localRotation(), initRotation, Mathf::Clamp01(restoreRate * (1 + factor))));
 }
 
-void CameraGyroCtrl::OnDisable() { transform()->SetLocalRotation(initRotation); }
+void CameraGyroCtrl::OnDisable() {
+    transform()->SetLocalRotation(initRotation);
+}
 
 // ---- CameraLensCtrl ----
 
@@ -91,7 +102,9 @@ void CameraLensCtrl::Reset(float fov, float dutch) {
     targetFov = fov;
 }
 
-void CameraLensCtrl::ResetDefault() { Reset(farFov, 0); }
+void CameraLensCtrl::ResetDefault() {
+    Reset(farFov, 0);
+}
 
 void CameraLensCtrl::Update() {
     OrlaxEngine::VirtualCamera* cam = vCamera.Get();
@@ -105,15 +118,21 @@ void CameraLensCtrl::Update() {
 
 // ---- CameraNoiseCtrl, CameraOffsetCtrl ----
 
-void CameraNoiseCtrl::Awake() { noise = vCamera && vCamera->hasNoise(); }
+void CameraNoiseCtrl::Awake() {
+    noise = vCamera && vCamera->hasNoise();
+}
 
 void CameraNoiseCtrl::SetAmplitude(float v) {
     if (noise && vCamera) vCamera->SetNoiseAmplitudeGain(v);
 }
 
-float CameraNoiseCtrl::GetAmplitude() const { return noise && vCamera ? vCamera->noiseAmplitudeGain() : 0.0f; }
+float CameraNoiseCtrl::GetAmplitude() const {
+    return noise && vCamera ? vCamera->noiseAmplitudeGain() : 0.0f;
+}
 
-void CameraOffsetCtrl::Awake() { Composer = vCamera && vCamera->hasComposer(); }
+void CameraOffsetCtrl::Awake() {
+    Composer = vCamera && vCamera->hasComposer();
+}
 
 void CameraOffsetCtrl::SetOffset(Vector3 Offset) {
     if (Composer && vCamera) vCamera->SetComposerTrackedObjectOffset(Offset);

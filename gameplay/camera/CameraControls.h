@@ -2,11 +2,11 @@
 // Scene-camera shaping and the device's motion sensors: a process-wide sensor reader (sideways
 // tilt as steering, a flick as "C_SENSOR_PHONE_SHAKE"), a gyroscope-tilted camera that springs
 // back to rest, and virtual-camera lens, noise and aim-offset drivers. Main thread only.
-#include "engine/rendering/Camera.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/rendering/Camera.h"
 #include "engine/rendering/VirtualCamera.h"
 
 namespace Gameplay {

@@ -92,11 +92,13 @@ void CommonEntityController::PushToPlayer(const AnimToBePlayedByPlayer& q) {
     if (q.animPathExt.empty())
         _animPlayer->PushAnimQuestAsync(q.animPath, q.transitionTime, q.replaySelf, q.startTime);
     else
-        _animPlayer->PushAnimQuestAsyncWithExt(q.animPath, q.animPathExt, q.transitionTime, q.replaySelf, q.startTime);
+        _animPlayer->PushAnimQuestAsyncWithExt(q.animPath, q.animPathExt, q.transitionTime, q.replaySelf,
+                                               q.startTime);
 }
 
-void CommonEntityController::PlayAnimationWithAnimPlayer(const std::string& animPath, const std::string& animPathExt,
-                                                         float transitionTime, bool replaySelf, float startTime) {
+void CommonEntityController::PlayAnimationWithAnimPlayer(const std::string& animPath,
+                                                         const std::string& animPathExt, float transitionTime,
+                                                         bool replaySelf, float startTime) {
     const AnimToBePlayedByPlayer quest{true, animPath, animPathExt, transitionTime, replaySelf, startTime};
     if (!_animPlayer) {
         _animToBePlayedByPlayer = quest;
@@ -106,23 +108,28 @@ void CommonEntityController::PlayAnimationWithAnimPlayer(const std::string& anim
     PushToPlayer(quest);
 }
 
-void CommonEntityController::PlayAnimationWithAnimator(int32_t stateHashName, float normalizedTransitionDuration,
-                                                       int32_t layer, float normalizedTimeOffset,
+void CommonEntityController::PlayAnimationWithAnimator(int32_t stateHashName,
+                                                       float normalizedTransitionDuration, int32_t layer,
+                                                       float normalizedTimeOffset,
                                                        float normalizedTransitionTime) {
     if (_animPlayer) {
-        Framework::Log::CLogger::LogError("Failed to play animation with animator. The entity has an AnimationPlayer.");
+        Framework::Log::CLogger::LogError(
+            "Failed to play animation with animator. The entity has an AnimationPlayer.");
         return;
     }
     if (OrlaxEngine::Animator* animator = _animator.Get()) {
         _animToBePlayedByAnimator.isValid = false;
-        detail::CrossFade(*animator, stateHashName, normalizedTransitionDuration, layer, normalizedTimeOffset);
+        detail::CrossFade(*animator, stateHashName, normalizedTransitionDuration, layer,
+                          normalizedTimeOffset);
         return;
     }
     _animToBePlayedByAnimator = {true,  stateHashName,        normalizedTransitionDuration,
                                  layer, normalizedTimeOffset, normalizedTransitionTime};
 }
 
-OrlaxEngine::Animator* CommonEntityController::GetAnimator() const { return _animPlayer ? nullptr : _animator.Get(); }
+OrlaxEngine::Animator* CommonEntityController::GetAnimator() const {
+    return _animPlayer ? nullptr : _animator.Get();
+}
 
 void CommonEntityController::UpdateAnimation(float deltaTime) {
     if (_animPlayer) {
@@ -137,7 +144,8 @@ void CommonEntityController::UpdateAnimation(float deltaTime) {
     if (!animator || !_animToBePlayedByAnimator.isValid) return;
     _animToBePlayedByAnimator.isValid = false;
     const AnimToBePlayedByAnimator& q = _animToBePlayedByAnimator;
-    detail::CrossFade(*animator, q.stateHashName, q.normalizedTransitionDuration, q.layer, q.normalizedTimeOffset);
+    detail::CrossFade(*animator, q.stateHashName, q.normalizedTransitionDuration, q.layer,
+                      q.normalizedTimeOffset);
 }
 
 void CommonEntityController::DisposeAnimation() {
@@ -176,7 +184,8 @@ void CommonEntityController::LateUpdatePhysics(float /*deltaTime*/) {
 void CommonEntityController::CheckOnTheGround() {
     ++m_groundTests;
     const int mask = OrlaxEngine::LayerMask::GetMask({"WorldGroundCollider"});
-    isOnTheGround = OrlaxEngine::Physics::Raycast(pos + Vector3{0, 10, 0}, Vector3::down(), 100, mask).has_value();
+    isOnTheGround =
+        OrlaxEngine::Physics::Raycast(pos + Vector3{0, 10, 0}, Vector3::down(), 100, mask).has_value();
     _lastPos = pos;
 }
 
@@ -196,7 +205,8 @@ void CommonEntityController::LoadMainMoldel(const std::string& path, bool create
     _animator.Reset();
     mainMoldelPath = path;
     _createAnimPlayer = createAnimPlayer;
-    m_loads.Load(path, async, this, [this](const Framework::Asset::AssetRequestPtr& r) { OnMainMoldelLoaded(r); });
+    m_loads.Load(path, async, this,
+                 [this](const Framework::Asset::AssetRequestPtr& r) { OnMainMoldelLoaded(r); });
 }
 
 void CommonEntityController::UnloadMainMoldel() {
@@ -205,8 +215,8 @@ void CommonEntityController::UnloadMainMoldel() {
 }
 
 void CommonEntityController::OnMainMoldelLoaded(const Framework::Asset::AssetRequestPtr& request) {
-    const detail::PlacedMoldel placed =
-        detail::PlaceMoldel(request, _trans, [self = OrlaxEngine::Ref<CommonEntityController>(this)](Vector3 p) {
+    const detail::PlacedMoldel placed = detail::PlaceMoldel(
+        request, _trans, [self = OrlaxEngine::Ref<CommonEntityController>(this)](Vector3 p) {
             if (CommonEntityController* c = self.Get()) c->OnClickCollider(p);
         });
     if (!placed.instance) return;
@@ -216,7 +226,8 @@ void CommonEntityController::OnMainMoldelLoaded(const Framework::Asset::AssetReq
         _animator = placed.animator;
     } else if (placed.animator) {
         const std::size_t slash = mainMoldelPath.rfind('/');
-        const std::string graphName = slash == std::string::npos ? mainMoldelPath : mainMoldelPath.substr(slash);
+        const std::string graphName =
+            slash == std::string::npos ? mainMoldelPath : mainMoldelPath.substr(slash);
         _animPlayer = std::make_unique<AnimationPlayer>(placed.animator, graphName);
     }
     if (onMainMoldelLoaded) onMainMoldelLoaded(this);
@@ -233,7 +244,8 @@ void CommonEntityController::DisposeResource() {
 
 // Pooled instances
 
-void CommonEntityController::Recycle(detail::InstancePool& pool, const std::string& path, Zorvid* obj, bool hide) {
+void CommonEntityController::Recycle(detail::InstancePool& pool, const std::string& path, Zorvid* obj,
+                                     bool hide) {
     if (obj && hide) {
         obj->SetActive(false);
         obj->transform()->SetParent(nullptr);
@@ -261,8 +273,8 @@ int32_t CommonEntityController::ShowOrnament(const std::string& path, Transform*
     info.obj = obj;
     if (createAnimPlayer) {
         if (auto* animator = obj->GetComponentInChildren<OrlaxEngine::Animator>(true))
-            info.animPlayer =
-                std::make_unique<AnimationPlayer>(animator, zorvid()->name() + "Ornament" + std::to_string(info.id));
+            info.animPlayer = std::make_unique<AnimationPlayer>(
+                animator, zorvid()->name() + "Ornament" + std::to_string(info.id));
     }
     detail::Attach(*obj, handleTransRoot, handleTransPath, localPosition, localRotation);
     const int32_t id = info.id;
@@ -298,8 +310,9 @@ Zorvid* CommonEntityController::GetOrnamentObj(int32_t id) const {
 }
 
 void CommonEntityController::PlayOrnamentAnimationWithAnimPlayer(int32_t id, const std::string& animPath,
-                                                                 const std::string& animPathExt, float transitionTime,
-                                                                 bool replaySelf, float startTime) {
+                                                                 const std::string& animPathExt,
+                                                                 float transitionTime, bool replaySelf,
+                                                                 float startTime) {
     auto it = _ornamentInfos.find(id);
     if (it == _ornamentInfos.end() || !it->second.animPlayer) return;
     AnimationPlayer& player = *it->second.animPlayer;
@@ -310,8 +323,8 @@ void CommonEntityController::PlayOrnamentAnimationWithAnimPlayer(int32_t id, con
 }
 
 void CommonEntityController::PlayOrnamentAnimationWithAnimator(int32_t id, int32_t stateHashName,
-                                                               float normalizedTransitionDuration, int32_t layer,
-                                                               float normalizedTimeOffset,
+                                                               float normalizedTransitionDuration,
+                                                               int32_t layer, float normalizedTimeOffset,
                                                                float /*normalizedTransitionTime*/) {
     auto it = _ornamentInfos.find(id);
     if (it == _ornamentInfos.end()) return;
@@ -322,7 +335,8 @@ void CommonEntityController::PlayOrnamentAnimationWithAnimator(int32_t id, int32
     }
     Zorvid* obj = it->second.obj.Get();
     if (auto* animator = obj ? obj->GetComponent<OrlaxEngine::Animator>() : nullptr)
-        detail::CrossFade(*animator, stateHashName, normalizedTransitionDuration, layer, normalizedTimeOffset);
+        detail::CrossFade(*animator, stateHashName, normalizedTransitionDuration, layer,
+                          normalizedTimeOffset);
 }
 
 void CommonEntityController::UpdateOrnament(float deltaTime) {

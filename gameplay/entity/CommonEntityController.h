@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Quaternion.h"
+#include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
-#include "engine/maths/Vector3.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "gameplay/entity/detail/EntityParts.h"
 #include "presentation/animation/AnimationPlayer.h"
@@ -76,7 +76,8 @@ public:
     void Dispose();
 
     void PlayAnimationWithAnimPlayer(const std::string& animPath, const std::string& animPathExt = "",
-                                     float transitionTime = 0.2f, bool replaySelf = false, float startTime = 0);
+                                     float transitionTime = 0.2f, bool replaySelf = false,
+                                     float startTime = 0);
     void PlayAnimationWithAnimator(int32_t stateHashName, float normalizedTransitionDuration = 0.2f,
                                    int32_t layer = -1, float normalizedTimeOffset = 0,
                                    float normalizedTransitionTime = 0);
@@ -98,7 +99,8 @@ public:
                                              bool replaySelf = false, float startTime = 0);
     void PlayOrnamentAnimationWithAnimator(int32_t id, int32_t stateHashName,
                                            float normalizedTransitionDuration = 0.2f, int32_t layer = -1,
-                                           float normalizedTimeOffset = 0, float normalizedTransitionTime = 0);
+                                           float normalizedTimeOffset = 0,
+                                           float normalizedTransitionTime = 0);
 
     // Places the template at path as the entity's child (an empty path does nothing); ornaments
     // and effects on show go back to their pools, and the template in place (or still loading)

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/objects/Component.h"
 #include "engine/events/Event.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace Gameplay::Entity {
 

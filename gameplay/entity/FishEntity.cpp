@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
+#include "engine/runtime/Time.h"
 
 namespace Gameplay::Entity {
 
@@ -16,7 +16,9 @@ using OrlaxEngine::Vector3;
 using OrlaxEngine::Zorvid;
 
 namespace {
-Vector3 ToScene(const FInt3& v) { return v.vec3<Vector3>(); }
+Vector3 ToScene(const FInt3& v) {
+    return v.vec3<Vector3>();
+}
 }  // namespace
 
 void FishEntity::Awake() {
@@ -30,7 +32,9 @@ void FishEntity::Update() {
     if (SyncVisual) TickVisual(dt);
 }
 
-void FishEntity::LateUpdate() { LateUpdateResource(OrlaxEngine::Time::deltaTime()); }
+void FishEntity::LateUpdate() {
+    LateUpdateResource(OrlaxEngine::Time::deltaTime());
+}
 
 void FishEntity::OnDestroy() {
     m_loads.Void();
@@ -48,7 +52,9 @@ void FishEntity::InitMode(bool FixedMath, int32_t FixedTime) {
     m_model = std::move(model);
 }
 
-void FishEntity::TickPhysic(float deltaTime) { Model().TickPhysic(deltaTime); }
+void FishEntity::TickPhysic(float deltaTime) {
+    Model().TickPhysic(deltaTime);
+}
 
 void FishEntity::SyncVisualPos() {
     const Vector3 p = Visual_GetPos();
@@ -78,29 +84,58 @@ void FishEntity::Logic_ResetValue(const FInt3& InitPos) {
     SyncVisualPos();
 }
 
-void FishEntity::Logic_SetMass(FInt mass) { Model().Logic_SetMass(mass); }
-void FishEntity::Logic_SetDrag(FInt drag) { Model().Logic_SetDrag(drag); }
-void FishEntity::Logic_SetFishForce(const FInt3& dir, FInt size) { Model().Logic_SetFishForce(dir, size); }
-void FishEntity::Logic_SetRodForce(const FInt3& dir, FInt size) { Model().Logic_SetRodForce(dir, size); }
+void FishEntity::Logic_SetMass(FInt mass) {
+    Model().Logic_SetMass(mass);
+}
+void FishEntity::Logic_SetDrag(FInt drag) {
+    Model().Logic_SetDrag(drag);
+}
+void FishEntity::Logic_SetFishForce(const FInt3& dir, FInt size) {
+    Model().Logic_SetFishForce(dir, size);
+}
+void FishEntity::Logic_SetRodForce(const FInt3& dir, FInt size) {
+    Model().Logic_SetRodForce(dir, size);
+}
 void FishEntity::Logic_SetMinMaxXPos(int32_t min, int32_t max, int32_t v, int32_t near, int32_t far) {
     Model().Logic_SetMinMaxXPos(min, max, v, near, far);
 }
 
-FInt3 FishEntity::Logic_GetPos(bool XZPlane) const { return Model().Logic_GetPos(XZPlane); }
-FInt3 FishEntity::Logic_GetVelocity() const { return Model().Logic_GetVelocity(); }
-FInt3 FishEntity::Logic_GetPrevAllForce() const { return Model().Logic_GetPrevAllForce(); }
-FInt3 FishEntity::Logic_GetRodForceDir() const { return Model().Logic_GetRodForceDir(); }
-FInt FishEntity::Logic_GetRodForceValue() const { return Model().Logic_GetRodForceValue(); }
-FInt3 FishEntity::Logic_GetFishForceDir() const { return Model().Logic_GetFishForceDir(); }
-FInt FishEntity::Logic_GetFishForceValue() const { return Model().Logic_GetFishForceValue(); }
-FInt3 FishEntity::Logic_GetPrevFishForceDir() const { return Model().Logic_GetPrevFishForceDir(); }
-FInt FishEntity::Logic_GetPrevFishForceValue() const { return Model().Logic_GetPrevFishForceValue(); }
+FInt3 FishEntity::Logic_GetPos(bool XZPlane) const {
+    return Model().Logic_GetPos(XZPlane);
+}
+FInt3 FishEntity::Logic_GetVelocity() const {
+    return Model().Logic_GetVelocity();
+}
+FInt3 FishEntity::Logic_GetPrevAllForce() const {
+    return Model().Logic_GetPrevAllForce();
+}
+FInt3 FishEntity::Logic_GetRodForceDir() const {
+    return Model().Logic_GetRodForceDir();
+}
+FInt FishEntity::Logic_GetRodForceValue() const {
+    return Model().Logic_GetRodForceValue();
+}
+FInt3 FishEntity::Logic_GetFishForceDir() const {
+    return Model().Logic_GetFishForceDir();
+}
+FInt FishEntity::Logic_GetFishForceValue() const {
+    return Model().Logic_GetFishForceValue();
+}
+FInt3 FishEntity::Logic_GetPrevFishForceDir() const {
+    return Model().Logic_GetPrevFishForceDir();
+}
+FInt FishEntity::Logic_GetPrevFishForceValue() const {
+    return Model().Logic_GetPrevFishForceValue();
+}
 void FishEntity::Logic_GetRodForceByAngle(int32_t RodAngle, FInt3& dir, int32_t& force) const {
     Model().Logic_GetRodForceByAngle(RodAngle, dir, force);
 }
-int64_t FishEntity::Logic_GetMaxXByY() const { return Model().Logic_GetMaxXByY(); }
+int64_t FishEntity::Logic_GetMaxXByY() const {
+    return Model().Logic_GetMaxXByY();
+}
 
-Vector3 FishEntity::Visual(FInt3 CFishPhysicFixedMath::*fixed, Vector3 CFishPhysicFloatMath::*floating) const {
+Vector3 FishEntity::Visual(FInt3 CFishPhysicFixedMath::*fixed,
+                           Vector3 CFishPhysicFloatMath::*floating) const {
     const BattleCore::CFishEntity& m = Model();
     return m.useFixedMath ? ToScene(*m.m_FixedMath.*fixed) : *m.m_FloatMath.*floating;
 }
@@ -118,12 +153,24 @@ Vector3 FishEntity::Visual_GetPos(bool XZPlane) const {
     if (XZPlane) p.y = 0;
     return p;
 }
-Vector3 FishEntity::Visual_GetVelocity() const { return Visual(&Fx::velocity, &Fl::velocity); }
-Vector3 FishEntity::Visual_GetPrevAllForce() const { return Visual(&Fx::PrevAllForce, &Fl::PrevAllForce); }
-Vector3 FishEntity::Visual_GetRodForceDir() const { return Visual(&Fx::RodForceDir, &Fl::RodForceDir); }
-float FishEntity::Visual_GetRodForceValue() const { return Visual(&Fx::RodForceValue, &Fl::RodForceValue); }
-Vector3 FishEntity::Visual_GetFishForceDir() const { return Visual(&Fx::FishForceDir, &Fl::FishForceDir); }
-float FishEntity::Visual_GetFishForceValue() const { return Visual(&Fx::FishForceValue, &Fl::FishForceValue); }
+Vector3 FishEntity::Visual_GetVelocity() const {
+    return Visual(&Fx::velocity, &Fl::velocity);
+}
+Vector3 FishEntity::Visual_GetPrevAllForce() const {
+    return Visual(&Fx::PrevAllForce, &Fl::PrevAllForce);
+}
+Vector3 FishEntity::Visual_GetRodForceDir() const {
+    return Visual(&Fx::RodForceDir, &Fl::RodForceDir);
+}
+float FishEntity::Visual_GetRodForceValue() const {
+    return Visual(&Fx::RodForceValue, &Fl::RodForceValue);
+}
+Vector3 FishEntity::Visual_GetFishForceDir() const {
+    return Visual(&Fx::FishForceDir, &Fl::FishForceDir);
+}
+float FishEntity::Visual_GetFishForceValue() const {
+    return Visual(&Fx::FishForceValue, &Fl::FishForceValue);
+}
 Vector3 FishEntity::Visual_GetPrevFishForceDir() const {
     return Visual(&Fx::PrevFishForceDir, &Fl::PrevFishForceDir);
 }
@@ -138,7 +185,8 @@ void FishEntity::LoadMainMoldel(const std::string& path, bool createAnimPlayer, 
     UnloadMainMoldel();
     mainMoldelPath = path;
     _createAnimPlayer = createAnimPlayer;
-    m_loads.Load(path, async, this, [this](const Framework::Asset::AssetRequestPtr& r) { OnMainMoldelLoaded(r); });
+    m_loads.Load(path, async, this,
+                 [this](const Framework::Asset::AssetRequestPtr& r) { OnMainMoldelLoaded(r); });
 }
 
 void FishEntity::UnloadMainMoldel() {

@@ -12,12 +12,12 @@
 
 #include "battle/CFishEntity.h"
 #include "engine/animation/Animator.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
 #include "fixedmath/FInt.h"
 #include "fixedmath/FInt3.h"
 #include "gameplay/entity/EntityComponents.h"
@@ -30,7 +30,7 @@ class FishEntity : public OrlaxEngine::Component {
 public:
     bool Debug = false;  // kept for the scripts
     bool SyncVisual = true;
-    float syncPosSpeed = 1;      // fraction of the remaining distance per sixtieth of a second
+    float syncPosSpeed = 1;  // fraction of the remaining distance per sixtieth of a second
     float syncRotateSpeed = 0.1f;
     OrlaxEngine::Quaternion ObjectDir = OrlaxEngine::Quaternion::identity();
     OrlaxEngine::Ref<OrlaxEngine::Zorvid> mainMoldel;

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/runtime/Debug.h"
 #include "engine/maths/Random.h"
-#include "engine/physics/SphereCollider.h"
-#include "engine/runtime/Time.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Time.h"
 
 namespace FishFlock {
 
@@ -24,7 +24,9 @@ constexpr float RefreshSeconds = 0.3f;
 constexpr int NeighbourCap = 10;  // the anchor and nine fish
 constexpr int MaxRandomPathPoints = 1024;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 Vector3 Restrict(Vector3 v, FishMovementAxis axis) {
     if (axis == FishMovementAxis::XY) v.z = 0;
@@ -40,12 +42,18 @@ bool InsideBox(Vector3 l, const CollisionArea& a) {
 
 }  // namespace
 
-void SimpleCounter::Reset() { maxTime = Time::time() + duration; }
-bool SimpleCounter::Ended() const { return Time::time() > maxTime; }
+void SimpleCounter::Reset() {
+    maxTime = Time::time() + duration;
+}
+bool SimpleCounter::Ended() const {
+    return Time::time() > maxTime;
+}
 
 // ---- FishGroup ----
 
-FishFlockController* FishGroup::controller() const { return m_controller.Get(); }
+FishFlockController* FishGroup::controller() const {
+    return m_controller.Get();
+}
 
 std::unique_lock<std::recursive_mutex> FishGroup::Guard() const {
     if (FishFlockController* c = m_controller.Get()) return std::unique_lock(c->m_lock);
@@ -85,7 +93,9 @@ void FishGroup::SetNeighbourDistanceInUse(float d) {
     m_neighbourDistance = d;
 }
 
-void FishGroup::CopyPassSettings() { m_pass = {priority, fleeRadius, isControllByController}; }
+void FishGroup::CopyPassSettings() {
+    m_pass = {priority, fleeRadius, isControllByController};
+}
 
 void FishGroup::UpdateGroupAnchor() {
     auto lock = Guard();
@@ -113,7 +123,8 @@ void FishGroup::UpdateGroupAnchorLocked() {
             }
         }
         if (!targetPositions.empty()) {
-            Vector3 to = targetPositions[std::min<std::size_t>(currentTargetPosIndex, targetPositions.size() - 1)];
+            Vector3 to =
+                targetPositions[std::min<std::size_t>(currentTargetPosIndex, targetPositions.size() - 1)];
             candidate = m_groupAnchor + (to - m_groupAnchor) * (dt * groupAreaSpeed);
         }
     } else if (followTarget && target) {
@@ -135,8 +146,8 @@ void FishGroup::GeneratePath(bool isResetIndex) {
         const int n = Random::Range(targetPointsAmount.x, targetPointsAmount.y);
         if (n > MaxRandomPathPoints) {
             // No school needs such a path and building it could exhaust memory: keep the old one.
-            Debug::LogError("FishGroup.GeneratePath: " + std::to_string(n) + " random path points asked, at most " +
-                            std::to_string(MaxRandomPathPoints));
+            Debug::LogError("FishGroup.GeneratePath: " + std::to_string(n) +
+                            " random path points asked, at most " + std::to_string(MaxRandomPathPoints));
         } else {
             targetPositions.clear();
             for (int i = 0; i < n; ++i) targetPositions.push_back(RandomPos());
@@ -176,7 +187,8 @@ void FishGroup::OnUpdateLocked() {
     }
     if (m_neighbourDistance != neighbourDistance) {
         float s = Time::smoothDeltaTime();
-        m_neighbourDistance += (neighbourDistance - m_neighbourDistance) * Clamp01(s / neighbourDistanceRateSmoothRate);
+        m_neighbourDistance +=
+            (neighbourDistance - m_neighbourDistance) * Clamp01(s / neighbourDistanceRateSmoothRate);
         neighbourDistanceRateSmoothRate += (1 - neighbourDistanceRateSmoothRate) * Clamp01(s);
     }
 }
@@ -262,7 +274,9 @@ bool FishGroup::RemoveFish(int index) {
     return true;
 }
 
-bool FishGroup::RemoveFish(const Transform* fishTransform) { return RemoveFish(FindFishIndexByTransform(fishTransform)); }
+bool FishGroup::RemoveFish(const Transform* fishTransform) {
+    return RemoveFish(FindFishIndexByTransform(fishTransform));
+}
 
 int FishGroup::IndexOf(const Transform* fishTransform) const {
     if (!fishTransform) return -1;
@@ -272,8 +286,12 @@ int FishGroup::IndexOf(const Transform* fishTransform) const {
     return -1;
 }
 
-int FishGroup::FindFishIndexByTransform(const Transform* fishTransform) const { return IndexOf(fishTransform); }
-int FishGroup::GetFishDataIndexByTransform(const Transform* fishTransform) const { return IndexOf(fishTransform); }
+int FishGroup::FindFishIndexByTransform(const Transform* fishTransform) const {
+    return IndexOf(fishTransform);
+}
+int FishGroup::GetFishDataIndexByTransform(const Transform* fishTransform) const {
+    return IndexOf(fishTransform);
+}
 
 int FishGroup::GetFishCount() const {
     auto lock = Guard();
@@ -302,13 +320,17 @@ void FishGroup::OnDestroy() {
 }
 
 // A group that never woke gets no OnDestroy, yet its controller may list it.
-FishGroup::~FishGroup() { OnDestroy(); }
+FishGroup::~FishGroup() {
+    OnDestroy();
+}
 
 // ---- FishFlockController ----
 
 FishFlockController::FishFlockController() = default;
 
-FishFlockController::~FishFlockController() { EndWorker(); }
+FishFlockController::~FishFlockController() {
+    EndWorker();
+}
 
 Vector3 FishFlockController::BoxMin() const {
     return transform()->position() - Vector3{swimmingAreaWidth, swimmingAreaHeight, swimmingAreaDepth} * 0.5f;
@@ -334,7 +356,9 @@ void FishFlockController::InitializeFishes() {
     m_threadProcess = ThreadManager::DoTask([this] { RunPass(); }, zorvid(), workerWaitLimit);
 }
 
-void FishFlockController::CopyPassSettings() { m_pass = {FishMovementAxis, lookAheadSteps, force}; }
+void FishFlockController::CopyPassSettings() {
+    m_pass = {FishMovementAxis, lookAheadSteps, force};
+}
 
 void FishFlockController::Update() {
     std::lock_guard lock(m_lock);
@@ -349,7 +373,9 @@ void FishFlockController::Update() {
     for (FishGroup* g : m_fishGroups) g->OnUpdateLocked();
 }
 
-void FishFlockController::OnDestroy() { EndWorker(); }
+void FishFlockController::OnDestroy() {
+    EndWorker();
+}
 
 void FishFlockController::EndWorker() {
     // Joins the worker, so nothing it touches can go away under it. Never under the lock: the
@@ -357,7 +383,9 @@ void FishFlockController::EndWorker() {
     if (m_threadProcess) ThreadManager::EndTask(m_threadProcess);
 }
 
-void FishFlockController::ClearAll() { EndWorker(); }
+void FishFlockController::ClearAll() {
+    EndWorker();
+}
 
 void FishFlockController::AddFishGroup(FishGroup* fishGroup) {
     if (!fishGroup) return;
@@ -595,6 +623,8 @@ void FishGroupController::ResetFish() {
     }
 }
 
-void FlockPredator::Update() { m_position = transform()->position(); }
+void FlockPredator::Update() {
+    m_position = transform()->position();
+}
 
 }  // namespace FishFlock

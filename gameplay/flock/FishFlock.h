@@ -14,14 +14,14 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/physics/Collider.h"
-#include "engine/objects/Component.h"
 #include "engine/assets/Moldel.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/objects/Ref.h"
-#include "engine/objects/Transform.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/physics/Collider.h"
 #include "gameplay/flock/FlockThread.h"
 
 namespace FishFlock {
@@ -206,7 +206,8 @@ public:
     void RunPass();
 
     static OrlaxEngine::Vector3 Flee(const FishData& data, OrlaxEngine::Vector3 positionToEvade);
-    static OrlaxEngine::Vector3 GetSeparationVector(OrlaxEngine::Vector3 diff, float len, float neighbourDistance);
+    static OrlaxEngine::Vector3 GetSeparationVector(OrlaxEngine::Vector3 diff, float len,
+                                                    float neighbourDistance);
     static float VecMag(OrlaxEngine::Vector3 v) { return v.magnitude(); }
 
     // The swimming box's corners around the controller's world position.

@@ -74,11 +74,11 @@ namespace FishFlock {
 
 namespace {
 
-using Orvane::Lua::ClassBuilder;
-using Orvane::Lua::detail::RegisterComponentType;
 using OrlaxEngine::Component;
 using OrlaxEngine::Object;
 using OrlaxEngine::Transform;
+using Orvane::Lua::ClassBuilder;
+using Orvane::Lua::detail::RegisterComponentType;
 
 // Tags for the enumerations' constant tables.
 struct AxisNames {};
@@ -126,7 +126,9 @@ void BindScripts(Orvane::Lua::LuaState& s) {
         .Constant("CPU", 0)
         .Constant("CPU_AND_ONE_THREAD", 1)
         .Constant("GPU", 2);
-    ClassBuilder<RenderingNames>(s, "FishFlock.FlockRenderingMode").Constant("ZORVID", 0).Constant("INSTANCING", 1);
+    ClassBuilder<RenderingNames>(s, "FishFlock.FlockRenderingMode")
+        .Constant("ZORVID", 0)
+        .Constant("INSTANCING", 1);
     ClassBuilder<RecordNames>(s, "FishFlock.FishData").StaticMethod("New", [] { return FishData{}; });
 
     ClassBuilder<FishGroup, Component>(s, "FishFlock.FishGroup")
@@ -140,7 +142,8 @@ void BindScripts(Orvane::Lua::LuaState& s) {
         .Field("spawnRadius", &FishGroup::spawnRadius)
         .Field("fleeRadius", &FishGroup::fleeRadius)
         .Field("neighbourDistance", &FishGroup::neighbourDistance)
-        .Property("_neighbourDistance", &FishGroup::neighbourDistanceInUse, &FishGroup::SetNeighbourDistanceInUse)
+        .Property("_neighbourDistance", &FishGroup::neighbourDistanceInUse,
+                  &FishGroup::SetNeighbourDistanceInUse)
         .Field("followTarget", &FishGroup::followTarget)
         .Field("target", &FishGroup::target)
         .Field("recalculatePoints", &FishGroup::recalculatePoints)

@@ -107,7 +107,9 @@ void ThreadManager::OnDestroy() {
     Reset();
 }
 
-void ThreadManager::OnApplicationQuit() { Reset(); }
+void ThreadManager::OnApplicationQuit() {
+    Reset();
+}
 
 void ThreadManager::OnSceneIsUnloaded(const Scene& scene) {
     // Only the unloaded scene's tasks end; a flock living on in another scene keeps its worker.

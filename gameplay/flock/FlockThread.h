@@ -77,9 +77,9 @@ public:
     static inline OrlaxEngine::Ref<ThreadManager> singleton;
 
     // Main thread. owner ties the task to a scene: only that scene's unload ends it.
-    static std::shared_ptr<ThreadProcess> DoTask(std::function<void()> callback,
-                                                 OrlaxEngine::Zorvid* owner = nullptr,
-                                                 std::chrono::milliseconds waitLimit = ThreadProcess::DefaultWaitLimit);
+    static std::shared_ptr<ThreadProcess> DoTask(
+        std::function<void()> callback, OrlaxEngine::Zorvid* owner = nullptr,
+        std::chrono::milliseconds waitLimit = ThreadProcess::DefaultWaitLimit);
     // Stops the task, takes it off the list and joins its thread, so what the callback touches
     // may be destroyed right after. Ending an ended task again is harmless.
     static void EndTask(const std::shared_ptr<ThreadProcess>& process);

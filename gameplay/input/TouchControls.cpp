@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/logging/CLogger.h"
 #include "core/events/FrameworkNotis.h"
 #include "core/events/GameEventManager.h"
 #include "core/events/NotiCenter.h"
-#include "engine/runtime/Application.h"
-#include "engine/rendering/Camera.h"
+#include "core/logging/CLogger.h"
 #include "engine/events/EventSystem.h"
 #include "engine/events/Input.h"
-#include "engine/maths/Mathf.h"
 #include "engine/events/Raycasters.h"
-#include "engine/ui/RectTransformUtility.h"
-#include "engine/runtime/Time.h"
+#include "engine/maths/Mathf.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace Gameplay {
 
@@ -34,10 +34,14 @@ namespace {
 
 constexpr std::string_view kWheelAxis = "Mouse ScrollWheel";
 
-bool WebBuild() { return OrlaxEngine::Application::platform() == OrlaxEngine::RuntimePlatform::WebGLPlayer; }
+bool WebBuild() {
+    return OrlaxEngine::Application::platform() == OrlaxEngine::RuntimePlatform::WebGLPlayer;
+}
 
 // Pinch and wheel zoom read the touches only on a touch device outside a browser.
-bool TouchZoomDevice() { return Input::touchSupported() && !WebBuild(); }
+bool TouchZoomDevice() {
+    return Input::touchSupported() && !WebBuild();
+}
 
 template <auto Method, class T>
 NotiListener Listener(T* target) {
@@ -49,21 +53,30 @@ NotiListener Listener(T* target) {
 // ---- TouchRotate ----
 
 void TouchRotate::OnEnable() {
-    NotiCenter::AddStaticListener(FrameworkNotis::SCREEN_TOUCH_DOWN, Listener<&TouchRotate::OnTouchDown>(this));
-    NotiCenter::AddStaticListener(FrameworkNotis::SCREEN_TOUCH_UP_IGNORE_UI, Listener<&TouchRotate::OnTouchUp>(this));
-    NotiCenter::AddStaticListener(FrameworkNotis::SCREEN_TOUCH_MOVE, Listener<&TouchRotate::OnTouchMove>(this));
+    NotiCenter::AddStaticListener(FrameworkNotis::SCREEN_TOUCH_DOWN,
+                                  Listener<&TouchRotate::OnTouchDown>(this));
+    NotiCenter::AddStaticListener(FrameworkNotis::SCREEN_TOUCH_UP_IGNORE_UI,
+                                  Listener<&TouchRotate::OnTouchUp>(this));
+    NotiCenter::AddStaticListener(FrameworkNotis::SCREEN_TOUCH_MOVE,
+                                  Listener<&TouchRotate::OnTouchMove>(this));
 }
 
 void TouchRotate::OnDisable() {
-    NotiCenter::RemoveStaticListener(FrameworkNotis::SCREEN_TOUCH_DOWN, Listener<&TouchRotate::OnTouchDown>(this));
+    NotiCenter::RemoveStaticListener(FrameworkNotis::SCREEN_TOUCH_DOWN,
+                                     Listener<&TouchRotate::OnTouchDown>(this));
     NotiCenter::RemoveStaticListener(FrameworkNotis::SCREEN_TOUCH_UP_IGNORE_UI,
                                      Listener<&TouchRotate::OnTouchUp>(this));
-    NotiCenter::RemoveStaticListener(FrameworkNotis::SCREEN_TOUCH_MOVE, Listener<&TouchRotate::OnTouchMove>(this));
+    NotiCenter::RemoveStaticListener(FrameworkNotis::SCREEN_TOUCH_MOVE,
+                                     Listener<&TouchRotate::OnTouchMove>(this));
 }
 
-void TouchRotate::OnTouchDown(INotification&) { _dragging = true; }
+void TouchRotate::OnTouchDown(INotification&) {
+    _dragging = true;
+}
 
-void TouchRotate::OnTouchUp(INotification&) { _dragging = false; }
+void TouchRotate::OnTouchUp(INotification&) {
+    _dragging = false;
+}
 
 void TouchRotate::TurnAboutUp(float degrees) {
     OrlaxEngine::Transform* t = transform();
@@ -86,7 +99,8 @@ void TouchRotate::ApplyFingerRule(int index) {
     switch (touch.phase) {
         case OrlaxEngine::TouchPhase::Began: {
             auto* events = OrlaxEngine::EventSystems::EventSystem::current();
-            if (!events || !events->IsPointerOverGameObject(touch.fingerId)) _isTouching[touch.fingerId] = true;
+            if (!events || !events->IsPointerOverGameObject(touch.fingerId))
+                _isTouching[touch.fingerId] = true;
             break;
         }
         // A cancelled finger ends as well: its id may come back for a touch that began over the UI.
@@ -176,11 +190,13 @@ bool ClickHitsCollider(INotification& noti, bool enableClick, const OrlaxEngine:
 }
 
 void TouchClick::OnEnable() {
-    NotiCenter::AddStaticListener(FrameworkNotis::SCREEN_TOUCH_CLICK, Listener<&TouchClick::OnTouchClick>(this));
+    NotiCenter::AddStaticListener(FrameworkNotis::SCREEN_TOUCH_CLICK,
+                                  Listener<&TouchClick::OnTouchClick>(this));
 }
 
 void TouchClick::OnDisable() {
-    NotiCenter::RemoveStaticListener(FrameworkNotis::SCREEN_TOUCH_CLICK, Listener<&TouchClick::OnTouchClick>(this));
+    NotiCenter::RemoveStaticListener(FrameworkNotis::SCREEN_TOUCH_CLICK,
+                                     Listener<&TouchClick::OnTouchClick>(this));
 }
 
 void TouchClick::OnTouchClick(INotification& noti) {
@@ -236,7 +252,9 @@ void Joystick::SetJoystickType(e_JoystickType type) {
 namespace {
 // A zero-sized background or travel gives no deflection: a NaN would stick in the shared values,
 // which only ever ease towards 0.
-float Share(float v, float of) { return of != 0 ? v / of : 0.0f; }
+float Share(float v, float of) {
+    return of != 0 ? v / of : 0.0f;
+}
 
 OrlaxEngine::Camera* PressCamera(const OrlaxEngine::EventSystems::PointerEventData& e) {
     const auto* module = e.pointerPressRaycast.module;
@@ -247,9 +265,8 @@ OrlaxEngine::Camera* PressCamera(const OrlaxEngine::EventSystems::PointerEventDa
 void Joystick::OnPointerDown(OrlaxEngine::EventSystems::PointerEventData& eventData) {
     isDrag = true;
     if (joyType == e_JoystickType::Floating) {
-        const auto local =
-            OrlaxEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(baseRect, eventData.position,
-                                                                                 PressCamera(eventData));
+        const auto local = OrlaxEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            baseRect, eventData.position, PressCamera(eventData));
         if (OrlaxEngine::RectTransform* bg = Rect(jsContainer); bg && local) bg->SetAnchoredPosition(*local);
         ShowBackground(true);
     }
@@ -259,8 +276,8 @@ void Joystick::OnPointerDown(OrlaxEngine::EventSystems::PointerEventData& eventD
 void Joystick::OnDrag(OrlaxEngine::EventSystems::PointerEventData& eventData) {
     OrlaxEngine::RectTransform* bg = Rect(jsContainer);
     if (!bg) return;
-    const Vector2 p = OrlaxEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(bg, eventData.position,
-                                                                                          PressCamera(eventData))
+    const Vector2 p = OrlaxEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+                          bg, eventData.position, PressCamera(eventData))
                           .value_or(Vector2::zero());
     const Vector2 s = bg->sizeDelta();
     InputDirection = {Share(p.x, s.x), Share(p.y, s.y), 0};

@@ -11,15 +11,15 @@
 #include "core/events/FrameworkNotis.h"
 #include "core/events/INotification.h"
 #include "core/events/Notification.h"
-#include "engine/physics/Collider.h"
-#include "engine/objects/Component.h"
 #include "engine/events/EventHandlers.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/objects/Ref.h"
-#include "engine/ui/UIImage.h"
-#include "engine/ui/UIRectTransform.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRectTransform.h"
 #include "gameplay/camera/CameraControls.h"
 
 namespace Gameplay {
@@ -76,8 +76,8 @@ private:
 
 // Shared by the two click components: a hit of the main camera's ray through the click on the
 // collider alone.
-bool ClickHitsCollider(Framework::Noti::INotification& noti, bool enableClick, const OrlaxEngine::Collider* collider,
-                       float castMaxDist);
+bool ClickHitsCollider(Framework::Noti::INotification& noti, bool enableClick,
+                       const OrlaxEngine::Collider* collider, float castMaxDist);
 
 class TouchClick : public OrlaxEngine::Component {
 public:
@@ -98,7 +98,12 @@ private:
 
 class FishCollectionNode : public OrlaxEngine::Component {
 public:
-    enum class UIType : int { fish_info_top = 0, fish_info_left = 1, fish_info_right = 2, fish_info_bottom = 3 };
+    enum class UIType : int {
+        fish_info_top = 0,
+        fish_info_left = 1,
+        fish_info_right = 2,
+        fish_info_bottom = 3
+    };
 
     int FishTpID = 0;
     float Scale = 1;

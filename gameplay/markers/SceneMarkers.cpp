@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/logging/CLogger.h"
-#include "engine/rendering/Gizmos.h"
 #include "engine/maths/Mathf.h"
 #include "engine/maths/Random.h"
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
+#include "engine/rendering/Gizmos.h"
+#include "engine/runtime/Time.h"
 #include "scriptapi/Util.h"
 
 namespace Gameplay {
@@ -36,9 +36,13 @@ Vector3 ElseBattleRect::GetDashDir(float angle) {
     return {std::sin(a), 0, std::cos(a)};
 }
 
-Vector3 ElseBattleRect::GetFishWorldPos() const { return transform()->TransformPoint(FishNodePos); }
+Vector3 ElseBattleRect::GetFishWorldPos() const {
+    return transform()->TransformPoint(FishNodePos);
+}
 
-Vector3 ElseBattleRect::GetFishDir() const { return transform()->TransformDirection(m_fishDir); }
+Vector3 ElseBattleRect::GetFishDir() const {
+    return transform()->TransformDirection(m_fishDir);
+}
 
 void ElseBattleRect::Update() {
     if (m_fishSpeed > 0) FishNodePos += m_fishDir * (m_fishSpeed * OrlaxEngine::Time::deltaTime());
@@ -89,7 +93,9 @@ bool HUDLocator::WorldPosToScreenPos(Vector3 worldPos, Vector3& screenpos) {
     return ok;
 }
 
-void HUDLocator::Awake() { RectTrans = GetComponent<OrlaxEngine::RectTransform>(); }
+void HUDLocator::Awake() {
+    RectTrans = GetComponent<OrlaxEngine::RectTransform>();
+}
 
 void HUDLocator::Update() {
     if (!CullingCamera) CullingCamera = OrlaxEngine::Camera::main();

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/rendering/Camera.h"
+#include "engine/maths/Vector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/ui/UIRectTransform.h"
-#include "engine/maths/Vector3.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/ui/UIRectTransform.h"
 
 namespace Gameplay {
 

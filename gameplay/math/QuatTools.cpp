@@ -16,26 +16,42 @@ namespace {
 
 constexpr float kRad2Deg = 57.29578f;
 
-Quaternion Look(Vector3 f, Vector3 u) { return Quaternion::LookRotation(f, u); }
-Quaternion Inv(Quaternion q) { return Quaternion::Inverse(q); }
-bool IsUp(Vector3 n) { return (n - Vector3::up()).sqrMagnitude() < 1e-10f; }
-float Yaw(Vector3 v) { return std::atan2(v.x, v.z) * kRad2Deg; }
-float Pitch(Vector3 v) { return -std::asin(v.y) * kRad2Deg; }
+Quaternion Look(Vector3 f, Vector3 u) {
+    return Quaternion::LookRotation(f, u);
+}
+Quaternion Inv(Quaternion q) {
+    return Quaternion::Inverse(q);
+}
+bool IsUp(Vector3 n) {
+    return (n - Vector3::up()).sqrMagnitude() < 1e-10f;
+}
+float Yaw(Vector3 v) {
+    return std::atan2(v.x, v.z) * kRad2Deg;
+}
+float Pitch(Vector3 v) {
+    return -std::asin(v.y) * kRad2Deg;
+}
 
 }  // namespace
 
 // ---- QuatTools ----
 
-float QuatTools::GetYaw(Quaternion space, Vector3 forward) { return Yaw(Inv(space) * forward); }
+float QuatTools::GetYaw(Quaternion space, Vector3 forward) {
+    return Yaw(Inv(space) * forward);
+}
 
-float QuatTools::GetPitch(Quaternion space, Vector3 forward) { return Pitch(Inv(space) * forward.normalized()); }
+float QuatTools::GetPitch(Quaternion space, Vector3 forward) {
+    return Pitch(Inv(space) * forward.normalized());
+}
 
 float QuatTools::GetBank(Quaternion space, Vector3 forward, Vector3 up) {
     const Quaternion s = Inv(space);
     return Yaw(Inv(Look(space * up, s * forward)) * (s * up));
 }
 
-float QuatTools::GetYaw(Quaternion space, Quaternion rotation) { return GetYaw(space, rotation * Vector3::forward()); }
+float QuatTools::GetYaw(Quaternion space, Quaternion rotation) {
+    return GetYaw(space, rotation * Vector3::forward());
+}
 
 float QuatTools::GetPitch(Quaternion space, Quaternion rotation) {
     return Pitch(Inv(space) * (rotation * Vector3::forward()));
@@ -131,8 +147,8 @@ float QuatTools::ClampAngle(float angle, float clampWeight, int clampSmoothing) 
     return angle * Mathf::Clamp01(ClampCurve(std::fabs(angle), clampWeight, clampSmoothing));
 }
 
-Quaternion QuatTools::MatchRotation(Quaternion targetRotation, Vector3 targetAxis1, Vector3 targetAxis2, Vector3 axis1,
-                                    Vector3 axis2) {
+Quaternion QuatTools::MatchRotation(Quaternion targetRotation, Vector3 targetAxis1, Vector3 targetAxis2,
+                                    Vector3 axis1, Vector3 axis2) {
     return targetRotation * Look(targetAxis1, targetAxis2) * Inv(Look(axis1, axis2));
 }
 
@@ -143,7 +159,9 @@ float QuatTools::ToBiPolar(float angle) {
     return x;
 }
 
-Vector3 QuatTools::ToBiPolar(Vector3 euler) { return {ToBiPolar(euler.x), ToBiPolar(euler.y), ToBiPolar(euler.z)}; }
+Vector3 QuatTools::ToBiPolar(Vector3 euler) {
+    return {ToBiPolar(euler.x), ToBiPolar(euler.y), ToBiPolar(euler.z)};
+}
 
 Quaternion QuatTools::MirrorYZ(Quaternion r) {
     const Vector3 f = r * Vector3::forward();
@@ -151,11 +169,15 @@ Quaternion QuatTools::MirrorYZ(Quaternion r) {
     return Look({-f.x, f.y, f.z}, {-u.x, u.y, u.z});
 }
 
-Quaternion QuatTools::MirrorYZ(Quaternion r, Quaternion space) { return space * MirrorYZ(Inv(space) * r); }
+Quaternion QuatTools::MirrorYZ(Quaternion r, Quaternion space) {
+    return space * MirrorYZ(Inv(space) * r);
+}
 
 // ---- CVector2Tools ----
 
-Vector2 CVector2Tools::XZ(Vector3 v) { return {v.x, v.z}; }
+Vector2 CVector2Tools::XZ(Vector3 v) {
+    return {v.x, v.z};
+}
 
 float CVector2Tools::DeltaAngle(Vector2 dir1, Vector2 dir2) {
     const float h1 = std::atan2(dir1.x, dir1.y) * kRad2Deg;
@@ -165,7 +187,9 @@ float CVector2Tools::DeltaAngle(Vector2 dir1, Vector2 dir2) {
     return t > 180 ? t - 360 : t;
 }
 
-float CVector2Tools::DeltaAngleXZ(Vector3 dir1, Vector3 dir2) { return DeltaAngle(XZ(dir1), XZ(dir2)); }
+float CVector2Tools::DeltaAngleXZ(Vector3 dir1, Vector3 dir2) {
+    return DeltaAngle(XZ(dir1), XZ(dir2));
+}
 
 bool CVector2Tools::LineCircleIntersect(Vector2 p1, Vector2 p2, Vector2 c, float r) {
     const Vector2 d = p2 - p1;
@@ -190,11 +214,17 @@ bool CVector2Tools::RayCircleIntersect(Vector2 p1, Vector2 dir, Vector2 c, float
 
 // ---- CVector3Tools ----
 
-float CVector3Tools::GetYaw(Vector3 forward) { return Yaw(forward); }
+float CVector3Tools::GetYaw(Vector3 forward) {
+    return Yaw(forward);
+}
 
-float CVector3Tools::GetPitch(Vector3 forward) { return Pitch(forward.normalized()); }
+float CVector3Tools::GetPitch(Vector3 forward) {
+    return Pitch(forward.normalized());
+}
 
-float CVector3Tools::GetBank(Vector3 forward, Vector3 up) { return Yaw(Inv(Look(Vector3::up(), forward)) * up); }
+float CVector3Tools::GetBank(Vector3 forward, Vector3 up) {
+    return Yaw(Inv(Look(Vector3::up(), forward)) * up);
+}
 
 float CVector3Tools::GetYaw(Vector3 spaceForward, Vector3 spaceUp, Vector3 forward) {
     return Yaw(Inv(Look(spaceForward, spaceUp)) * forward);
@@ -261,8 +291,8 @@ Vector3 CVector3Tools::Flatten(Vector3 v, Vector3 normal) {
 }
 
 namespace {
-Vector3 ClampDir(Vector3 direction, Vector3 normalDirection, float clampWeight, int clampSmoothing, bool& changed,
-                 float& clampValue) {
+Vector3 ClampDir(Vector3 direction, Vector3 normalDirection, float clampWeight, int clampSmoothing,
+                 bool& changed, float& clampValue) {
     changed = false;
     clampValue = 1;
     if (clampWeight <= 0) return direction;
@@ -301,7 +331,8 @@ Vector3 CVector3Tools::ClampDirection(Vector3 direction, Vector3 normalDirection
     return ClampDir(direction, normalDirection, clampWeight, clampSmoothing, changed, clampValue);
 }
 
-Vector3 CVector3Tools::LineToPlane(Vector3 origin, Vector3 direction, Vector3 planeNormal, Vector3 planePoint) {
+Vector3 CVector3Tools::LineToPlane(Vector3 origin, Vector3 direction, Vector3 planeNormal,
+                                   Vector3 planePoint) {
     const float k = Vector3::Dot(direction, planeNormal);
     if (k == 0) return Vector3::zero();
     const float t = Vector3::Dot(planePoint - origin, planeNormal) / k;
@@ -330,6 +361,8 @@ Vector3 CVector3Tools::InverseTransformPoint(Vector3 tPos, Quaternion tRot, Vect
     return Div(Inv(tRot) * (point - tPos), tScale);
 }
 
-Vector3 CVector3Tools::Div(Vector3 a, Vector3 b) { return {a.x / b.x, a.y / b.y, a.z / b.z}; }
+Vector3 CVector3Tools::Div(Vector3 a, Vector3 b) {
+    return {a.x / b.x, a.y / b.y, a.z / b.z};
+}
 
 }  // namespace Gameplay

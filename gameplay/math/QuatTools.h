@@ -2,9 +2,9 @@
 // Stateless geometry helpers for scene code: rotations (QuatTools), plane headings and circle tests
 // (CVector2Tools), vectors, planes and transforms (CVector3Tools). Angles are in degrees.
 #include "engine/maths/Quaternion.h"
-#include "engine/objects/Transform.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Transform.h"
 
 namespace Gameplay {
 
@@ -29,8 +29,8 @@ public:
     static Vector3 GetAxis(Vector3 v);
     static Quaternion ClampRotation(Quaternion rotation, float clampWeight, int clampSmoothing);
     static float ClampAngle(float angle, float clampWeight, int clampSmoothing);
-    static Quaternion MatchRotation(Quaternion targetRotation, Vector3 targetAxis1, Vector3 targetAxis2, Vector3 axis1,
-                                    Vector3 axis2);
+    static Quaternion MatchRotation(Quaternion targetRotation, Vector3 targetAxis1, Vector3 targetAxis2,
+                                    Vector3 axis1, Vector3 axis2);
     static float ToBiPolar(float angle);
     static Vector3 ToBiPolar(Vector3 euler);
     static Quaternion MirrorYZ(Quaternion r);
@@ -72,11 +72,12 @@ public:
     static Vector3 ExtractVertical(Vector3 v, Vector3 verticalAxis, float weight);
     static Vector3 ExtractHorizontal(Vector3 v, Vector3 normal, float weight);
     static Vector3 Flatten(Vector3 v, Vector3 normal);
-    static Vector3 ClampDirection(Vector3 direction, Vector3 normalDirection, float clampWeight, int clampSmoothing);
-    static Vector3 ClampDirection(Vector3 direction, Vector3 normalDirection, float clampWeight, int clampSmoothing,
-                                  bool& changed);
-    static Vector3 ClampDirection(Vector3 direction, Vector3 normalDirection, float clampWeight, int clampSmoothing,
-                                  float& clampValue);
+    static Vector3 ClampDirection(Vector3 direction, Vector3 normalDirection, float clampWeight,
+                                  int clampSmoothing);
+    static Vector3 ClampDirection(Vector3 direction, Vector3 normalDirection, float clampWeight,
+                                  int clampSmoothing, bool& changed);
+    static Vector3 ClampDirection(Vector3 direction, Vector3 normalDirection, float clampWeight,
+                                  int clampSmoothing, float& clampValue);
     // Zero for a direction parallel to the plane.
     static Vector3 LineToPlane(Vector3 origin, Vector3 direction, Vector3 planeNormal, Vector3 planePoint);
     static Vector3 PointToPlane(Vector3 point, Vector3 planePosition, Vector3 planeNormal);

@@ -85,7 +85,8 @@ public:
             candidate = queue.front().Get();
             queue.pop_front();
         } else if (autoIncrease) {
-            if (std::shared_ptr<Template> tpl = GetTemplate(tag)) candidate = ObjectPoolTraits<T>::Instantiate(*tpl);
+            if (std::shared_ptr<Template> tpl = GetTemplate(tag))
+                candidate = ObjectPoolTraits<T>::Instantiate(*tpl);
         }
         if (!candidate) return nullptr;
         const int id = candidate->GetInstanceID();
@@ -135,7 +136,8 @@ public:
         for (auto& [tag, queue] : m_poolDict)
             for (auto& free : queue) OrlaxEngine::Object::Destroy(free.Get());
         m_poolDict.clear();
-        for (const std::string& tag : m_loadedTags) Framework::Asset::AssetManager::Instance().UnloadAsset(tag);
+        for (const std::string& tag : m_loadedTags)
+            Framework::Asset::AssetManager::Instance().UnloadAsset(tag);
         m_loadedTags.clear();
         m_templateDict.clear();
     }
@@ -164,7 +166,8 @@ private:
     }
 
     std::shared_ptr<Template> GetTemplate(std::string_view tag) {
-        if (auto it = m_templateDict.find(tag); it != m_templateDict.end() && Exists(it->second)) return it->second;
+        if (auto it = m_templateDict.find(tag); it != m_templateDict.end() && Exists(it->second))
+            return it->second;
         auto& assets = Framework::Asset::AssetManager::Instance();
         Framework::Asset::AssetRequestPtr request = assets.LoadAsset<Template>(tag);
         if (!request) {

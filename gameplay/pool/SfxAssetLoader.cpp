@@ -10,7 +10,8 @@ namespace Gameplay::Pool {
 
 std::string SfxAssetLoader::SfxPath() const {
     std::string path = RootPath;
-    for (std::size_t at = path.find("{0}"); at != std::string::npos; at = path.find("{0}", at + SfxName.size()))
+    for (std::size_t at = path.find("{0}"); at != std::string::npos;
+         at = path.find("{0}", at + SfxName.size()))
         path.replace(at, 3, SfxName);
     return path;
 }

@@ -3,9 +3,9 @@
 // goes back to the effect pool, parked (cache) or destroyed. Main thread only.
 #include <string>
 
+#include "engine/maths/Vector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/maths/Vector3.h"
 #include "engine/objects/Zorvid.h"
 
 namespace Gameplay::Pool {

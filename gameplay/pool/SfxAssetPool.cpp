@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/runtime/Debug.h"
 #include "engine/assets/Moldel.h"
+#include "engine/runtime/Debug.h"
 #include "resources/AssetManager.h"
 
 namespace Gameplay::Pool {

@@ -26,6 +26,8 @@ void HandInfo::SetBonesByController(const RodController* rc) {
     SMR->bones = std::move(rebound);
 }
 
-bool HandInfo::IsBoneEmpty() const { return !SMR || SMR->bones.empty(); }
+bool HandInfo::IsBoneEmpty() const {
+    return !SMR || SMR->bones.empty();
+}
 
 }  // namespace Gameplay

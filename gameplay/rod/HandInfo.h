@@ -5,8 +5,8 @@
 
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/rendering/Renderer.h"
 #include "engine/objects/Transform.h"
+#include "engine/rendering/Renderer.h"
 
 namespace Gameplay {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "engine/runtime/Debug.h"
 #include "engine/maths/Mathf.h"
+#include "engine/runtime/Debug.h"
 
 namespace Gameplay {
 
-std::vector<OrlaxEngine::Vector3> LineSmooth::MakeSmoothCurve(const std::vector<OrlaxEngine::Vector3>& arrayToCurve,
-                                                              float smoothness) {
+std::vector<OrlaxEngine::Vector3> LineSmooth::MakeSmoothCurve(
+    const std::vector<OrlaxEngine::Vector3>& arrayToCurve, float smoothness) {
     const std::size_t n = arrayToCurve.size();
     if (n == 0) return {};
     // Bounded above so that a wild factor from a script cannot overflow the count; a NaN, which
@@ -20,8 +20,9 @@ std::vector<OrlaxEngine::Vector3> LineSmooth::MakeSmoothCurve(const std::vector<
     // Every point costs n·(n−1)/2 steps: a script's long polyline would stall the frame for
     // minutes, so past the budget the call is refused.
     if (static_cast<double>(n) * static_cast<double>(s) * static_cast<double>(n - 1) / 2 > kMaxSteps) {
-        OrlaxEngine::Debug::LogError("LineSmooth.MakeSmoothCurve refused: " + std::to_string(n) + " points at smoothness " +
-                                     std::to_string(s) + " exceed " + std::to_string(kMaxSteps) + " steps");
+        OrlaxEngine::Debug::LogError("LineSmooth.MakeSmoothCurve refused: " + std::to_string(n) +
+                                     " points at smoothness " + std::to_string(s) + " exceed " +
+                                     std::to_string(kMaxSteps) + " steps");
         return {};
     }
     const int len = static_cast<int>(n);
@@ -31,7 +32,8 @@ std::vector<OrlaxEngine::Vector3> LineSmooth::MakeSmoothCurve(const std::vector<
     std::vector<OrlaxEngine::Vector3> points;
     for (int i = 0; i < count; ++i) {
         const float t =
-            count == 1 ? 0.0f : OrlaxEngine::Mathf::Clamp01(static_cast<float>(i) / static_cast<float>(count - 1));
+            count == 1 ? 0.0f
+                       : OrlaxEngine::Mathf::Clamp01(static_cast<float>(i) / static_cast<float>(count - 1));
         points = arrayToCurve;
         for (int j = len - 1; j > 0; --j)
             for (int k = 0; k < j; ++k) points[k] = points[k] * (1 - t) + points[k + 1] * t;

@@ -15,8 +15,8 @@ public:
 
     // length × round(max(smoothness, 1)) points (halves to even) evaluated by de Casteljau, the
     // first and last on the end points; an empty input gives an empty curve.
-    static std::vector<OrlaxEngine::Vector3> MakeSmoothCurve(const std::vector<OrlaxEngine::Vector3>& arrayToCurve,
-                                                             float smoothness);
+    static std::vector<OrlaxEngine::Vector3> MakeSmoothCurve(
+        const std::vector<OrlaxEngine::Vector3>& arrayToCurve, float smoothness);
 };
 
 }  // namespace Gameplay

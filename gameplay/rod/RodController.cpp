@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "engine/runtime/Debug.h"
-#include "engine/rendering/Gizmos.h"
-#include "engine/events/Input.h"
-#include "engine/rendering/Material.h"
-#include "engine/maths/Matrix4x4.h"
-#include "engine/maths/Mathf.h"
-#include "engine/maths/Random.h"
 #include "engine/assets/Resources.h"
-#include "engine/runtime/Time.h"
+#include "engine/events/Input.h"
+#include "engine/maths/Mathf.h"
+#include "engine/maths/Matrix4x4.h"
+#include "engine/maths/Random.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Gizmos.h"
+#include "engine/rendering/Material.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Time.h"
 
 namespace Gameplay {
 
@@ -100,7 +100,8 @@ void RodController::AppendLineNode(Transform* node) {
 void RodController::TickReelStateValue() {
     const float step = Mathf::Clamp01(OrlaxEngine::Time::deltaTime() * ReelStateSpeed);
     m_currentReelStateValue += (TargetReelStateValue - m_currentReelStateValue) * step;
-    if (OrlaxEngine::Animator* animator = RodAnimator.Get()) animator->SetFloat(BendParamId, m_currentReelStateValue);
+    if (OrlaxEngine::Animator* animator = RodAnimator.Get())
+        animator->SetFloat(BendParamId, m_currentReelStateValue);
 }
 
 void RodController::Update() {
@@ -126,7 +127,9 @@ void RodController::LateTickShake() {
     temp_shake_intensity -= shake_decay;
 }
 
-float RodController::GetPhysicLineWeight(float x) { return 1 - 2 * std::fabs(x - 0.5f); }
+float RodController::GetPhysicLineWeight(float x) {
+    return 1 - 2 * std::fabs(x - 0.5f);
+}
 
 void RodController::LateTickLine() {
     Transform* start = RodLineStart.Get();
@@ -149,16 +152,18 @@ void RodController::LateTickLine() {
         }
         Transform* parent = node->parent();
         const OrlaxEngine::Matrix4x4 parentWorld =
-            previous && parent == previous ? previousWorld
-                                           : (parent ? parent->localToWorldMatrix() : OrlaxEngine::Matrix4x4::identity());
-        const Vector3 P = parent ? parentWorld.MultiplyPoint3x4(node->localPosition()) : node->localPosition();
+            previous && parent == previous
+                ? previousWorld
+                : (parent ? parent->localToWorldMatrix() : OrlaxEngine::Matrix4x4::identity());
+        const Vector3 P =
+            parent ? parentWorld.MultiplyPoint3x4(node->localPosition()) : node->localPosition();
         const float along = static_cast<float>(i) / static_cast<float>(N);
         const Vector3 T = S + (E - S) * along;
         const Vector3 V = P + (T - P) * b;
         node->SetLocalPosition(parent ? parentWorld.inverse().MultiplyPoint3x4(V) : V);
         previous = node;
-        previousWorld =
-            parentWorld * OrlaxEngine::Matrix4x4::TRS(node->localPosition(), node->localRotation(), node->localScale());
+        previousWorld = parentWorld * OrlaxEngine::Matrix4x4::TRS(node->localPosition(),
+                                                                  node->localRotation(), node->localScale());
         if (!line) continue;
         if (!UsePhysic) {
             line->SetPosition(i, V);
@@ -197,7 +202,9 @@ void RodController::SetLineRendererEnable(bool enable) {
     if (RodLineRenderer) RodLineRenderer->SetEnabled(enable);
 }
 
-void RodController::SetLineTensionValue(float v) { LineTension = Mathf::Clamp01(v); }
+void RodController::SetLineTensionValue(float v) {
+    LineTension = Mathf::Clamp01(v);
+}
 
 void RodController::SetLineTension(bool isTight) {
     const float step = OrlaxEngine::Time::deltaTime() * LineTensionSpeed;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/maths/Color.h"
-#include "engine/objects/Component.h"
 #include "engine/animation/LookAtConstraint.h"
-#include "engine/objects/Ref.h"
-#include "engine/rendering/Renderer.h"
-#include "engine/objects/Transform.h"
+#include "engine/maths/Color.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/rendering/Renderer.h"
 
 namespace Gameplay {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PoolFixture.h"
 #include "engine/assets/Moldel.h"
 #include "engine/objects/Transform.h"
 #include "gameplay/pool/BaitAssetPool.h"
@@ -13,7 +14,6 @@
 #include "gameplay/pool/ScriptPools.h"
 #include "gameplay/pool/SfxAssetLoader.h"
 #include "gameplay/pool/SfxAssetPool.h"
-#include "PoolFixture.h"
 #include "script/LuaAssetHelper.h"
 
 using namespace assettest;
@@ -26,8 +26,12 @@ using OrlaxEngine::Zorvid;
 
 namespace {
 
-std::string P(int i) { return "Assets/InBundle/Bait/p" + std::to_string(i) + ".moldel"; }
-std::string Sfx(const std::string& name) { return "Assets/InBundle/UI/Sfx/UI_Moldel/" + name + ".moldel"; }
+std::string P(int i) {
+    return "Assets/InBundle/Bait/p" + std::to_string(i) + ".moldel";
+}
+std::string Sfx(const std::string& name) {
+    return "Assets/InBundle/UI/Sfx/UI_Moldel/" + name + ".moldel";
+}
 
 class AssetPoolsTest : public gameplaytest::PoolTest {
 protected:
@@ -209,7 +213,7 @@ TEST_F(AssetPoolsTest, TheEffectLoaderParksOrDestroysItsEffectOnDisable) {
     EXPECT_EQ(first->transform()->localScale(), (OrlaxEngine::Vector3{2, 2, 2}));
 
     loader->SfxName = "other";  // renamed while shown: the effect still goes back under its own path
-    host->SetActive(false);  // cached: parked, and found again
+    host->SetActive(false);     // cached: parked, and found again
     EXPECT_TRUE(SfxAssetPool::Instance().Contains(Sfx("glow")));
     loader->SfxName = "glow";
     EXPECT_EQ(loader->sfxNode.Get(), first);
@@ -246,7 +250,8 @@ TEST_F(AssetPoolsTest, TheStartUpPutsThePoolsBehindTheScriptSlots) {
     helper.ResizeBaitMoldelPool(1);  // raised to 2 by the asset access
     EXPECT_EQ(BaitAssetPool::CapacitySize, 2);
     EXPECT_EQ(Refs(P(1)), 0);
-    for (auto type : {1, 2, 3}) MoldelAssetPools::Install(static_cast<Gameplay::Pool::MoldelPoolType>(type), nullptr);
+    for (auto type : {1, 2, 3})
+        MoldelAssetPools::Install(static_cast<Gameplay::Pool::MoldelPoolType>(type), nullptr);
 }
 
 TEST_F(AssetPoolsTest, TheEffectLoaderBalancesItsReferenceWhenItsEffectOrItselfGoes) {

@@ -4,8 +4,8 @@
 #include "core/events/GameEventManager.h"
 #include "engine/events/Input.h"
 #include "engine/objects/Transform.h"
-#include "engine/rendering/VirtualCamera.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/VirtualCamera.h"
 #include "gameplay/camera/CameraControls.h"
 
 using namespace Gameplay;
@@ -39,7 +39,9 @@ protected:
         Frame(dt);
         GameEventManager::Instance().Tick();
     }
-    OrlaxEngine::VirtualCamera* VCam() { return Zorvid::Create("vcam")->AddComponent<OrlaxEngine::VirtualCamera>(); }
+    OrlaxEngine::VirtualCamera* VCam() {
+        return Zorvid::Create("vcam")->AddComponent<OrlaxEngine::VirtualCamera>();
+    }
 
     int shakes = 0;
 

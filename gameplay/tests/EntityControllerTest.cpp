@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "EntityFixture.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/objects/LayerMask.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
 #include "gameplay/entity/CommonEntityController.h"
 
 using namespace entitytest;
@@ -230,7 +230,8 @@ TEST_F(ControllerTest, OrnamentAndEffectIdsStartAtOneAndHiddenInstancesComeBackF
     Zorvid::Create("Hand")->transform()->SetParent(holder->transform());
     EXPECT_EQ(entity->ShowOrnament("", holder->transform(), "", {}, Quaternion::identity()), 0);
     EXPECT_EQ(entity->ShowOrnament(kBroken, holder->transform(), "", {}, Quaternion::identity()), 0);
-    const int hat = entity->ShowOrnament(kHat, holder->transform(), "Hand", {0, 1, 0}, Quaternion::identity());
+    const int hat =
+        entity->ShowOrnament(kHat, holder->transform(), "Hand", {0, 1, 0}, Quaternion::identity());
     const int splash = entity->PlaySFX(kSplash, -1, nullptr, "", {}, Quaternion::identity());
     EXPECT_EQ(hat, 1);
     EXPECT_EQ(splash, 1);
@@ -314,7 +315,8 @@ TEST_F(ControllerTest, AHandlePathNamingNoChildLeavesTheInstanceAtTheRoot) {
     holder->transform()->SetPosition({100, 0, 0});
     const int hat = entity->ShowOrnament(kHat, holder->transform(), "Missing/Bone", {1, 2, 3},
                                          Quaternion::Euler(0, 45, 0));
-    const int splash = entity->PlaySFX(kSplash, -1, holder->transform(), "Missing", {4, 5, 6}, Quaternion::identity());
+    const int splash =
+        entity->PlaySFX(kSplash, -1, holder->transform(), "Missing", {4, 5, 6}, Quaternion::identity());
     EXPECT_EQ(entity->GetOrnamentObj(hat)->transform()->parent(), nullptr);
     EXPECT_EQ(entity->GetOrnamentObj(hat)->transform()->position(), (Vector3{1, 2, 3}));
     EXPECT_EQ(entity->sfxInfos().at(splash).obj->transform()->position(), (Vector3{4, 5, 6}));

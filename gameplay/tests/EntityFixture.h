@@ -11,9 +11,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/Moldel.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/runtime/Debug.h"
-#include "engine/assets/Moldel.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "testing/assets/AssetTestFixture.h"
 
@@ -35,37 +35,43 @@ protected:
         Gameplay::Entity::RegisterEntityComponents();
         OrlaxEngine::Moldel::RegisterComponent("Animator", [](Zorvid& z, const ComponentRecord& r) {
             auto* a = z.AddComponent<OrlaxEngine::Animator>();
-            a->runtimeAnimatorController = std::make_shared<OrlaxEngine::RuntimeAnimatorController>("Controller");
+            a->runtimeAnimatorController =
+                std::make_shared<OrlaxEngine::RuntimeAnimatorController>("Controller");
             if (const std::string* states = r.Field("states")) {
                 std::stringstream in(*states);
                 for (std::string s; std::getline(in, s, ',');)
                     a->runtimeAnimatorController->states.push_back(s.substr(s.find_first_not_of(' ')));
             }
         });
-        OrlaxEngine::Moldel::RegisterComponent(
-            "BoxCollider", [](Zorvid& z, const ComponentRecord&) { z.AddComponent<OrlaxEngine::BoxCollider>(); });
-        m_console = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
-        AddBundle("bundles/fish.bundle", {{kFish, "zorvid: F01\n"
-                                                  "  component: EntityResInfo\n"
-                                                  "    boxcollider: Body\n"
-                                                  "    ColliderCallback: Body\n"
-                                                  "    animator: Spare\n"
-                                                  "  zorvid: Body\n"
-                                                  "    component: BoxCollider\n"
-                                                  "    component: EntityColliderCallback\n"
-                                                  "    zorvid: Rig\n"
-                                                  "      component: Animator\n"
-                                                  "        states: Idle, Swim\n"
-                                                  "  zorvid: Spare\n"
-                                                  "    component: Animator\n"},
-                                          {kPlain, "zorvid: F02\n"
-                                                   "  position: 5 5 5\n"
-                                                   "  zorvid: Body\n"
-                                                   "    component: Animator\n"
-                                                   "      states: Idle, Swim\n"},
-                                          {kHat, "zorvid: Hat\n"
-                                                 "  component: Animator\n"
-                                                 "    states: Idle, Wave\n"},
+        OrlaxEngine::Moldel::RegisterComponent("BoxCollider", [](Zorvid& z, const ComponentRecord&) {
+            z.AddComponent<OrlaxEngine::BoxCollider>();
+        });
+        m_console = OrlaxEngine::Debug::AddListener(
+            [this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
+        AddBundle("bundles/fish.bundle", {{kFish,
+                                           "zorvid: F01\n"
+                                           "  component: EntityResInfo\n"
+                                           "    boxcollider: Body\n"
+                                           "    ColliderCallback: Body\n"
+                                           "    animator: Spare\n"
+                                           "  zorvid: Body\n"
+                                           "    component: BoxCollider\n"
+                                           "    component: EntityColliderCallback\n"
+                                           "    zorvid: Rig\n"
+                                           "      component: Animator\n"
+                                           "        states: Idle, Swim\n"
+                                           "  zorvid: Spare\n"
+                                           "    component: Animator\n"},
+                                          {kPlain,
+                                           "zorvid: F02\n"
+                                           "  position: 5 5 5\n"
+                                           "  zorvid: Body\n"
+                                           "    component: Animator\n"
+                                           "      states: Idle, Swim\n"},
+                                          {kHat,
+                                           "zorvid: Hat\n"
+                                           "  component: Animator\n"
+                                           "    states: Idle, Wave\n"},
                                           {kSplash, "zorvid: Splash\n"},
                                           {kSwim, "length: 1\nloop: true\n"},
                                           {kTurn, "length: 1\nloop: true\n"}});
@@ -83,7 +89,8 @@ protected:
         const auto& f = mgr().factory().bundleAssetRequestPool();
         for (const auto* dict : {&f.loadedDict(), &f.loadingDict()}) {
             auto it = dict->find(path);
-            if (it != dict->end()) return dynamic_cast<Framework::Asset::IReference&>(*it->second).referenceCount();
+            if (it != dict->end())
+                return dynamic_cast<Framework::Asset::IReference&>(*it->second).referenceCount();
         }
         return 0;
     }

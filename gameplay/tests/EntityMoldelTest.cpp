@@ -75,7 +75,10 @@ TYPED_TEST(MoldelTest, ATemplateIsPlacedAtTheOriginWithTheNamedPartsAndClicksRea
     EXPECT_EQ(this->AnimatorOf(e)->zorvid()->name(), "Spare");
     ASSERT_NE(e->boxCollider.Get(), nullptr);
     EXPECT_EQ(e->boxCollider->zorvid()->name(), "Body");
-    auto* relay = m->transform()->Find("Body")->zorvid()->template GetComponent<Gameplay::Entity::EntityColliderCallback>();
+    auto* relay = m->transform()
+                      ->Find("Body")
+                      ->zorvid()
+                      ->template GetComponent<Gameplay::Entity::EntityColliderCallback>();
     ASSERT_NE(relay, nullptr);
     relay->OnColliderClick({0.5f, 1, 2});
     EXPECT_EQ(clicks, (std::vector<Vector3>{{0.5f, 1, 2}}));
@@ -84,7 +87,8 @@ TYPED_TEST(MoldelTest, ATemplateIsPlacedAtTheOriginWithTheNamedPartsAndClicksRea
     e->LoadMainMoldel(kPlain, false);
     ASSERT_NE(this->AnimatorOf(e), nullptr);
     EXPECT_EQ(this->AnimatorOf(e)->zorvid()->name(), "Body");
-    EXPECT_EQ(e->mainMoldel->transform()->localPosition(), Vector3::zero());  // the template's own offset is dropped
+    EXPECT_EQ(e->mainMoldel->transform()->localPosition(),
+              Vector3::zero());  // the template's own offset is dropped
 }
 
 TYPED_TEST(MoldelTest, ReplacingAndDisposingGiveEachReferenceBackExactlyOnce) {
@@ -118,7 +122,8 @@ TYPED_TEST(MoldelTest, ReplacingAndDisposingGiveEachReferenceBackExactlyOnce) {
 
 TYPED_TEST(MoldelTest, ALoadStillInFlightIsDroppedByANewLoadADisposeOrTheEntitysEnd) {
     enum class Then { LoadAnother, LoadAnotherAsync, Dispose, Unload, Destroy };
-    for (Then then : {Then::LoadAnother, Then::LoadAnotherAsync, Then::Dispose, Then::Unload, Then::Destroy}) {
+    for (Then then :
+         {Then::LoadAnother, Then::LoadAnotherAsync, Then::Dispose, Then::Unload, Then::Destroy}) {
         SCOPED_TRACE(static_cast<int>(then));
         auto* e = this->entity = Zorvid::Create("Entity")->template AddComponent<TypeParam>();
         this->entityObject = e->zorvid();
@@ -129,11 +134,21 @@ TYPED_TEST(MoldelTest, ALoadStillInFlightIsDroppedByANewLoadADisposeOrTheEntitys
         e->LoadMainMoldel(kFish, false, /*async=*/true);
         ASSERT_TRUE(e->mainMoldelPending());
         switch (then) {
-            case Then::LoadAnother: e->LoadMainMoldel(kPlain, false); break;
-            case Then::LoadAnotherAsync: e->LoadMainMoldel(kPlain, false, true); break;
-            case Then::Dispose: e->Dispose(); break;
-            case Then::Unload: e->UnloadMainMoldel(); break;
-            case Then::Destroy: OrlaxEngine::Object::DestroyImmediate(e->zorvid()); break;
+            case Then::LoadAnother:
+                e->LoadMainMoldel(kPlain, false);
+                break;
+            case Then::LoadAnotherAsync:
+                e->LoadMainMoldel(kPlain, false, true);
+                break;
+            case Then::Dispose:
+                e->Dispose();
+                break;
+            case Then::Unload:
+                e->UnloadMainMoldel();
+                break;
+            case Then::Destroy:
+                OrlaxEngine::Object::DestroyImmediate(e->zorvid());
+                break;
         }
         if (then != Then::Destroy && then != Then::LoadAnotherAsync) {
             EXPECT_FALSE(e->mainMoldelPending());

@@ -40,7 +40,8 @@ TEST_F(FishEntityTest, TheFloatModelCrossesInThousandthsInSinglePrecisionAndRoun
         float value;
         int64_t raw;
     };
-    for (Case c : {Case{0.0015f, 2}, Case{0.0025f, 2}, Case{0.0035f, 4}, Case{-0.0025f, -2}, Case{1.5f, 1500}}) {
+    for (Case c :
+         {Case{0.0015f, 2}, Case{0.0025f, 2}, Case{0.0035f, 4}, Case{-0.0025f, -2}, Case{1.5f, 1500}}) {
         fish->model()->m_FloatMath->velocity = {c.value, 0, c.value};
         fish->model()->m_FloatMath->FishForceValue = c.value;
         EXPECT_EQ(fish->Logic_GetVelocity().x, c.raw) << c.value;

@@ -27,7 +27,8 @@ TEST_F(FlockTest, RandomPathsHoldTwoToFourPointsInsideTheBox) {
         g->GeneratePath(true);
         sizes.insert(g->targetPositions.size());
         for (Vector3 p : g->targetPositions) {
-            EXPECT_TRUE(p.x >= -12.5f && p.x <= 12.5f && p.y >= -10 && p.y <= 10 && p.z >= -12.5f && p.z <= 12.5f);
+            EXPECT_TRUE(p.x >= -12.5f && p.x <= 12.5f && p.y >= -10 && p.y <= 10 && p.z >= -12.5f &&
+                        p.z <= 12.5f);
         }
     }
     EXPECT_EQ(sizes, (std::set<std::size_t>{2, 3, 4}));
@@ -61,7 +62,8 @@ TEST_F(FlockTest, AnchorShuttlesAlongALoopedPathAndStopsAtTheEndOfAnOpenOne) {
         std::vector<int> indices;
         for (int i = 0; i < 30; ++i) {
             Frame();
-            if (indices.empty() || indices.back() != g->currentTargetPosIndex) indices.push_back(g->currentTargetPosIndex);
+            if (indices.empty() || indices.back() != g->currentTargetPosIndex)
+                indices.push_back(g->currentTargetPosIndex);
         }
         if (loop) {
             ASSERT_GE(indices.size(), 4u);
@@ -100,7 +102,11 @@ TEST_F(FlockTest, AnchorStepIsUnclampedAndFallsBackOnTheControllerWithoutPathOrT
         Vector3 expected;
     };
     const Case cases[] = {
-        {"twice the way", [](FishGroup& g) { g.prePositions = {Vector3{4, 0, 0}}; }, {8, 0, 0}},
+        {"twice the way",
+         [](FishGroup& g) {
+             g.prePositions = {Vector3{4, 0, 0}};
+         },
+         {8, 0, 0}},
         {"no path", [](FishGroup& g) { g.prePositions.clear(); }, {1, 2, 3}},
         {"target gone",
          [&](FishGroup& g) {
@@ -247,8 +253,10 @@ TEST_F(FlockTest, LookAheadInsideAnAreaIncludingItsBoundaryPushesAway) {
         float gap;  // distance from the look-ahead point to the area's surface
         bool pushed;
     };
-    const Case cases[] = {{"box face", false, 0, true},  {"outside box", false, 0.01f, false},
-                          {"sphere rim", true, 0, true}, {"outside sphere", true, 0.01f, false}};
+    const Case cases[] = {{"box face", false, 0, true},
+                          {"outside box", false, 0.01f, false},
+                          {"sphere rim", true, 0, true},
+                          {"outside sphere", true, 0.01f, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         FishFlockController* c = MakeController();
@@ -316,8 +324,10 @@ TEST_F(FlockTest, CoincidentFishKeepTheirOtherInfluences) {
     ExpectNear(g->fishesData()[0].velocity, {0, 0, 1});
     for (int i = 0; i < 5; ++i) Frame();
     for (const FishData& f : g->fishesData()) {
-        EXPECT_TRUE(std::isfinite(f.position.x) && std::isfinite(f.position.y) && std::isfinite(f.position.z));
-        EXPECT_TRUE(std::isfinite(f.velocity.x) && std::isfinite(f.velocity.y) && std::isfinite(f.velocity.z));
+        EXPECT_TRUE(std::isfinite(f.position.x) && std::isfinite(f.position.y) &&
+                    std::isfinite(f.position.z));
+        EXPECT_TRUE(std::isfinite(f.velocity.x) && std::isfinite(f.velocity.y) &&
+                    std::isfinite(f.velocity.z));
     }
 }
 
@@ -362,11 +372,14 @@ TEST_F(FlockTest, FishFleeOnlyFromHigherPriorityGroups) {
 TEST_F(FlockTest, PlaneModesHoldTheirAxisAtZero) {
     for (FishMovementAxis axis : {FishMovementAxis::XY, FishMovementAxis::XZ}) {
         FishFlockController* c = MakeController(FlockComputationMode::CPU, axis);
-        FishGroup* g = MakeGroup(c, [](FishGroup& g) { g.prePositions = {Vector3{3, 4, 5}, Vector3{-3, 2, -5}}; });
+        FishGroup* g = MakeGroup(c, [](FishGroup& g) {
+            g.prePositions = {Vector3{3, 4, 5}, Vector3{-3, 2, -5}};
+        });
         for (int i = 0; i < 6; ++i) AddFish(g, {float(i), 1, 2}, {0.3f, 0.5f, 0.7f});
         for (int i = 0; i < 10; ++i) {
             Frame();
-            for (const FishData& f : g->fishesData()) EXPECT_EQ(axis == FishMovementAxis::XY ? f.position.z : f.position.y, 0);
+            for (const FishData& f : g->fishesData())
+                EXPECT_EQ(axis == FishMovementAxis::XY ? f.position.z : f.position.y, 0);
         }
         Object::DestroyImmediate(c->zorvid());
     }
@@ -548,7 +561,8 @@ TEST_F(FlockTest, WorkerPassesFreelyWhileTheMainThreadEditsTheSchool) {
     }
     EXPECT_EQ(a->GetFishCount(), expected);
     EXPECT_GE(c->passCount(), 20);
-    for (const FishData& f : a->fishesData()) EXPECT_TRUE(std::isfinite(f.position.x + f.position.y + f.position.z));
+    for (const FishData& f : a->fishesData())
+        EXPECT_TRUE(std::isfinite(f.position.x + f.position.y + f.position.z));
 }
 
 }  // namespace

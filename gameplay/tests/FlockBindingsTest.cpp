@@ -1,10 +1,10 @@
 #include "FlockFixture.h"
 #include "core/reflection/Value.h"
 #include "gameplay/bind/GameplayBindings.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
 
 using namespace flocktest;
 
@@ -74,12 +74,13 @@ TEST_F(FlockBindingsTest, CallsThatCannotServeFailAsScriptErrorsOrChangeNothing)
         const char* call;
         bool ok;
     };
-    for (Case c : {Case{"group:Init(nil)", false}, Case{"group:SetScale(0/0, 1)", false},
-                   Case{"group:SetScale(1e300, 1)", false}, Case{"group:UpdateFishDataByTransform(nil)", false},
-                   Case{"group:RemoveFish(nil)", true}, Case{"group:RemoveFish(-1)", true},
-                   Case{"group:AddFish(nil, 1)", true}, Case{"group:AddFish(group.transform, 1)", true},
-                   Case{"group:AddFish(flock.transform, 1)", true}, Case{"flock:AddFishGroup(nil)", true},
-                   Case{"group.currentTargetPosIndex = 99", true}}) {
+    for (Case c :
+         {Case{"group:Init(nil)", false}, Case{"group:SetScale(0/0, 1)", false},
+          Case{"group:SetScale(1e300, 1)", false}, Case{"group:UpdateFishDataByTransform(nil)", false},
+          Case{"group:RemoveFish(nil)", true}, Case{"group:RemoveFish(-1)", true},
+          Case{"group:AddFish(nil, 1)", true}, Case{"group:AddFish(group.transform, 1)", true},
+          Case{"group:AddFish(flock.transform, 1)", true}, Case{"flock:AddFishGroup(nil)", true},
+          Case{"group.currentTargetPosIndex = 99", true}}) {
         lua.DoString(std::string("ok = pcall(function() ") + c.call + " end)");
         EXPECT_EQ(Text("ok"), c.ok ? "True" : "False") << c.call;
         player.Step(0.1f, 0.1f);

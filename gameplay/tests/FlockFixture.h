@@ -8,10 +8,10 @@
 #include <memory>
 #include <thread>
 
+#include "engine/maths/Random.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/maths/Random.h"
 #include "gameplay/flock/FishFlock.h"
 
 namespace flocktest {

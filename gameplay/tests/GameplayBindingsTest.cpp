@@ -4,20 +4,20 @@
 
 #include "GameplayFixture.h"
 #include "core/reflection/Value.h"
-#include "engine/rendering/Camera.h"
 #include "engine/events/EventSystem.h"
 #include "engine/events/Raycasters.h"
+#include "engine/rendering/Camera.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRectTransform.h"
 #include "gameplay/bind/GameplayBindings.h"
 #include "gameplay/input/TouchControls.h"
 #include "gameplay/markers/SceneMarkers.h"
 #include "gameplay/rod/RodController.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaStack.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
 
 namespace {
 
@@ -97,7 +97,9 @@ TEST_F(BindingsTest, ScriptsDriveTheFishEntityAndTheEntityController) {
     EXPECT_EQ(Text("math.floor(ctrl.syncSpeed * 10 + 0.5)"), "2");
     EXPECT_EQ(Text("ornament"), "0");
     EXPECT_EQ(Text("crab.transform.position.z"), "5");
-    lua.DoString("ok, err = pcall(function() OrlaxEngine.Zorvid.New('early'):AddComponent('Gameplay.Entity.FishEntity'):TickPhysic(0.1) end)");
+    lua.DoString(
+        "ok, err = pcall(function() "
+        "OrlaxEngine.Zorvid.New('early'):AddComponent('Gameplay.Entity.FishEntity'):TickPhysic(0.1) end)");
     EXPECT_EQ(Text("tostring(ok)"), "false");
     // The fight recorder reads the hooked fish's forces from a script fish record.
     lua.DoString(R"(

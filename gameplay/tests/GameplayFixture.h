@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/maths/Quaternion.h"
+#include "engine/maths/Vector3.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/maths/Quaternion.h"
-#include "engine/maths/Vector3.h"
 
 namespace gameplaytest {
 
@@ -19,7 +19,8 @@ class GameplayTest : public ::testing::Test {
 protected:
     GameplayTest() {
         OrlaxEngine::Debug::SetEcho(false);
-        m_console = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
+        m_console = OrlaxEngine::Debug::AddListener(
+            [this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
     }
     ~GameplayTest() override { OrlaxEngine::Debug::RemoveListener(m_console); }
 

@@ -6,19 +6,20 @@
 #include "gameplay/math/QuatTools.h"
 
 using namespace Gameplay;
+using gameplaytest::ExpectNear;
 using OrlaxEngine::Quaternion;
 using OrlaxEngine::Vector2;
 using OrlaxEngine::Vector3;
-using gameplaytest::ExpectNear;
 
 TEST(QuatTools, GetAxisPicksTheDominantAxisWithTiesToRightThenUp) {
     struct Case {
         Vector3 v, axis;
     } cases[] = {
-        {{1, 1, 0}, {1, 0, 0}},   {{0, -2, 1}, {0, -1, 0}}, {{0, 1, 1}, {0, 1, 0}},
+        {{1, 1, 0}, {1, 0, 0}},   {{0, -2, 1}, {0, -1, 0}},          {{0, 1, 1}, {0, 1, 0}},
         {{-3, 1, 2}, {-1, 0, 0}}, {{0.1f, 0.2f, -0.3f}, {0, 0, -1}},
     };
-    for (const auto& c : cases) EXPECT_EQ(QuatTools::GetAxis(c.v), c.axis) << c.v.x << "," << c.v.y << "," << c.v.z;
+    for (const auto& c : cases)
+        EXPECT_EQ(QuatTools::GetAxis(c.v), c.axis) << c.v.x << "," << c.v.y << "," << c.v.z;
 }
 
 TEST(QuatTools, ToBiPolarMapsTheHalfTurnsAcross) {
@@ -34,9 +35,11 @@ TEST(QuatTools, ClampAngleFollowsTheClampCurve) {
         float angle, weight;
         int smoothing;
         float out;
-    } cases[] = {{90, 0.5f, 0, 90}, {135, 0.5f, 0, 45}, {135, 1, 0, 0}, {135, 0, 0, 135}, {-135, 0.5f, 0, -45}};
+    } cases[] = {
+        {90, 0.5f, 0, 90}, {135, 0.5f, 0, 45}, {135, 1, 0, 0}, {135, 0, 0, 135}, {-135, 0.5f, 0, -45}};
     for (const auto& c : cases)
-        EXPECT_NEAR(QuatTools::ClampAngle(c.angle, c.weight, c.smoothing), c.out, 1e-3f) << c.angle << " " << c.weight;
+        EXPECT_NEAR(QuatTools::ClampAngle(c.angle, c.weight, c.smoothing), c.out, 1e-3f)
+            << c.angle << " " << c.weight;
     // Smoothing steps: d = 0.5 becomes sin(pi/4) after one; a count of any size ends on the
     // steps' fixed point, as a count of a hundred does.
     EXPECT_NEAR(QuatTools::ClampAngle(135, 0.5f, 1), 135 * (2.0f / 3) * 0.70710677f, 1e-3f);
@@ -75,9 +78,11 @@ TEST(CVector2Tools, DeltaAngleWrapsIntoTheHalfOpenRange) {
     };
     struct Case {
         float from, to, delta;
-    } cases[] = {{170, -170, 20}, {-170, 170, -20}, {0, 180, 180}, {90, -90, 180}, {10, 40, 30}, {40, 10, -30}};
+    } cases[] = {{170, -170, 20}, {-170, 170, -20}, {0, 180, 180},
+                 {90, -90, 180},  {10, 40, 30},     {40, 10, -30}};
     for (const auto& c : cases)
-        EXPECT_NEAR(CVector2Tools::DeltaAngle(heading(c.from), heading(c.to)), c.delta, 1e-3f) << c.from << "->" << c.to;
+        EXPECT_NEAR(CVector2Tools::DeltaAngle(heading(c.from), heading(c.to)), c.delta, 1e-3f)
+            << c.from << "->" << c.to;
     EXPECT_NEAR(CVector2Tools::DeltaAngleXZ({0, 5, 1}, {1, -3, 0}), 90, 1e-4f);
 }
 
@@ -112,9 +117,11 @@ TEST(CVector3Tools, TransformPointRoundTripsOnlyForAUniformScale) {
     const Quaternion rot = Quaternion::Euler(0, 90, 0);
     // The scale acts after the rotation.
     ExpectNear(CVector3Tools::TransformPoint(pos, rot, {2, 3, 4}, p), pos + Vector3(0, 3, -4));
-    ExpectNear(CVector3Tools::InverseTransformPoint(pos, rot, {2, 2, 2}, CVector3Tools::TransformPoint(pos, rot, {2, 2, 2}, p)), p);
-    const Vector3 back =
-        CVector3Tools::InverseTransformPoint(pos, rot, {2, 3, 4}, CVector3Tools::TransformPoint(pos, rot, {2, 3, 4}, p));
+    ExpectNear(CVector3Tools::InverseTransformPoint(pos, rot, {2, 2, 2},
+                                                    CVector3Tools::TransformPoint(pos, rot, {2, 2, 2}, p)),
+               p);
+    const Vector3 back = CVector3Tools::InverseTransformPoint(
+        pos, rot, {2, 3, 4}, CVector3Tools::TransformPoint(pos, rot, {2, 3, 4}, p));
     EXPECT_GT((back - p).magnitude(), 0.1f);
     ExpectNear(CVector3Tools::Div({2, 6, -8}, {2, 3, 4}), {1, 2, -2});
 }

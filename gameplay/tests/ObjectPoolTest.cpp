@@ -2,11 +2,11 @@
 // the template references it takes and gives back.
 #include <gtest/gtest.h>
 
-#include "engine/rendering/Material.h"
+#include "PoolFixture.h"
 #include "engine/assets/Moldel.h"
 #include "engine/objects/Transform.h"
+#include "engine/rendering/Material.h"
 #include "gameplay/pool/CObjectPool.h"
-#include "PoolFixture.h"
 
 using namespace assettest;
 using Gameplay::CObjectPool;
@@ -18,7 +18,9 @@ using OrlaxEngine::Zorvid;
 template <>
 struct Gameplay::ObjectPoolTraits<OrlaxEngine::Material> {
     using Template = OrlaxEngine::Material;
-    static OrlaxEngine::Material* Instantiate(const Template& t) { return const_cast<OrlaxEngine::Material*>(&t); }
+    static OrlaxEngine::Material* Instantiate(const Template& t) {
+        return const_cast<OrlaxEngine::Material*>(&t);
+    }
 };
 
 namespace {

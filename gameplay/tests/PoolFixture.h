@@ -11,7 +11,8 @@ namespace gameplaytest {
 class PoolTest : public assettest::AssetTest {
 protected:
     PoolTest() {
-        m_listener = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
+        m_listener = OrlaxEngine::Debug::AddListener(
+            [this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
     }
     ~PoolTest() override { OrlaxEngine::Debug::RemoveListener(m_listener); }
 
@@ -19,7 +20,8 @@ protected:
     int Refs(const std::string& path) {
         const auto& loaded = mgr().factory().bundleAssetRequestPool().loadedDict();
         auto it = loaded.find(path);
-        return it == loaded.end() ? 0 : dynamic_cast<Framework::Asset::IReference&>(*it->second).referenceCount();
+        return it == loaded.end() ? 0
+                                  : dynamic_cast<Framework::Asset::IReference&>(*it->second).referenceCount();
     }
     bool Logged(const std::string& line) const {
         return std::find(console.begin(), console.end(), line) != console.end();

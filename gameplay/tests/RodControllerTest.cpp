@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "GameplayFixture.h"
-#include "engine/rendering/Gizmos.h"
 #include "engine/events/Input.h"
-#include "engine/rendering/Material.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Gizmos.h"
+#include "engine/rendering/Material.h"
 #include "gameplay/rod/BattleHelper.h"
 #include "gameplay/rod/FishInfo.h"
 #include "gameplay/rod/HandInfo.h"
@@ -105,7 +105,8 @@ TEST_F(RodTest, TheBlendWeightLaysTheNodesOnTheStraightLineClamped) {
         EXPECT_EQ(rod->getLineBlend(), blend);
         const bool straight = blend >= 1;
         for (int i = 0; i < 4; ++i) {
-            const Vector3 onLine = Vector3{8, 0, 0} * (static_cast<float>(i) / 4);  // i/N: the last stops short of E
+            const Vector3 onLine =
+                Vector3{8, 0, 0} * (static_cast<float>(i) / 4);  // i/N: the last stops short of E
             ExpectNear(nodes[i]->position(), straight ? onLine : before[i]);
             ExpectNear(rod->GetLineRenderer()->GetPosition(i), nodes[i]->position());
         }
@@ -124,7 +125,8 @@ TEST_F(RodTest, ANodeMovedToAnotherParentAfterSetUpStillLandsOnTheLine) {
     rod->setLineBlend(1);
     rod->setLineEndPos({0, 0, 8});
     Frame(0.05f);
-    for (int i = 0; i < 4; ++i) ExpectNear(nodes[i]->position(), Vector3{0, 0, 8} * (static_cast<float>(i) / 4));
+    for (int i = 0; i < 4; ++i)
+        ExpectNear(nodes[i]->position(), Vector3{0, 0, 8} * (static_cast<float>(i) / 4));
 }
 
 TEST_F(RodTest, TrailingPointsLagMostInTheMiddleOfASlackLine) {
@@ -139,7 +141,8 @@ TEST_F(RodTest, TrailingPointsLagMostInTheMiddleOfASlackLine) {
     const float dt = 0.05f;  // PhysicSpeed 2: dt·speed = 0.1
     Frame(dt);               // the renderer's points start at the origin
     const float k[] = {1, 0.7f, 0.3f, 0.3f, 1};
-    for (int i = 0; i < 5; ++i) ExpectNear(rod->GetLineRenderer()->GetPosition(i), nodes[i]->position() * k[i]);
+    for (int i = 0; i < 5; ++i)
+        ExpectNear(rod->GetLineRenderer()->GetPosition(i), nodes[i]->position() * k[i]);
 
     rod->SetLineTensionValue(1);  // taut: no lag
     Frame(dt);
@@ -304,13 +307,15 @@ TEST_F(RodTest, SmoothCurvesRunFromTheFirstToTheLastPoint) {
         float smoothness;
         std::size_t points;
     };
-    for (Case c : {Case{2.5f, 6}, Case{3.5f, 12}, Case{0.2f, 3}, Case{-4, 3}, Case{std::nanf(""), 3}, Case{1e9f, 3072}})
+    for (Case c : {Case{2.5f, 6}, Case{3.5f, 12}, Case{0.2f, 3}, Case{-4, 3}, Case{std::nanf(""), 3},
+                   Case{1e9f, 3072}})
         EXPECT_EQ(LineSmooth::MakeSmoothCurve(three, c.smoothness).size(), c.points) << c.smoothness;
     EXPECT_TRUE(LineSmooth::MakeSmoothCurve({}, 2).empty());
     // A polyline too long for the step budget is refused with an error, not worked through.
     const std::vector<Vector3> longLine(30000, Vector3{1, 2, 3});
     EXPECT_TRUE(LineSmooth::MakeSmoothCurve(longLine, 1).empty());
-    EXPECT_TRUE(Logged("LineSmooth.MakeSmoothCurve refused: 30000 points at smoothness 1 exceed 268435456 steps"));
+    EXPECT_TRUE(
+        Logged("LineSmooth.MakeSmoothCurve refused: 30000 points at smoothness 1 exceed 268435456 steps"));
     EXPECT_EQ(LineSmooth::MakeSmoothCurve(std::vector<Vector3>(51, Vector3{1, 2, 3}), 64).size(), 51u * 64);
 }
 
@@ -335,12 +340,14 @@ TEST_F(RodTest, BattleHelperTipsForcesAndDashes) {
 
 TEST_F(RodTest, HandsTakeTheRodsBonesByNameAndFishFindTheirMouth) {
     Rod(2);
-    for (const char* name : {"Finger", "Palm"}) rod->handBones.emplace_back(Zorvid::Create(name)->transform());
+    for (const char* name : {"Finger", "Palm"})
+        rod->handBones.emplace_back(Zorvid::Create(name)->transform());
     rod->InitRod();
     Zorvid* hand = Zorvid::Create("hand");
     hand->SetActive(false);
     auto* smr = hand->AddComponent<OrlaxEngine::SkinnedMeshRenderer>();
-    for (const char* name : {"Palm", "Thumb", "Finger"}) smr->bones.emplace_back(Zorvid::Create(name)->transform());
+    for (const char* name : {"Palm", "Thumb", "Finger"})
+        smr->bones.emplace_back(Zorvid::Create(name)->transform());
     auto* info = hand->AddComponent<Gameplay::HandInfo>();
     info->SMR = smr;
     info->Awake();

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "GameplayFixture.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/Gizmos.h"
-#include "engine/objects/Transform.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 #include "gameplay/markers/SceneMarkers.h"
 #include "scriptapi/UtilServices.h"
 
 using namespace Gameplay;
+using gameplaytest::ExpectNear;
 using OrlaxEngine::Vector3;
 using OrlaxEngine::Zorvid;
-using gameplaytest::ExpectNear;
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(MarkersTest, MarkerIsClampedIntoTheTrapezoid) {
     struct Case {
         Vector3 in, out;
     } cases[] = {
-        {{30, 0, 10}, {15, 0, 10}},   // half depth: the row runs from -15 to 15
+        {{30, 0, 10}, {15, 0, 10}},  // half depth: the row runs from -15 to 15
         {{-30, 4, 10}, {-15, 0, 10}},
         {{0, 0, 25}, {0, 0, 20}},     // past the far edge
         {{-12, 0, -3}, {-10, 0, 0}},  // behind the near edge

@@ -6,13 +6,13 @@
 #include "core/events/FrameworkNotis.h"
 #include "core/events/GameEventManager.h"
 #include "core/events/NotiCenter.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/rendering/Camera.h"
 #include "engine/events/EventSystem.h"
 #include "engine/events/Input.h"
 #include "engine/objects/Transform.h"
-#include "engine/rendering/VirtualCamera.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/VirtualCamera.h"
 #include "gameplay/input/TouchControls.h"
 
 using namespace Gameplay;
@@ -36,11 +36,12 @@ protected:
         NotiCenter::DispatchStatic<int, Vector2>(FrameworkNotis::SCREEN_TOUCH_DOWN, id, pos, true);
     }
     static void Up(int id) {
-        NotiCenter::DispatchStatic<int, Vector2>(FrameworkNotis::SCREEN_TOUCH_UP_IGNORE_UI, id, Vector2(), true);
+        NotiCenter::DispatchStatic<int, Vector2>(FrameworkNotis::SCREEN_TOUCH_UP_IGNORE_UI, id, Vector2(),
+                                                 true);
     }
     static void Move(int id, Vector2 delta) {
-        NotiCenter::DispatchStatic<int, Vector2, Vector2>(FrameworkNotis::SCREEN_TOUCH_MOVE, id, Vector2(), delta,
-                                                           true);
+        NotiCenter::DispatchStatic<int, Vector2, Vector2>(FrameworkNotis::SCREEN_TOUCH_MOVE, id, Vector2(),
+                                                          delta, true);
     }
     static void Click(Vector2 pos) {
         NotiCenter::DispatchStatic<int, Vector2>(FrameworkNotis::SCREEN_TOUCH_CLICK, 0, pos, true);

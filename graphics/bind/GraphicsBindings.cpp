@@ -7,10 +7,10 @@
 #include "graphics/LookAnimation.h"
 #include "graphics/OutlineUtil.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaBinder.h"
 #include "script/binding/ComponentTypes.h"
 #include "script/binding/EngineValues.h"
 #include "script/binding/Guarded.h"
+#include "script/binding/LuaBinder.h"
 
 namespace Orvane::Graphics {
 
@@ -56,7 +56,8 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Method("SetKeywordEnable", [](C& c, std::string k, bool on) { c.SetKeywordEnable(k, on); })
         .Method("SetAllMaterialFloat", &C::SetAllMaterialFloat)
         .Method("SetAllMaterialColor", &C::SetAllMaterialColor)
-        .Method("SetAllMaterialTexture", [](C& c, int id, std::shared_ptr<Texture> t) { c.SetAllMaterialTexture(id, t); })
+        .Method("SetAllMaterialTexture",
+                [](C& c, int id, std::shared_ptr<Texture> t) { c.SetAllMaterialTexture(id, t); })
         .Method("SetAllMaterialTextureScaleOffset", &C::SetAllMaterialTextureScaleOffset)
         .Method("SetAllMaterialVector", &C::SetAllMaterialVector)
         .Method("GetMaterial", &C::GetMaterial)
@@ -68,17 +69,18 @@ void BindAll(Orvane::Lua::LuaState& s) {
                 })
         .Method("SetMaterialFloat", &C::SetMaterialFloat)
         .Method("SetMaterialColor", &C::SetMaterialColor)
-        .Method("SetMaterialTexture",
-                [](C& c, int i, int j, int id, std::shared_ptr<Texture> t) { c.SetMaterialTexture(i, j, id, t); })
+        .Method("SetMaterialTexture", [](C& c, int i, int j, int id,
+                                         std::shared_ptr<Texture> t) { c.SetMaterialTexture(i, j, id, t); })
         .Method("SetMaterialVector", &C::SetMaterialVector)
-        .Method("HasProperty",
-                [](C& c, int i, int j, int id) { return c.HasProperty(i, j, id); })
-        .Method("HasPropertyByName",
-                [](C& c, int i, int j, std::string name) { return c.HasProperty(i, j, std::string_view(name)); })
+        .Method("HasProperty", [](C& c, int i, int j, int id) { return c.HasProperty(i, j, id); })
+        .Method(
+            "HasPropertyByName",
+            [](C& c, int i, int j, std::string name) { return c.HasProperty(i, j, std::string_view(name)); })
         .Method("SetCaustic", &C::SetCaustic)
         .Method("SetAbsBlackEnable", &C::SetAbsBlackEnable)
         .Method("SetMatcap", &C::SetMatcap)
-        .Method("SetMatcapTexture", [](C& c, bool on, std::shared_ptr<Texture> t) { c.SetMatcapTexture(on, t); })
+        .Method("SetMatcapTexture",
+                [](C& c, bool on, std::shared_ptr<Texture> t) { c.SetMatcapTexture(on, t); })
         .StaticMethod("ID_CausticsTex", [] { return C::ID_CausticsTex(); })
         .StaticMethod("ID_MatcapTex", [] { return C::ID_MatcapTex(); })
         .StaticMethod("CausticTexture", [] { return C::CausticTexture; })
@@ -104,20 +106,27 @@ void BindAll(Orvane::Lua::LuaState& s) {
     // The curve travels by value, as curves do elsewhere in the scripts.
     ClassBuilder<B, Component>(s, "BloomAnimator")
         .Method("PlayCurve", &B::PlayCurve)
-        .Property("Volume", [](B& b) { return b.Volume; }, [](B& b, Volume* v) { b.Volume = v; })
+        .Property(
+            "Volume", [](B& b) { return b.Volume; }, [](B& b, Volume* v) { b.Volume = v; })
         .Field("initBloomIntensity", &B::initBloomIntensity)
         .Field("currentState", &B::currentState)
         .Field("AnimationLength", &B::AnimationLength)
-        .Property("animationCurve", [](B& b) { return std::make_shared<OrlaxEngine::AnimationCurve>(b.animationCurve); },
-                  [](B& b, std::shared_ptr<OrlaxEngine::AnimationCurve> c) {
-                      b.animationCurve = c ? *c : OrlaxEngine::AnimationCurve();
-                  });
+        .Property(
+            "animationCurve",
+            [](B& b) { return std::make_shared<OrlaxEngine::AnimationCurve>(b.animationCurve); },
+            [](B& b, std::shared_ptr<OrlaxEngine::AnimationCurve> c) {
+                b.animationCurve = c ? *c : OrlaxEngine::AnimationCurve();
+            });
     Orvane::Lua::detail::RegisterComponentType<B>("BloomAnimator");
 }
 
 }  // namespace
 
-void RegisterScriptBindings() { Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll); }
-void UnregisterScriptBindings() { Orvane::Lua::LuaBinder::RemoveOnce(s_binder); }
+void RegisterScriptBindings() {
+    Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll);
+}
+void UnregisterScriptBindings() {
+    Orvane::Lua::LuaBinder::RemoveOnce(s_binder);
+}
 
 }  // namespace Orvane::Graphics

@@ -16,7 +16,9 @@ using OrlaxEngine::Quaternion;
 using OrlaxEngine::Vector3;
 
 inline constexpr float kZeroSqr = 1e-5f * 1e-5f;
-inline bool IsZero(Vector3 v) { return v.sqrMagnitude() < kZeroSqr; }
+inline bool IsZero(Vector3 v) {
+    return v.sqrMagnitude() < kZeroSqr;
+}
 
 // Steps due this frame: at most 3, the remainder dropped when the third is taken; a rate of 0
 // or less steps once per frame.
@@ -74,15 +76,23 @@ void CapsulePush(Vector3& p, float reach, Vector3 c0, Vector3 c1) {
     }
 }
 
-inline void OutsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) { CapsulePush<true>(p, R + r, c0, c1); }
-inline void InsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) { CapsulePush<false>(p, R - r, c0, c1); }
+inline void OutsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) {
+    CapsulePush<true>(p, R + r, c0, c1);
+}
+inline void InsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, float R) {
+    CapsulePush<false>(p, R - r, c0, c1);
+}
 
 inline Vector3 AxisOffset(int direction, float h) {
     switch (direction) {
-        case 0: return {h, 0, 0};
-        case 1: return {0, h, 0};
-        case 2: return {0, 0, h};
-        default: return Vector3::zero();
+        case 0:
+            return {h, 0, 0};
+        case 1:
+            return {0, h, 0};
+        case 2:
+            return {0, 0, h};
+        default:
+            return Vector3::zero();
     }
 }
 
@@ -101,14 +111,16 @@ void CollideShape(Vector3& p, float r, int direction, Vector3 center, bool insid
     inside ? InsideCapsule(p, r, c0, c1, worldRadius) : OutsideCapsule(p, r, c0, c1, worldRadius);
 }
 
-inline void CollideWithMatrix(Vector3& p, float r, const Matrix4x4& m, int direction, Vector3 center, bool inside,
-                              float radius, float height) {
+inline void CollideWithMatrix(Vector3& p, float r, const Matrix4x4& m, int direction, Vector3 center,
+                              bool inside, float radius, float height) {
     CollideShape(p, r, direction, center, inside, radius, height, radius,
                  [&m](Vector3 v) { return m.MultiplyPoint3x4(v); });
 }
 
 // Share of the stiffness bound the weight lets through.
-inline float Stiffness(float stiffness, float weight) { return std::clamp(1 + (stiffness - 1) * weight, 0.0f, 1.0f); }
+inline float Stiffness(float stiffness, float weight) {
+    return std::clamp(1 + (stiffness - 1) * weight, 0.0f, 1.0f);
+}
 
 // Keeps pos within 2·L·(1 − s) of its rest position.
 inline void Bound(Vector3& pos, Vector3 rest, float length, float s) {
@@ -137,7 +149,8 @@ inline void FollowBone(Vector3& position, Vector3& prevPosition, Vector3 bone) {
 }
 
 // Inertia with damping, the force and the share of the object's movement followed rigidly.
-inline void Integrate(Vector3& position, Vector3& prevPosition, Vector3 force, Vector3 objectMove, float inert, float damping) {
+inline void Integrate(Vector3& position, Vector3& prevPosition, Vector3 force, Vector3 objectMove,
+                      float inert, float damping) {
     const Vector3 v = position - prevPosition;
     const Vector3 m = objectMove * inert;
     prevPosition = position + m;
@@ -171,7 +184,8 @@ struct ChainView {
 
     template <class Root>
     void UpdateParticles1(const Root& root) const {
-        const Vector3 force = StepForce(root.gravity, update[0].oriRotation * root.localGravity, root.force, root.objectScale);
+        const Vector3 force =
+            StepForce(root.gravity, update[0].oriRotation * root.localGravity, root.force, root.objectScale);
         for (std::size_t i = 0; i < write.size(); ++i) {
             Write& w = write[i];
             const Data& d = data[i];
@@ -230,7 +244,8 @@ struct ChainView {
                 v = Quaternion::Inverse(up.oriRotation) * (update[i].oriPosition - up.oriPosition);
                 if (!worldOffsets) v = {v.x / up.oriScale.x, v.y / up.oriScale.y, v.z / up.oriScale.z};
             }
-            const Quaternion q = Quaternion::FromToRotation(up.oriRotation * v, write[i].position - write[p].position);
+            const Quaternion q =
+                Quaternion::FromToRotation(up.oriRotation * v, write[i].position - write[p].position);
             write[p].rotation = q * up.oriRotation;
         }
     }

@@ -73,7 +73,8 @@ void WaveField::InitField() {
     const std::size_t cells = static_cast<std::size_t>(Nplus1) * static_cast<std::size_t>(Nplus1);
     m_dispersionTable.assign(cells, 0.0f);
     for (int m = 0; m < Nplus1; ++m)
-        for (int n = 0; n < Nplus1; ++n) m_dispersionTable[static_cast<std::size_t>(n + m * Nplus1)] = Dispersion(n, m);
+        for (int n = 0; n < Nplus1; ++n)
+            m_dispersionTable[static_cast<std::size_t>(n + m * Nplus1)] = Dispersion(n, m);
 
     const std::size_t grid = static_cast<std::size_t>(N) * static_cast<std::size_t>(N);
     for (int r = 0; r < 2; ++r) {
@@ -109,15 +110,16 @@ void WaveField::Evaluate(float t, bool displacementOnly, Extremes* ex) {
             const Vector2 ht = InitSpectrum(n, m, t);
             m_heightBuffer[1][a] = ht;
             m_slopeBuffer[1][a] = Vector4{-k.x * ht.y, k.x * ht.x, -k.y * ht.y, k.y * ht.x};
-            m_displacementBuffer[1][a] =
-                kLength < 0.000001f ? Vector4{}
-                                    : Vector4{k.x / kLength * ht.y, -k.x / kLength * ht.x, k.y / kLength * ht.y,
-                                              -k.y / kLength * ht.x};
+            m_displacementBuffer[1][a] = kLength < 0.000001f
+                                             ? Vector4{}
+                                             : Vector4{k.x / kLength * ht.y, -k.x / kLength * ht.x,
+                                                       k.y / kLength * ht.y, -k.y / kLength * ht.x};
         }
     const int row = m_fourier->PeformFFT(0, m_heightBuffer, m_slopeBuffer, m_displacementBuffer);
 
     auto place = [&](std::size_t c, float dx, float y, float dz, Vector3 normal) {
-        m_vertices[c] = displacementOnly ? Vector3{-dx, y, -dz} : Vector3{m_position[c].x - dx, y, m_position[c].z - dz};
+        m_vertices[c] =
+            displacementOnly ? Vector3{-dx, y, -dz} : Vector3{m_position[c].x - dx, y, m_position[c].z - dz};
         m_normals[c] = normal;
     };
     for (int i = 0; i < N; ++i)

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
 #include "graphics/AJDynamicBones.h"
 
 using namespace OrlaxEngine;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
 #include "graphics/DynamicBones.h"
 #include "graphics/detail/BoneChainMath.h"
 
@@ -65,7 +65,9 @@ protected:
         if (start) Frame(1e-4);
         return chain;
     }
-    static Transform* Bone(DynamicBoneSettings* chain, int i) { return chain->particles()[static_cast<std::size_t>(i)].m_Transform; }
+    static Transform* Bone(DynamicBoneSettings* chain, int i) {
+        return chain->particles()[static_cast<std::size_t>(i)].m_Transform;
+    }
     void Record() {
         manager = DynamicBoneManager::GetInstance();
         manager->SetScheduler(&recorder);
@@ -83,16 +85,17 @@ TEST(DynamicBoneStepCount, RateAndFrameTimeDecideTheSteps) {
         int steps;
         float left;
     } cases[] = {
-        {60, 0, 1.0f / 30, 2, 0},   // two whole intervals
-        {60, 0, 0.1f, 3, 0},         // capped at three, the rest dropped
-        {60, 0, 0.01f, 0, 0.01f},    // too short: nothing due, time carried
+        {60, 0, 1.0f / 30, 2, 0},  // two whole intervals
+        {60, 0, 0.1f, 3, 0},       // capped at three, the rest dropped
+        {60, 0, 0.01f, 0, 0.01f},  // too short: nothing due, time carried
         {60, 0.01f, 0.01f, 1, 0.02f - 1.0f / 60},
-        {0, 0, 0.5f, 1, 0},          // no rate: one step a frame
+        {0, 0, 0.5f, 1, 0},  // no rate: one step a frame
         {-1, 0, 0.001f, 1, 0},
     };
     for (const Case& c : cases) {
         float acc = c.carried;
-        EXPECT_EQ(Orvane::DynamicBones::detail::StepCount(acc, c.dt, c.rate), c.steps) << c.rate << " " << c.dt;
+        EXPECT_EQ(Orvane::DynamicBones::detail::StepCount(acc, c.dt, c.rate), c.steps)
+            << c.rate << " " << c.dt;
         EXPECT_NEAR(acc, c.left, 1e-6f) << c.rate << " " << c.dt;
     }
 }
@@ -111,20 +114,128 @@ TEST(DynamicBoneColliders, PushTable) {
         float r;
         Vector3 want;
     } cases[] = {
-        {"outside sphere pushes out", Direction::Y, {}, Bound::Outside, 0.5f, 0, id, {0.2f, 0, 0}, 0.1f, {0.6f, 0, 0}},
-        {"outside sphere leaves far particle", Direction::Y, {}, Bound::Outside, 0.5f, 0, id, {1, 0, 0}, 0.1f, {1, 0, 0}},
-        {"outside sphere leaves the centre", Direction::Y, {}, Bound::Outside, 0.5f, 0, id, {0, 0, 0}, 0.1f, {0, 0, 0}},
-        {"inside sphere pulls back", Direction::Y, {}, Bound::Inside, 1, 0, id, {2, 0, 0}, 0.1f, {0.9f, 0, 0}},
-        {"inside sphere leaves inner particle", Direction::Y, {}, Bound::Inside, 1, 0, id, {0.5f, 0, 0}, 0.1f, {0.5f, 0, 0}},
-        {"outside capsule side", Direction::Y, {}, Bound::Outside, 0.5f, 3, id, {0.2f, 0.5f, 0}, 0, {0.5f, 0.5f, 0}},
-        {"outside capsule top cap", Direction::Y, {}, Bound::Outside, 0.5f, 3, id, {0, 1.2f, 0}, 0, {0, 1.5f, 0}},
-        {"outside capsule bottom cap", Direction::Y, {}, Bound::Outside, 0.5f, 3, id, {0, -1.3f, 0}, 0, {0, -1.5f, 0}},
-        {"outside capsule along x", Direction::X, {}, Bound::Outside, 0.5f, 3, id, {0.5f, 0.2f, 0}, 0, {0.5f, 0.5f, 0}},
+        {"outside sphere pushes out",
+         Direction::Y,
+         {},
+         Bound::Outside,
+         0.5f,
+         0,
+         id,
+         {0.2f, 0, 0},
+         0.1f,
+         {0.6f, 0, 0}},
+        {"outside sphere leaves far particle",
+         Direction::Y,
+         {},
+         Bound::Outside,
+         0.5f,
+         0,
+         id,
+         {1, 0, 0},
+         0.1f,
+         {1, 0, 0}},
+        {"outside sphere leaves the centre",
+         Direction::Y,
+         {},
+         Bound::Outside,
+         0.5f,
+         0,
+         id,
+         {0, 0, 0},
+         0.1f,
+         {0, 0, 0}},
+        {"inside sphere pulls back",
+         Direction::Y,
+         {},
+         Bound::Inside,
+         1,
+         0,
+         id,
+         {2, 0, 0},
+         0.1f,
+         {0.9f, 0, 0}},
+        {"inside sphere leaves inner particle",
+         Direction::Y,
+         {},
+         Bound::Inside,
+         1,
+         0,
+         id,
+         {0.5f, 0, 0},
+         0.1f,
+         {0.5f, 0, 0}},
+        {"outside capsule side",
+         Direction::Y,
+         {},
+         Bound::Outside,
+         0.5f,
+         3,
+         id,
+         {0.2f, 0.5f, 0},
+         0,
+         {0.5f, 0.5f, 0}},
+        {"outside capsule top cap",
+         Direction::Y,
+         {},
+         Bound::Outside,
+         0.5f,
+         3,
+         id,
+         {0, 1.2f, 0},
+         0,
+         {0, 1.5f, 0}},
+        {"outside capsule bottom cap",
+         Direction::Y,
+         {},
+         Bound::Outside,
+         0.5f,
+         3,
+         id,
+         {0, -1.3f, 0},
+         0,
+         {0, -1.5f, 0}},
+        {"outside capsule along x",
+         Direction::X,
+         {},
+         Bound::Outside,
+         0.5f,
+         3,
+         id,
+         {0.5f, 0.2f, 0},
+         0,
+         {0.5f, 0.5f, 0}},
         {"inside capsule side", Direction::Y, {}, Bound::Inside, 1, 4, id, {3, 0, 0}, 0, {1, 0, 0}},
         {"inside capsule cap", Direction::Y, {}, Bound::Inside, 1, 4, id, {0, 3, 0}, 0, {0, 2, 0}},
-        {"inside capsule leaves inner particle", Direction::Y, {}, Bound::Inside, 1, 4, id, {0.5f, 0.5f, 0}, 0, {0.5f, 0.5f, 0}},
-        {"short capsule is a sphere", Direction::Y, {}, Bound::Outside, 0.5f, 1, id, {0, 0.3f, 0}, 0, {0, 0.5f, 0}},
-        {"scale moves the centre, not the radius", Direction::Y, {1, 0, 0}, Bound::Outside, 0.5f, 0, doubled, {2.2f, 0, 0}, 0, {2.5f, 0, 0}},
+        {"inside capsule leaves inner particle",
+         Direction::Y,
+         {},
+         Bound::Inside,
+         1,
+         4,
+         id,
+         {0.5f, 0.5f, 0},
+         0,
+         {0.5f, 0.5f, 0}},
+        {"short capsule is a sphere",
+         Direction::Y,
+         {},
+         Bound::Outside,
+         0.5f,
+         1,
+         id,
+         {0, 0.3f, 0},
+         0,
+         {0, 0.5f, 0}},
+        {"scale moves the centre, not the radius",
+         Direction::Y,
+         {1, 0, 0},
+         Bound::Outside,
+         0.5f,
+         0,
+         doubled,
+         {2.2f, 0, 0},
+         0,
+         {2.5f, 0, 0}},
     };
     for (const Case& c : cases) {
         DynamicBoneSphereColliderJob col{{}, c.dir, c.center, c.bound, c.radius, c.height, 0, -1};

@@ -3,18 +3,18 @@
 
 #include <cmath>
 
+#include "engine/assets/Resources.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Camera.h"
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
-#include "engine/runtime/Player.h"
 #include "engine/rendering/Recorder.h"
 #include "engine/rendering/RenderSettings.h"
 #include "engine/rendering/RenderTexture.h"
-#include "engine/assets/Resources.h"
-#include "engine/runtime/Screen.h"
 #include "engine/rendering/Shader.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
-#include "engine/objects/Zorvid.h"
 #include "graphics/LookAnimation.h"
 #include "graphics/PostProcessFeatures.h"
 #include "graphics/UIGrabPass.h"
@@ -77,9 +77,10 @@ TEST_F(EffectsTest, RainBlursSevenTimesWithTheSpreadSequenceAndDividesItsTarget)
     EXPECT_EQ(blurBlits, 7);
     EXPECT_EQ(blits.size(), 10u);  // copy, 7 blur, rain image, composite
     EXPECT_EQ(blits.back(), "Blit _RainDropBuffer -> CameraTarget material Rain pass 1");
-    EXPECT_THAT(Commands("RainDrop", "SetGlobalFloat"),
-                testing::ElementsAre("SetGlobalFloat _DownSampleValue=0.75", "SetGlobalFloat _DownSampleValue=0.75",
-                                     "SetGlobalFloat _DownSampleValue=1.75", "SetGlobalFloat _DownSampleValue=2.75"));
+    EXPECT_THAT(
+        Commands("RainDrop", "SetGlobalFloat"),
+        testing::ElementsAre("SetGlobalFloat _DownSampleValue=0.75", "SetGlobalFloat _DownSampleValue=0.75",
+                             "SetGlobalFloat _DownSampleValue=1.75", "SetGlobalFloat _DownSampleValue=2.75"));
     EXPECT_THAT(Commands("RainDrop", "GetTemporaryRT"),
                 testing::Contains("GetTemporaryRT _BlurBuffer 160x90 depth 0"));
     OrlaxEngine::Recorder::Clear();
@@ -87,14 +88,16 @@ TEST_F(EffectsTest, RainBlursSevenTimesWithTheSpreadSequenceAndDividesItsTarget)
     pipeline.Render();
     EXPECT_THAT(Commands("RainDrop", "GetTemporaryRT"),
                 testing::Contains("GetTemporaryRT _BlurBuffer 640x360 depth 0"));
-    EXPECT_THAT(Commands("RainDrop", "SetGlobalFloat"), testing::Contains("SetGlobalFloat _DownSampleValue=3"));
+    EXPECT_THAT(Commands("RainDrop", "SetGlobalFloat"),
+                testing::Contains("SetGlobalFloat _DownSampleValue=3"));
 
     // The rain image: 640 / (5 − rtQuality); 5 or more renders at full size instead of dividing by 0.
     struct Row {
         int quality;
         const char* size;
     };
-    for (Row r : {Row{3, "320x180"}, Row{4, "640x360"}, Row{1, "160x90"}, Row{5, "640x360"}, Row{9, "640x360"}}) {
+    for (Row r :
+         {Row{3, "320x180"}, Row{4, "640x360"}, Row{1, "160x90"}, Row{5, "640x360"}, Row{9, "640x360"}}) {
         OrlaxEngine::Recorder::Clear();
         rain->settings.rtQuality = r.quality;
         rain->settings.blur = false;
@@ -289,7 +292,8 @@ TEST_F(EffectsTest, RainDropsFallSwapAndFollowTheIntensityAndTheWind) {
 }
 
 TEST_F(EffectsTest, SnowCollisionForceAndWetness) {
-    Moldel::RegisterComponent("ParticleSystem", [](Zorvid& z, const ComponentRecord&) { z.AddComponent<ParticleSystem>(); });
+    Moldel::RegisterComponent("ParticleSystem",
+                              [](Zorvid& z, const ComponentRecord&) { z.AddComponent<ParticleSystem>(); });
     auto withPs = std::make_shared<Moldel>("Snow_moderate", [] {
         MoldelNode n;
         n.name = "Snow";
@@ -425,7 +429,8 @@ TEST_F(EffectsTest, GrabPassPanelsClaimTheFeatureAndCopyTheSnapshotOnce) {
 TEST_F(EffectsTest, PipelineUtilitiesListRenderersAndToggleFeatures) {
     OrlaxEngine::LogCapture log;
     OrvaneOcean::PipelineUtilities::RefreshRendererList();
-    EXPECT_TRUE(log.Has(LogType::Error, "No pipeline is active, do not display UI that uses this function if it isn't!"));
+    EXPECT_TRUE(log.Has(LogType::Error,
+                        "No pipeline is active, do not display UI that uses this function if it isn't!"));
     auto lut = std::make_shared<SimpleLutRendererFeature>();
     pipeline.AddFeature(lut);
     RenderPipeline::SetCurrent(&pipeline);
@@ -435,7 +440,8 @@ TEST_F(EffectsTest, PipelineUtilitiesListRenderersAndToggleFeatures) {
     EXPECT_EQ(OrvaneOcean::PipelineUtilities::rendererDisplayList(),
               (std::vector<std::string>{"Default (Default)", "0: Default", "1: Reflection"}));
     EXPECT_FALSE(OrvaneOcean::PipelineUtilities::ValidateRenderer(5));
-    EXPECT_TRUE(log.Has(LogType::Warning, "Renderer at <b>5</b> is missing, falling back to Default Renderer. <b>Default</b>"));
+    EXPECT_TRUE(log.Has(LogType::Warning,
+                        "Renderer at <b>5</b> is missing, falling back to Default Renderer. <b>Default</b>"));
     Camera* cam = MakeCamera("Main Camera", "MainCamera");
     OrvaneOcean::PipelineUtilities::AssignRendererToCamera(*cam, second);
     EXPECT_EQ(cam->rendererIndex, 1);

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/runtime/Debug.h"
+#include "engine/assets/Resources.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Material.h"
 #include "engine/rendering/ParticleSystem.h"
-#include "engine/runtime/Player.h"
 #include "engine/rendering/Renderer.h"
-#include "engine/assets/Resources.h"
 #include "engine/rendering/Shader.h"
 #include "engine/rendering/Texture.h"
-#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 #include "graphics/CardFakeLight.h"
 #include "graphics/DynamicMaterialController.h"
 #include "graphics/MaterialCustomTimer.h"
@@ -203,7 +203,8 @@ TEST_F(MaterialControlTest, OutlineLayersAreMadeOnDemandAndOnlyWithACollection) 
         EXPECT_EQ(OutlineUtil::GetOutlineLayer(index), nullptr);
     }
     EXPECT_EQ(layers.layerCount(), 4);
-    ASSERT_NE(OutlineUtil::GetOutlineLayer(Orvane::Graphics::OutlineLayerCollection::kMaxLayers - 1), nullptr);
+    ASSERT_NE(OutlineUtil::GetOutlineLayer(Orvane::Graphics::OutlineLayerCollection::kMaxLayers - 1),
+              nullptr);
     EXPECT_EQ(OutlineUtil::LayerCollectionAddLayer(), nullptr);
     EXPECT_EQ(layers.layerCount(), Orvane::Graphics::OutlineLayerCollection::kMaxLayers);
     OutlineUtil::LayerCollectionClearLayers();

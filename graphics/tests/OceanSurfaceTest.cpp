@@ -3,20 +3,20 @@
 
 #include <cmath>
 
-#include "engine/runtime/Application.h"
-#include "engine/rendering/Camera.h"
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
 #include "engine/events/Input.h"
 #include "engine/objects/LayerMask.h"
-#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
 #include "engine/rendering/Recorder.h"
 #include "engine/rendering/RenderPipeline.h"
 #include "engine/rendering/RenderTexture.h"
-#include "engine/runtime/Screen.h"
 #include "engine/rendering/Shader.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Screen.h"
 #include "engine/runtime/Time.h"
-#include "engine/objects/Zorvid.h"
 #include "graphics/OceanGrid.h"
 #include "graphics/OceanReflection.h"
 #include "graphics/ProceduralMesh.h"
@@ -89,7 +89,8 @@ TEST_F(SurfaceTest, GridMeshCountsAndAlternatingDiagonals) {
         Frame();
         Frame();
         EXPECT_EQ(grid->GetComponent<MeshFilter>()->sharedMesh, mesh) << size;
-        EXPECT_TRUE(log.Has("OceanProjectedGrid usedGridSize " + std::to_string(size) + " is outside 1..254")) << size;
+        EXPECT_TRUE(log.Has("OceanProjectedGrid usedGridSize " + std::to_string(size) + " is outside 1..254"))
+            << size;
         EXPECT_EQ(log.Count(OrlaxEngine::LogType::Error), 1u) << size;  // once, not every frame
     }
 }
@@ -191,7 +192,8 @@ TEST_F(SurfaceTest, ReflectionMatrixClipPlaneAndTextureSize) {
     Application::SetPlatform(RuntimePlatform::Android);
     EXPECT_EQ(r->ReflectionResolution(*cam, 1), (std::pair<int, int>{633, 356}));
     r->m_settings.m_ResolutionMultiplier = ResolutionMulltiplier::Full;
-    EXPECT_EQ(r->ReflectionResolution(*cam, 1), (std::pair<int, int>{960, 540}));  // capped at half on devices
+    EXPECT_EQ(r->ReflectionResolution(*cam, 1),
+              (std::pair<int, int>{960, 540}));  // capped at half on devices
     Application::SetPlatform(RuntimePlatform::WindowsEditor);
     EXPECT_EQ(r->ReflectionResolution(*cam, 1), (std::pair<int, int>{1920, 1080}));
     Application::SetPlatform(RuntimePlatform::Android);
@@ -264,9 +266,10 @@ TEST_F(SurfaceTest, PresetsAndAspectFitting) {
     struct Fit {
         int w, h, mw, mh, ew, eh;
     };
-    for (Fit f : {Fit{2400, 1080, 1280, 720, 1280, 576}, Fit{2340, 1080, 960, 540, 960, 443},
-                  Fit{1080, 2400, 540, 960, 432, 960}, Fit{1920, 1080, 1920, 1080, 1920, 1080},
-                  Fit{1080, 1080, 720, 720, 720, 720}, Fit{1024, 5, 512, 5, 512, 2}, Fit{1024, 7, 512, 7, 512, 4}})
+    for (Fit f :
+         {Fit{2400, 1080, 1280, 720, 1280, 576}, Fit{2340, 1080, 960, 540, 960, 443},
+          Fit{1080, 2400, 540, 960, 432, 960}, Fit{1920, 1080, 1920, 1080, 1920, 1080},
+          Fit{1080, 1080, 720, 720, 720, 720}, Fit{1024, 5, 512, 5, 512, 2}, Fit{1024, 7, 512, 7, 512, 4}})
         EXPECT_EQ(ScreenUtility::FitScreenAspect(f.w, f.h, f.mw, f.mh), (std::pair<int, int>{f.ew, f.eh}))
             << f.w << "x" << f.h;
     Screen::SetResolution(1080, 1920);

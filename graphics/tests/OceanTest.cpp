@@ -5,15 +5,15 @@
 #include <complex>
 #include <random>
 
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Renderer.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/rendering/Renderer.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
 #include "graphics/FourierCPU.h"
-#include "graphics/OffLineOcean.h"
 #include "graphics/Ocean.h"
+#include "graphics/OffLineOcean.h"
 
 using namespace OffLineFFT;
 using OrlaxEngine::Vector3;
@@ -31,7 +31,9 @@ protected:
     OrlaxEngine::Player player{clock};
 };
 
-std::size_t Idx(int n, int m, int N) { return static_cast<std::size_t>(n + m * (N + 1)); }
+std::size_t Idx(int n, int m, int N) {
+    return static_cast<std::size_t>(n + m * (N + 1));
+}
 
 }  // namespace
 
@@ -94,7 +96,8 @@ TEST_F(OceanTest, FftMatchesANaiveUnnormalisedInverseDft) {
                 std::complex<double> sum;
                 for (int v = 0; v < N; ++v)
                     for (int w = 0; w < N; ++w)
-                        sum += get(w + v * N) * std::polar(1.0, 2 * M_PI * (double(w) * x + double(v) * y) / N);
+                        sum +=
+                            get(w + v * N) * std::polar(1.0, 2 * M_PI * (double(w) * x + double(v) * y) / N);
                 out[x + y * N] = sum;
             }
         return out;

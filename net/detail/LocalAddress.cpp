@@ -29,7 +29,8 @@ std::string AddressText(const sockaddr* address) {
 std::string LastAddressOf(const ifaddrs* list, int family) {
     std::string last;
     for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == family) last = AddressText(entry->ifa_addr);
+        if (entry->ifa_addr != nullptr && entry->ifa_addr->sa_family == family)
+            last = AddressText(entry->ifa_addr);
     }
     return last;
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 #include "engine/runtime/RoutineScheduler.h"
 #include "net/IPHelper.h"
 #include "testing/http/HttpTestUtil.h"
@@ -61,12 +61,16 @@ TEST_F(IPHelperTest, EchoedAddressIsPostedWithoutLineFeedAndCountryIsKept) {
 }
 
 TEST_F(IPHelperTest, AnEchoThatIsNotUtf8IsStillPostedAsJson) {
-    server.AddFile("/ip", "10.0.0.\xA2\xFF" "1");
+    server.AddFile("/ip",
+                   "10.0.0.\xA2\xFF"
+                   "1");
     OrlaxEngine::Zorvid::Create("ip")->AddComponent<IPHelper>();
     ASSERT_TRUE(RunUntil([] { return IPHelper::iSOCode == "DE"; }));
     auto post = server.LastRequest("/tools/ip_info");
     ASSERT_TRUE(post);
-    EXPECT_EQ(post->body, "{\"appId\":10350,\"ip\":\"10.0.0.\xEF\xBF\xBD\xEF\xBF\xBD" "1\"}");
+    EXPECT_EQ(post->body,
+              "{\"appId\":10350,\"ip\":\"10.0.0.\xEF\xBF\xBD\xEF\xBF\xBD"
+              "1\"}");
 }
 
 TEST_F(IPHelperTest, EmptyOrFailedEchoEndsTheLookup) {

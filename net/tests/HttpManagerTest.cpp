@@ -6,13 +6,13 @@
 #include <regex>
 #include <thread>
 
-#include "core/reflection/Format.h"
 #include "core/events/GameEventManager.h"
-#include "engine/runtime/Clock.h"
+#include "core/reflection/Format.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 #include "net/HttpManager.h"
 #include "net/PlatformExceptions.h"
 #include "testing/http/HttpTestUtil.h"

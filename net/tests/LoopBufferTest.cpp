@@ -46,7 +46,7 @@ struct Counts {
 };
 
 Counts CountsOf(const LoopBuffer& ring) {
-    return {ring.WrittenCount(),      ring.ReadCount(),       ring.UnreadCount(),  ring.UnwrittenCount(),
+    return {ring.WrittenCount(),      ring.ReadCount(),       ring.UnreadCount(),   ring.UnwrittenCount(),
             ring.UnwrittenPosition(), ring.WrittenPosition(), ring.UnreadPosition()};
 }
 
@@ -97,7 +97,8 @@ TEST(LoopBufferTest, ValuesAreBigEndianAndWrapAtTheArrayEnd) {
     w.SetArea(kCap - 2, 4);
     w.Write(std::int32_t{0x11223344});
     const auto storage = ring.InnerBuffer();
-    EXPECT_EQ((Bytes{storage[kCap - 2], storage[kCap - 1], storage[0], storage[1]}), (Bytes{0x11, 0x22, 0x33, 0x44}));
+    EXPECT_EQ((Bytes{storage[kCap - 2], storage[kCap - 1], storage[0], storage[1]}),
+              (Bytes{0x11, 0x22, 0x33, 0x44}));
     r.SetArea(kCap - 2, 4);
     EXPECT_EQ(r.ReadInt(), 0x11223344);
     EXPECT_EQ(r.LeftCount(), 0);
@@ -166,7 +167,8 @@ TEST(LoopBufferTest, RefusalsLeaveRingAreaAndCursorAsTheyWere) {
          Is<ArgumentException>("count can't be negative.")},
         {"IncreaseWritten past free", [](TestRing& b) { b.IncreaseWritten(b.UnwrittenCount() + 1); },
          Is<BufferOutOfRangeException>()},
-        {"IncreaseRead negative", [](TestRing& b) { b.IncreaseRead(-1); }, Is<ArgumentException>("count can't be negative.")},
+        {"IncreaseRead negative", [](TestRing& b) { b.IncreaseRead(-1); },
+         Is<ArgumentException>("count can't be negative.")},
         {"IncreaseRead past unread", [](TestRing& b) { b.IncreaseRead(b.UnreadCount() + 1); },
          Is<BufferOutOfRangeException>()},
         {"Write int32 with 3 bytes room",
@@ -175,11 +177,15 @@ TEST(LoopBufferTest, RefusalsLeaveRingAreaAndCursorAsTheyWere) {
              b.writer->SeekDelta(2);
              b.writer->Write(std::int32_t{1});
          },
-         Is<BufferOutOfRangeException>("LeftCount:3 AbsolutePosition:1 m_Position:2 m_Size:5 UnwrittenPosition:4")},
-        {"Write int16 with 1 byte room", [](TestRing& b) { b.writer->SetArea(0, 1), b.writer->Write(std::int16_t{1}); },
+         Is<BufferOutOfRangeException>(
+             "LeftCount:3 AbsolutePosition:1 m_Position:2 m_Size:5 UnwrittenPosition:4")},
+        {"Write int16 with 1 byte room",
+         [](TestRing& b) { b.writer->SetArea(0, 1), b.writer->Write(std::int16_t{1}); },
          Is<BufferOutOfRangeException>()},
         {"Write block larger than area",
-         [](TestRing& b) { b.writer->SetArea(0, 2), b.writer->Write(std::span<const std::uint8_t>(Bytes{1, 2, 3})); },
+         [](TestRing& b) {
+             b.writer->SetArea(0, 2), b.writer->Write(std::span<const std::uint8_t>(Bytes{1, 2, 3}));
+         },
          Is<BufferOutOfRangeException>()},
         {"WriteBlank larger than area", [](TestRing& b) { b.writer->SetArea(0, 2), b.writer->WriteBlank(3); },
          Is<BufferOutOfRangeException>()},
@@ -193,15 +199,19 @@ TEST(LoopBufferTest, RefusalsLeaveRingAreaAndCursorAsTheyWere) {
          Is<ArgumentOutOfRangeException>({}, "position")},
         {"SetArea size above capacity", [](TestRing& b) { b.reader->SetArea(0, kCap + 1); },
          Is<ArgumentOutOfRangeException>({}, "size")},
-        {"SetArea negative size", [](TestRing& b) { b.reader->SetArea(0, -1); }, Is<ArgumentOutOfRangeException>({}, "size")},
+        {"SetArea negative size", [](TestRing& b) { b.reader->SetArea(0, -1); },
+         Is<ArgumentOutOfRangeException>({}, "size")},
         {"Seek past size", [](TestRing& b) { b.reader->SetArea(0, 4), b.reader->Seek(5); },
          Is<ArgumentOutOfRangeException>({}, "position")},
-        {"SeekDelta past size", [](TestRing& b) { b.reader->SetArea(0, 4), b.reader->SeekDelta(4), b.reader->SeekDelta(1); },
+        {"SeekDelta past size",
+         [](TestRing& b) { b.reader->SetArea(0, 4), b.reader->SeekDelta(4), b.reader->SeekDelta(1); },
          Is<ArgumentOutOfRangeException>({}, "delta")},
         {"SeekDelta before start", [](TestRing& b) { b.reader->SetArea(0, 4), b.reader->SeekDelta(-1); },
          Is<ArgumentOutOfRangeException>({}, "delta")},
-        {"unbound operator", [](TestRing&) { LoopBuffer::LoopBufferReadOperator{}.SetArea(0, 1); }, Is<NoBufferException>()},
-        {"bind to no ring", [](TestRing& b) { b.reader->SetBuffer(nullptr); }, Is<ArgumentNullException>({}, "buffer")},
+        {"unbound operator", [](TestRing&) { LoopBuffer::LoopBufferReadOperator{}.SetArea(0, 1); },
+         Is<NoBufferException>()},
+        {"bind to no ring", [](TestRing& b) { b.reader->SetBuffer(nullptr); },
+         Is<ArgumentNullException>({}, "buffer")},
         {"bind with bad area", [](TestRing& b) { b.reader->SetBuffer(&b, 0, kCap + 1); },
          Is<ArgumentOutOfRangeException>({}, "size")},
     };
@@ -279,13 +289,14 @@ TEST(LoopBufferTest, AgreesWithQueueModelOnRandomSteps) {
             }
             const auto h = static_cast<std::int32_t>(held.size());
             const auto c = static_cast<std::int32_t>(consumed);
-            const Counts want{h,
-                              c,
-                              h - c,
-                              cap - h,
-                              static_cast<std::int32_t>(written % static_cast<std::uint64_t>(cap)),
-                              static_cast<std::int32_t>(released % static_cast<std::uint64_t>(cap)),
-                              static_cast<std::int32_t>((released + consumed) % static_cast<std::uint64_t>(cap))};
+            const Counts want{
+                h,
+                c,
+                h - c,
+                cap - h,
+                static_cast<std::int32_t>(written % static_cast<std::uint64_t>(cap)),
+                static_cast<std::int32_t>(released % static_cast<std::uint64_t>(cap)),
+                static_cast<std::int32_t>((released + consumed) % static_cast<std::uint64_t>(cap))};
             ASSERT_EQ(CountsOf(ring), want) << "step " << step;
         }
     }
@@ -310,7 +321,8 @@ TEST(LoopBufferTest, OneProducerOneConsumerWithoutLock) {
                 std::this_thread::yield();
                 continue;
             }
-            Bytes bytes(static_cast<std::size_t>(std::min<std::uint32_t>(static_cast<std::uint32_t>(n), kTotal - sent)));
+            Bytes bytes(static_cast<std::size_t>(
+                std::min<std::uint32_t>(static_cast<std::uint32_t>(n), kTotal - sent)));
             for (auto& b : bytes) b = static_cast<std::uint8_t>(sent++ * 31);
             ring.Produce(bytes);
         }

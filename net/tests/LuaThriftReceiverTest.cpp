@@ -5,12 +5,12 @@
 #include <random>
 #include <thread>
 
-#include "testing/net/GlueSupport.h"
 #include "engine/runtime/Debug.h"
 #include "net/CompressUtil.h"
+#include "net/FrameParser.h"
 #include "net/LuaThriftSession.h"
 #include "net/ThriftReceiver.h"
-#include "net/FrameParser.h"
+#include "testing/net/GlueSupport.h"
 
 namespace {
 
@@ -35,7 +35,9 @@ protected:
 
     auto& In() { return session.LuaThriftReceiver(); }
     void Record() {
-        In().Listen([this](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
+        In().Listen([this](const std::int32_t& id, const MessageBody& body) {
+            heard.push_back({id, {body.begin(), body.end()}});
+        });
     }
 
     LoopbackServer server;
@@ -67,7 +69,8 @@ TEST(LuaThriftReceiverFailureTest, BadCompressedBodyParksItsErrorAndDisconnects)
         Bytes body;
     } cases[] = {
         {"not deflate", {0xDE, 0xAD, 0xBE, 0xEF}},
-        {"past the cap", Deflate(Bytes(static_cast<std::size_t>(CompressUtil::MAX_UNCOMPRESSED_LENGTH) + 1, 7))},
+        {"past the cap",
+         Deflate(Bytes(static_cast<std::size_t>(CompressUtil::MAX_UNCOMPRESSED_LENGTH) + 1, 7))},
         {"truncated", Bytes(good.begin(), good.end() - 4)},
     };
     for (const auto& c : cases) {
@@ -76,8 +79,9 @@ TEST(LuaThriftReceiverFailureTest, BadCompressedBodyParksItsErrorAndDisconnects)
         LuaThriftSession session;
         PeerConnection peer = ConnectedPeer(session, server);
         std::vector<Heard> heard;
-        session.LuaThriftReceiver().Listen(
-            [&](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
+        session.LuaThriftReceiver().Listen([&](const std::int32_t& id, const MessageBody& body) {
+            heard.push_back({id, {body.begin(), body.end()}});
+        });
         peer.Send(Concat({Frame(19, good, 1), Frame(20, c.body, 1), Frame(21, {5})}));
 
         const std::exception_ptr raised = PumpUntilRaised(session);
@@ -96,7 +100,8 @@ TEST(LuaThriftReceiverFailureTest, BadCompressedBodyParksItsErrorAndDisconnects)
 // Receives never write over a body a listener has not heard yet.
 TEST(LuaThriftReceiverParseTest, BodiesAtEveryRingOffsetArriveWhole) {
     const Bytes inflated = Pattern(300, 7);
-    const std::vector<Heard> sent = {{1, Pattern(40, 1)}, {2, {}}, {3, inflated}, {4, Pattern(13, 4)}, {5, Pattern(90, 5)}};
+    const std::vector<Heard> sent = {
+        {1, Pattern(40, 1)}, {2, {}}, {3, inflated}, {4, Pattern(13, 4)}, {5, Pattern(90, 5)}};
     Bytes stream;
     for (const Heard& h : sent) {
         const Bytes frame = h.id == 3 ? Frame(h.id, Deflate(h.body), 1) : Frame(h.id, h.body);
@@ -115,15 +120,19 @@ TEST(LuaThriftReceiverParseTest, BodiesAtEveryRingOffsetArriveWhole) {
         Orvane::Network::LuaThrift::LuaThriftReceiver scripts;
         const std::vector<Orvane::Network::Receiver*> receivers{&typed, &scripts};
         std::vector<Heard> heard;
-        scripts.Listen([&](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
+        scripts.Listen([&](const std::int32_t& id, const MessageBody& body) {
+            heard.push_back({id, {body.begin(), body.end()}});
+        });
         for (std::size_t done = 0; done < stream.size();) {
             if (ring.ReceivableLineCount() == 0) {
                 // Bodies read in place hold the room: the listeners' update frees it, as the session's does.
                 scripts.Update();
                 ASSERT_GT(ring.ReceivableLineCount(), 0);
             }
-            const auto n = std::min<std::size_t>({static_cast<std::size_t>(ring.ReceivableLineCount()), 61, stream.size() - done});
-            std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(done), n, ring.InnerBuffer().begin() + ring.UnwrittenPosition());
+            const auto n = std::min<std::size_t>(
+                {static_cast<std::size_t>(ring.ReceivableLineCount()), 61, stream.size() - done});
+            std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(done), n,
+                        ring.InnerBuffer().begin() + ring.UnwrittenPosition());
             ring.IncreaseWritten(static_cast<std::int32_t>(n));
             parser.Parse(receivers);
             done += n;
@@ -135,7 +144,8 @@ TEST(LuaThriftReceiverParseTest, BodiesAtEveryRingOffsetArriveWhole) {
 }
 
 // The script receiver behind a ring of a few frames, over a real loopback connection.
-class SmallRingSession : private Orvane::Network::detail::NetworkManagerFirst, public Orvane::Network::TCPSession {
+class SmallRingSession : private Orvane::Network::detail::NetworkManagerFirst,
+                         public Orvane::Network::TCPSession {
 public:
     explicit SmallRingSession(std::int32_t ring) : TCPSession(ring, ring) {
         m_In = &RegisterReceiver<Orvane::Network::LuaThrift::LuaThriftReceiver>();
@@ -175,7 +185,9 @@ TEST(LuaThriftReceiverRingTest, ManyRingsOfFramesArriveWholeWhileBodiesAreHeldIn
         PeerConnection peer = ConnectedPeer(session, server);
         std::vector<Heard> heard;
         const auto listen = [&] {
-            session.In().Listen([&](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
+            session.In().Listen([&](const std::int32_t& id, const MessageBody& body) {
+                heard.push_back({id, {body.begin(), body.end()}});
+            });
         };
         if (listening) {
             listen();
@@ -220,7 +232,8 @@ TEST(LuaThriftReceiverRingTest, BodiesStayWholeWhileListenersComeGoAndFail) {
     std::thread writer([&] {
         for (std::size_t at = 0; at < stream.size();) {
             const std::size_t n = std::min<std::size_t>(1 + at % 97, stream.size() - at);
-            peer.Send(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at), stream.begin() + static_cast<std::ptrdiff_t>(at + n)));
+            peer.Send(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                            stream.begin() + static_cast<std::ptrdiff_t>(at + n)));
             at += n;
         }
     });
@@ -280,7 +293,9 @@ TEST(LuaThriftReceiverRingTest, QueuedBodiesOutliveANewConnection) {
     peer.Send(Stream(after));
     ASSERT_TRUE(PumpUntil(session, [&] { return session.In().QueueCount() == 3; }));
     std::vector<Heard> heard;
-    session.In().Listen([&](const std::int32_t& id, const MessageBody& body) { heard.push_back({id, {body.begin(), body.end()}}); });
+    session.In().Listen([&](const std::int32_t& id, const MessageBody& body) {
+        heard.push_back({id, {body.begin(), body.end()}});
+    });
     session.Update();
     EXPECT_EQ(heard, (std::vector<Heard>{before[0], before[1], after[0]}));
     OrlaxEngine::Debug::SetEcho(true);

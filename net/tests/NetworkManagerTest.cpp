@@ -1,15 +1,13 @@
 // The network manager: the registry filled once by its set-up, reachability, the per-frame tick
 // over every registered session, quitting, and the address helpers.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 
 #include <asio/ip/address.hpp>
 #include <deque>
 #include <system_error>
 
-#include "testing/net/GlueSupport.h"
 #include "engine/runtime/Debug.h"
 #include "net/LuaThriftSession.h"
 #include "net/NetworkManager.h"
@@ -17,14 +15,15 @@
 #include "protocol/ThriftMapping.h"
 #include "protocol/msg/shared.h"
 #include "protocol/msg/system.h"
+#include "testing/net/GlueSupport.h"
 
 namespace {
 
 using namespace NetTest;
+using OrlaxEngine::NetworkReachability;
 using Orvane::Network::LuaThriftSession;
 using Orvane::Network::NetworkManager;
 using Orvane::Network::Thrift::ThriftMapping;
-using OrlaxEngine::NetworkReachability;
 
 TEST(NetworkManagerTest, SetUpFillsTheRegistryOnceAndDuplicatesRaise) {
     NetworkManager::SetUp();
@@ -155,9 +154,9 @@ TEST(NetworkManagerTest, TheLastAddressOfTheFamilyInTheInterfaceListWins) {
         return Orvane::Network::detail::LastAddressOf(list.empty() ? nullptr : list.data(), family);
     };
     const std::initializer_list<Entry> device = {
-        {"lo", AF_INET, "127.0.0.1"},       {"eth0", AF_INET, "10.1.2.3"},  {"eth0", AF_INET6, "fd00::5"},
-        {"eth0", AF_INET, "10.1.2.4"},      {"tun0", 0, nullptr},           {"wlan0", AF_INET, "192.168.4.9"},
-        {"wlan0", AF_INET6, "fd00::9"},     {"wlan0", AF_PACKET, nullptr},
+        {"lo", AF_INET, "127.0.0.1"},   {"eth0", AF_INET, "10.1.2.3"}, {"eth0", AF_INET6, "fd00::5"},
+        {"eth0", AF_INET, "10.1.2.4"},  {"tun0", 0, nullptr},          {"wlan0", AF_INET, "192.168.4.9"},
+        {"wlan0", AF_INET6, "fd00::9"}, {"wlan0", AF_PACKET, nullptr},
     };
     EXPECT_EQ(walk(device, AF_INET), "192.168.4.9");
     EXPECT_EQ(walk(device, AF_INET6), "fd00::9");

@@ -1,11 +1,10 @@
 // Inflation of compressed bodies: raw DEFLATE only, capped output, corrupt input refused.
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
-#include "testing/net/GlueSupport.h"
 #include "engine/runtime/Debug.h"
 #include "net/CompressUtil.h"
+#include "testing/net/GlueSupport.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ TEST(ReceiverInflationTest, CorruptTruncatedAndOversizedStreamsAreRefused) {
     const Bytes good = Deflate(plain);
     Bytes zlibWrapped(compressBound(static_cast<uLong>(plain.size())));
     uLongf wrappedLength = static_cast<uLongf>(zlibWrapped.size());
-    ASSERT_EQ(compress(zlibWrapped.data(), &wrappedLength, plain.data(), static_cast<uLong>(plain.size())), Z_OK);
+    ASSERT_EQ(compress(zlibWrapped.data(), &wrappedLength, plain.data(), static_cast<uLong>(plain.size())),
+              Z_OK);
     zlibWrapped.resize(wrappedLength);
 
     const struct {
@@ -47,7 +47,8 @@ TEST(ReceiverInflationTest, CorruptTruncatedAndOversizedStreamsAreRefused) {
         {"truncated", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
          CompressUtil::MAX_UNCOMPRESSED_LENGTH},
         {"one byte past the limit", good, 2999},
-        {"past the frame cap", Deflate(Bytes(static_cast<std::size_t>(CompressUtil::MAX_UNCOMPRESSED_LENGTH) + 1, 0)),
+        {"past the frame cap",
+         Deflate(Bytes(static_cast<std::size_t>(CompressUtil::MAX_UNCOMPRESSED_LENGTH) + 1, 0)),
          CompressUtil::MAX_UNCOMPRESSED_LENGTH},
         {"a bomb", Deflate(Bytes(64u << 20, 0)), CompressUtil::MAX_UNCOMPRESSED_LENGTH},
     };

@@ -18,7 +18,9 @@ using Orvane::Network::ReceiverOf;
 
 class Queue : public ReceiverOf<int, std::string> {
 public:
-    bool OnReceive(std::int32_t, std::int32_t, Orvane::Buffer::IBufferReadOperator&, bool) override { return true; }
+    bool OnReceive(std::int32_t, std::int32_t, Orvane::Buffer::IBufferReadOperator&, bool) override {
+        return true;
+    }
 };
 
 TEST(ReceiverOfTest, EntriesWaitForAListenerThenReachEveryListenerInArrivalOrder) {
@@ -31,13 +33,16 @@ TEST(ReceiverOfTest, EntriesWaitForAListenerThenReachEveryListenerInArrivalOrder
 
     std::vector<std::string> heard;
     const auto listener = [&](const char* who) {
-        return [&heard, who](const int& id, const std::string& body) { heard.push_back(who + std::to_string(id) + body); };
+        return [&heard, who](const int& id, const std::string& body) {
+            heard.push_back(who + std::to_string(id) + body);
+        };
     };
     queue.AddOnReceived(listener("A"));
     const int twice = queue.AddOnReceived(listener("B"));
     queue.AddOnReceived(listener("B"));
     queue.Update();
-    EXPECT_EQ(heard, (std::vector<std::string>{"A1a", "B1a", "B1a", "A2b", "B2b", "B2b", "A3c", "B3c", "B3c"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"A1a", "B1a", "B1a", "A2b", "B2b", "B2b", "A3c", "B3c", "B3c"}));
     EXPECT_EQ(queue.QueueCount(), 0u);
 
     heard.clear();
@@ -74,7 +79,9 @@ TEST(ReceiverOfTest, ListenersChangedDuringDelivery) {
         heard.push_back(std::string("S").append(std::to_string(id)));
         if (!added) {
             added = true;
-            queue.AddOnReceived([&](const int& i, const std::string&) { heard.push_back(std::string("N").append(std::to_string(i))); });
+            queue.AddOnReceived([&](const int& i, const std::string&) {
+                heard.push_back(std::string("N").append(std::to_string(i)));
+            });
         } else {
             queue.RemoveOnReceived(self);
         }
@@ -157,10 +164,11 @@ TEST(ReceiverOfTest, StagedEntriesWaitForPublishAndDeliveredBodiesAreReused) {
     Staging queue;
     std::vector<std::string> heard;
     queue.AddOnReceived([&](const int& id, const std::vector<std::uint8_t>& body) {
-        heard.push_back(std::to_string(id) + ":" + std::to_string(body.size()) + ":" +
-                        (body == std::vector<std::uint8_t>(static_cast<std::size_t>(id), static_cast<std::uint8_t>(id))
-                             ? "ok"
-                             : "stale"));
+        heard.push_back(
+            std::to_string(id) + ":" + std::to_string(body.size()) + ":" +
+            (body == std::vector<std::uint8_t>(static_cast<std::size_t>(id), static_cast<std::uint8_t>(id))
+                 ? "ok"
+                 : "stale"));
     });
     queue.OnReceive(9, 0, reader, false);
     queue.OnReceive(8, 0, reader, false);

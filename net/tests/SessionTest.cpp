@@ -5,13 +5,13 @@
 #include <atomic>
 #include <thread>
 
-#include "testing/net/SessionSupport.h"
 #include "core/reflection/Format.h"
 #include "engine/runtime/Debug.h"
 #include "net/BufferExceptions.h"
 #include "net/ISessionRegistry.h"
 #include "net/LuaThriftSession.h"
 #include "net/PlatformExceptions.h"
+#include "testing/net/SessionSupport.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ TEST_F(SessionTest, HeaderCarriesLastMessageByteAcrossZeroAndReconnect) {
     EXPECT_EQ(session.GetLastMsgReceiveID(), 9);
 
     session.Out().Send(257, {});
-    EXPECT_EQ(peer.Read(14), (Bytes{0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(peer.Read(14),
+              (Bytes{0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
     session.Out().Send(-2, {0xCA, 0xFE, 0x01});
     EXPECT_EQ(peer.Read(17), (Bytes{0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 9, 0, 0, 0, 0, 0, 3, 0xCA, 0xFE, 0x01}));
 
@@ -95,7 +96,8 @@ TEST_F(SessionTest, ParserStateSurvivesPiecesAndOneByteTrickle) {
     const Bytes trickled = Frame(99, Pattern(5, 2));
     for (std::size_t i = 0; i + 1 < trickled.size(); ++i) {
         peer.Send({trickled[i]});
-        ASSERT_TRUE(PumpUntil(session, [&] { return session.ReceiveHeld() == static_cast<std::int32_t>(i + 1); }));
+        ASSERT_TRUE(
+            PumpUntil(session, [&] { return session.ReceiveHeld() == static_cast<std::int32_t>(i + 1); }));
     }
     peer.Send({trickled.back()});
     ASSERT_TRUE(PumpUntil(session, [&] { return session.In().Count() == 2; }));
@@ -115,7 +117,8 @@ TEST_F(SessionTest, FramesInOneReadAreOfferedInOrderToReceiversInOrder) {
 
     peer.Send(Concat({Frame(2, {0xAA, 0xBB}, 1), Frame(3, {0x33}), Frame(5, {}, 2), Frame(4, {}, 0),
                       Frame(6, Pattern(300, 3), 1)}));
-    ASSERT_TRUE(PumpUntil(session, [&] { return session.In().Count() == 3 && session.Later().Count() == 1; }));
+    ASSERT_TRUE(
+        PumpUntil(session, [&] { return session.In().Count() == 3 && session.Later().Count() == 1; }));
 
     const auto even = session.In().Frames();
     EXPECT_EQ(even[0].id, 2);
@@ -140,7 +143,8 @@ TEST_F(SessionTest, FrameStraddlingTheRingEndAndFillingTheRing) {
     PeerConnection peer = Connect(session);
 
     // Ring bytes 0-39, then 40-83 (wrapping at 64), then a frame as large as the whole ring.
-    peer.Send(Concat({Frame(1, Pattern(26, 10)), Frame(2, Pattern(30, 20)), Frame(3, Pattern(kRing - 14, 30))}));
+    peer.Send(
+        Concat({Frame(1, Pattern(26, 10)), Frame(2, Pattern(30, 20)), Frame(3, Pattern(kRing - 14, 30))}));
     ASSERT_TRUE(PumpUntil(session, [&] { return session.In().Count() == 3; }));
     const auto frames = session.In().Frames();
     EXPECT_EQ(frames[0].body, Pattern(26, 10));
@@ -170,7 +174,10 @@ TEST_F(SessionTest, NetworkFailuresAreRaisedByUpdateAndDisconnect) {
          "Receive buffer is not big enough before receive. the buffer is full!"},
         {"huge body length", [](PeerConnection& p) { p.Send(Frame(1, {}, 0, 0, 0x7FFFFFFF)); },
          "Receive buffer is not big enough before receive. the buffer is full!"},
-        {"receiver fails", [](PeerConnection& p) { p.Send(Concat({Frame(666, {1}), Frame(2, {})})); },
+        {"receiver fails",
+         [](PeerConnection& p) {
+             p.Send(Concat({Frame(666, {1}), Frame(2, {})}));
+         },
          "receiver failed on 666"},
         {"peer closes mid-frame",
          [](PeerConnection& p) {
@@ -306,9 +313,10 @@ TEST_F(SessionTest, SendHandOverStrandsNoFrame) {
             if (!header) break;
             const std::uint32_t length = (*header)[13];
             const auto body = peer.Read(length);
-            const auto id = static_cast<std::uint32_t>((*header)[0] << 24 | (*header)[1] << 16 | (*header)[2] << 8 |
-                                                       (*header)[3]);
-            if (!body || id != i || length != i % 17 || (length > 0 && *body != Pattern(length, static_cast<std::uint8_t>(i)))) {
+            const auto id = static_cast<std::uint32_t>((*header)[0] << 24 | (*header)[1] << 16 |
+                                                       (*header)[2] << 8 | (*header)[3]);
+            if (!body || id != i || length != i % 17 ||
+                (length > 0 && *body != Pattern(length, static_cast<std::uint8_t>(i)))) {
                 bad = true;
                 break;
             }
@@ -420,7 +428,9 @@ TEST_F(FakeSessionTest, FramingFailuresDisconnectLogAndRaise) {
         std::function<void()> send;
         std::function<bool(const std::exception&)> expected;
     };
-    const auto is = []<class E>(E*) { return [](const std::exception& e) { return dynamic_cast<const E*>(&e) != nullptr; }; };
+    const auto is = []<class E>(E*) {
+        return [](const std::exception& e) { return dynamic_cast<const E*>(&e) != nullptr; };
+    };
     const std::vector<Case> cases = {
         {"negative body length",
          [&] {
@@ -435,7 +445,9 @@ TEST_F(FakeSessionTest, FramingFailuresDisconnectLogAndRaise) {
          },
          is(static_cast<Orvane::Buffer::BufferOutOfRangeException*>(nullptr))},
         {"body larger than the ring",
-         [&] { session.Out().Send(1, Bytes(static_cast<std::size_t>(Session::DEFAULT_SENDBUFFER_SIZE - 13), 0)); },
+         [&] {
+             session.Out().Send(1, Bytes(static_cast<std::size_t>(Session::DEFAULT_SENDBUFFER_SIZE - 13), 0));
+         },
          is(static_cast<Orvane::Buffer::BufferOutOfRangeException*>(nullptr))},
     };
     for (const Case& c : cases) {

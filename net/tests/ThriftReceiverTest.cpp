@@ -2,7 +2,6 @@
 // everything else reaches the script receiver whole.
 #include <gtest/gtest.h>
 
-#include "testing/net/GlueSupport.h"
 #include "engine/runtime/Debug.h"
 #include "net/LuaThriftReceiver.h"
 #include "net/OrvaneReceiver.h"
@@ -11,14 +10,15 @@
 #include "net/ThriftReceiver.h"
 #include "protocol/MsgCodec.h"
 #include "protocol/msg/system.h"
+#include "testing/net/GlueSupport.h"
 
 namespace {
 
 using namespace NetTest;
-using Orvane::Network::OrvaneSession;
 using orvane::msg::MsgCodec;
 using orvane::msg::TBase;
 using orvane::msg::thrift::SCPingMsg;
+using Orvane::Network::OrvaneSession;
 
 constexpr std::int32_t kSCPing = 261;
 
@@ -28,9 +28,11 @@ protected:
         OrlaxEngine::Debug::SetEcho(false);
         ASSERT_TRUE(server.Ok());
         peer = ConnectedPeer(session, server);
-        session.LuaThriftReceiver().Listen(
-            [this](const std::int32_t& id, const MessageBody& body) { scripts.push_back({id, {body.begin(), body.end()}}); });
-        session.ThriftReceiver().AddOnReceived([this](const std::shared_ptr<TBase>& msg) { typed.push_back(msg); });
+        session.LuaThriftReceiver().Listen([this](const std::int32_t& id, const MessageBody& body) {
+            scripts.push_back({id, {body.begin(), body.end()}});
+        });
+        session.ThriftReceiver().AddOnReceived(
+            [this](const std::shared_ptr<TBase>& msg) { typed.push_back(msg); });
     }
     void TearDown() override {
         session.Dispose();
@@ -112,13 +114,15 @@ TEST(ThriftReceiverOfferTest, DecliningLeavesTheCursorAndOrvaneReceiverDecodesWh
     Orvane::Network::OrvaneReceiver receiver;
     std::vector<std::string> heard;
     receiver.Listen([&](const std::int32_t& id, const Bytes& body, const std::shared_ptr<TBase>& msg) {
-        heard.push_back(std::to_string(id) + ":" + std::to_string(body.size()) + ":" + (msg ? msg->ToString() : "none"));
+        heard.push_back(std::to_string(id) + ":" + std::to_string(body.size()) + ":" +
+                        (msg ? msg->ToString() : "none"));
     });
     EXPECT_TRUE(Offer(receiver, kSCPing, ping));
     EXPECT_TRUE(Offer(receiver, 123456, {1, 2}));
     receiver.Update();
-    EXPECT_EQ(heard, (std::vector<std::string>{"261:" + std::to_string(ping.size()) + ":" + SCPingMsg(7).ToString(),
-                                               "123456:2:none"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"261:" + std::to_string(ping.size()) + ":" + SCPingMsg(7).ToString(),
+                                        "123456:2:none"}));
 }
 
 }  // namespace

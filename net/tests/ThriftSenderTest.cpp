@@ -2,7 +2,6 @@
 // ids, script bodies copied before Send returns, and the 14-byte frame of an empty body.
 #include <gtest/gtest.h>
 
-#include "testing/net/GlueSupport.h"
 #include "engine/runtime/Debug.h"
 #include "net/ChatSession.h"
 #include "net/ChatThriftReceiver.h"
@@ -13,6 +12,7 @@
 #include "protocol/MsgCodec.h"
 #include "protocol/msg/shared.h"
 #include "protocol/msg/system.h"
+#include "testing/net/GlueSupport.h"
 
 namespace {
 

@@ -8,7 +8,8 @@ using Orvane::Platform::XmlElement;
 
 TEST(XmlDocumentTest, ReadsElementsAttributesAndText) {
     XmlDocument doc;
-    ASSERT_TRUE(doc.Parse(R"(<?xml version="1.0"?><root a="1"><!-- c --><x k="&quot;v&quot;">t<![CDATA[<u>]]></x>text<y/></root>)"));
+    ASSERT_TRUE(doc.Parse(
+        R"(<?xml version="1.0"?><root a="1"><!-- c --><x k="&quot;v&quot;">t<![CDATA[<u>]]></x>text<y/></root>)"));
     XmlElement root = doc.Root();
     EXPECT_EQ(root.Name(), "root");
     EXPECT_EQ(root.Attribute("a"), "1");

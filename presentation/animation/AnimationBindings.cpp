@@ -24,7 +24,8 @@ void BindAll(Orvane::Lua::LuaState& s) {
 
     ClassBuilder<P> player(s, "Framework.Animation.AnimationPlayer");
     player
-        .StaticMethod("New", [](Animator* animator, std::string graphName) { return std::make_shared<P>(animator, graphName); })
+        .StaticMethod("New", [](Animator* animator,
+                                std::string graphName) { return std::make_shared<P>(animator, graphName); })
         .Method("PushAnimQuest", &P::PushAnimQuest)
         .Method("PushAnimQuestAsync", &P::PushAnimQuestAsync)
         .Method("PushAnimQuestWithExt", &P::PushAnimQuestWithExt)
@@ -47,24 +48,31 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Constant("__typename", std::string("Framework.Animation.AnimationPlayerAgentMono"))
         .Property("animPlayer", [](AnimationPlayerAgentMono& a) { return a.animPlayerHandle(); })
         .Property("animator", [](AnimationPlayerAgentMono& a) { return a.animator(); });
-    Orvane::Lua::detail::RegisterComponentType<AnimationPlayerAgentMono>("Framework.Animation.AnimationPlayerAgentMono");
+    Orvane::Lua::detail::RegisterComponentType<AnimationPlayerAgentMono>(
+        "Framework.Animation.AnimationPlayerAgentMono");
 
     ClassBuilder<AnimationGameMsgEvent, Component>(s, "Framework.Animation.AnimationGameMsgEvent")
         .Constant("__typename", std::string("Framework.Animation.AnimationGameMsgEvent"))
         .Method("GameEvent", &AnimationGameMsgEvent::GameEvent);
-    Orvane::Lua::detail::RegisterComponentType<AnimationGameMsgEvent>("Framework.Animation.AnimationGameMsgEvent");
+    Orvane::Lua::detail::RegisterComponentType<AnimationGameMsgEvent>(
+        "Framework.Animation.AnimationGameMsgEvent");
 
     ClassBuilder<CustomAnimationCurve, Component>(s, "Framework.Animation.CustomAnimationCurve")
         .Constant("__typename", std::string("Framework.Animation.CustomAnimationCurve"));
-    Orvane::Lua::detail::RegisterComponentType<CustomAnimationCurve>("Framework.Animation.CustomAnimationCurve");
+    Orvane::Lua::detail::RegisterComponentType<CustomAnimationCurve>(
+        "Framework.Animation.CustomAnimationCurve");
 }
 
 Framework::Presentation::detail::ScriptBinderSlot s_binder(&BindAll);
 
 }  // namespace
 
-void RegisterAnimationScriptBindings() { s_binder.Register(); }
+void RegisterAnimationScriptBindings() {
+    s_binder.Register();
+}
 
-void UnregisterAnimationScriptBindings() { s_binder.Unregister(); }
+void UnregisterAnimationScriptBindings() {
+    s_binder.Unregister();
+}
 
 }  // namespace Framework::Animation

@@ -1,9 +1,9 @@
 #include "presentation/animation/AnimationComponents.h"
 
 #include "core/events/GameEventManager.h"
-#include "engine/runtime/Time.h"
 #include "engine/animation/Tween.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Time.h"
 #include "scriptapi/UtilServices.h"
 
 namespace Framework::Animation {
@@ -27,15 +27,16 @@ void AnimationPlayerAgentMono::OnDestroy() {
 }
 
 AnimationGameMsgEvent::AnimationGameMsgEvent() {
-    RegisterMessage("GameEvent", [this](const OrlaxEngine::AnimationEvent& e) { GameEvent(e.stringParameter); });
+    RegisterMessage("GameEvent",
+                    [this](const OrlaxEngine::AnimationEvent& e) { GameEvent(e.stringParameter); });
 }
 
 void AnimationGameMsgEvent::GameEvent(const std::string& name) {
     ::GameEventManager::Instance().SendEvent(name);
 }
 
-void CustomAnimationCurve::Rotate(OrlaxEngine::Vector3 angle, float duration, OrlaxEngine::Tweening::RotateMode mode,
-                                  std::function<void()> callback) {
+void CustomAnimationCurve::Rotate(OrlaxEngine::Vector3 angle, float duration,
+                                  OrlaxEngine::Tweening::RotateMode mode, std::function<void()> callback) {
     auto tween = OrlaxEngine::Tweening::Tweens::DORotate(transform(), angle, duration, mode);
     tween->SetEase(animationCurve);
     if (callback) tween->OnComplete(std::move(callback));
@@ -47,14 +48,16 @@ void InstallAnimationScriptServices() {
            std::function<void()> callback) {
             auto* curve = transform.zorvid()->GetComponent<CustomAnimationCurve>();
             if (!curve) return false;
-            const auto rotateMode =
-                mode == static_cast<int>(OrlaxEngine::Tweening::RotateMode::FastBeyond360) ? OrlaxEngine::Tweening::RotateMode::FastBeyond360
-                                                                                  : OrlaxEngine::Tweening::RotateMode::Fast;
+            const auto rotateMode = mode == static_cast<int>(OrlaxEngine::Tweening::RotateMode::FastBeyond360)
+                                        ? OrlaxEngine::Tweening::RotateMode::FastBeyond360
+                                        : OrlaxEngine::Tweening::RotateMode::Fast;
             curve->Rotate(angle, duration, rotateMode, std::move(callback));
             return true;
         };
 }
 
-void RemoveAnimationScriptServices() { Orvane::Lua::UtilServices::Instance().effects.RotateWithCustomCurve = nullptr; }
+void RemoveAnimationScriptServices() {
+    Orvane::Lua::UtilServices::Instance().effects.RotateWithCustomCurve = nullptr;
+}
 
 }  // namespace Framework::Animation

@@ -7,9 +7,9 @@
 
 #include "engine/animation/AnimationCurve.h"
 #include "engine/animation/Animator.h"
-#include "engine/objects/Component.h"
 #include "engine/animation/Tweens.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 #include "presentation/animation/AnimationPlayer.h"
 
 namespace Framework::Animation {

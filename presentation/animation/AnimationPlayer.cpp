@@ -73,7 +73,8 @@ void AnimationPlayer::LoadAsync(const std::string& path, int part, std::uint64_t
     if (!r) answer(nullptr);
 }
 
-void AnimationPlayer::PushAnimQuest(const std::string& path, float transitionTime, bool replaySelf, float startTime) {
+void AnimationPlayer::PushAnimQuest(const std::string& path, float transitionTime, bool replaySelf,
+                                    float startTime) {
     if (!BeginRequest(path, nullptr, transitionTime, replaySelf, startTime)) return;
     OnClipLoaded(path, LoadSync(path));
 }
@@ -84,8 +85,8 @@ void AnimationPlayer::PushAnimQuestAsync(const std::string& path, float transiti
     LoadAsync(path, Single, m_request);
 }
 
-void AnimationPlayer::PushAnimQuestWithExt(const std::string& path, const std::string& extPath, float transitionTime,
-                                           bool replaySelf, float startTime) {
+void AnimationPlayer::PushAnimQuestWithExt(const std::string& path, const std::string& extPath,
+                                           float transitionTime, bool replaySelf, float startTime) {
     if (!BeginRequest(path, &extPath, transitionTime, replaySelf, startTime)) return;
     auto clip = LoadSync(path);
     auto ext = LoadSync(extPath);
@@ -117,8 +118,10 @@ void AnimationPlayer::OnAsyncAnswer(const std::string& path, int part, std::uint
         ClipPtr other = ext ? std::move(__tempMainClip) : std::move(__tempExtClip);
         __tempMainClip.reset();
         __tempExtClip.reset();
-        if (ext) GoOnWithPair(std::move(other), std::move(clip));
-        else GoOnWithPair(std::move(clip), std::move(other));
+        if (ext)
+            GoOnWithPair(std::move(other), std::move(clip));
+        else
+            GoOnWithPair(std::move(clip), std::move(other));
         return;
     }
     if (!clip) {
@@ -156,8 +159,10 @@ void AnimationPlayer::GoOnWithPair(ClipPtr clip, ClipPtr extClip) {
 
 void AnimationPlayer::StartClip(ClipPtr clip, ClipPtr extClip) {
     const double start = m_quest.startTime + static_cast<double>(m_quest.loadingTimer) * m_playerSpeed;
-    if (m_quest.transitionTime > 0) CrossFade(std::move(clip), std::move(extClip), m_quest.transitionTime, start);
-    else Play(std::move(clip), std::move(extClip), start);
+    if (m_quest.transitionTime > 0)
+        CrossFade(std::move(clip), std::move(extClip), m_quest.transitionTime, start);
+    else
+        Play(std::move(clip), std::move(extClip), start);
 }
 
 void AnimationPlayer::GiveBack(const std::string& path, bool unload) {
@@ -270,9 +275,12 @@ void AnimationPlayer::Tick(float deltaTime) {
 
 void AnimationPlayer::SetPlayerSpeed(float speed) {
     m_playerSpeed = speed;
-    if (m_mixerPlayable.IsValid()) m_mixerPlayable.SetSpeed(speed);
-    else if (m_layerMixerAPlayable.IsValid()) m_layerMixerAPlayable.SetSpeed(speed);
-    else if (m_clipAPlayable.IsValid()) m_clipAPlayable.SetSpeed(speed);
+    if (m_mixerPlayable.IsValid())
+        m_mixerPlayable.SetSpeed(speed);
+    else if (m_layerMixerAPlayable.IsValid())
+        m_layerMixerAPlayable.SetSpeed(speed);
+    else if (m_clipAPlayable.IsValid())
+        m_clipAPlayable.SetSpeed(speed);
 }
 
 void AnimationPlayer::SetAnimTime(double time) {
@@ -293,8 +301,10 @@ void AnimationPlayer::SyncAnimPlayer(AnimationPlayer& other, const std::string& 
     const std::string main = own ? m_currAnimPath : path;
     const std::string ext = own ? m_currExtAnimPath : extPath;
     const auto start = static_cast<float>(m_playingTimer);
-    if (ext.empty()) other.PushAnimQuestAsync(main, 0, true, start);
-    else other.PushAnimQuestAsyncWithExt(main, ext, 0, true, start);
+    if (ext.empty())
+        other.PushAnimQuestAsync(main, 0, true, start);
+    else
+        other.PushAnimQuestAsyncWithExt(main, ext, 0, true, start);
 }
 
 void AnimationPlayer::RaiseFinished(const std::string& path) {

@@ -10,8 +10,8 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
-#include "engine/events/Event.h"
 #include "engine/animation/Playables.h"
+#include "engine/events/Event.h"
 
 namespace Framework::Animation {
 
@@ -60,8 +60,8 @@ public:
 private:
     using ClipPtr = std::shared_ptr<OrlaxEngine::AnimationClip>;
 
-    bool BeginRequest(const std::string& path, const std::string* extPath, float transitionTime, bool replaySelf,
-                      float startTime);
+    bool BeginRequest(const std::string& path, const std::string* extPath, float transitionTime,
+                      bool replaySelf, float startTime);
     ClipPtr LoadSync(const std::string& path);
     enum Part { Single, Main, Ext };
     void LoadAsync(const std::string& path, int part, std::uint64_t request);

@@ -1,12 +1,11 @@
 #include "presentation/audio/AudioComponents.h"
 
-
 #include "core/reflection/Format.h"
-#include "engine/events/ExecuteEvents.h"
 #include "engine/assets/Moldel.h"
+#include "engine/events/ExecuteEvents.h"
 #include "engine/objects/Transform.h"
-#include "engine/ui/UIButton.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/ui/UIButton.h"
 #include "presentation/audio/AudioManager.h"
 #include "presentation/audio/AudioNames.h"
 
@@ -80,7 +79,8 @@ void AudioAutoPlayer::OnDisable() {
 namespace Orvane {
 
 void ActiveSound::OnEnable() {
-    if (auto* player = PlayInterfaceSound(FormatName(m_path, audioName), Framework::Audio::AudioGroupName::UI))
+    if (auto* player =
+            PlayInterfaceSound(FormatName(m_path, audioName), Framework::Audio::AudioGroupName::UI))
         m_id = player->ID;
 }
 
@@ -90,9 +90,13 @@ void ActiveSound::OnDisable() {
     m_id = 0;
 }
 
-void ButtonSound::Start() { m_path = FormatName(m_path, audioName); }
+void ButtonSound::Start() {
+    m_path = FormatName(m_path, audioName);
+}
 
-void ButtonSound::Play() { PlayInterfaceSound(m_path, Framework::Audio::AudioGroupName::UI); }
+void ButtonSound::Play() {
+    PlayInterfaceSound(m_path, Framework::Audio::AudioGroupName::UI);
+}
 
 void ButtonSound::OnPointerClick(OrlaxEngine::EventSystems::PointerEventData& eventData) {
     Play();
@@ -101,7 +105,8 @@ void ButtonSound::OnPointerClick(OrlaxEngine::EventSystems::PointerEventData& ev
     OrlaxEngine::Transform* parent = transform() ? transform()->parent() : nullptr;
     if (!parent || !parent->zorvid()) return;
     using OrlaxEngine::EventSystems::ExecuteEvents;
-    ExecuteEvents::ExecuteHierarchy<OrlaxEngine::EventSystems::IPointerClickHandler>(parent->zorvid(), eventData);
+    ExecuteEvents::ExecuteHierarchy<OrlaxEngine::EventSystems::IPointerClickHandler>(parent->zorvid(),
+                                                                                     eventData);
 }
 
 void ButtonSound::OnPointerDown(OrlaxEngine::EventSystems::PointerEventData&) {}

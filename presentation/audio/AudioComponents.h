@@ -3,8 +3,8 @@
 // while the object is enabled, and a button's click sound. Main thread only.
 #include <string>
 
-#include "engine/objects/Component.h"
 #include "engine/events/EventHandlers.h"
+#include "engine/objects/Component.h"
 
 namespace Framework::Audio {
 

@@ -20,7 +20,7 @@ std::string FormatOne(std::string_view format, const std::string& arg) {
     const Framework::Value args[] = {Framework::Value(arg)};
     return Framework::Format(format, args);
 }
-}
+}  // namespace
 
 AudioManager::AudioManager() {
     OrlaxEngine::Zorvid* root = OrlaxEngine::Zorvid::Create("AudioManager");
@@ -40,7 +40,8 @@ AudioManager::AudioManager() {
 AudioManager::~AudioManager() = default;
 
 void AudioManager::InitMixer() {
-    auto request = IAudioAssets::Current().LoadAsset(MixerPath, OrlaxEngine::AssetType::Of<OrlaxEngine::AudioMixer>());
+    auto request =
+        IAudioAssets::Current().LoadAsset(MixerPath, OrlaxEngine::AssetType::Of<OrlaxEngine::AudioMixer>());
     if (!request) throw std::runtime_error(std::string("Can't find the audio mixer: ") + MixerPath);
     if (request->hasError()) throw std::runtime_error(request->error());
     m_audioMixer = request->GetAsset<OrlaxEngine::AudioMixer>();
@@ -237,17 +238,18 @@ void AudioManager::PlayBGM(const std::string& resPath, float transitionTime, flo
                            double startTime) {
     DoubleAudioPlayer& player = TrackPlayer(m_bgmPlayer, MixerGroup_BGM);
     if (resPath == player.audioPath()) return;
-    player.PushAudioQuestAsync(resPath, TrackTransition(MixerGroup_BGM.get(), transitionTime), true, volume, speed,
-                               startTime);
+    player.PushAudioQuestAsync(resPath, TrackTransition(MixerGroup_BGM.get(), transitionTime), true, volume,
+                               speed, startTime);
     if (ENABLE_LRU) UpdateLRU(m_bgmLRU, BGM_LRU_CAPACITY, resPath);
 }
 
-std::shared_ptr<OrlaxEngine::AudioClip> AudioManager::PlayBGMSync(const std::string& resPath, float transitionTime,
-                                                                  float volume, float speed, double startTime) {
+std::shared_ptr<OrlaxEngine::AudioClip> AudioManager::PlayBGMSync(const std::string& resPath,
+                                                                  float transitionTime, float volume,
+                                                                  float speed, double startTime) {
     DoubleAudioPlayer& player = TrackPlayer(m_bgmPlayer, MixerGroup_BGM);
     if (resPath == player.audioPath()) return nullptr;
-    auto clip = player.PushAudioQuest(resPath, TrackTransition(MixerGroup_BGM.get(), transitionTime), true, volume,
-                                      speed, startTime);
+    auto clip = player.PushAudioQuest(resPath, TrackTransition(MixerGroup_BGM.get(), transitionTime), true,
+                                      volume, speed, startTime);
     if (ENABLE_LRU) UpdateLRU(m_bgmLRU, BGM_LRU_CAPACITY, resPath);
     return clip;
 }
@@ -256,11 +258,11 @@ void AudioManager::StopBGM(float transitionTime) {
     if (m_bgmPlayer) m_bgmPlayer->FadeOut(transitionTime);
 }
 
-void AudioManager::PlayEnvironmental(const std::string& resPath, float transitionTime, float volume, float speed,
-                                     double startTime) {
+void AudioManager::PlayEnvironmental(const std::string& resPath, float transitionTime, float volume,
+                                     float speed, double startTime) {
     DoubleAudioPlayer& player = TrackPlayer(m_envPlayer, MixerGroup_Environmental);
-    player.PushAudioQuestAsync(resPath, TrackTransition(MixerGroup_Environmental.get(), transitionTime), true, volume,
-                               speed, startTime);
+    player.PushAudioQuestAsync(resPath, TrackTransition(MixerGroup_Environmental.get(), transitionTime), true,
+                               volume, speed, startTime);
     if (ENABLE_LRU) UpdateLRU(m_envLRU, ENV_LRU_CAPACITY, resPath);
 }
 
@@ -289,14 +291,17 @@ void AudioManager::_TickSounds(float deltaTime) {
         if (player->Tick(deltaTime)) continue;
         m_playingSounds.erase(m_playingSounds.begin() + static_cast<std::ptrdiff_t>(i));
         m_idleSounds.push_back(player);
-        if (auto it = m_soundTagDict.find(player->soundTag); it != m_soundTagDict.end() && it->second == player)
+        if (auto it = m_soundTagDict.find(player->soundTag);
+            it != m_soundTagDict.end() && it->second == player)
             m_soundTagDict.erase(it);
     }
 }
 
 // --- clip accounting -----------------------------------------------------------------------
 
-void AudioManager::AddResRef(const std::string& path) { ++m_loadedCounter[path]; }
+void AudioManager::AddResRef(const std::string& path) {
+    ++m_loadedCounter[path];
+}
 
 void AudioManager::ReduceResRef(const std::string& path) {
     if (auto it = m_loadedCounter.find(path); it != m_loadedCounter.end()) --it->second;
@@ -345,7 +350,8 @@ void AudioManager::TransitionTo(const std::string& SnapShotName, float timeToRea
     if (auto snapshot = m_audioMixer->FindSnapshot(SnapShotName))
         snapshot->TransitionTo(timeToReach);
     else
-        OrlaxEngine::Debug::LogError(FormatOne("Transition Failed,Can Not Find SnapShot,Name:{0}", SnapShotName));
+        OrlaxEngine::Debug::LogError(
+            FormatOne("Transition Failed,Can Not Find SnapShot,Name:{0}", SnapShotName));
 }
 
 void AudioManager::TransitionToSnapshots(const std::vector<std::string>& snapShotNames,

@@ -42,8 +42,9 @@ public:
 
     // Null when refused: the group is nearly silent (effective scale below 0.05) or the path is
     // cooling down.
-    AudioPlayer* PlaySound(const std::string& resPath, const std::string& groupName, const std::string& soundTag,
-                           bool looping, float volume, float speed, double startTime, float cooldown, float fadeOut);
+    AudioPlayer* PlaySound(const std::string& resPath, const std::string& groupName,
+                           const std::string& soundTag, bool looping, float volume, float speed,
+                           double startTime, float cooldown, float fadeOut);
     void StopSound(int playerID, float fadeOut);
     void StopSound(const std::string& soundTag, float fadeOut);
     void StopAllSounds();
@@ -51,10 +52,11 @@ public:
     AudioPlayer* GetSound(int playerID) const;
     AudioPlayer* GetSound(const std::string& soundTag) const;
 
-    void PlayBGM(const std::string& resPath, float transitionTime, float volume, float speed, double startTime);
+    void PlayBGM(const std::string& resPath, float transitionTime, float volume, float speed,
+                 double startTime);
     // The clip loaded; null for the current path or a failed load.
-    std::shared_ptr<OrlaxEngine::AudioClip> PlayBGMSync(const std::string& resPath, float transitionTime, float volume,
-                                                        float speed, double startTime);
+    std::shared_ptr<OrlaxEngine::AudioClip> PlayBGMSync(const std::string& resPath, float transitionTime,
+                                                        float volume, float speed, double startTime);
     void StopBGM(float transitionTime);
     void PlayEnvironmental(const std::string& resPath, float transitionTime, float volume, float speed,
                            double startTime);
@@ -67,8 +69,8 @@ public:
     float GetVolumeScale(const OrlaxEngine::AudioMixerGroup* group) const;
 
     void TransitionTo(const std::string& SnapShotName, float timeToReach);
-    void TransitionToSnapshots(const std::vector<std::string>& snapShotNames, const std::vector<float>& weights,
-                               float timeToReach);
+    void TransitionToSnapshots(const std::vector<std::string>& snapShotNames,
+                               const std::vector<float>& weights, float timeToReach);
     std::shared_ptr<OrlaxEngine::AudioMixer> GetMixer() const { return m_audioMixer; }
     std::shared_ptr<OrlaxEngine::AudioMixerGroup> GetMixerGroup(std::string_view groupName) const;
     // Every group of the mixer; none without a mixer.

@@ -23,7 +23,9 @@ AudioPlayer::AudioPlayer(OrlaxEngine::AudioSource* audioSource) {
     m_playableOutput = OrlaxEngine::AudioPlayableOutput::Create(m_playableGraph, "Audio", audioSource);
 }
 
-AudioPlayer::~AudioPlayer() { Dispose(); }
+AudioPlayer::~AudioPlayer() {
+    Dispose();
+}
 
 void AudioPlayer::StartRequest(const std::string& audioPath, bool looping, float volume, float speed,
                                double startTime) {
@@ -70,7 +72,8 @@ AudioClipPlayable AudioPlayer::clipPlayable() const {
     return AudioClipPlayable(m_playableOutput.GetSourcePlayable());
 }
 
-void AudioPlayer::PlayAudio(std::shared_ptr<AudioClip> clip, bool looping, float volume, float speed, double time) {
+void AudioPlayer::PlayAudio(std::shared_ptr<AudioClip> clip, bool looping, float volume, float speed,
+                            double time) {
     if (AudioClipPlayable old = clipPlayable(); old.IsValid()) old.Destroy();
     OrlaxEngine::AudioSource* source = m_audioSource.Get();
     if (source) {
@@ -95,12 +98,14 @@ void AudioPlayer::PlayAudio(std::shared_ptr<AudioClip> clip, bool looping, float
     if (DebugLog) {
         const Framework::Value args[] = {Framework::Value(m_currAudioPath), Framework::Value(length),
                                          Framework::Value(looping ? "True" : "False")};
-        OrlaxEngine::Debug::Log(Framework::Format("<color=#7FB7FF> PlayAudio:{0},  time:{1}, looping:{2} </color>", args));
+        OrlaxEngine::Debug::Log(
+            Framework::Format("<color=#7FB7FF> PlayAudio:{0},  time:{1}, looping:{2} </color>", args));
     }
 }
 
 bool AudioPlayer::Tick(float deltaTime) {
-    if (m_fadingOut) m_fadingVolumeScale = 1.0f - static_cast<float>(std::min(m_playingTimer / m_playingTime, 1.0));
+    if (m_fadingOut)
+        m_fadingVolumeScale = 1.0f - static_cast<float>(std::min(m_playingTimer / m_playingTime, 1.0));
     if (OrlaxEngine::AudioSource* source = m_audioSource.Get())
         source->volume = m_volume * volume_scale() * m_fadingVolumeScale;
     if (m_ended) return false;
@@ -144,17 +149,20 @@ void AudioPlayer::Stop() {
 void AudioPlayer::SetPlayerSpeed(float speed) {
     if (speed == m_playerSpeed) return;
     m_playerSpeed = speed;
-    if (AudioClipPlayable p = clipPlayable(); p.IsValid()) p.SetSpeed(m_playerSpeed * m_clipSpeed * (m_paused ? 0 : 1));
+    if (AudioClipPlayable p = clipPlayable(); p.IsValid())
+        p.SetSpeed(m_playerSpeed * m_clipSpeed * (m_paused ? 0 : 1));
 }
 
 void AudioPlayer::SetPlayerPaused(bool paused) {
     if (paused == m_paused) return;
     m_paused = paused;
-    if (AudioClipPlayable p = clipPlayable(); p.IsValid()) p.SetSpeed(m_playerSpeed * m_clipSpeed * (m_paused ? 0 : 1));
+    if (AudioClipPlayable p = clipPlayable(); p.IsValid())
+        p.SetSpeed(m_playerSpeed * m_clipSpeed * (m_paused ? 0 : 1));
 }
 
 void AudioPlayer::SetAudioMixer(std::shared_ptr<OrlaxEngine::AudioMixerGroup> group) {
-    if (OrlaxEngine::AudioSource* source = m_audioSource.Get()) source->outputAudioMixerGroup = std::move(group);
+    if (OrlaxEngine::AudioSource* source = m_audioSource.Get())
+        source->outputAudioMixerGroup = std::move(group);
 }
 
 std::string AudioPlayer::groupName() const {

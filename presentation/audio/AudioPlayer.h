@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/Playables.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/events/Event.h"
-#include "engine/animation/Playables.h"
 #include "resources/IAssetRequest.h"
 
 namespace Framework::Audio {
@@ -24,7 +24,7 @@ public:
         float volume = 1;
         bool looping = false;
         float speed = 1;
-        double time = 0;  // start position, seconds
+        double time = 0;         // start position, seconds
         float loadingTimer = 0;  // seconds spent waiting for the clip
     };
 
@@ -39,11 +39,14 @@ public:
     AudioPlayer& operator=(const AudioPlayer&) = delete;
     ~AudioPlayer();
 
-    void PushAnimQuestAsync(const std::string& audioPath, bool looping, float volume, float speed, double startTime);
-    void PushAudioQuest(const std::string& audioPath, bool looping, float volume, float speed, double startTime);
+    void PushAnimQuestAsync(const std::string& audioPath, bool looping, float volume, float speed,
+                            double startTime);
+    void PushAudioQuest(const std::string& audioPath, bool looping, float volume, float speed,
+                        double startTime);
     void OnClipRequestCallback(const Framework::Asset::AssetRequestPtr& request);
     void OnClipRequestCallback(const std::string& audioPath, std::shared_ptr<OrlaxEngine::AudioClip> clip);
-    void PlayAudio(std::shared_ptr<OrlaxEngine::AudioClip> clip, bool looping, float volume, float speed, double time);
+    void PlayAudio(std::shared_ptr<OrlaxEngine::AudioClip> clip, bool looping, float volume, float speed,
+                   double time);
 
     // False once the sound has ended (a one-shot ran out, a fade-out ended, the clip failed).
     bool Tick(float deltaTime);
@@ -70,7 +73,8 @@ public:
     void Dispose();
 
 private:
-    void StartRequest(const std::string& audioPath, bool looping, float volume, float speed, double startTime);
+    void StartRequest(const std::string& audioPath, bool looping, float volume, float speed,
+                      double startTime);
 
     OrlaxEngine::Ref<OrlaxEngine::AudioSource> m_audioSource;
     OrlaxEngine::PlayableGraph m_playableGraph;

@@ -7,12 +7,13 @@ namespace Framework::Audio {
 
 void InstallAudioScriptServices() {
     auto& audio = Orvane::Lua::UtilServices::Instance().audio;
-    audio.PlaySound = [](const std::string& path, const std::string& group, const std::string& tag, bool looping,
-                         float volume, float speed, float startTime, float cooldown,
+    audio.PlaySound = [](const std::string& path, const std::string& group, const std::string& tag,
+                         bool looping, float volume, float speed, float startTime, float cooldown,
                          float fadeOut) -> std::optional<int> {
         AudioManager* m = AudioManager::Current();
-        AudioPlayer* player = m ? m->PlaySound(path, group, tag, looping, volume, speed, startTime, cooldown, fadeOut)
-                                : nullptr;
+        AudioPlayer* player =
+            m ? m->PlaySound(path, group, tag, looping, volume, speed, startTime, cooldown, fadeOut)
+              : nullptr;
         if (!player) return std::nullopt;
         return player->ID;
     };
@@ -36,8 +37,10 @@ void InstallAudioScriptServices() {
     audio.StopBGM = [](float transition) {
         if (AudioManager* m = AudioManager::Current()) m->StopBGM(transition);
     };
-    audio.PlayEnvironmental = [](const std::string& path, float transition, float volume, float speed, float start) {
-        if (AudioManager* m = AudioManager::Current()) m->PlayEnvironmental(path, transition, volume, speed, start);
+    audio.PlayEnvironmental = [](const std::string& path, float transition, float volume, float speed,
+                                 float start) {
+        if (AudioManager* m = AudioManager::Current())
+            m->PlayEnvironmental(path, transition, volume, speed, start);
     };
     audio.StopEnvironmental = [](float transition) {
         if (AudioManager* m = AudioManager::Current()) m->StopEnvironmental(transition);
@@ -47,6 +50,8 @@ void InstallAudioScriptServices() {
     };
 }
 
-void RemoveAudioScriptServices() { Orvane::Lua::UtilServices::Instance().audio = {}; }
+void RemoveAudioScriptServices() {
+    Orvane::Lua::UtilServices::Instance().audio = {};
+}
 
 }  // namespace Framework::Audio

@@ -12,7 +12,8 @@ namespace Framework::Audio {
 using OrlaxEngine::AudioClip;
 using OrlaxEngine::AudioClipPlayable;
 
-DoubleAudioPlayer::DoubleAudioPlayer(OrlaxEngine::AudioSource* audioSourceA, OrlaxEngine::AudioSource* audioSourceB,
+DoubleAudioPlayer::DoubleAudioPlayer(OrlaxEngine::AudioSource* audioSourceA,
+                                     OrlaxEngine::AudioSource* audioSourceB,
                                      std::shared_ptr<OrlaxEngine::AudioMixerGroup> audioMixer) {
     m_isA = true;
     if (!audioSourceA) throw std::invalid_argument("AudioPlayer audioSourceA can't be null.");
@@ -31,10 +32,12 @@ DoubleAudioPlayer::DoubleAudioPlayer(OrlaxEngine::AudioSource* audioSourceA, Orl
     m_playableOutputB = OrlaxEngine::AudioPlayableOutput::Create(m_playableGraph, "AudioB", audioSourceB);
 }
 
-DoubleAudioPlayer::~DoubleAudioPlayer() { Dispose(); }
+DoubleAudioPlayer::~DoubleAudioPlayer() {
+    Dispose();
+}
 
-void DoubleAudioPlayer::StartRequest(const std::string& audioPath, float transitionTime, bool looping, float volume,
-                                     float speed, double startTime) {
+void DoubleAudioPlayer::StartRequest(const std::string& audioPath, float transitionTime, bool looping,
+                                     float volume, float speed, double startTime) {
     m_currAudioPath = audioPath;
     m_ctrlQuest = {true, volume, looping, speed, startTime, transitionTime, 0.0f};
     ++m_questSerial;
@@ -49,9 +52,9 @@ void DoubleAudioPlayer::PushAudioQuestAsync(const std::string& audioPath, float 
                              });
 }
 
-std::shared_ptr<AudioClip> DoubleAudioPlayer::PushAudioQuest(const std::string& audioPath, float transitionTime,
-                                                             bool looping, float volume, float speed,
-                                                             double startTime) {
+std::shared_ptr<AudioClip> DoubleAudioPlayer::PushAudioQuest(const std::string& audioPath,
+                                                             float transitionTime, bool looping, float volume,
+                                                             float speed, double startTime) {
     StartRequest(audioPath, transitionTime, looping, volume, speed, startTime);
     std::shared_ptr<AudioClip> clip = detail::LoadClip(audioPath);
     OnClipRequestCallback(audioPath, clip);
@@ -94,8 +97,8 @@ AudioClipPlayable DoubleAudioPlayer::clipPlayable(bool isA) const {
     return AudioClipPlayable(output.GetSourcePlayable());
 }
 
-void DoubleAudioPlayer::PlayAudio(std::shared_ptr<AudioClip> clip, bool isA, bool looping, float volume, float speed,
-                                  double time) {
+void DoubleAudioPlayer::PlayAudio(std::shared_ptr<AudioClip> clip, bool isA, bool looping, float volume,
+                                  float speed, double time) {
     if (AudioClipPlayable old = clipPlayable(isA); old.IsValid()) old.Destroy();
     if (OrlaxEngine::AudioSource* source = Source(isA)) source->SetEnabled(true);
     Level(isA) = volume;

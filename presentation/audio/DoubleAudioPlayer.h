@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/Playables.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/animation/Playables.h"
 #include "engine/objects/Ref.h"
 #include "resources/IAssetRequest.h"
 
@@ -35,11 +35,12 @@ public:
                              float speed, double startTime);
     // Null when the load failed.
     std::shared_ptr<OrlaxEngine::AudioClip> PushAudioQuest(const std::string& audioPath, float transitionTime,
-                                                           bool looping, float volume, float speed, double startTime);
+                                                           bool looping, float volume, float speed,
+                                                           double startTime);
     void OnClipRequestCallback(const Framework::Asset::AssetRequestPtr& request);
     void OnClipRequestCallback(const std::string& audioPath, std::shared_ptr<OrlaxEngine::AudioClip> clip);
-    void PlayAudio(std::shared_ptr<OrlaxEngine::AudioClip> clip, bool isA, bool looping, float volume, float speed,
-                   double time);
+    void PlayAudio(std::shared_ptr<OrlaxEngine::AudioClip> clip, bool isA, bool looping, float volume,
+                   float speed, double time);
     bool Tick(float deltaTime);
     // At 0 or less stops at once. Asked while a track loads, the load is given up.
     void FadeOut(float transitionTime);
@@ -62,10 +63,12 @@ public:
     OrlaxEngine::AudioClipPlayable clipPlayable(bool isA) const;
 
 private:
-    void StartRequest(const std::string& audioPath, float transitionTime, bool looping, float volume, float speed,
-                      double startTime);
+    void StartRequest(const std::string& audioPath, float transitionTime, bool looping, float volume,
+                      float speed, double startTime);
     float& Level(bool isA) { return isA ? m_audioSourceA_volume : m_audioSourceB_volume; }
-    OrlaxEngine::AudioSource* Source(bool isA) const { return isA ? m_audioSourceA.Get() : m_audioSourceB.Get(); }
+    OrlaxEngine::AudioSource* Source(bool isA) const {
+        return isA ? m_audioSourceA.Get() : m_audioSourceB.Get();
+    }
 
     float m_audioSourceA_volume = 0;
     float m_audioSourceB_volume = 0;

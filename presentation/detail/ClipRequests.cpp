@@ -15,19 +15,20 @@ void Count(const std::string& path) {
 void RequestClipAsync(const std::string& path, const std::shared_ptr<char>& life, const unsigned* current,
                       ClipHandler done) {
     Count(path);
-    auto request = IAudioAssets::Current().LoadAssetAsync(
-        path, OrlaxEngine::AssetType::Of<OrlaxEngine::AudioClip>(),
-        [life = std::weak_ptr<char>(life), current, serial = *current,
-         done](const Framework::Asset::AssetRequestPtr& r) {
-            if (life.expired() || *current != serial || !r) return;
-            done(r->path(), r->GetAsset<OrlaxEngine::AudioClip>());
-        });
+    auto request =
+        IAudioAssets::Current().LoadAssetAsync(path, OrlaxEngine::AssetType::Of<OrlaxEngine::AudioClip>(),
+                                               [life = std::weak_ptr<char>(life), current, serial = *current,
+                                                done](const Framework::Asset::AssetRequestPtr& r) {
+                                                   if (life.expired() || *current != serial || !r) return;
+                                                   done(r->path(), r->GetAsset<OrlaxEngine::AudioClip>());
+                                               });
     if (!request) done(path, nullptr);
 }
 
 std::shared_ptr<OrlaxEngine::AudioClip> LoadClip(const std::string& path) {
     Count(path);
-    auto request = IAudioAssets::Current().LoadAsset(path, OrlaxEngine::AssetType::Of<OrlaxEngine::AudioClip>());
+    auto request =
+        IAudioAssets::Current().LoadAsset(path, OrlaxEngine::AssetType::Of<OrlaxEngine::AudioClip>());
     return request ? request->GetAsset<OrlaxEngine::AudioClip>() : nullptr;
 }
 

@@ -9,7 +9,8 @@
 
 namespace Framework::Audio::detail {
 
-using ClipHandler = std::function<void(const std::string& path, std::shared_ptr<OrlaxEngine::AudioClip> clip)>;
+using ClipHandler =
+    std::function<void(const std::string& path, std::shared_ptr<OrlaxEngine::AudioClip> clip)>;
 
 // Counts the load, then calls done once the clip arrives (at once when it is loaded already, or
 // without a clip when the path is unknown), unless life has expired or *current no longer equals

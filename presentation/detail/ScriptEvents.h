@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/runtime/Debug.h"
 #include "engine/events/Event.h"
+#include "engine/runtime/Debug.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaFunction.h"
 
@@ -17,8 +17,8 @@ namespace Framework::Presentation::detail {
 
 // toScript turns the event's argument into what the script function gets.
 template <class T, class B, class Arg, class ToScript>
-void BindScriptEvent(Orvane::Lua::ClassBuilder<T, B>& b, const std::string& name, OrlaxEngine::Event<Arg> T::*event,
-                     ToScript toScript) {
+void BindScriptEvent(Orvane::Lua::ClassBuilder<T, B>& b, const std::string& name,
+                     OrlaxEngine::Event<Arg> T::*event, ToScript toScript) {
     using Fn = std::shared_ptr<Orvane::Lua::LuaFunction>;
     auto subscriber = [toScript](Fn f) {
         return [f = std::move(f), toScript](Arg arg) {
@@ -35,7 +35,10 @@ void BindScriptEvent(Orvane::Lua::ClassBuilder<T, B>& b, const std::string& name
              (self.*event).Clear();
              if (f) (self.*event).Add(subscriber(std::move(f)));
          })
-        .Method("add_" + name, [event, subscriber](T& self, Fn f) { return f ? (self.*event).Add(subscriber(std::move(f))) : 0; })
+        .Method("add_" + name,
+                [event, subscriber](T& self, Fn f) {
+                    return f ? (self.*event).Add(subscriber(std::move(f))) : 0;
+                })
         .Method("remove_" + name, [event](T& self, int id) { (self.*event).Remove(id); });
 }
 

@@ -12,8 +12,9 @@ namespace Framework::Presentation {
 
 namespace detail {
 Framework::Asset::AssetRequestPtr ManagerLoad(std::string_view path, const OrlaxEngine::AssetType& type);
-Framework::Asset::AssetRequestPtr ManagerLoadAsync(std::string_view path, const OrlaxEngine::AssetType& type,
-                                                   std::function<void(const Framework::Asset::AssetRequestPtr&)> callback);
+Framework::Asset::AssetRequestPtr ManagerLoadAsync(
+    std::string_view path, const OrlaxEngine::AssetType& type,
+    std::function<void(const Framework::Asset::AssetRequestPtr&)> callback);
 void ManagerUnload(std::string_view path);
 }  // namespace detail
 
@@ -23,10 +24,12 @@ public:
     using Callback = std::function<void(const Framework::Asset::AssetRequestPtr&)>;
     virtual ~IAssetLoader() = default;
     // Finished on return; null when the path is unknown. Counts one reference.
-    virtual Framework::Asset::AssetRequestPtr LoadAsset(std::string_view path, const OrlaxEngine::AssetType& type) = 0;
+    virtual Framework::Asset::AssetRequestPtr LoadAsset(std::string_view path,
+                                                        const OrlaxEngine::AssetType& type) = 0;
     // Calls back once when finished (possibly inside the call); null and no callback when the
     // path is unknown. Counts one reference.
-    virtual Framework::Asset::AssetRequestPtr LoadAssetAsync(std::string_view path, const OrlaxEngine::AssetType& type,
+    virtual Framework::Asset::AssetRequestPtr LoadAssetAsync(std::string_view path,
+                                                             const OrlaxEngine::AssetType& type,
                                                              Callback callback) = 0;
     virtual void UnloadAsset(std::string_view path) = 0;
 
@@ -42,10 +45,12 @@ namespace detail {
 template <class Tag>
 class ManagerLoader final : public IAssetLoader<Tag> {
 public:
-    Framework::Asset::AssetRequestPtr LoadAsset(std::string_view path, const OrlaxEngine::AssetType& type) override {
+    Framework::Asset::AssetRequestPtr LoadAsset(std::string_view path,
+                                                const OrlaxEngine::AssetType& type) override {
         return ManagerLoad(path, type);
     }
-    Framework::Asset::AssetRequestPtr LoadAssetAsync(std::string_view path, const OrlaxEngine::AssetType& type,
+    Framework::Asset::AssetRequestPtr LoadAssetAsync(std::string_view path,
+                                                     const OrlaxEngine::AssetType& type,
                                                      typename IAssetLoader<Tag>::Callback callback) override {
         return ManagerLoadAsync(path, type, std::move(callback));
     }

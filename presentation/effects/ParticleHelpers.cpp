@@ -20,7 +20,9 @@ float GameTimeScale() {
     return source ? source() : 1.0f;
 }
 
-void SetGameTimeScaleSource(std::function<float()> source) { TimeScaleSource() = std::move(source); }
+void SetGameTimeScaleSource(std::function<float()> source) {
+    TimeScaleSource() = std::move(source);
+}
 
 void AutoDestroyParticle::Update() {
     ParticleSystem* ps = particle.Get();
@@ -41,7 +43,9 @@ void AutoDestroyTrail::Update() {
     _timer += GameTimeScale() * Time::deltaTime() * speed;
 }
 
-void LogVisitedObject(const Transform& transform) { Debug::Log(transform.name()); }
+void LogVisitedObject(const Transform& transform) {
+    Debug::Log(transform.name());
+}
 
 void ParticleHelper::SetEmit(int count) {
     if (!m_recorded) {

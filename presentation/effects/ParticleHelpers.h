@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/objects/Component.h"
-#include "engine/rendering/ParticleSystem.h"
 #include "engine/objects/Ref.h"
-#include "engine/rendering/Renderer.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/rendering/Renderer.h"
 
 namespace Framework::Sfx {
 

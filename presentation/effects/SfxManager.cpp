@@ -79,8 +79,9 @@ void SfxManager::Touch(const std::string& resPath) {
     if (static_cast<int>(m_sfxLRU.size()) > LRU_CAPACITY) ReleaseColdestSfxCache();
 }
 
-void SfxManager::Place(SfxPlayer* sfx, float TTL, const std::string& parentBone, const std::string& targetBone,
-                       Transform* parentTrans, Transform* targetTrans, Vector3 vPos) {
+void SfxManager::Place(SfxPlayer* sfx, float TTL, const std::string& parentBone,
+                       const std::string& targetBone, Transform* parentTrans, Transform* targetTrans,
+                       Vector3 vPos) {
     sfx->TTL = TTL;
     sfx->parentBone = parentBone;
     sfx->targetBone = targetBone;
@@ -111,8 +112,8 @@ SfxPlayer* SfxManager::PlaySfx(const std::string& resPath, const std::string& pa
 }
 
 SfxPlayer* SfxManager::PlayLineSfx(const std::string& resPath, float TTL, const std::string& parentBone,
-                                   const std::string& targetBone, Transform* parentTrans, Transform* targetTrans,
-                                   Vector3 vPos, const std::string& layerName) {
+                                   const std::string& targetBone, Transform* parentTrans,
+                                   Transform* targetTrans, Vector3 vPos, const std::string& layerName) {
     SfxPlayer* sfx = PopSfxFromCache(resPath, true);
     if (!sfx) {
         sfx = Enter(std::make_unique<LineSfxPlayer>(NextSfxID(), resPath));

@@ -28,10 +28,11 @@ public:
     // The manager while one exists, without making one.
     static SfxManager* Current() noexcept { return s_current; }
 
-    SfxPlayer* PlaySfx(const std::string& resPath, const std::string& parentBone, const std::string& targetBone,
-                       OrlaxEngine::Transform* parentTrans, OrlaxEngine::Transform* targetTrans,
-                       e_SfxRotationType rotType, e_SfxLinkType linkType, float TTL, OrlaxEngine::Vector3 vPos,
-                       OrlaxEngine::Vector3 vRot, const std::string& layerName);
+    SfxPlayer* PlaySfx(const std::string& resPath, const std::string& parentBone,
+                       const std::string& targetBone, OrlaxEngine::Transform* parentTrans,
+                       OrlaxEngine::Transform* targetTrans, e_SfxRotationType rotType, e_SfxLinkType linkType,
+                       float TTL, OrlaxEngine::Vector3 vPos, OrlaxEngine::Vector3 vRot,
+                       const std::string& layerName);
     SfxPlayer* PlayLineSfx(const std::string& resPath, float TTL, const std::string& parentBone,
                            const std::string& targetBone, OrlaxEngine::Transform* parentTrans,
                            OrlaxEngine::Transform* targetTrans, OrlaxEngine::Vector3 vPos,
@@ -68,7 +69,8 @@ private:
     void Touch(const std::string& resPath);
     void StopAndPark(SfxPlayer* sfx);
     void Place(SfxPlayer* sfx, float TTL, const std::string& parentBone, const std::string& targetBone,
-               OrlaxEngine::Transform* parentTrans, OrlaxEngine::Transform* targetTrans, OrlaxEngine::Vector3 vPos);
+               OrlaxEngine::Transform* parentTrans, OrlaxEngine::Transform* targetTrans,
+               OrlaxEngine::Vector3 vPos);
 
     std::vector<int> m_expiredSfxIDLst;
     std::map<int, SfxPlayer*> m_sfxMap;

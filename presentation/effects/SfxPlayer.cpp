@@ -4,9 +4,9 @@
 #include <type_traits>
 
 #include "core/extensions/ZorvidExtensiton.h"
-#include "engine/runtime/Debug.h"
-#include "engine/objects/LayerMask.h"
 #include "engine/assets/Moldel.h"
+#include "engine/objects/LayerMask.h"
+#include "engine/runtime/Debug.h"
 #include "graphics/MaterialCustomTimer.h"
 #include "presentation/audio/AudioAssets.h"
 #include "presentation/effects/ParticleHelpers.h"
@@ -26,7 +26,8 @@ bool StartsLate(const ParticleSystem& ps) {
 void ApplyLayer(Zorvid* obj, const std::string& layerName) {
     if (!obj || layerName.empty()) return;
     // A name the project does not define leaves the layers as they are.
-    if (const int layer = LayerMask::NameToLayer(layerName); layer >= 0) ZorvidExtensiton::SetLayer(obj, layer);
+    if (const int layer = LayerMask::NameToLayer(layerName); layer >= 0)
+        ZorvidExtensiton::SetLayer(obj, layer);
 }
 
 template <class T>
@@ -61,7 +62,8 @@ ParticleSystem* CopyParticleSystem(const ParticleSystem& from) {
     ps->trails = from.trails;
     ps->collision = from.collision;
     ps->forceOverLifetime = from.forceOverLifetime;
-    if (auto* r = from.GetComponent<ParticleSystemRenderer>()) CopyRenderer(*r, *copy->AddComponent<ParticleSystemRenderer>());
+    if (auto* r = from.GetComponent<ParticleSystemRenderer>())
+        CopyRenderer(*r, *copy->AddComponent<ParticleSystemRenderer>());
     return ps;
 }
 
@@ -89,7 +91,9 @@ float Normalised(float deg) {
     return d >= 360.0f ? 0.0f : d;
 }
 
-Vector3 NormalisedEuler(Vector3 e) { return {Normalised(e.x), Normalised(e.y), Normalised(e.z)}; }
+Vector3 NormalisedEuler(Vector3 e) {
+    return {Normalised(e.x), Normalised(e.y), Normalised(e.z)};
+}
 
 }  // namespace
 
@@ -225,13 +229,15 @@ void SfxPlayer::DetachLeftovers() {
     const float leftoverSpeed = m_speed == 0 ? 1.0f : m_speed;
     for (auto& entry : rem->particles) {
         ParticleSystem* ps = entry.Get();
-        if (!ps || ps->trails.enabled || ps->main.simulationSpace != ParticleSystemSimulationSpace::World) continue;
+        if (!ps || ps->trails.enabled || ps->main.simulationSpace != ParticleSystemSimulationSpace::World)
+            continue;
         DetachOne<AutoDestroyParticle>(entry, CopyParticleSystem(*ps), particleSystemArray, rem->remainTime,
                                        leftoverSpeed);
     }
     for (auto& entry : rem->trails)
         if (TrailRenderer* trail = entry.Get())
-            DetachOne<AutoDestroyTrail>(entry, CopyTrail(*trail), trailRendererArray, rem->remainTime, leftoverSpeed);
+            DetachOne<AutoDestroyTrail>(entry, CopyTrail(*trail), trailRendererArray, rem->remainTime,
+                                        leftoverSpeed);
 }
 
 void SfxPlayer::SetEnabled(bool value) {
@@ -246,7 +252,8 @@ void SfxPlayer::SetEnabled(bool value) {
         _tickCounter = 0;
         for (auto& r : particleSystemArray) {
             ParticleSystem* ps = r.Get();
-            if (!ps || !(ps->trails.enabled || ps->main.simulationSpace != ParticleSystemSimulationSpace::World))
+            if (!ps ||
+                !(ps->trails.enabled || ps->main.simulationSpace != ParticleSystemSimulationSpace::World))
                 continue;
             ps->Stop();
             ps->Clear();
@@ -349,10 +356,18 @@ void SfxPlayer::SetWorldRotation(Quaternion r) {
     m_localRotation = parent ? Quaternion::Inverse(parent->rotation()) * r : r;
 }
 
-Vector3 SfxPlayer::localEulerAngles() const { return NormalisedEuler(m_localRotation.eulerAngles()); }
-void SfxPlayer::SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
-Vector3 SfxPlayer::worldEulerAngles() const { return NormalisedEuler(m_worldRotation.eulerAngles()); }
-void SfxPlayer::SetWorldEulerAngles(Vector3 deg) { m_worldRotation = Quaternion::Euler(deg); }
+Vector3 SfxPlayer::localEulerAngles() const {
+    return NormalisedEuler(m_localRotation.eulerAngles());
+}
+void SfxPlayer::SetLocalEulerAngles(Vector3 deg) {
+    SetLocalRotation(Quaternion::Euler(deg));
+}
+Vector3 SfxPlayer::worldEulerAngles() const {
+    return NormalisedEuler(m_worldRotation.eulerAngles());
+}
+void SfxPlayer::SetWorldEulerAngles(Vector3 deg) {
+    m_worldRotation = Quaternion::Euler(deg);
+}
 
 LineSfxPlayer::LineSfxPlayer(int id, std::string path) : SfxPlayer(id, std::move(path)) {}
 

@@ -9,13 +9,13 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/events/Event.h"
-#include "engine/rendering/ParticleSystem.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/objects/Ref.h"
-#include "engine/rendering/Renderer.h"
-#include "engine/objects/Transform.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/rendering/Renderer.h"
 #include "resources/IAssetRequest.h"
 
 namespace Orvane::Graphics {

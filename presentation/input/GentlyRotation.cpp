@@ -7,11 +7,11 @@
 #include "core/events/FrameworkNotis.h"
 #include "core/events/GameEventManager.h"
 #include "core/events/NotiCenter.h"
-#include "engine/objects/FindObjects.h"
 #include "engine/maths/Mathf.h"
-#include "engine/runtime/Time.h"
+#include "engine/objects/FindObjects.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Time.h"
 #include "presentation/input/ScreenToucher.h"
 
 namespace Framework::Utils::OrlaxEx {

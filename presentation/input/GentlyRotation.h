@@ -4,10 +4,10 @@
 // limits and drifts back to the start. The tutorial variant turns a camera on a leftward drag
 // and tells the tutorial once it has turned far enough. Main thread only.
 #include "core/events/INotification.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector2.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine {
 class Transform;

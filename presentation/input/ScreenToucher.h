@@ -8,10 +8,10 @@
 #include "core/events/FrameworkNotis.h"
 #include "core/events/INotification.h"
 #include "core/events/Notification.h"
-#include "engine/objects/Component.h"
 #include "engine/events/Input.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector2.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine::EventSystems {
 class EventSystem;

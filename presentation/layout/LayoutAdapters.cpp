@@ -1,10 +1,10 @@
 #include "presentation/layout/LayoutAdapters.h"
 
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Camera.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "engine/objects/Transform.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 

@@ -1,10 +1,10 @@
 #pragma once
 // Small layout helpers: stretch to the parent, place a tip box beside an item, follow another
 // element.
-#include "engine/objects/Component.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine {
 class Camera;

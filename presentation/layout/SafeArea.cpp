@@ -1,12 +1,12 @@
 #include "presentation/layout/SafeArea.h"
 
 #include "core/reflection/NumberText.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Debug.h"
-#include "engine/ui/RectTransformUtility.h"
 #include "engine/runtime/Time.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 
@@ -25,9 +25,13 @@ void SafeArea::Update() {
     Refresh();
 }
 
-Rect SafeArea::GetSafeArea() { return Screen::safeArea(); }
+Rect SafeArea::GetSafeArea() {
+    return Screen::safeArea();
+}
 
-void SafeArea::Refresh() { ApplySafeArea(GetSafeArea()); }
+void SafeArea::Refresh() {
+    ApplySafeArea(GetSafeArea());
+}
 
 void SafeArea::ApplySafeArea(Rect r) {
     LastSafeArea = r;
@@ -57,7 +61,9 @@ void SafeAreaV2::Awake() {
     UpdateSafeArea(false);
 }
 
-void SafeAreaV2::OnEnable() { UpdateSafeArea(false); }
+void SafeAreaV2::OnEnable() {
+    UpdateSafeArea(false);
+}
 
 void SafeAreaV2::OnRectTransformDimensionsChange() {
     if (zorvid()->activeInHierarchy()) sizeChanged = true;
@@ -77,9 +83,10 @@ void SafeAreaV2::UpdateSafeArea(bool force) {
     if (!canvas || !parent) return;
     const Rect area = Screen::safeArea();
     const Camera* cam = canvas->eventCamera();
-    const auto localMin = RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {area.x, area.y}, cam);
-    const auto localMax =
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {area.x + area.width, area.y + area.height}, cam);
+    const auto localMin =
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {area.x, area.y}, cam);
+    const auto localMax = RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        parent, {area.x + area.width, area.y + area.height}, cam);
     if (!localMin || !localMax) return;
     const Rect pr = parent->rect();
     Vector2 offsetMin{localMin->x - pr.x, localMin->y - pr.y};
@@ -102,9 +109,13 @@ void SafeAreaShow::Awake() {
     Refresh();
 }
 
-void SafeAreaShow::Update() { Refresh(); }
+void SafeAreaShow::Update() {
+    Refresh();
+}
 
-Rect SafeAreaShow::GetSafeArea() { return Screen::safeArea(); }
+Rect SafeAreaShow::GetSafeArea() {
+    return Screen::safeArea();
+}
 
 void SafeAreaShow::Refresh() {
     const Rect r = GetSafeArea();
@@ -119,8 +130,9 @@ void SafeAreaShow::ApplySafeArea(Rect r) {
     panel->SetAnchorMin({r.x / w, r.y / h});
     panel->SetAnchorMax({(r.x + r.width) / w, (r.y + r.height) / h});
     using Framework::FormatGeneral;
-    Debug::Log("New safe area applied to " + name() + ": x=" + FormatGeneral(r.x) + ", y=" + FormatGeneral(r.y) +
-                   ", w=" + FormatGeneral(r.width) + ", h=" + FormatGeneral(r.height) + " on full extents w=" +
-                   std::to_string(Screen::width()) + ", h=" + std::to_string(Screen::height()),
+    Debug::Log("New safe area applied to " + name() + ": x=" + FormatGeneral(r.x) + ", y=" +
+                   FormatGeneral(r.y) + ", w=" + FormatGeneral(r.width) + ", h=" + FormatGeneral(r.height) +
+                   " on full extents w=" + std::to_string(Screen::width()) +
+                   ", h=" + std::to_string(Screen::height()),
                this);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // Keeping UI panels inside the screen's safe area: SafeArea moves a panel by the insets of the
 // sides it hugs, SafeAreaV2 sets its offsets inside its parent, SafeAreaShow sets its anchors.
-#include "engine/objects/Component.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Rect.h"
-#include "engine/runtime/Screen.h"
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
 #include "engine/maths/Vector4.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
+#include "engine/runtime/Screen.h"
 
 namespace OrlaxEngine {
 class RectTransform;

@@ -1,10 +1,12 @@
 #include "presentation/lists/AutoRoll.h"
 
 #include "engine/events/Input.h"
-#include "engine/ui/UIScrollRect.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/ui/UIScrollRect.h"
 
-void AutoRoll::Start() { scroll = zorvid()->GetComponent<OrlaxEngine::UI::ScrollRect>(); }
+void AutoRoll::Start() {
+    scroll = zorvid()->GetComponent<OrlaxEngine::UI::ScrollRect>();
+}
 
 void AutoRoll::Update() {
     OrlaxEngine::UI::ScrollRect* view = scroll.Get();

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIScrollRect.h"
-#include "engine/objects/Zorvid.h"
 #include "script/binding/LuaFunction.h"
 
 namespace UI {
@@ -17,9 +17,11 @@ void LateSetActiveGroup::Awake() {
     auto* scroll = zorvid()->GetComponentInParent<OrlaxEngine::UI::ScrollRect>(true);
     scrollRect = scroll;
     if (!scroll) return;
-    viewportTr = scroll->viewport.Get() ? scroll->viewport.Get() : scroll->zorvid()->GetComponent<RectTransform>();
+    viewportTr =
+        scroll->viewport.Get() ? scroll->viewport.Get() : scroll->zorvid()->GetComponent<RectTransform>();
     contentTr = scroll->content.Get();
-    if (RectTransform* content = contentTr.Get()) gridLayoutGroup = content->zorvid()->GetComponent<OrlaxEngine::UI::GridLayoutGroup>();
+    if (RectTransform* content = contentTr.Get())
+        gridLayoutGroup = content->zorvid()->GetComponent<OrlaxEngine::UI::GridLayoutGroup>();
     m_listener = scroll->onValueChanged.Add([this](Vector2 p) { OnScrollMove(p); });
 }
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/maths/Vector2.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/maths/Vector2.h"
 
 namespace OrlaxEngine {
 class RectTransform;

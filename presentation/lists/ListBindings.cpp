@@ -11,9 +11,9 @@
 #include "presentation/lists/PagingScrollViewController.h"
 #include "presentation/lists/RankingList.h"
 #include "script/binding/ClassBuilder.h"
+#include "script/binding/ComponentTypes.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
-#include "script/binding/ComponentTypes.h"
 
 namespace Presentation {
 
@@ -26,18 +26,26 @@ using Orvane::Lua::LuaFunction;
 
 int s_binder = 0;
 
-const void* Identity(const std::shared_ptr<LuaFunction>& f) { return f ? f->Identity() : nullptr; }
+const void* Identity(const std::shared_ptr<LuaFunction>& f) {
+    return f ? f->Identity() : nullptr;
+}
 
 void BindAll(Orvane::Lua::LuaState& s) {
-    ClassBuilder<ViewController, Component>(s, "ViewController").Property("CachedRectTransform", &ViewController::CachedRectTransform);
+    ClassBuilder<ViewController, Component>(s, "ViewController")
+        .Property("CachedRectTransform", &ViewController::CachedRectTransform);
     using P = PagingScrollViewController;
     ClassBuilder<P::PagingScrollEvent>(s, "PagingScrollViewController.PagingScrollEvent")
         .Method("AddListener",
                 [](P::PagingScrollEvent& e, std::shared_ptr<LuaFunction> f) {
                     const void* tag = Identity(f);
-                    e.AddListener([f](int page) { if (f && f->IsAlive()) f->Invoke(page); }, tag);
+                    e.AddListener(
+                        [f](int page) {
+                            if (f && f->IsAlive()) f->Invoke(page);
+                        },
+                        tag);
                 })
-        .Method("RemoveListener", [](P::PagingScrollEvent& e, std::shared_ptr<LuaFunction> f) { e.RemoveListener(Identity(f)); })
+        .Method("RemoveListener", [](P::PagingScrollEvent& e,
+                                     std::shared_ptr<LuaFunction> f) { e.RemoveListener(Identity(f)); })
         .Method("RemoveAllListeners", &P::PagingScrollEvent::RemoveAllListeners);
     ClassBuilder<P, ViewController>(s, "PagingScrollViewController")
         .Method("OnEndDrag", &P::OnEndDrag)
@@ -49,7 +57,9 @@ void BindAll(Orvane::Lua::LuaState& s) {
     ClassBuilder<L, Component>(s, "UI.LateSetActiveGroup")
         .Method("SetActiveWhenInViewport", &L::SetActiveWhenInViewport)
         .Method("OnScrollMove", [](L& l) { l.OnScrollMove(); })
-        .Method("RegisterLateShow", [](L& l, int index, std::shared_ptr<LuaFunction> f) { l.RegisterLateShow(index, std::move(f)); })
+        .Method(
+            "RegisterLateShow",
+            [](L& l, int index, std::shared_ptr<LuaFunction> f) { l.RegisterLateShow(index, std::move(f)); })
         .Method("ManualRefresh", &L::ManualRefresh)
         .Method("Clear", &L::Clear);
 
@@ -57,7 +67,8 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Method("SetMaxCount", &RankingList::SetMaxCount)
         .Method("GetMaxCount", &RankingList::GetMaxCount)
         .Method("ResetContent", &RankingList::ResetContent)
-        .Method("GetItemTransformById", [](RankingList& r, std::string id) { return r.GetItemTransformById(id); })
+        .Method("GetItemTransformById",
+                [](RankingList& r, std::string id) { return r.GetItemTransformById(id); })
         .Method("GetIndexById", [](RankingList& r, std::string id) { return r.GetIndexById(id); })
         .Method("AddOnItemUpdateCallback",
                 [](RankingList& r, std::shared_ptr<LuaFunction> f) {
@@ -68,9 +79,12 @@ void BindAll(Orvane::Lua::LuaState& s) {
                         },
                         tag);
                 })
-        .Method("RemoveOnItemUpdateCallback", [](RankingList& r, std::shared_ptr<LuaFunction> f) { r.RemoveOnItemUpdateCallback(Identity(f)); })
+        .Method(
+            "RemoveOnItemUpdateCallback",
+            [](RankingList& r, std::shared_ptr<LuaFunction> f) { r.RemoveOnItemUpdateCallback(Identity(f)); })
         .Method("ClearOnItemUpdateCallback", &RankingList::ClearOnItemUpdateCallback)
-        .Method("SetRankDatas", [](RankingList& r, std::map<std::string, int> ranks) { r.SetRankDatas(std::move(ranks)); })
+        .Method("SetRankDatas",
+                [](RankingList& r, std::map<std::string, int> ranks) { r.SetRankDatas(std::move(ranks)); })
         .Method("GetRankDatas", [](RankingList& r) { return r.GetRankDatas(); })
         .Method("GetChildHeight", &RankingList::GetChildHeight)
         .Method("SetRankData", [](RankingList& r, std::string id, int rank) { r.SetRankData(id, rank); })

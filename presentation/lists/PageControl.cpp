@@ -5,8 +5,8 @@
 #include "engine/objects/Cloning.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/Transform.h"
-#include "engine/ui/UIToggle.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/ui/UIToggle.h"
 
 using namespace OrlaxEngine;
 

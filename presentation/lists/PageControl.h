@@ -24,5 +24,3 @@ protected:
 private:
     std::vector<OrlaxEngine::Ref<OrlaxEngine::UI::Toggle>> m_indicators;
 };
-
-

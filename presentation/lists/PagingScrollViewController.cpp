@@ -3,20 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/objects/Object.h"
-#include "engine/objects/Transform.h"
 #include "engine/animation/Tween.h"
 #include "engine/animation/Tweens.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIScrollRect.h"
 #include "engine/ui/UIToggle.h"
-#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 
 namespace {
 // Halves go to the even neighbour, as the layout's rounding does.
-int RoundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundEven(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 }  // namespace
 
 RectTransform* ViewController::CachedRectTransform() {
@@ -89,7 +91,8 @@ void PagingScrollViewController::OnEndDrag(EventSystems::PointerEventData& event
     if (!scroll->horizontal && !scroll->vertical) return;
     if (pages == 0) return;  // nothing to snap to
     const bool horizontal = scroll->horizontal;
-    const float pitch = horizontal ? -(grid->cellSize.x + grid->spacing.x) : grid->cellSize.y + grid->spacing.y;
+    const float pitch =
+        horizontal ? -(grid->cellSize.x + grid->spacing.x) : grid->cellSize.y + grid->spacing.y;
     Vector2 at = content->anchoredPosition();
     int n = RoundEven((horizontal ? at.x : at.y) / pitch);
     const float delta = horizontal ? eventData.delta.x : eventData.delta.y;
@@ -105,8 +108,8 @@ void PagingScrollViewController::OnEndDrag(EventSystems::PointerEventData& event
     prevPageIndex = n;
     at = content->anchoredPosition();
     if (m_snap) m_snap->Kill();
-    m_snap = Tweening::Tweens::DOAnchorPos(content, horizontal ? Vector2(pitch * n, at.y) : Vector2(at.x, pitch * n),
-                                           animationDuration);
+    m_snap = Tweening::Tweens::DOAnchorPos(
+        content, horizontal ? Vector2(pitch * n, at.y) : Vector2(at.x, pitch * n), animationDuration);
     if (PageControl* control = pageControl.Get()) control->SetCurrentPage(n);
     SetScale(n, inScale, true);
     if (onScroll) onScroll->Invoke(n);  // none before the component wakes

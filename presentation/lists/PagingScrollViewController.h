@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/Component.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventData.h"
 #include "engine/maths/Rect.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/ui/UILayout.h"
 #include "presentation/lists/PageControl.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/objects/Cloning.h"
-#include "engine/objects/Transform.h"
 #include "engine/animation/Tween.h"
 #include "engine/animation/Tweens.h"
+#include "engine/objects/Cloning.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 
 namespace OrlaxEngine::UI {
 
@@ -105,7 +105,9 @@ Item* RankingList::GetItem(const std::string& id) {
     return item;
 }
 
-bool RankingList::Sort(const std::string& a, const std::string& b) const { return GetRankData(a) < GetRankData(b); }
+bool RankingList::Sort(const std::string& a, const std::string& b) const {
+    return GetRankData(a) < GetRankData(b);
+}
 
 void RankingList::OnItemUpdate(const std::string& id, bool immediate) {
     Transform* row = GetItemTransformById(id);
@@ -115,13 +117,15 @@ void RankingList::OnItemUpdate(const std::string& id, bool immediate) {
         if (l.call) l.call(row, id, rank, immediate);
 }
 
-std::shared_ptr<Tweening::Tween> RankingList::GetMoveTween(const std::string& id, RectTransform* row, Vector2 target) {
+std::shared_ptr<Tweening::Tween> RankingList::GetMoveTween(const std::string& id, RectTransform* row,
+                                                           Vector2 target) {
     if (m_GetMoveTween)
         if (auto tween = m_GetMoveTween(*this, id, row, target)) return tween;
     return Tweening::Tweens::DOAnchorPos(row, target, kDefaultTweenSeconds);
 }
 
-std::shared_ptr<Tweening::Tween> RankingList::GetRemoveTween(const std::string& id, RectTransform* row, Vector2 target) {
+std::shared_ptr<Tweening::Tween> RankingList::GetRemoveTween(const std::string& id, RectTransform* row,
+                                                             Vector2 target) {
     if (m_GetRemoveTween)
         if (auto tween = m_GetRemoveTween(*this, id, row, target)) return tween;
     return Tweening::Tweens::DOAnchorPos(row, target, kDefaultTweenSeconds);
@@ -130,12 +134,15 @@ std::shared_ptr<Tweening::Tween> RankingList::GetRemoveTween(const std::string& 
 void RankingList::ResetContent(bool immediate) {
     std::vector<std::string> ids;
     for (const auto& [id, rank] : m_RankDatas) ids.push_back(id);
-    std::stable_sort(ids.begin(), ids.end(), [this](const std::string& a, const std::string& b) { return Sort(a, b); });
+    std::stable_sort(ids.begin(), ids.end(),
+                     [this](const std::string& a, const std::string& b) { return Sort(a, b); });
 
-    if (auto* fitter = zorvid()->GetComponent<ContentSizeFitter>()) fitter->verticalFit = ContentSizeFitter::FitMode::Unconstrained;
+    if (auto* fitter = zorvid()->GetComponent<ContentSizeFitter>())
+        fitter->verticalFit = ContentSizeFitter::FitMode::Unconstrained;
     if (RectTransform* own = rectTransform())
-        own->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
-                                       m_ChildHeight * static_cast<float>(std::min<std::size_t>(m_MaxCount, ids.size())));
+        own->SetSizeWithCurrentAnchors(
+            RectTransform::Axis::Vertical,
+            m_ChildHeight * static_cast<float>(std::min<std::size_t>(m_MaxCount, ids.size())));
 
     if (immediate) {
         std::vector<std::string> assigned;
@@ -182,7 +189,9 @@ void Item::SetId(const std::string& id) {
     zorvid()->SetName(id);
 }
 
-void Item::SetActive(bool active) { zorvid()->SetActive(active); }
+void Item::SetActive(bool active) {
+    zorvid()->SetActive(active);
+}
 
 void Item::SetIndex(int index) {
     RankingList* list = m_RankingList.Get();

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/maths/Vector2.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/maths/Vector2.h"
 
 namespace OrlaxEngine {
 class RectTransform;
@@ -31,7 +31,7 @@ public:
     using ItemUpdate = std::function<void(Transform* row, const std::string& id, int rank, bool immediate)>;
     // (list, id, row, target) -> the tween that moves the row there, or none for the default.
     using TweenProvider = std::function<std::shared_ptr<Tweening::Tween>(RankingList&, const std::string& id,
-                                                                          RectTransform* row, Vector2 target)>;
+                                                                         RectTransform* row, Vector2 target)>;
     static constexpr float kDefaultTweenSeconds = 0.5f;
 
     Ref<Zorvid> m_Model;
@@ -69,7 +69,8 @@ public:
     RankingListItem* GetItem(const std::string& id);
     bool Sort(const std::string& a, const std::string& b) const;
     void OnItemUpdate(const std::string& id, bool immediate);
-    std::shared_ptr<Tweening::Tween> GetRemoveTween(const std::string& id, RectTransform* row, Vector2 target);
+    std::shared_ptr<Tweening::Tween> GetRemoveTween(const std::string& id, RectTransform* row,
+                                                    Vector2 target);
     std::shared_ptr<Tweening::Tween> GetMoveTween(const std::string& id, RectTransform* row, Vector2 target);
 
 protected:

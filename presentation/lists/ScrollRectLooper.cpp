@@ -5,18 +5,19 @@
 
 #include "core/reflection/Value.h"
 #include "engine/objects/Cloning.h"
-#include "engine/runtime/Debug.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIScrollRect.h"
-#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 
 namespace {
 std::string RectText(const Rect& r) {
     return "(x:" + Framework::NumberToString(r.x) + ", y:" + Framework::NumberToString(r.y) +
-           ", width:" + Framework::NumberToString(r.width) + ", height:" + Framework::NumberToString(r.height) + ")";
+           ", width:" + Framework::NumberToString(r.width) +
+           ", height:" + Framework::NumberToString(r.height) + ")";
 }
 std::string SizeText(Vector2 v) {
     return "(" + Framework::NumberToString(v.x) + ", " + Framework::NumberToString(v.y) + ")";
@@ -28,18 +29,22 @@ void ScrollRectLooper::Awake() {
     Create();
 }
 
-void ScrollRectLooper::Start() { UpdatePosition(); }
+void ScrollRectLooper::Start() {
+    UpdatePosition();
+}
 
 void ScrollRectLooper::Create() {
     UI::ScrollRect* scroll = scrollrect.Get();
     Zorvid* templ = model.Get();
     if (!scroll || !templ) return;
-    RectTransform* view = scroll->viewport.Get() ? scroll->viewport.Get() : scroll->zorvid()->GetComponent<RectTransform>();
+    RectTransform* view =
+        scroll->viewport.Get() ? scroll->viewport.Get() : scroll->zorvid()->GetComponent<RectTransform>();
     const Rect viewRect = view ? view->rect() : Rect();
     Debug::Log(RectText(viewRect));
     const float w = viewRect.width - static_cast<float>(left) - static_cast<float>(right);
     const float h = viewRect.height;
-    const float pitchX = static_cast<float>(cellSize.x + spacing.x), pitchY = static_cast<float>(cellSize.y + spacing.y);
+    const float pitchX = static_cast<float>(cellSize.x + spacing.x),
+                pitchY = static_cast<float>(cellSize.y + spacing.y);
     int cells = 0;
     if (scrollType == ScrollType::Vertical) {
         horizontalCount = pitchX > 0 ? static_cast<int>(std::floor(w / pitchX)) : 0;
@@ -70,8 +75,10 @@ void ScrollRectLooper::UpdatePosition() {
         ScrollRectLooperView* cell = ref.Get();
         if (!cell) continue;
         const int i = cell->index;
-        const float x = static_cast<float>(left + cellSize.x / 2 + (i % horizontalCount) * (cellSize.x + spacing.x));
-        const float y = static_cast<float>(-top - cellSize.y / 2 - (i / horizontalCount) * (cellSize.y + spacing.y));
+        const float x =
+            static_cast<float>(left + cellSize.x / 2 + (i % horizontalCount) * (cellSize.x + spacing.x));
+        const float y =
+            static_cast<float>(-top - cellSize.y / 2 - (i / horizontalCount) * (cellSize.y + spacing.y));
         cell->transform()->SetLocalPosition({x, y, cell->transform()->localPosition().z});
     }
 }
@@ -83,7 +90,9 @@ int ScrollRectLooper::GetActiveChildCount(const Transform& transform) {
     return n;
 }
 
-void ScrollRectLooper::SetLayoutHorizontal() { Debug::Log("SetLayoutHorizontal"); }
+void ScrollRectLooper::SetLayoutHorizontal() {
+    Debug::Log("SetLayoutHorizontal");
+}
 
 void ScrollRectLooper::SetLayoutVertical() {
     UI::ScrollRect* scroll = scrollrect.Get();
@@ -92,7 +101,8 @@ void ScrollRectLooper::SetLayoutVertical() {
     Debug::Log("activeChildCount = " + std::to_string(count));
     RectTransform* content = scroll->content.Get();
     const Vector2 cached = content->sizeDelta();
-    const float height = static_cast<float>((count + horizontalCount - 1) / horizontalCount) * static_cast<float>(spacing.y + cellSize.y);
+    const float height = static_cast<float>((count + horizontalCount - 1) / horizontalCount) *
+                         static_cast<float>(spacing.y + cellSize.y);
     content->SetSizeDelta({cached.x, height});
     Debug::Log("cached = " + SizeText(cached) + "    height = " + Framework::NumberToString(height));
 }

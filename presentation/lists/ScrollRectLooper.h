@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "engine/maths/Vector2.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/ui/UILayout.h"
-#include "engine/maths/Vector2.h"
 
 namespace OrlaxEngine {
 class Transform;

@@ -8,13 +8,13 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/runtime/Application.h"
 #include "engine/assets/Assets.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Texture.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/ui/Font.h"
-#include "engine/objects/Object.h"
-#include "engine/rendering/Texture.h"
-#include "engine/objects/Zorvid.h"
 #include "net/WebRequest.h"
 #include "presentation/remote/PngText.h"
 
@@ -32,7 +32,9 @@ using detail::kUrlKeyword;
 using detail::TextOf;
 using detail::WithText;
 
-std::string FileUrl(const std::string& file) { return (file.starts_with('/') ? "file://" : "file:///") + file; }
+std::string FileUrl(const std::string& file) {
+    return (file.starts_with('/') ? "file://" : "file:///") + file;
+}
 
 }  // namespace
 
@@ -64,9 +66,13 @@ bool AsyncImageDownload::Init() {
     return true;
 }
 
-std::string AsyncImageDownload::path() { return OrlaxEngine::Application::persistentDataPath() + "/ImageCache/"; }
+std::string AsyncImageDownload::path() {
+    return OrlaxEngine::Application::persistentDataPath() + "/ImageCache/";
+}
 
-std::string AsyncImageDownload::CacheFile(std::int32_t code) { return path() + std::to_string(code) + ".png"; }
+std::string AsyncImageDownload::CacheFile(std::int32_t code) {
+    return path() + std::to_string(code) + ".png";
+}
 
 std::int32_t AsyncImageDownload::GetCodeByUrl(std::string_view url) {
     std::vector<std::uint16_t> units;
@@ -123,7 +129,9 @@ void AsyncImageDownload::Start(std::int32_t code, const std::string& url) {
     flight.routine = StartCoroutine(cached ? LocalLoad(url, code) : Download(url, code));
 }
 
-void AsyncImageDownload::RemoveListener(const std::string& url, const void* tag) { RemoveListener(GetCodeByUrl(url), tag); }
+void AsyncImageDownload::RemoveListener(const std::string& url, const void* tag) {
+    RemoveListener(GetCodeByUrl(url), tag);
+}
 
 void AsyncImageDownload::RemoveListener(std::int32_t code, const void* tag) {
     auto it = m_requestDict.find(code);
@@ -150,7 +158,9 @@ OrlaxEngine::Routine AsyncImageDownload::Download(std::string url, std::int32_t 
     }
     const std::shared_ptr<OrlaxEngine::Texture2D>& texture = request->texture();
     Sprite sprite = OrlaxEngine::Sprite::Create(
-        texture, OrlaxEngine::Rect(0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)), {0, 0});
+        texture,
+        OrlaxEngine::Rect(0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)),
+        {0, 0});
     // A failed write only costs the next process a download.
     const std::vector<std::uint8_t> png = WithText(texture->EncodeToPNG(), kUrlKeyword, url);
     const std::string file = CacheFile(code);
@@ -177,8 +187,8 @@ OrlaxEngine::Routine AsyncImageDownload::LocalLoad(std::string url, std::int32_t
     auto request = WebRequest::Get(FileUrl(file));
     co_yield request->SendWebRequest();
     auto texture = std::make_shared<OrlaxEngine::Texture2D>(2, 2);
-    const bool good = request->result() == WebRequest::Result::Success && TextOf(request->data(), kUrlKeyword) == url &&
-                      texture->LoadImage(request->data());
+    const bool good = request->result() == WebRequest::Result::Success &&
+                      TextOf(request->data(), kUrlKeyword) == url && texture->LoadImage(request->data());
     if (!good) {
         // Damaged, unreadable or another address's: fetch it again in place of the file.
         std::error_code ec;
@@ -187,13 +197,16 @@ OrlaxEngine::Routine AsyncImageDownload::LocalLoad(std::string url, std::int32_t
         co_return;
     }
     Store(code, url,
-          OrlaxEngine::Sprite::Create(
-              texture, OrlaxEngine::Rect(0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)), {0, 0}));
+          OrlaxEngine::Sprite::Create(texture,
+                                      OrlaxEngine::Rect(0, 0, static_cast<float>(texture->width),
+                                                        static_cast<float>(texture->height)),
+                                      {0, 0}));
     Complete(code, url, 1);
 }
 
 void AsyncImageDownload::Complete(std::int32_t code, const std::string& url, int result) {
-    if (auto flight = m_coDict.find(code); flight != m_coDict.end() && flight->second.url == url) m_coDict.erase(flight);
+    if (auto flight = m_coDict.find(code); flight != m_coDict.end() && flight->second.url == url)
+        m_coDict.erase(flight);
     const Loaded* loaded = Find(code);
     const Sprite sprite = result == 1 && loaded && loaded->url == url ? loaded->sprite : nullptr;
     std::vector<Waiter> heard;
@@ -211,7 +224,8 @@ void AsyncImageDownload::Complete(std::int32_t code, const std::string& url, int
     for (const Waiter& w : heard)
         if (w.callback) w.callback(result, sprite);
     // Waiters of another address with the same hash get their own load next.
-    if (auto it = m_requestDict.find(code); it != m_requestDict.end() && !it->second.empty() && !m_coDict.contains(code)) {
+    if (auto it = m_requestDict.find(code);
+        it != m_requestDict.end() && !it->second.empty() && !m_coDict.contains(code)) {
         const std::string next = it->second.front().url;
         if (const Loaded* other = Find(code); other && other->url == next)
             Complete(code, next, 1);

@@ -1,11 +1,11 @@
 #include "presentation/remote/AsyncScreenShot.h"
 
 #include "engine/objects/Object.h"
-#include "engine/runtime/Player.h"
 #include "engine/objects/Ref.h"
-#include "engine/runtime/Screen.h"
-#include "engine/rendering/Texture.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Texture.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Screen.h"
 
 namespace UI {
 
@@ -30,7 +30,8 @@ void AsyncScreenShot::GetScreenShotAsync(Callback callback) {
         OrlaxEngine::Player::Current().endOfFrame().Remove(*id);
         if (!self.Get()) return;
         const int w = OrlaxEngine::Screen::width(), h = OrlaxEngine::Screen::height();
-        auto texture = std::make_shared<OrlaxEngine::Texture2D>(w, h, OrlaxEngine::TextureFormat::RGB24, false);
+        auto texture =
+            std::make_shared<OrlaxEngine::Texture2D>(w, h, OrlaxEngine::TextureFormat::RGB24, false);
         texture->ReadPixels(OrlaxEngine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
         texture->Apply();
         if (callback) callback(std::move(texture));

@@ -1,6 +1,8 @@
 #pragma once
 // The image cache's address stamp: a PNG text chunk (keyword, text) put before the end chunk,
 // and the reader that finds it again by walking the chunks.
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,8 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <zlib.h>
 
 namespace UI::detail {
 
@@ -24,11 +24,13 @@ inline void PutU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t
 }
 
 inline std::uint32_t GetU32(const std::vector<std::uint8_t>& in, std::size_t at) {
-    return std::uint32_t(in[at]) << 24 | std::uint32_t(in[at + 1]) << 16 | std::uint32_t(in[at + 2]) << 8 | in[at + 3];
+    return std::uint32_t(in[at]) << 24 | std::uint32_t(in[at + 1]) << 16 | std::uint32_t(in[at + 2]) << 8 |
+           in[at + 3];
 }
 
 // The PNG with a tEXt chunk (keyword, text) before its end chunk.
-inline std::vector<std::uint8_t> WithText(std::vector<std::uint8_t> png, std::string_view keyword, std::string_view text) {
+inline std::vector<std::uint8_t> WithText(std::vector<std::uint8_t> png, std::string_view keyword,
+                                          std::string_view text) {
     if (png.size() < 8 + 12) return png;
     const std::size_t iend = png.size() - 12;
     std::vector<std::uint8_t> chunk(12 + keyword.size() + 1 + text.size());
@@ -52,7 +54,8 @@ inline std::optional<std::string> TextOf(const std::vector<std::uint8_t>& png, s
         if (std::memcmp(png.data() + at + 4, "tEXt", 4) == 0) {
             const auto* data = reinterpret_cast<const char*>(png.data() + at + 8);
             const std::string_view body(data, length);
-            if (body.size() > keyword.size() && body.substr(0, keyword.size()) == keyword && body[keyword.size()] == 0)
+            if (body.size() > keyword.size() && body.substr(0, keyword.size()) == keyword &&
+                body[keyword.size()] == 0)
                 return std::string(body.substr(keyword.size() + 1));
         }
         at += 12 + length;

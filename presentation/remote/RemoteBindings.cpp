@@ -11,9 +11,9 @@
 #include "presentation/remote/AsyncScreenShot.h"
 #include "presentation/remote/WebRequestImage.h"
 #include "script/binding/ClassBuilder.h"
+#include "script/binding/ComponentTypes.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
-#include "script/binding/ComponentTypes.h"
 #include "script/binding/StaticFields.h"
 
 namespace UI {
@@ -26,7 +26,9 @@ using D = AsyncImageDownload;
 
 int s_binder = 0;
 
-const void* Identity(const std::shared_ptr<LuaFunction>& f) { return f ? f->Identity() : nullptr; }
+const void* Identity(const std::shared_ptr<LuaFunction>& f) {
+    return f ? f->Identity() : nullptr;
+}
 
 D::Callback ImageCallback(std::shared_ptr<LuaFunction> f) {
     return [f](int result, const D::Sprite& sprite) {
@@ -44,8 +46,9 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Method("GetCacheCount", &D::GetCacheCount)
         .Method("GetImageFromCache",
                 [](D& d, Framework::Value key) {
-                    return key.Kind() == Framework::ValueKind::String ? d.GetImageFromCache(key.AsString())
-                                                                       : d.GetImageFromCache(static_cast<std::int32_t>(key.AsInt()));
+                    return key.Kind() == Framework::ValueKind::String
+                               ? d.GetImageFromCache(key.AsString())
+                               : d.GetImageFromCache(static_cast<std::int32_t>(key.AsInt()));
                 })
         .Method("GetImageAsync",
                 [](D& d, std::string url, std::shared_ptr<LuaFunction> f) {
@@ -58,23 +61,28 @@ void BindAll(Orvane::Lua::LuaState& s) {
             else
                 d.RemoveListener(static_cast<std::int32_t>(key.AsInt()), Identity(f));
         });
-    Orvane::Lua::detail::StaticFields(s, "UI.AsyncImageDownload").Field("Instance", [] { return &D::Instance(); });
+    Orvane::Lua::detail::StaticFields(s, "UI.AsyncImageDownload").Field("Instance", [] {
+        return &D::Instance();
+    });
 
     ClassBuilder<WebRequestImage, OrlaxEngine::Component>(s, "WebRequestImage")
         .Method("DownLoadSprite", [](WebRequestImage& w, std::string url) { w.DownLoadSprite(url); });
     ClassBuilder<AsyncBufferDownload, OrlaxEngine::Component>(s, "UI.AsyncBufferDownload")
-        .Method("DownLoadBuffer", [](AsyncBufferDownload& a, std::string url, std::shared_ptr<LuaFunction> f) {
-            a.DownLoadBuffer(url, [f](int result, const std::string& text) {
-                if (f && f->IsAlive()) f->Invoke(result, text);
-            });
-        });
+        .Method("DownLoadBuffer",
+                [](AsyncBufferDownload& a, std::string url, std::shared_ptr<LuaFunction> f) {
+                    a.DownLoadBuffer(url, [f](int result, const std::string& text) {
+                        if (f && f->IsAlive()) f->Invoke(result, text);
+                    });
+                });
     ClassBuilder<AsyncScreenShot, OrlaxEngine::Component>(s, "UI.AsyncScreenShot")
         .Method("GetScreenShotAsync", [](AsyncScreenShot& a, std::shared_ptr<LuaFunction> f) {
             a.GetScreenShotAsync([f](std::shared_ptr<OrlaxEngine::Texture2D> texture) {
                 if (f && f->IsAlive()) f->Invoke(std::move(texture));
             });
         });
-    Orvane::Lua::detail::StaticFields(s, "UI.AsyncScreenShot").Field("Instance", [] { return &AsyncScreenShot::Instance(); });
+    Orvane::Lua::detail::StaticFields(s, "UI.AsyncScreenShot").Field("Instance", [] {
+        return &AsyncScreenShot::Instance();
+    });
     Orvane::Lua::detail::RegisterComponentType<WebRequestImage>("WebRequestImage");
     Orvane::Lua::detail::RegisterComponentType<AsyncBufferDownload>("UI.AsyncBufferDownload");
 }

@@ -6,12 +6,12 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/assets/Assets.h"
-#include "engine/runtime/Debug.h"
-#include "engine/rendering/Texture.h"
-#include "engine/ui/UIImage.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Texture.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/ui/UIImage.h"
 #include "net/WebRequest.h"
 
 using OrlaxEngine::Debug;
@@ -19,7 +19,9 @@ using Orvane::Network::WebRequest;
 namespace fs = std::filesystem;
 
 namespace {
-std::string Folder() { return OrlaxEngine::Application::persistentDataPath() + "/" + WebRequestImage::FOLDER; }
+std::string Folder() {
+    return OrlaxEngine::Application::persistentDataPath() + "/" + WebRequestImage::FOLDER;
+}
 }  // namespace
 
 bool WebRequestImage::SplitFileName(const std::string& url, std::string& name, std::string& extension) {
@@ -28,7 +30,8 @@ bool WebRequestImage::SplitFileName(const std::string& url, std::string& name, s
     if (dot == std::string::npos) return false;
     const std::size_t second = last.find('.', dot + 1);
     name = last.substr(0, dot);
-    extension = "." + last.substr(dot + 1, second == std::string::npos ? std::string::npos : second - dot - 1);
+    extension =
+        "." + last.substr(dot + 1, second == std::string::npos ? std::string::npos : second - dot - 1);
     // The file name comes from outside: it must stay one plain name inside the folder.
     const std::string file = name + extension;
     if (name.empty()) return false;
@@ -81,7 +84,9 @@ OrlaxEngine::Routine WebRequestImage::Fetch(std::string url, std::string file) {
 
 void WebRequestImage::Show(const std::shared_ptr<OrlaxEngine::Texture2D>& texture) {
     auto sprite = OrlaxEngine::Sprite::Create(
-        texture, OrlaxEngine::Rect(0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)), {0.5f, 0.5f});
+        texture,
+        OrlaxEngine::Rect(0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)),
+        {0.5f, 0.5f});
     if (auto* image = zorvid()->GetComponent<OrlaxEngine::UI::Image>()) {
         image->sprite = sprite;
         image->SetNativeSize();

@@ -21,7 +21,9 @@ namespace {
 using OrlaxEngine::Scene;
 using Orvane::Lua::ClassBuilder;
 
-std::shared_ptr<Scene> Box(const Scene& scene) { return std::make_shared<Scene>(scene); }
+std::shared_ptr<Scene> Box(const Scene& scene) {
+    return std::make_shared<Scene>(scene);
+}
 
 std::vector<std::shared_ptr<Scene>> Boxes(const std::vector<Scene>& scenes) {
     std::vector<std::shared_ptr<Scene>> out;
@@ -29,7 +31,9 @@ std::vector<std::shared_ptr<Scene>> Boxes(const std::vector<Scene>& scenes) {
     return out;
 }
 
-std::shared_ptr<SceneNode> NodeOf(SceneNode& node) { return node.shared_from_this(); }
+std::shared_ptr<SceneNode> NodeOf(SceneNode& node) {
+    return node.shared_from_this();
+}
 
 // ok, progress = SceneMan.TryGetScene(Un)LoadingProgress(name)
 template <bool (*Try)(std::string_view, float&)>
@@ -66,8 +70,10 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Method("Unload", &SceneNode::Unload)
         .Method("Clear", &SceneNode::Clear)
         .Method("SetActive", &SceneNode::SetActive);
-    Framework::Presentation::detail::BindScriptEvent(node, "onSceneNodeLoaded", &SceneNode::onSceneNodeLoaded, &NodeOf);
-    Framework::Presentation::detail::BindScriptEvent(node, "onSceneNodeUnloaded", &SceneNode::onSceneNodeUnloaded, &NodeOf);
+    Framework::Presentation::detail::BindScriptEvent(node, "onSceneNodeLoaded", &SceneNode::onSceneNodeLoaded,
+                                                     &NodeOf);
+    Framework::Presentation::detail::BindScriptEvent(node, "onSceneNodeUnloaded",
+                                                     &SceneNode::onSceneNodeUnloaded, &NodeOf);
 
     using M = SceneMan;
     ClassBuilder<M> man(s, "Framework.SceneMgr.SceneMan");
@@ -83,7 +89,8 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Method("GetCurActiveSceneName", &M::GetCurActiveSceneName)
         .Method("GetCurActiveScene", [](M& m) { return Box(m.GetCurActiveScene()); })
         .Method("GetAllScenes", [](M& m) { return Boxes(m.GetAllScenes()); })
-        .Method("ClearAllScenes", [](M& m, std::vector<std::string> exceptions) { m.ClearAllScenes(exceptions); })
+        .Method("ClearAllScenes",
+                [](M& m, std::vector<std::string> exceptions) { m.ClearAllScenes(exceptions); })
         .Method("Release", &M::Release)
         .StaticMethod("GetSceneBundleName", [](std::string name) { return M::GetSceneBundleName(name); })
         .StaticMethod("IsSceneLoading", [](std::string name) { return M::IsSceneLoading(name); })
@@ -93,14 +100,17 @@ void BindAll(Orvane::Lua::LuaState& s) {
                       &Orvane::Lua::detail::Guarded<&ProgressBody<&M::TryGetSceneLoadingProgress>>)
         .StaticMethod("TryGetSceneUnLoadingProgress",
                       &Orvane::Lua::detail::Guarded<&ProgressBody<&M::TryGetSceneUnLoadingProgress>>);
-    Framework::Presentation::detail::BindScriptEvent(man, "onSceneNodeLoaded", &M::onSceneNodeLoaded, &NodeOf);
-    Framework::Presentation::detail::BindScriptEvent(man, "onSceneNodeUnloaded", &M::onSceneNodeUnloaded, &NodeOf);
+    Framework::Presentation::detail::BindScriptEvent(man, "onSceneNodeLoaded", &M::onSceneNodeLoaded,
+                                                     &NodeOf);
+    Framework::Presentation::detail::BindScriptEvent(man, "onSceneNodeUnloaded", &M::onSceneNodeUnloaded,
+                                                     &NodeOf);
     Orvane::Lua::detail::StaticFields(s, "Framework.SceneMgr.SceneMan")
         .Field("Instance", [] { return Orvane::Lua::detail::Unowned(M::Instance()); })
         .Field("SceneAssetPathFormat", [] { return M::SceneAssetPathFormat; });
 
     ClassBuilder<SceneManUtility>(s, "Framework.SceneMgr.SceneManUtility")
-        .StaticMethod("SetActiveScene", [](std::string name) { return SceneManUtility::SetActiveScene(name); })
+        .StaticMethod("SetActiveScene",
+                      [](std::string name) { return SceneManUtility::SetActiveScene(name); })
         .StaticMethod("SetInactiveScene", &SceneManUtility::SetInactiveScene)
         .StaticMethod("GetAllScenes", [] { return Boxes(SceneManUtility::GetAllScenes()); });
 }
@@ -109,8 +119,12 @@ Framework::Presentation::detail::ScriptBinderSlot s_binder(&BindAll);
 
 }  // namespace
 
-void RegisterSceneScriptBindings() { s_binder.Register(); }
+void RegisterSceneScriptBindings() {
+    s_binder.Register();
+}
 
-void UnregisterSceneScriptBindings() { s_binder.Unregister(); }
+void UnregisterSceneScriptBindings() {
+    s_binder.Unregister();
+}
 
 }  // namespace Framework::SceneMgr

@@ -15,18 +15,22 @@ class ManagerBundles final : public ISceneBundles {
 public:
     std::string BundleOfAsset(std::string_view assetPath) override {
         std::shared_ptr<Framework::FileSys::AssetFileInfo> info;
-        if (!Framework::FileSys::CFileSystem::TryGetAssetFileInfo(assetPath, info) || !info || !info->belongBundle)
+        if (!Framework::FileSys::CFileSystem::TryGetAssetFileInfo(assetPath, info) || !info ||
+            !info->belongBundle)
             return {};
         return info->belongBundle->path;
     }
-    Framework::Asset::AssetRequestPtr LoadBundleAsync(std::string_view bundlePath, Callback callback) override {
+    Framework::Asset::AssetRequestPtr LoadBundleAsync(std::string_view bundlePath,
+                                                      Callback callback) override {
         return AssetManager::Instance().LoadBundleAsync(
             bundlePath, Framework::Asset::AssetRequestCallback(std::move(callback)), false);
     }
     Framework::Asset::AssetRequestPtr LoadBundle(std::string_view bundlePath) override {
         return AssetManager::Instance().LoadBundle(bundlePath, false);
     }
-    void UnloadBundle(std::string_view bundlePath) override { AssetManager::Instance().UnloadBundle(bundlePath); }
+    void UnloadBundle(std::string_view bundlePath) override {
+        AssetManager::Instance().UnloadBundle(bundlePath);
+    }
 };
 
 }  // namespace

@@ -18,7 +18,8 @@ public:
     // The path of the bundle that holds the asset; empty when the asset map does not know it.
     virtual std::string BundleOfAsset(std::string_view assetPath) = 0;
     // One counted reference each; null (and no callback) for a bundle the file system does not know.
-    virtual Framework::Asset::AssetRequestPtr LoadBundleAsync(std::string_view bundlePath, Callback callback) = 0;
+    virtual Framework::Asset::AssetRequestPtr LoadBundleAsync(std::string_view bundlePath,
+                                                              Callback callback) = 0;
     virtual Framework::Asset::AssetRequestPtr LoadBundle(std::string_view bundlePath) = 0;
     virtual void UnloadBundle(std::string_view bundlePath) = 0;
 

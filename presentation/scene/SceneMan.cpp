@@ -1,8 +1,8 @@
 #include "presentation/scene/SceneMan.h"
 
 #include "core/extensions/SceneEx.h"
-#include "engine/runtime/Debug.h"
 #include "engine/objects/SceneManager.h"
+#include "engine/runtime/Debug.h"
 #include "presentation/scene/SceneBundles.h"
 #include "presentation/scene/SceneManUtility.h"
 
@@ -89,7 +89,8 @@ void SceneMan::BeginUnload(const std::shared_ptr<SceneNode>& node, bool raiseUnl
     *id = node->onSceneNodeUnloaded.Add(
         [self = std::weak_ptr<SceneMan*>(m_self), id, raiseUnloaded](SceneNode& n) {
             n.onSceneNodeUnloaded.Remove(*id);
-            if (auto it = SceneUnloadingDict.find(n.sceneName()); it != SceneUnloadingDict.end() && it->second.get() == &n)
+            if (auto it = SceneUnloadingDict.find(n.sceneName());
+                it != SceneUnloadingDict.end() && it->second.get() == &n)
                 SceneUnloadingDict.erase(it);
             if (auto man = self.lock(); man && raiseUnloaded) (*man)->onSceneNodeUnloaded.Invoke(n);
         });
@@ -120,13 +121,21 @@ bool SceneMan::SetCurActiveSceneByID(int id) {
     return name && SetCurActiveScene(*name);
 }
 
-void SceneMan::FlushCurSceneFog() { SceneEx::FlushSceneFog(_curActiveSceneName); }
+void SceneMan::FlushCurSceneFog() {
+    SceneEx::FlushSceneFog(_curActiveSceneName);
+}
 
-std::string SceneMan::GetCurActiveSceneName() const { return OrlaxEngine::SceneManager::GetActiveScene().name(); }
+std::string SceneMan::GetCurActiveSceneName() const {
+    return OrlaxEngine::SceneManager::GetActiveScene().name();
+}
 
-OrlaxEngine::Scene SceneMan::GetCurActiveScene() const { return OrlaxEngine::SceneManager::GetActiveScene(); }
+OrlaxEngine::Scene SceneMan::GetCurActiveScene() const {
+    return OrlaxEngine::SceneManager::GetActiveScene();
+}
 
-std::vector<OrlaxEngine::Scene> SceneMan::GetAllScenes() const { return SceneManUtility::GetAllScenes(); }
+std::vector<OrlaxEngine::Scene> SceneMan::GetAllScenes() const {
+    return SceneManUtility::GetAllScenes();
+}
 
 void SceneMan::ClearAllScenes(const std::vector<std::string>& exceptions) {
     auto excepted = [&](const std::string& name) {
@@ -153,7 +162,8 @@ bool SceneMan::Release() {
 }
 
 std::string SceneMan::GetSceneBundleName(std::string_view sceneName) {
-    if (auto slash = sceneName.find_last_of("/\\"); slash != std::string_view::npos) sceneName.remove_prefix(slash + 1);
+    if (auto slash = sceneName.find_last_of("/\\"); slash != std::string_view::npos)
+        sceneName.remove_prefix(slash + 1);
     if (auto dot = sceneName.rfind('.'); dot != std::string_view::npos) sceneName = sceneName.substr(0, dot);
     std::string path = SceneAssetPathFormat;
     path.replace(path.find("{0}"), 3, sceneName);

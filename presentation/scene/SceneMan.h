@@ -52,7 +52,9 @@ public:
     static std::string GetSceneBundleName(std::string_view sceneName);
     static bool IsSceneLoading(std::string_view sceneName) { return SceneLoadingDict.contains(sceneName); }
     static bool IsSceneLoaded(std::string_view sceneName) { return SceneLoadedDict.contains(sceneName); }
-    static bool IsSceneUnLoading(std::string_view sceneName) { return SceneUnloadingDict.contains(sceneName); }
+    static bool IsSceneUnLoading(std::string_view sceneName) {
+        return SceneUnloadingDict.contains(sceneName);
+    }
     static bool TryGetSceneLoadingProgress(std::string_view sceneName, float& progress);
     static bool TryGetSceneUnLoadingProgress(std::string_view sceneName, float& progress);
 

@@ -95,10 +95,17 @@ void SceneNode::Unload() {
         ISceneBundles::Current().UnloadBundle(m_sceneBundlePath);
     }
     switch (_sceneAssetLoadState) {
-        case States::UNLOADING_ASSET: break;
-        case States::LOADED_ASSET: StartAssetUnload(); break;
-        case States::LOADING_ASSET: _unloadFlag = true; break;
-        default: FinishUnload(); break;
+        case States::UNLOADING_ASSET:
+            break;
+        case States::LOADED_ASSET:
+            StartAssetUnload();
+            break;
+        case States::LOADING_ASSET:
+            _unloadFlag = true;
+            break;
+        default:
+            FinishUnload();
+            break;
     }
 }
 
@@ -106,8 +113,8 @@ void SceneNode::StartAssetUnload() {
     _sceneAssetLoadState = States::UNLOADING_ASSET;
     m_sceneAsyncOperation = SceneManager::UnloadSceneAsync(m_sceneName);
     if (!m_unloadedSubscription) {
-        m_unloadedSubscription =
-            SceneManager::sceneUnloaded().Add([self = shared_from_this()](Scene scene) { self->OnSceneUnloaded(scene); });
+        m_unloadedSubscription = SceneManager::sceneUnloaded().Add(
+            [self = shared_from_this()](Scene scene) { self->OnSceneUnloaded(scene); });
     }
 }
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/objects/Object.h"
-#include "resources/IAssetRequest.h"
-#include "engine/runtime/AsyncOperation.h"
 #include "engine/events/Event.h"
+#include "engine/objects/Object.h"
 #include "engine/objects/Scene.h"
+#include "engine/runtime/AsyncOperation.h"
+#include "resources/IAssetRequest.h"
 
 namespace Framework::SceneMgr {
 
@@ -31,7 +31,9 @@ public:
     const std::string& sceneName() const { return m_sceneName; }
     const std::string& sceneBundlePath() const { return m_sceneBundlePath; }
     const OrlaxEngine::Scene& scene() const { return m_scene; }
-    const std::shared_ptr<OrlaxEngine::AsyncOperation>& sceneAsyncOperation() const { return m_sceneAsyncOperation; }
+    const std::shared_ptr<OrlaxEngine::AsyncOperation>& sceneAsyncOperation() const {
+        return m_sceneAsyncOperation;
+    }
 
     OrlaxEngine::Event<SceneNode&> onSceneNodeLoaded;
     OrlaxEngine::Event<SceneNode&> onSceneNodeUnloaded;

@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "core/events/GameEventManager.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/animation/AnimationAssets.h"
+#include "presentation/animation/AnimationBindings.h"
 #include "presentation/animation/AnimationComponents.h"
 #include "presentation/animation/AnimationPlayer.h"
-#include "presentation/animation/AnimationBindings.h"
-#include "scriptapi/ScriptApi.h"
-#include "scriptapi/Util.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
+#include "scriptapi/Util.h"
 #include "testing/audio/FakeAudioAssets.h"
 
 using Framework::Animation::AnimationPlayer;
@@ -41,15 +41,18 @@ public:
         c->isLooping = looping;
         clips[path] = c;
     }
-    Framework::Asset::AssetRequestPtr LoadAsset(std::string_view path, const OrlaxEngine::AssetType&) override {
+    Framework::Asset::AssetRequestPtr LoadAsset(std::string_view path,
+                                                const OrlaxEngine::AssetType&) override {
         return Make(std::string(path));
     }
     Framework::Asset::AssetRequestPtr LoadAssetAsync(std::string_view path, const OrlaxEngine::AssetType&,
                                                      Callback callback) override {
         auto r = Make(std::string(path));
         if (!r) return nullptr;
-        if (instant) callback(r);
-        else pending.push_back({r, std::move(callback)});
+        if (instant)
+            callback(r);
+        else
+            pending.push_back({r, std::move(callback)});
         return r;
     }
     void UnloadAsset(std::string_view path) override { ++unloads[std::string(path)]; }
@@ -89,7 +92,8 @@ class AnimationPlayerTest : public ::testing::Test {
 protected:
     AnimationPlayerTest() {
         OrlaxEngine::Debug::SetEcho(false);
-        m_console = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
+        m_console = OrlaxEngine::Debug::AddListener(
+            [this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
         model = OrlaxEngine::Zorvid::Create("Fish");
         animator = model->AddComponent<OrlaxEngine::Animator>();
         clips.Add("A", 1);
@@ -267,8 +271,9 @@ TEST_F(AnimationPlayerTest, PairArrivalOrdersAndFailures) {
         if (c.log) {
             EXPECT_TRUE(Logged(c.log));
         } else {
-            EXPECT_TRUE(std::none_of(console.begin(), console.end(),
-                                      [](const std::string& l) { return l.find("Failed") != std::string::npos; }));
+            EXPECT_TRUE(std::none_of(console.begin(), console.end(), [](const std::string& l) {
+                return l.find("Failed") != std::string::npos;
+            }));
         }
         p.Dispose();
     }
@@ -319,8 +324,6 @@ TEST_F(AnimationPlayerTest, SyncMakesTheOtherPlayerPlayTheSameClipAtTheSameTime)
     other.Dispose();
 }
 
-
-
 TEST(AnimationComponentsTest, AgentOwnsATickedPlayerWithoutAStateMachine) {
     FakeClips clips;
     clips.Add("L", 1, true);
@@ -350,7 +353,8 @@ TEST(AnimationComponentsTest, GameEventAnimationEventsAreQueuedAsGameEvents) {
     auto* z = OrlaxEngine::Zorvid::Create("Rod");
     auto* relay = z->AddComponent<Framework::Animation::AnimationGameMsgEvent>();
     int heard = 0;
-    GameEventManager::Instance().RegisterEvent("FISH_BITE", GameEventHandler([&](const Framework::ValueArray& args) {
+    GameEventManager::Instance().RegisterEvent("FISH_BITE",
+                                               GameEventHandler([&](const Framework::ValueArray& args) {
                                                    ++heard;
                                                    EXPECT_TRUE(args.empty());
                                                }));
@@ -385,13 +389,19 @@ TEST(AnimationComponentsTest, ScriptsRotateThroughTheDesignersCurve) {
         for (; seconds > 0.01f; seconds -= 0.25f) frames.Step(0.25f);
     };
     run(0.5f);
-    EXPECT_NEAR(OrlaxEngine::Quaternion::Angle(dial->transform()->rotation(), OrlaxEngine::Quaternion::Euler(0, 45, 0)), 0, 0.01f);
+    EXPECT_NEAR(OrlaxEngine::Quaternion::Angle(dial->transform()->rotation(),
+                                               OrlaxEngine::Quaternion::Euler(0, 45, 0)),
+                0, 0.01f);
     run(0.5f);
-    EXPECT_NEAR(OrlaxEngine::Quaternion::Angle(dial->transform()->rotation(), OrlaxEngine::Quaternion::Euler(0, 90, 0)), 0, 0.01f);
+    EXPECT_NEAR(OrlaxEngine::Quaternion::Angle(dial->transform()->rotation(),
+                                               OrlaxEngine::Quaternion::Euler(0, 90, 0)),
+                0, 0.01f);
     EXPECT_EQ(done, 0);
     run(1.0f);
     EXPECT_EQ(done, 1) << "only the dial has the component";
-    EXPECT_NEAR(OrlaxEngine::Quaternion::Angle(plain->transform()->rotation(), OrlaxEngine::Quaternion::identity()), 0, 0.01f);
+    EXPECT_NEAR(
+        OrlaxEngine::Quaternion::Angle(plain->transform()->rotation(), OrlaxEngine::Quaternion::identity()),
+        0, 0.01f);
     Framework::Animation::RemoveAnimationScriptServices();
     OrlaxEngine::Object::DestroyImmediate(dial);
     OrlaxEngine::Object::DestroyImmediate(plain);
@@ -430,7 +440,8 @@ TEST(AnimationComponentsTest, ScriptsDriveTheAgentsPlayer) {
             return lua.GetTable("_G")->GetValue("__result").ToString();
         };
         EXPECT_EQ(text("current"), "Atruetrue") << "finished, and synchronised onto the copy";
-        EXPECT_EQ(text("table.concat(finished, ',')"), ",A") << "the empty path before the first request, then A once";
+        EXPECT_EQ(text("table.concat(finished, ',')"), ",A")
+            << "the empty path before the first request, then A once";
         EXPECT_EQ(text("agent.animPlayer:GetCurrAnimPath()"), "B");
         lua.DoString("OrlaxEngine.Object.DestroyImmediate(boat)");
         EXPECT_EQ(text("tostring(agent == nil or agent.animPlayer == nil)"), "true");

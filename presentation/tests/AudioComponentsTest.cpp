@@ -1,17 +1,17 @@
 // The interface sound components on objects, and the scripts' audio members of Util.
 #include "AudioFixture.h"
 #include "core/settings/CGameSetting.h"
+#include "engine/assets/Moldel.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Player.h"
-#include "engine/assets/Moldel.h"
 #include "engine/ui/UIButton.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/audio/AudioComponents.h"
 #include "presentation/audio/AudioScriptServices.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
 
 namespace audiotest {
 namespace {
@@ -136,7 +136,8 @@ TEST_F(AudioComponentsTest, TemplatesBuildTheComponentsWithTheirFields) {
     audioName: pop
   component: ButtonSound
     audioName: tap
-)", error);
+)",
+                                             error);
     ASSERT_NE(moldel, nullptr) << error;
     Zorvid* z = moldel->Instantiate();
     auto* autoPlayer = z->GetComponent<AudioAutoPlayer>();
@@ -179,12 +180,14 @@ TEST_F(ScriptAudioTest, TheTenAudioMembersReachTheManager) {
     assets.AddClip(Clip(1), 10);
     assets.AddClip(Clip(2), 10);
     const int next = Framework::Audio::AudioManager::lastSoundId() + 1;
-    EXPECT_EQ(Eval("Orvane.Lua.Util.PlaySound('" + Clip(1) + "', 'Effect', 'hit', true, 0.5)"), Framework::Value(next));
+    EXPECT_EQ(Eval("Orvane.Lua.Util.PlaySound('" + Clip(1) + "', 'Effect', 'hit', true, 0.5)"),
+              Framework::Value(next));
     EXPECT_EQ(Eval("Orvane.Lua.Util.PlaySound('" + Clip(1) + "', 'Nope', '')"), Framework::Value(-1));
     EXPECT_EQ(mgr().GetSound("hit")->ID, next);
     Eval("Orvane.Lua.Util.StopSoundByTag('hit')");
     EXPECT_TRUE(mgr().playingSounds().empty());
-    const int id = static_cast<int>(Eval("Orvane.Lua.Util.PlaySound('" + Clip(2) + "', 'UI', '', true)").AsInt());
+    const int id =
+        static_cast<int>(Eval("Orvane.Lua.Util.PlaySound('" + Clip(2) + "', 'UI', '', true)").AsInt());
     Eval("Orvane.Lua.Util.StopSound(" + std::to_string(id) + ", 1.0)");
     EXPECT_TRUE(mgr().playingSounds().at(0)->fadingOut());
     Eval("Orvane.Lua.Util.StopAllSounds()");

@@ -16,7 +16,8 @@ class AudioTest : public ::testing::Test {
 protected:
     AudioTest() {
         OrlaxEngine::Debug::SetEcho(false);
-        m_console = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
+        m_console = OrlaxEngine::Debug::AddListener(
+            [this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
     }
     ~AudioTest() override {
         if (auto* m = Framework::Audio::AudioManager::Current()) m->Dispose();
@@ -28,8 +29,9 @@ protected:
         return std::find(console.begin(), console.end(), text) != console.end();
     }
     // A one-shot sound in the Effect group with the given cool-down and fade-out.
-    Framework::Audio::AudioPlayer* Play(const std::string& path, const std::string& tag = "", bool looping = false,
-                                        float cooldown = 0, float fadeOut = 0, float speed = 1) {
+    Framework::Audio::AudioPlayer* Play(const std::string& path, const std::string& tag = "",
+                                        bool looping = false, float cooldown = 0, float fadeOut = 0,
+                                        float speed = 1) {
         return mgr().PlaySound(path, "Effect", tag, looping, 1.0f, speed, 0.0, cooldown, fadeOut);
     }
     static std::string Clip(int i) { return "Assets/Sound/s" + std::to_string(i) + ".wav"; }

@@ -34,7 +34,8 @@ TEST_F(AudioTest, NearlySilentGroupsRefuseSoundsAndScalesAreNotClamped) {
         {"UI", 0.1f, 0.5f, true},     {"Master", 1, 0.05f, true}, {"NoSuchGroup", 1, 1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.groupScale) + " " + std::to_string(c.masterScale));
+        SCOPED_TRACE(std::string(c.group) + " " + std::to_string(c.groupScale) + " " +
+                     std::to_string(c.masterScale));
         mgr().SetVolumeScale(c.group, c.groupScale);
         mgr().SetVolumeScale("Master", c.masterScale);
         EXPECT_EQ(mgr().PlaySound(Clip(1), c.group, "", false, 1, 1, 0, 0, 0) != nullptr, c.plays);

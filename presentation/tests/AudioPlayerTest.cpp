@@ -42,7 +42,8 @@ TEST_F(AudioTest, AClipStartsWhereItWouldBeHadItStartedWhenAsked) {
         double expected;
     } cases[] = {{true, 0.25, 2, 0.25}, {false, 0, 2, 1.0}, {false, 0.5, 1, 1.0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.loaded) + " " + std::to_string(c.start) + " " + std::to_string(c.speed));
+        SCOPED_TRACE(std::to_string(c.loaded) + " " + std::to_string(c.start) + " " +
+                     std::to_string(c.speed));
         assets.AddClip(Clip(1), 10, c.loaded);
         AudioPlayer* p = mgr().PlaySound(Clip(1), "Effect", "", true, 1, c.speed, c.start, 0, 0);
         EXPECT_EQ(p->ctrlQuest().isValid, !c.loaded) << "a loaded clip starts within the request";

@@ -5,21 +5,21 @@
 #include <memory>
 
 #include "engine/assets/Assets.h"
-#include "engine/runtime/Clock.h"
 #include "engine/objects/Cloning.h"
-#include "engine/runtime/Debug.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Material.h"
 #include "engine/rendering/OrvaneSpriteRendererShield.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 #include "engine/ui/UIOrvaneImage.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIVertexHelper.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/sprites/SpriteRefrence.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ TEST_F(BundleSpritesTest, AParallaxMaterialGetsTheSpriteRectangleAndTheWrapRule)
     image->material = std::make_shared<Material>("ui");
     image->PopulateMesh(parallax);
     ASSERT_EQ(parallax.vertices().size(), plain.vertices().size());
-    for (const auto& v : parallax.vertices()) EXPECT_EQ(v.uv1, Vector4());  // no "_ParallaxOffset": the kit's mesh
+    for (const auto& v : parallax.vertices())
+        EXPECT_EQ(v.uv1, Vector4());  // no "_ParallaxOffset": the kit's mesh
 
     image->material->SetVector("_ParallaxOffset", Vector4(0.1f, 0, 0, 0));
     image->PopulateMesh(parallax);
@@ -131,14 +132,16 @@ TEST_F(BundleSpritesTest, ACopiedImageKeepsItsParallaxMaterialAndWrapRule) {
 TEST_F(BundleSpritesTest, TheSpriteTableFindsByNameAndReportsAMiss) {
     LogCapture log;
     auto* table = Zorvid::Create("sprites")->AddComponent<::UI::SpriteRefrence>();
-    auto first = std::make_shared<Sprite>("star"), second = std::make_shared<Sprite>("star"), moon = std::make_shared<Sprite>("moon");
+    auto first = std::make_shared<Sprite>("star"), second = std::make_shared<Sprite>("star"),
+         moon = std::make_shared<Sprite>("moon");
     table->Sprites = {first, moon, second};
     EXPECT_EQ(table->GetSprite("star"), nullptr);  // before Init
     table->Init();
     EXPECT_EQ(table->GetSprite("star"), second);
     EXPECT_EQ(table->GetSprite("moon"), moon);
     EXPECT_EQ(table->GetSprite("sun"), nullptr);
-    EXPECT_EQ(log.Texts(LogType::Error), (std::vector<std::string>{"Can't get spritestar", "Can't get spritesun"}));
+    EXPECT_EQ(log.Texts(LogType::Error),
+              (std::vector<std::string>{"Can't get spritestar", "Can't get spritesun"}));
 }
 
 TEST_F(BundleSpritesTest, ScriptsSetARecordAndTheWrapMode) {

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Player.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Renderer.h"
 #include "engine/rendering/Shader.h"
 #include "engine/rendering/Volume.h"
-#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Player.h"
 #include "graphics/LookAnimation.h"
 #include "graphics/OutlineUtil.h"
 #include "graphics/bind/GraphicsBindings.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
 
 namespace {
 

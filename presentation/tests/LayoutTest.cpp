@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "core/extensions/ResolutionAdapter.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Camera.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Screen.h"
-#include "engine/objects/Transform.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/layout/LayoutAdapters.h"
 #include "presentation/layout/SafeArea.h"
 
@@ -57,10 +57,26 @@ TEST_F(LayoutTest, SafeAreaShiftsByTheInsetsOfItsSides) {
         Vector2 shift;
         bool moved;  // a side applies, which also flattens z
     } cases[] = {
-        {"top-left corner keeps both shifts", {0, 1}, false, false, false, false, {-1, -1, -1, -1}, {88, -40}, true},
+        {"top-left corner keeps both shifts",
+         {0, 1},
+         false,
+         false,
+         false,
+         false,
+         {-1, -1, -1, -1},
+         {88, -40},
+         true},
         {"left limited to 20", {0, 1}, false, false, false, false, {20, -1, -1, -1}, {20, -40}, true},
         {"only the flagged side", {0, 1}, true, false, false, false, {-1, -1, -1, -1}, {88, 0}, true},
-        {"right and bottom insets are zero", {1, 0}, false, false, false, false, {-1, -1, -1, -1}, {0, 0}, true},
+        {"right and bottom insets are zero",
+         {1, 0},
+         false,
+         false,
+         false,
+         false,
+         {-1, -1, -1, -1},
+         {0, 0},
+         true},
         {"centred: nothing", {0.5f, 0.5f}, false, false, false, false, {-1, -1, -1, -1}, {0, 0}, false},
     };
     for (const Case& c : cases) {
@@ -108,7 +124,9 @@ TEST_F(LayoutTest, SafeAreaShowSetsAnchorsWhenTheAreaChanges) {
     z->SetActive(true);
     EXPECT_EQ(Rt(z)->anchorMin(), Vector2(0.044f, 0));
     EXPECT_EQ(Rt(z)->anchorMax(), Vector2(1, 0.96f));
-    EXPECT_TRUE(logs.Has(LogType::Log, "New safe area applied to hud: x=88, y=0, w=1912, h=960 on full extents w=2000, h=1000"));
+    EXPECT_TRUE(
+        logs.Has(LogType::Log,
+                 "New safe area applied to hud: x=88, y=0, w=1912, h=960 on full extents w=2000, h=1000"));
     Frame();
     EXPECT_EQ(logs.Count(LogType::Log), 1u) << "an unchanged area does nothing";
     Screen::SetSafeArea({0, 0, 2000, 1000});
@@ -203,7 +221,7 @@ TEST_F(LayoutTest, TipsGoToTheSideFacingTheFrameOrigin) {
         Pos pos;
         Vector2 tip;
     } cases[] = {
-        {{-300, 200, 0}, {}, Pos::RDown, {-300 + 166 + 100, 200 - 50}},     // default size 332 x 410
+        {{-300, 200, 0}, {}, Pos::RDown, {-300 + 166 + 100, 200 - 50}},  // default size 332 x 410
         {{-300, -200, 0}, {}, Pos::RTop, {-300 + 166 + 100, -200 + 50}},
         {{300, 200, 0}, {100, 40}, Pos::LDown, {300 - 100 - 100, 200 - 50}},  // 100 x 40 at scale 2
         {{300, -200, 0}, {100, 40}, Pos::LTop, {300 - 100 - 100, -200 + 50}},

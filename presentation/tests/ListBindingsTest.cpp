@@ -1,20 +1,20 @@
 // The scripts' side of the ranking list and the remote-picture loader.
 #include <gtest/gtest.h>
 
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Transform.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/lists/ListBindings.h"
 #include "presentation/lists/RankingList.h"
 #include "presentation/remote/AsyncImageDownload.h"
 #include "presentation/remote/RemoteBindings.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
 
 namespace {
 

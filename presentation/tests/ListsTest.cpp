@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
-#include "engine/events/EventData.h"
-#include "engine/events/Input.h"
-#include "engine/runtime/Player.h"
-#include "engine/objects/Ref.h"
-#include "engine/runtime/Screen.h"
-#include "engine/objects/Transform.h"
 #include "engine/animation/Tween.h"
 #include "engine/animation/Tweens.h"
+#include "engine/events/EventData.h"
+#include "engine/events/Input.h"
+#include "engine/objects/Ref.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Screen.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIScrollRect.h"
 #include "engine/ui/UIToggle.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/lists/AutoRoll.h"
 #include "presentation/lists/LateSetActiveGroup.h"
 #include "presentation/lists/PageControl.h"
@@ -193,7 +193,8 @@ TEST_F(ListsTest, LateShowRunsTheRowsNearTheViewportOnce) {
     EXPECT_EQ(first, -1);
     EXPECT_EQ(last, 10);
     std::vector<int> ran;
-    for (int i = 0; i <= 12; ++i) late->RegisterLateShow(i, std::function<void()>([&ran, i] { ran.push_back(i); }));
+    for (int i = 0; i <= 12; ++i)
+        late->RegisterLateShow(i, std::function<void()>([&ran, i] { ran.push_back(i); }));
     late->ManualRefresh();
     EXPECT_EQ(ran.size(), 11u);  // 0 … 10, from the end of the list
     EXPECT_EQ(ran.front(), 10);
@@ -273,12 +274,15 @@ protected:
         list = root->AddComponent<RankingList>();
         list->m_ChildHeight = 50;
         list->m_MaxCount = 2;
-        list->AddOnItemUpdateCallback([this](Transform* row, const std::string& id, int rank, bool immediate) {
-            fills.push_back(id + ":" + std::to_string(rank) + (immediate ? "!" : ""));
-            EXPECT_EQ(row, list->GetItemTransformById(id));
-        });
+        list->AddOnItemUpdateCallback(
+            [this](Transform* row, const std::string& id, int rank, bool immediate) {
+                fills.push_back(id + ":" + std::to_string(rank) + (immediate ? "!" : ""));
+                EXPECT_EQ(row, list->GetItemTransformById(id));
+            });
     }
-    Vector2 At(const std::string& id) { return Rect(list->GetItemTransformById(id)->zorvid())->anchoredPosition(); }
+    Vector2 At(const std::string& id) {
+        return Rect(list->GetItemTransformById(id)->zorvid())->anchoredPosition();
+    }
     float Height() { return Rect(list->zorvid())->rect().height; }
 
     RankingList* list = nullptr;
@@ -387,7 +391,8 @@ TEST_F(RankingListTest, TweenProvidersReplaceTheDefaultUnlessTheyGiveNone) {
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(At("a"), Vector2(0, -25));
 
-    list->SetGetMoveTween([](RankingList&, const std::string&, RectTransform* row, Vector2 target) -> std::shared_ptr<Tweening::Tween> {
+    list->SetGetMoveTween([](RankingList&, const std::string&, RectTransform* row,
+                             Vector2 target) -> std::shared_ptr<Tweening::Tween> {
         return Tweening::Tweens::DOAnchorPos(row, target + Vector2(0, -1000), 0.1f);
     });
     list->ResetContent(false);

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/SceneManager.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/SceneManager.h"
 #include "presentation/video/OpenVideo.h"
 
 namespace {
@@ -18,9 +18,9 @@ class OpenVideoTest : public ::testing::Test {
 protected:
     OpenVideoTest() {
         OrlaxEngine::Debug::SetEcho(false);
-        m_console = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
-        OrlaxEngine::SceneManager::RegisterScene(Orvane::OpenVideo::EntryScene,
-                                                 [this](OrlaxEngine::Scene) {
+        m_console = OrlaxEngine::Debug::AddListener(
+            [this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
+        OrlaxEngine::SceneManager::RegisterScene(Orvane::OpenVideo::EntryScene, [this](OrlaxEngine::Scene) {
             ++entryLoads;
             pausedAtLoad = videoRef && videoRef->isPaused();
         });

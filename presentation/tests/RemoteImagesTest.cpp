@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+// clang-format off
 // libjpeg needs size_t and FILE declared first.
+#include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,16 +22,16 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/assets/Assets.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Texture.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Screen.h"
-#include "engine/rendering/Texture.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/remote/AsyncBufferDownload.h"
 #include "presentation/remote/AsyncImageDownload.h"
 #include "presentation/remote/AsyncScreenShot.h"
@@ -92,7 +96,8 @@ protected:
     RemoteImagesTest() {
         OrlaxEngine::Debug::SetEcho(false);
         m_previous = OrlaxEngine::Application::persistentDataPath();
-        dir = fs::temp_directory_path() / ("remote_images_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
+        dir = fs::temp_directory_path() /
+              ("remote_images_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
         fs::create_directories(dir);
         OrlaxEngine::Application::SetPersistentDataPath(dir.string());
         server.AddFile("/a.png", Png(4, 2, {10, 20, 30, 255}));
@@ -162,7 +167,8 @@ TEST_F(RemoteImagesTest, WaitersOfOneAddressShareOneDownloadAndLaterCallsAnswerA
     EXPECT_EQ(loader.GetImageFromCache(Url("/a.png")), first[0].sprite);
     EXPECT_EQ(loader.GetImageFromCache(AsyncImageDownload::GetCodeByUrl(Url("/a.png"))), first[0].sprite);
     EXPECT_EQ(loader.GetCacheCount(), 1);
-    EXPECT_TRUE(fs::is_regular_file(AsyncImageDownload::CacheFile(AsyncImageDownload::GetCodeByUrl(Url("/a.png")))));
+    EXPECT_TRUE(
+        fs::is_regular_file(AsyncImageDownload::CacheFile(AsyncImageDownload::GetCodeByUrl(Url("/a.png")))));
 }
 
 TEST_F(RemoteImagesTest, AnErrorStatusReachesEveryWaiterAndLeavesNoFile) {
@@ -181,7 +187,8 @@ TEST_F(RemoteImagesTest, AnErrorStatusReachesEveryWaiterAndLeavesNoFile) {
     EXPECT_EQ(server.RequestCount("/missing.png"), 2u);
 
     heard.clear();
-    loader.GetImageAsync("http://127.0.0.1:" + std::to_string(TestHttpServer::RefusedPort()) + "/x.png", Into(heard));
+    loader.GetImageAsync("http://127.0.0.1:" + std::to_string(TestHttpServer::RefusedPort()) + "/x.png",
+                         Into(heard));
     ASSERT_TRUE(Until([&] { return !heard.empty(); }));
     EXPECT_EQ(heard[0].result, 2);
 }
@@ -276,7 +283,8 @@ TEST_F(RemoteImagesTest, TextDownloadsAndScreenCaptures) {
 
     OrlaxEngine::Screen::SetResolution(320, 200);
     std::shared_ptr<OrlaxEngine::Texture2D> shot;
-    UI::AsyncScreenShot::Instance().GetScreenShotAsync([&](std::shared_ptr<OrlaxEngine::Texture2D> t) { shot = std::move(t); });
+    UI::AsyncScreenShot::Instance().GetScreenShotAsync(
+        [&](std::shared_ptr<OrlaxEngine::Texture2D> t) { shot = std::move(t); });
     EXPECT_EQ(shot, nullptr);  // at the end of the frame, not in the call
     Frame();
     ASSERT_NE(shot, nullptr);
@@ -299,7 +307,8 @@ TEST_F(RemoteImagesTest, WebRequestImageKeepsAPngCopyUnderTheAddressFileName) {
     EXPECT_EQ(image->sprite->pivot, OrlaxEngine::Vector2(0.5f, 0.5f));
     const fs::path copy = dir / "DownloadImage" / "banner.jpg";
     ASSERT_TRUE(fs::is_regular_file(copy));
-    EXPECT_TRUE(OrlaxEngine::IsPng(reinterpret_cast<const std::uint8_t*>(ReadFile(copy).data()), ReadFile(copy).size()));
+    EXPECT_TRUE(OrlaxEngine::IsPng(reinterpret_cast<const std::uint8_t*>(ReadFile(copy).data()),
+                                   ReadFile(copy).size()));
 
     image->sprite = nullptr;
     web->DownLoadSprite(Url("/img/banner.jpg"));  // from the copy, in the call

@@ -10,19 +10,19 @@
 
 #include "core/events/GameEventManager.h"
 #include "core/extensions/SceneEx.h"
+#include "engine/objects/SceneManager.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/SceneManager.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/scene/SceneBindings.h"
 #include "presentation/scene/SceneBundles.h"
 #include "presentation/scene/SceneMan.h"
 #include "presentation/scene/SceneManUtility.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
 #include "testing/audio/FakeAudioAssets.h"
 
 namespace {
@@ -57,7 +57,8 @@ public:
     }
     void UnloadBundle(std::string_view path) override { ++unloads[std::string(path)]; }
     void Finish(const std::string& path) {
-        auto it = std::find_if(pending.begin(), pending.end(), [&](auto& p) { return p.first->path() == path; });
+        auto it =
+            std::find_if(pending.begin(), pending.end(), [&](auto& p) { return p.first->path() == path; });
         ASSERT_NE(it, pending.end()) << path;
         auto p = std::move(*it);
         pending.erase(it);
@@ -73,8 +74,8 @@ public:
 private:
     std::shared_ptr<audiotest::FakeRequest> Make(const std::string& path) {
         const bool fails = std::find(failing.begin(), failing.end(), path) != failing.end();
-        return std::make_shared<audiotest::FakeRequest>(path, fails ? nullptr : std::make_shared<OrlaxEngine::Object>(path),
-                                                        fails ? "failed" : "");
+        return std::make_shared<audiotest::FakeRequest>(
+            path, fails ? nullptr : std::make_shared<OrlaxEngine::Object>(path), fails ? "failed" : "");
     }
 };
 
@@ -82,7 +83,8 @@ class SceneManTest : public ::testing::Test {
 protected:
     SceneManTest() {
         OrlaxEngine::Debug::SetEcho(false);
-        m_console = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
+        m_console = OrlaxEngine::Debug::AddListener(
+            [this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
         Framework::SceneMgr::SceneEx::Initialize();
         // Harbour: Sea on, Boat off at load. Reef: Coral.
         SceneManager::RegisterScene("Harbour", [](OrlaxEngine::Scene) {
@@ -97,7 +99,8 @@ protected:
                 name, GameEventHandler([this, name](const Framework::ValueArray& args) {
                     const std::string scene = args.at(0).ToString();
                     events.push_back(std::string(name) + " " + scene);
-                    if (auto* root = Root(scene, scene == "Reef" ? "Coral" : "Sea")) shownAtEvent[scene] = root->activeSelf();
+                    if (auto* root = Root(scene, scene == "Reef" ? "Coral" : "Sea"))
+                        shownAtEvent[scene] = root->activeSelf();
                 }));
         }
         man().onSceneNodeLoaded.Add([this](SceneNode& n) { managerLoaded.push_back(n.sceneName()); });
@@ -188,7 +191,8 @@ TEST_F(SceneManTest, UnloadAtEachNodeState) {
         EXPECT_FALSE(SceneManager::GetSceneByName("Harbour").IsValid());
         EXPECT_EQ(bundles.unloads["scenes/harbour.bundle"], c.bundleUnloads);
         EXPECT_FALSE(node->holdsBundle());
-        EXPECT_EQ(node->state(), c.when == WhileBundleLoads ? States::LOADING_BUNDLE : States::UNLOADED_ASSET);
+        EXPECT_EQ(node->state(),
+                  c.when == WhileBundleLoads ? States::LOADING_BUNDLE : States::UNLOADED_ASSET);
         EXPECT_FALSE(SceneMan::IsSceneLoading("Harbour") || SceneMan::IsSceneLoaded("Harbour") ||
                      SceneMan::IsSceneUnLoading("Harbour"));
         EXPECT_EQ(managerUnloaded.back(), "Harbour");
@@ -264,7 +268,8 @@ TEST_F(SceneManTest, TheFirstLoadedSceneIsShownAndScriptsSeeTheChoiceAtTheirEven
 TEST_F(SceneManTest, ChoosingALoadingSceneHidesTheShownOneAndShowsItOnArrival) {
     ASSERT_TRUE(man().LoadSceneSync("Harbour", true));
     float progress = 1;
-    EXPECT_FALSE(SceneMan::TryGetSceneLoadingProgress("Harbour", progress)) << "a synchronous load has no operation";
+    EXPECT_FALSE(SceneMan::TryGetSceneLoadingProgress("Harbour", progress))
+        << "a synchronous load has no operation";
     EXPECT_EQ(progress, 0);
     Frame();
     ASSERT_TRUE(man().LoadSceneBackground("Reef", true));
@@ -291,7 +296,8 @@ TEST_F(SceneManTest, ChoosingALoadingSceneHidesTheShownOneAndShowsItOnArrival) {
 }
 
 TEST_F(SceneManTest, ClearAllScenesUnloadsAllButTheExceptionsAndRefusesReloadsUntilDone) {
-    for (const std::vector<std::string>& exceptions : {std::vector<std::string>{""}, std::vector<std::string>{"", "Reef"}}) {
+    for (const std::vector<std::string>& exceptions :
+         {std::vector<std::string>{""}, std::vector<std::string>{"", "Reef"}}) {
         SCOPED_TRACE(exceptions.size());
         events.clear();
         managerUnloaded.clear();
@@ -369,9 +375,12 @@ TEST_F(SceneManTest, ScriptsDriveTheManagerAndHearItsNodes) {
             okBundle, pBundle = M.TryGetSceneLoadingProgress('Harbour')
         )");
         EXPECT_EQ(text("tostring(started) .. tostring(okBundle) .. pBundle"), "truefalse0");
-        EXPECT_EQ(text("Framework.SceneMgr.SceneMan.SceneAssetPathFormat"), "Assets/ArtImport/Art_scene/{0}.scene");
+        EXPECT_EQ(text("Framework.SceneMgr.SceneMan.SceneAssetPathFormat"),
+                  "Assets/ArtImport/Art_scene/{0}.scene");
         bundles.Finish("scenes/harbour.bundle");
-        EXPECT_EQ(text("tostring(select(1, Framework.SceneMgr.SceneMan.TryGetSceneLoadingProgress('Harbour')))"), "true");
+        EXPECT_EQ(
+            text("tostring(select(1, Framework.SceneMgr.SceneMan.TryGetSceneLoadingProgress('Harbour')))"),
+            "true");
         Frame();
         lua.DoString(R"(
             local M = Framework.SceneMgr.SceneMan

@@ -111,7 +111,8 @@ TEST_F(ScreenToucherTest, NotificationsComeFromThePoolFrameAfterFrame) {
     while (TouchMoveNotification::PooledCount() > 0) TouchMoveNotification::Create("", 0, {}, {}, true);
     Touches({Finger(0, {0, 0}, M)});
     Touches({Finger(0, {0, 0}, E)});
-    const std::size_t touches = TouchNotification::PooledCount(), moves = TouchMoveNotification::PooledCount();
+    const std::size_t touches = TouchNotification::PooledCount(),
+                      moves = TouchMoveNotification::PooledCount();
     EXPECT_GT(touches, 0u);
     EXPECT_GT(moves, 0u);
     for (int i = 0; i < 20; ++i) {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Debug.h"
 #include "engine/assets/Moldel.h"
 #include "engine/rendering/ParticleSystem.h"
-#include "engine/runtime/Player.h"
 #include "engine/rendering/Renderer.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 #include "graphics/MaterialCustomTimer.h"
 #include "presentation/effects/ParticleHelpers.h"
 #include "presentation/effects/SfxManager.h"
@@ -34,36 +34,46 @@ inline MoldelNode Node(std::string name, std::vector<OrlaxEngine::ComponentRecor
 inline OrlaxEngine::ComponentRecord Particles(bool world, bool trails = false) {
     return {"ParticleSystem", {{"world", world ? "1" : "0"}, {"trails", trails ? "1" : "0"}}};
 }
-inline OrlaxEngine::ComponentRecord Record(std::string type) { return {std::move(type), {}}; }
+inline OrlaxEngine::ComponentRecord Record(std::string type) {
+    return {std::move(type), {}};
+}
 
 class SfxTest : public ::testing::Test {
 protected:
     SfxTest() {
         OrlaxEngine::Debug::SetEcho(false);
-        m_console = OrlaxEngine::Debug::AddListener([this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
+        m_console = OrlaxEngine::Debug::AddListener(
+            [this](const OrlaxEngine::LogEntry& e) { console.push_back(e.text); });
         using OrlaxEngine::Moldel;
-        Moldel::RegisterComponent("ParticleSystem", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord& r) {
-            auto* ps = z.AddComponent<OrlaxEngine::ParticleSystem>();
-            ps->main.playOnAwake = false;
-            if (*r.Field("world") == "1") ps->main.simulationSpace = OrlaxEngine::ParticleSystemSimulationSpace::World;
-            ps->trails.enabled = *r.Field("trails") == "1";
-        });
-        Moldel::RegisterComponent("TrailRenderer", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
-            z.AddComponent<OrlaxEngine::TrailRenderer>()->time = 2;
-        });
-        Moldel::RegisterComponent("LineRenderer", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
-            z.AddComponent<OrlaxEngine::LineRenderer>();
-        });
-        Moldel::RegisterComponent("MaterialCustomTimer", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
-            z.AddComponent<Orvane::Graphics::MaterialCustomTimer>();
-        });
-        Moldel::RegisterComponent("ParticleRemainer", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
-            z.AddComponent<Framework::Sfx::ParticleRemainer>();
-        });
+        Moldel::RegisterComponent(
+            "ParticleSystem", [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord& r) {
+                auto* ps = z.AddComponent<OrlaxEngine::ParticleSystem>();
+                ps->main.playOnAwake = false;
+                if (*r.Field("world") == "1")
+                    ps->main.simulationSpace = OrlaxEngine::ParticleSystemSimulationSpace::World;
+                ps->trails.enabled = *r.Field("trails") == "1";
+            });
+        Moldel::RegisterComponent("TrailRenderer",
+                                  [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
+                                      z.AddComponent<OrlaxEngine::TrailRenderer>()->time = 2;
+                                  });
+        Moldel::RegisterComponent("LineRenderer",
+                                  [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
+                                      z.AddComponent<OrlaxEngine::LineRenderer>();
+                                  });
+        Moldel::RegisterComponent("MaterialCustomTimer",
+                                  [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
+                                      z.AddComponent<Orvane::Graphics::MaterialCustomTimer>();
+                                  });
+        Moldel::RegisterComponent("ParticleRemainer",
+                                  [](OrlaxEngine::Zorvid& z, const OrlaxEngine::ComponentRecord&) {
+                                      z.AddComponent<Framework::Sfx::ParticleRemainer>();
+                                  });
     }
     ~SfxTest() override {
         if (auto* m = Framework::Sfx::SfxManager::Current()) m->Dispose();
-        for (const char* t : {"ParticleSystem", "TrailRenderer", "LineRenderer", "MaterialCustomTimer", "ParticleRemainer"})
+        for (const char* t :
+             {"ParticleSystem", "TrailRenderer", "LineRenderer", "MaterialCustomTimer", "ParticleRemainer"})
             OrlaxEngine::Moldel::UnregisterComponent(t);
         OrlaxEngine::Debug::RemoveListener(m_console);
     }
@@ -73,12 +83,13 @@ protected:
         assets.assets[path] = std::make_shared<OrlaxEngine::Moldel>(root.name, std::move(root));
         assets.ready[path] = ready;
     }
-    Framework::Sfx::SfxPlayer* Play(const std::string& path, float ttl = 0, OrlaxEngine::Transform* parent = nullptr,
+    Framework::Sfx::SfxPlayer* Play(const std::string& path, float ttl = 0,
+                                    OrlaxEngine::Transform* parent = nullptr,
                                     OrlaxEngine::Transform* target = nullptr,
                                     Framework::Sfx::e_SfxLinkType link = Framework::Sfx::e_SfxLinkType::None,
                                     OrlaxEngine::Vector3 pos = {}) {
-        return mgr().PlaySfx(path, "", "", parent, target, Framework::Sfx::e_SfxRotationType::Local, link, ttl, pos,
-                             {}, "");
+        return mgr().PlaySfx(path, "", "", parent, target, Framework::Sfx::e_SfxRotationType::Local, link,
+                             ttl, pos, {}, "");
     }
     bool Logged(const std::string& text) const {
         return std::find(console.begin(), console.end(), text) != console.end();

@@ -19,7 +19,9 @@ void ExpectNear(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
-void ExpectSameRotation(Quaternion a, Quaternion b) { EXPECT_NEAR(std::fabs(Quaternion::Dot(a, b)), 1.0f, 1e-4f); }
+void ExpectSameRotation(Quaternion a, Quaternion b) {
+    EXPECT_NEAR(std::fabs(Quaternion::Dot(a, b)), 1.0f, 1e-4f);
+}
 
 TEST_F(SfxTest, IdsStartAtOneAndAParkedEffectComesBackUnderItsId) {
     Template(kFx, Node("hit"));
@@ -204,7 +206,8 @@ TEST_F(SfxTest, SpeedAndTimeScaleReachTrailsAndMaterialTimersAndLayersFollowTheN
 }
 
 TEST_F(SfxTest, ASpeedSetWhileTheTemplateLoadsReachesTheInstanceWhenItIsReady) {
-    Template(kFx, Node("hit", {Record("MaterialCustomTimer")}, {Node("trail", {Record("TrailRenderer")})}), false);
+    Template(kFx, Node("hit", {Record("MaterialCustomTimer")}, {Node("trail", {Record("TrailRenderer")})}),
+             false);
     SfxPlayer* sfx = Play(kFx);
     mgr().Tick(0.1f, 0.5f);
     sfx->SetSpeed(4);
@@ -258,8 +261,8 @@ TEST_F(SfxTest, LinkTypesFollowTheParentAsTheirTableSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.link));
         parent->transform()->SetPositionAndRotation({1, 0, 0}, Quaternion::identity());
-        SfxPlayer* sfx = Play(kFx, 0, parent->transform(), c.withTarget ? target->transform() : nullptr, c.link,
-                              {0, 0, 1});
+        SfxPlayer* sfx = Play(kFx, 0, parent->transform(), c.withTarget ? target->transform() : nullptr,
+                              c.link, {0, 0, 1});
         parent->transform()->SetPositionAndRotation({5, 0, 0}, turned);
         mgr().Tick(0.1f, 1.0f);
         ExpectNear(sfx->sfxTrans->position(), c.position);
@@ -369,7 +372,8 @@ TEST_F(SfxTest, AParkedEffectReleasedWhileItsTemplateLoadsIgnoresTheLateTemplate
             mgr().Dispose();
         ASSERT_TRUE(assets.Finish(kFx));
         player.Step(0.01f);
-        EXPECT_TRUE(OrlaxEngine::Zorvid::Find("hit(Clone)") == nullptr && OrlaxEngine::Zorvid::Find("hit") == nullptr);
+        EXPECT_TRUE(OrlaxEngine::Zorvid::Find("hit(Clone)") == nullptr &&
+                    OrlaxEngine::Zorvid::Find("hit") == nullptr);
     }
 }
 

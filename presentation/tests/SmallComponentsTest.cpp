@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "engine/runtime/Clock.h"
 #include "engine/objects/FindObjects.h"
-#include "engine/ui/IMGUI.h"
-#include "engine/runtime/Player.h"
-#include "engine/ui/UIVertexHelper.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Player.h"
+#include "engine/ui/IMGUI.h"
+#include "engine/ui/UIVertexHelper.h"
 #include "presentation/effects/ParticleHelpers.h"
 #include "presentation/widgets/SmallComponents.h"
 #include "scriptapi/Util.h"

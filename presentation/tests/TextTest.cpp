@@ -8,19 +8,19 @@
 #include <string>
 
 #include "core/events/GameEventManager.h"
+#include "datapool/DataPoolProxy.h"
+#include "engine/events/EventData.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Transform.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIText.h"
-#include "engine/objects/Zorvid.h"
-#include "engine/events/EventData.h"
 #include "presentation/text/FittedText.h"
 #include "presentation/text/HyperClick.h"
 #include "presentation/text/LanguageHelper.h"
-#include "datapool/DataPoolProxy.h"
 #include "varnhold/DpcWriter.h"
 
 namespace {
@@ -44,8 +44,9 @@ protected:
                                    {"t_title", w.Scalar(varnhold::Category::STRING)}});
         std::vector<varnhold::DpcValue> rows;
         for (const auto& [key, body, title] : {std::tuple{12, "Cast", "Rod"}, std::tuple{30, "Reel", "Lake"}})
-            rows.push_back(varnhold::DpcValue::List(
-                {varnhold::DpcValue::Int(key), varnhold::DpcValue::Text(body), varnhold::DpcValue::Text(title)}));
+            rows.push_back(
+                varnhold::DpcValue::List({varnhold::DpcValue::Int(key), varnhold::DpcValue::Text(body),
+                                          varnhold::DpcValue::Text(title)}));
         w.AddTable("panel_static_language", row, std::move(rows));
         const auto bytes = w.Build();
         std::ofstream(dir / "elementdata.dpc", std::ios::binary)
@@ -65,7 +66,9 @@ protected:
         z->AddComponent<RectTransform>();
         return z->AddComponent<EUI::Text>();
     }
-    void ChangeLanguage() { GameEventManager::Instance().SendEventImmediately(LanguageHelper::kChangeLanguageEvent); }
+    void ChangeLanguage() {
+        GameEventManager::Instance().SendEventImmediately(LanguageHelper::kChangeLanguageEvent);
+    }
 
     std::filesystem::path dir;
     std::string previous;
@@ -89,7 +92,8 @@ TEST_F(LanguageTest, DefaultsNamedMembersAndMissingRecords) {
     LogCapture logs;
     lost->zorvid()->AddComponent<LanguageHelper>()->SetLanguageInfo("", "", 99);
     EXPECT_EQ(lost->text, "before");
-    EXPECT_TRUE(logs.Has(LogType::Log, "[LanguageHelper]  id : 99 t_panellanguage error.  Canvas/panel/name"));
+    EXPECT_TRUE(
+        logs.Has(LogType::Log, "[LanguageHelper]  id : 99 t_panellanguage error.  Canvas/panel/name"));
 }
 
 TEST_F(LanguageTest, InactiveLabelsRefreshAtOnceAndNotAgainWhenShown) {
@@ -207,14 +211,16 @@ TEST(HyperClickTest, OpensOnlyTheWebLinkUnderTheClick) {
     Zorvid* z = Zorvid::Create("notice");
     z->AddComponent<RectTransform>()->SetSizeDelta({400, 40});
     auto* label = z->AddComponent<EUI::Text>();
-    label->text = R"(Read <link="https://127.0.0.1/terms">terms</link> and <link="file:///etc/passwd">x</link>)";
+    label->text =
+        R"(Read <link="https://127.0.0.1/terms">terms</link> and <link="file:///etc/passwd">x</link>)";
     auto* helper = z->AddComponent<LumoHyperClickHelper>();
     struct Case {
         float x, y;
         int link;
     } cases[] = {{-160, 10, 0}, {-131, 7, 0}, {-199, 10, -1}, {-160, -10, -1}, {-90, 10, 1}, {150, 10, -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(Presentation::FindIntersectingLink(*label, {c.x, c.y, 0}, nullptr), c.link) << c.x << ", " << c.y;
+        EXPECT_EQ(Presentation::FindIntersectingLink(*label, {c.x, c.y, 0}, nullptr), c.link)
+            << c.x << ", " << c.y;
 
     LogCapture logs;
     for (const Vector2 at : {Vector2{-160, 10}, Vector2{-199, 10}, Vector2{-90, 10}}) {

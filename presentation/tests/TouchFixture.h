@@ -10,12 +10,12 @@
 
 #include "core/events/FrameworkNotis.h"
 #include "core/events/NotiCenter.h"
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
 #include "engine/events/EventSystem.h"
 #include "engine/events/Input.h"
-#include "engine/runtime/Player.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 #include "presentation/input/ScreenToucher.h"
 
 namespace touchtest {

@@ -6,12 +6,12 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Transform.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/layout/LayoutAdapters.h"
 #include "presentation/layout/LayoutBindings.h"
 #include "presentation/text/FittedText.h"
@@ -20,10 +20,10 @@
 #include "presentation/visual/AnimatorGroup.h"
 #include "presentation/visual/Motion.h"
 #include "presentation/visual/VisualBindings.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
 
 namespace {
 
@@ -77,7 +77,8 @@ TEST_F(UiKitBindingsTest, ScriptsFitLabelsAndAttachLanguageHelpers) {
     EXPECT_EQ(label->fontSize, 27);
     ASSERT_NE(z->GetComponent<LanguageHelper>(), nullptr);
     EXPECT_EQ(z->GetComponent<LanguageHelper>()->id, 7);
-    EXPECT_TRUE(logs.Has(LogType::Log, "[LanguageHelper]  id : 7 t_panellanguage error.  title")) << "no tables open";
+    EXPECT_TRUE(logs.Has(LogType::Log, "[LanguageHelper]  id : 7 t_panellanguage error.  title"))
+        << "no tables open";
 }
 
 TEST_F(UiKitBindingsTest, ScriptsPlaceTipsRunSequencesAndMoveItems) {

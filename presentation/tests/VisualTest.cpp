@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/assets/Assets.h"
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
-#include "engine/rendering/Material.h"
-#include "engine/runtime/Player.h"
-#include "engine/maths/Quaternion.h"
-#include "engine/objects/Transform.h"
 #include "engine/animation/Tween.h"
 #include "engine/animation/Tweens.h"
+#include "engine/assets/Assets.h"
+#include "engine/maths/Quaternion.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Material.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIToggle.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/visual/AnimatorGroup.h"
 #include "presentation/visual/Motion.h"
 
@@ -88,7 +88,8 @@ TEST_F(VisualTest, SequenceCallsStartAndEndPerItemThenDone) {
     EXPECT_TRUE(Playing(group->animators[1], "idle"));
     EXPECT_EQ(heard, std::vector<std::string>{"start0"});
     for (int i = 0; i < 8; ++i) Frame();
-    EXPECT_EQ(heard, (std::vector<std::string>{"start0", "end1", "start1", "end2", "start2", "end3", "done"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"start0", "end1", "start1", "end2", "start2", "end3", "done"}));
     EXPECT_TRUE(Playing(group->animators[2], "pop"));
     EXPECT_EQ(group->animators[2]->GetCurrentAnimatorStateInfo(0).normalizedTime, 0) << "from its start";
     EXPECT_FALSE(group->isRuning);
@@ -103,7 +104,8 @@ TEST_F(VisualTest, StopInAnEndCallbackPausesAndReStartSkipsTheSecondEnd) {
     EXPECT_TRUE(group->isRuning) << "paused, not finished";
     group->ReStart();
     for (int i = 0; i < 8; ++i) Frame();
-    EXPECT_EQ(heard, (std::vector<std::string>{"start0", "end1", "start1", "end2", "start2", "end3", "done"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"start0", "end1", "start1", "end2", "start2", "end3", "done"}));
 
     heard.clear();
     group->ReStart();  // idle: nothing to go on with
@@ -154,7 +156,8 @@ TEST_F(VisualTest, GroupsWithoutItemsOrIndexesOutsideFailWithAnError) {
 
 TEST_F(VisualTest, PlayTogetherCallsItsPairOnlyWithAnEndTime) {
     group = Group(2);
-    group->PlayTogether("pop", 0.6f, [this] { heard.push_back("end"); }, [this] { heard.push_back("start"); });
+    group->PlayTogether(
+        "pop", 0.6f, [this] { heard.push_back("end"); }, [this] { heard.push_back("start"); });
     EXPECT_TRUE(Playing(group->animators[0], "pop"));
     EXPECT_TRUE(Playing(group->animators[1], "pop"));
     EXPECT_EQ(heard, std::vector<std::string>{"start"});
@@ -165,7 +168,8 @@ TEST_F(VisualTest, PlayTogetherCallsItsPairOnlyWithAnEndTime) {
     EXPECT_EQ(heard, (std::vector<std::string>{"start", "end"}));
 
     heard.clear();
-    group->PlayTogether("idle", 0, [this] { heard.push_back("end"); }, [this] { heard.push_back("start"); });
+    group->PlayTogether(
+        "idle", 0, [this] { heard.push_back("end"); }, [this] { heard.push_back("start"); });
     Frame();
     EXPECT_TRUE(heard.empty());
 }
@@ -254,7 +258,8 @@ TEST_F(VisualTest, ItemMoveEndsOnItsTargetAlongAnArc) {
     for (const int r : {2, 0}) {
         SCOPED_TRACE(r);
         calls = 0;
-        ASSERT_TRUE(mover->Move(from->transform(), to->transform(), 1.0f, [&] { ++calls; }, r));
+        ASSERT_TRUE(mover->Move(
+            from->transform(), to->transform(), 1.0f, [&] { ++calls; }, r));
         const Vector3 centre = r ? Vector3{0, 0, 0} - mover->bow() : Vector3{};
         const float radius = (Vector3{-100, 0, 0} - centre).magnitude();
         EXPECT_GE(mover->bow().y, -200);
@@ -277,7 +282,8 @@ TEST_F(VisualTest, ItemMoveEndsOnItsTargetAlongAnArc) {
 
     LogCapture logs;
     mover->transform()->SetPosition({5, 5, 5});
-    EXPECT_FALSE(mover->Move(from->transform(), to->transform(), 1.0f, [&] { ++calls; }, -1));
+    EXPECT_FALSE(mover->Move(
+        from->transform(), to->transform(), 1.0f, [&] { ++calls; }, -1));
     EXPECT_EQ(logs.Count(LogType::Error), 1u);
     Frame();
     EXPECT_FALSE(mover->moving());

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/Player.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Player.h"
 #include "presentation/input/GentlyRotation.h"
 #include "presentation/widgets/PointerWidgets.h"
 #include "presentation/widgets/SmallComponents.h"
 #include "presentation/widgets/WidgetBindings.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/runtime/Application.h"
-#include "engine/rendering/Camera.h"
-#include "engine/runtime/Debug.h"
 #include "engine/events/EventData.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIText.h"
-#include "engine/objects/Zorvid.h"
 #include "presentation/text/FittedText.h"
 
 using namespace OrlaxEngine;
@@ -22,7 +22,8 @@ int FindIntersectingLink(const UI::Text& label, Vector3 screenPoint, const Camer
     if (!local) return -1;
     int under = -1;
     ForEachGlyphCell(label, [&](int index, char, Rect cell) {
-        if (local->x >= cell.x && local->x < cell.x + cell.width && local->y >= cell.y && local->y < cell.y + cell.height)
+        if (local->x >= cell.x && local->x < cell.x + cell.width && local->y >= cell.y &&
+            local->y < cell.y + cell.height)
             under = index;
     });
     if (under < 0) return -1;
@@ -43,7 +44,8 @@ void LumoHyperClickHelper::Awake() {
 void LumoHyperClickHelper::OnPointerClick(EventSystems::PointerEventData& data) {
     const UI::Text* label = text.Get();
     if (!label) return;
-    const int index = Presentation::FindIntersectingLink(*label, {data.position.x, data.position.y, 0}, camera.Get());
+    const int index =
+        Presentation::FindIntersectingLink(*label, {data.position.x, data.position.y, 0}, camera.Get());
     if (index < 0) return;
     const std::string url = label->links()[static_cast<std::size_t>(index)].id;
     // Label text comes from data: only web addresses leave the game.

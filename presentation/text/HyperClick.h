@@ -1,9 +1,9 @@
 #pragma once
 // Opens the link under a click on a rich-text label.
-#include "engine/objects/Component.h"
 #include "engine/events/EventHandlers.h"
-#include "engine/objects/Ref.h"
 #include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine {
 class Camera;

@@ -3,18 +3,18 @@
 #include <exception>
 #include <vector>
 
-#include "engine/runtime/Debug.h"
+#include "datapool/DataPoolProxy.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITextMeshPro.h"
-#include "engine/objects/Zorvid.h"
-#include "datapool/DataPoolProxy.h"
 
 using namespace OrlaxEngine;
 
 void LanguageHelper::Awake() {
-    handle = GameEventManager::Instance().RegisterEvent(kChangeLanguageEvent,
-                                                        GameEventHandler::Bind<&LanguageHelper::OnChangeLanguage>(this));
+    handle = GameEventManager::Instance().RegisterEvent(
+        kChangeLanguageEvent, GameEventHandler::Bind<&LanguageHelper::OnChangeLanguage>(this));
     text = GetComponent<UI::Text>();
 }
 
@@ -24,7 +24,9 @@ void LanguageHelper::OnDestroy() {
     handle = {};
 }
 
-void LanguageHelper::OnEnable() { RefreshContent(); }
+void LanguageHelper::OnEnable() {
+    RefreshContent();
+}
 
 void LanguageHelper::SetLanguageInfo(std::string table, std::string member, int recordId) {
     tab = std::move(table);
@@ -72,11 +74,13 @@ std::string LanguageHelper::GetUIPathInHierarchy(const Transform* object) {
     return path;
 }
 
-void TextLocalize::Awake() { text = GetComponent<UI::Text>(); }
+void TextLocalize::Awake() {
+    text = GetComponent<UI::Text>();
+}
 
 void TextLocalize::Start() {
-    handle = GameEventManager::Instance().RegisterEvent(kResetLanguageEvent,
-                                                        GameEventHandler::Bind<&TextLocalize::ParseLanguge>(this));
+    handle = GameEventManager::Instance().RegisterEvent(
+        kResetLanguageEvent, GameEventHandler::Bind<&TextLocalize::ParseLanguge>(this));
 }
 
 void TextLocalize::OnDestroy() {

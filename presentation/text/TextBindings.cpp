@@ -6,10 +6,10 @@
 #include "engine/objects/Zorvid.h"
 #include "presentation/text/FittedText.h"
 #include "presentation/text/LanguageHelper.h"
-#include "scriptapi/UtilServices.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaBinder.h"
 #include "script/binding/ComponentTypes.h"
+#include "script/binding/LuaBinder.h"
+#include "scriptapi/UtilServices.h"
 
 namespace Presentation {
 
@@ -19,7 +19,9 @@ int s_binder = 0;
 
 void BindAll(Orvane::Lua::LuaState& s) {
     Orvane::Lua::ClassBuilder<TextForCHS, OrlaxEngine::Component>(s, "TextForCHS")
-        .Property("text", [](TextForCHS& t) { return t.GetText(); }, [](TextForCHS& t, std::string v) { t.SetText(std::move(v)); });
+        .Property(
+            "text", [](TextForCHS& t) { return t.GetText(); },
+            [](TextForCHS& t, std::string v) { t.SetText(std::move(v)); });
     Orvane::Lua::detail::RegisterComponentType<TextForCHS>("TextForCHS");
     Orvane::Lua::detail::RegisterComponentType<LanguageHelper>("LanguageHelper");
 }

@@ -1,9 +1,9 @@
 #include "presentation/video/OpenVideo.h"
 
-#include "engine/runtime/Debug.h"
 #include "engine/assets/Moldel.h"
 #include "engine/assets/Resources.h"
 #include "engine/objects/SceneManager.h"
+#include "engine/runtime/Debug.h"
 
 namespace Orvane {
 

@@ -6,9 +6,9 @@
 
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/ui/UIButton.h"
-#include "engine/rendering/VideoPlayer.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/VideoPlayer.h"
+#include "engine/ui/UIButton.h"
 
 namespace Orvane {
 

@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/Tween.h"
+#include "engine/animation/Tweens.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Routine.h"
 #include "engine/runtime/Time.h"
-#include "engine/objects/Transform.h"
-#include "engine/animation/Tween.h"
-#include "engine/animation/Tweens.h"
 #include "engine/ui/UIGraphic.h"
-#include "engine/objects/Zorvid.h"
 
 using namespace OrlaxEngine;
 using OrlaxEngine::Tweening::Tweens;
@@ -97,7 +97,8 @@ void AnimatorGroup::Update() {
     Call(itemStarCallBack, index);
 }
 
-void AnimatorGroup::PlayTogether(std::string name, float endTime, Callback endCallBack, Callback starCallBack) {
+void AnimatorGroup::PlayTogether(std::string name, float endTime, Callback endCallBack,
+                                 Callback starCallBack) {
     Init();
     Reset();
     aniName = std::move(name);
@@ -113,7 +114,8 @@ void AnimatorGroup::PlayTogether(std::string name, float endTime, Callback endCa
 void AnimatorGroup::PlayItems(const std::string& name, const std::vector<int>& itemIndexs) {
     for (const int i : itemIndexs) {
         if (i < 0 || i >= static_cast<int>(animators.size())) {
-            Debug::LogError("AnimatorGroup.PlayItems: index " + std::to_string(i) + " outside the animators", this);
+            Debug::LogError("AnimatorGroup.PlayItems: index " + std::to_string(i) + " outside the animators",
+                            this);
             return;
         }
         PlayAt(i, name);
@@ -122,7 +124,9 @@ void AnimatorGroup::PlayItems(const std::string& name, const std::vector<int>& i
 
 }  // namespace UI
 
-void UIAnimProxy::Awake() { _animator = GetComponent<Animator>(); }
+void UIAnimProxy::Awake() {
+    _animator = GetComponent<Animator>();
+}
 
 void UIAnimProxy::CloseList() {
     for (const Ref<Zorvid>& z : needCloseList)
@@ -142,7 +146,8 @@ void UIAnimProxy::PlayByHash(int stateHash) {
 }
 
 void PlivetHelper::Start() {
-    for (const auto& t : Tweens::TweensById(kCloseId)) durationClose = std::max(durationClose, t->Duration(false));
+    for (const auto& t : Tweens::TweensById(kCloseId))
+        durationClose = std::max(durationClose, t->Duration(false));
 }
 
 void PlivetHelper::RestartTweens(const char* id) {
@@ -199,6 +204,7 @@ void ToggleHelper::OnDestroy() {
 void ToggleHelper::SetToggleSelectColor(bool on) {
     for (const HelperElement& e : targetList) {
         if (!e.target) continue;
-        if (auto* g = e.target->GetComponent<OrlaxEngine::UI::Graphic>()) g->color = on ? e.selected : e.unselect;
+        if (auto* g = e.target->GetComponent<OrlaxEngine::UI::Graphic>())
+            g->color = on ? e.selected : e.unselect;
     }
 }

@@ -33,7 +33,8 @@ public:
 
     // The direct children that are active and carry an animator, in child order.
     void Init();
-    void PlaySequence(float interval, std::string name, Callback done, ItemCallback itemEnd, ItemCallback itemStart);
+    void PlaySequence(float interval, std::string name, Callback done, ItemCallback itemEnd,
+                      ItemCallback itemStart);
     void PlayTogether(std::string name, float endTime, Callback endCallBack, Callback starCallBack);
     void PlayItems(const std::string& name, const std::vector<int>& itemIndexs);
     // Pauses the sequence; ReStart goes on with the next item without an end call for this one.

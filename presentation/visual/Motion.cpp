@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime/Debug.h"
-#include "engine/rendering/Material.h"
 #include "engine/maths/Quaternion.h"
-#include "engine/runtime/Time.h"
+#include "engine/maths/Vector4.h"
 #include "engine/objects/Transform.h"
+#include "engine/rendering/Material.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Time.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISlider.h"
-#include "engine/maths/Vector4.h"
 
 using namespace OrlaxEngine;
 
@@ -38,7 +38,8 @@ Vector3 SlerpVectors(Vector3 a, Vector3 b, float t) {
 
 namespace UI {
 
-bool ItemMove::Move(const Transform* start, const Transform* end, float time, std::function<void()> done, int r) {
+bool ItemMove::Move(const Transform* start, const Transform* end, float time, std::function<void()> done,
+                    int r) {
     if (r < 0) {
         Debug::LogError("ItemMove.Move: the radius must not be negative, got " + std::to_string(r), this);
         return false;
@@ -118,10 +119,18 @@ void ProgressBarBase::TweenMid(float dt) {
     SetMid(std::fabs(m_value - mid) <= step ? m_value : mid + (m_value > mid ? step : -step));
 }
 
-float LayerValue(const OrlaxEngine::UI::Image& layer) { return layer.fillAmount(); }
-void SetLayerValue(OrlaxEngine::UI::Image& layer, float v) { layer.SetFillAmount(v); }
-float LayerValue(const OrlaxEngine::UI::Slider& layer) { return layer.value(); }
-void SetLayerValue(OrlaxEngine::UI::Slider& layer, float v) { layer.SetValue(v); }
+float LayerValue(const OrlaxEngine::UI::Image& layer) {
+    return layer.fillAmount();
+}
+void SetLayerValue(OrlaxEngine::UI::Image& layer, float v) {
+    layer.SetFillAmount(v);
+}
+float LayerValue(const OrlaxEngine::UI::Slider& layer) {
+    return layer.value();
+}
+void SetLayerValue(OrlaxEngine::UI::Slider& layer, float v) {
+    layer.SetValue(v);
+}
 
 void CircleMask::Awake() {
     if (auto* image = GetComponent<OrlaxEngine::UI::Image>()) mat = image->material;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <random>
 
+#include "engine/maths/Vector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/maths/Vector3.h"
 
 namespace OrlaxEngine {
 class Material;

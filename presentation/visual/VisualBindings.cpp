@@ -10,10 +10,10 @@
 #include "presentation/visual/AnimatorGroup.h"
 #include "presentation/visual/Motion.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaBinder.h"
-#include "script/binding/LuaFunction.h"
 #include "script/binding/ComponentTypes.h"
 #include "script/binding/EngineValues.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/LuaFunction.h"
 
 namespace Presentation {
 
@@ -41,21 +41,26 @@ std::function<void(int)> NativeItem(FunctionRef f) {
 }
 
 // Callbacks are handed to the host; reading one back gives nil.
-FunctionRef None(const Component&) { return nullptr; }
+FunctionRef None(const Component&) {
+    return nullptr;
+}
 
 void BindAll(Orvane::Lua::LuaState& s) {
     using G = UI::AnimatorGroup;
     ClassBuilder<G, Component>(s, "UI.AnimatorGroup")
         .Method("Init", &G::Init)
         .Method("PlaySequence",
-                [](G& g, float interval, std::string name, FunctionRef done, FunctionRef itemEnd, FunctionRef itemStart) {
-                    g.PlaySequence(interval, std::move(name), Native(done), NativeItem(itemEnd), NativeItem(itemStart));
+                [](G& g, float interval, std::string name, FunctionRef done, FunctionRef itemEnd,
+                   FunctionRef itemStart) {
+                    g.PlaySequence(interval, std::move(name), Native(done), NativeItem(itemEnd),
+                                   NativeItem(itemStart));
                 })
         .Method("PlayTogether",
                 [](G& g, std::string name, float endTime, FunctionRef end, FunctionRef start) {
                     g.PlayTogether(std::move(name), endTime, Native(end), Native(start));
                 })
-        .Method("PlayItems", [](G& g, std::string name, std::vector<int> indexes) { g.PlayItems(name, indexes); })
+        .Method("PlayItems",
+                [](G& g, std::string name, std::vector<int> indexes) { g.PlayItems(name, indexes); })
         .Method("Stop", &G::Stop)
         .Method("ReStart", &G::ReStart)
         .Field("animators", &G::animators)
@@ -78,8 +83,9 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Field("durationClose", &PlivetHelper::durationClose);
 
     ClassBuilder<UI::ItemMove, Component>(s, "UI.ItemMove")
-        .Method("Move", [](UI::ItemMove& m, OrlaxEngine::Transform* start, OrlaxEngine::Transform* end, float longTime,
-                           FunctionRef done, int r) { m.Move(start, end, longTime, Native(done), r); });
+        .Method("Move", [](UI::ItemMove& m, OrlaxEngine::Transform* start, OrlaxEngine::Transform* end,
+                           float longTime, FunctionRef done,
+                           int r) { m.Move(start, end, longTime, Native(done), r); });
 
     ClassBuilder<SimpleRotate, Component>(s, "SimpleRotate")
         .Field("speed", &SimpleRotate::speed)

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/animation/Tweens.h"
 #include "engine/events/EventSystem.h"
 #include "engine/events/ExecuteEvents.h"
 #include "engine/events/Input.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Time.h"
-#include "engine/animation/Tweens.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
 
 using OrlaxEngine::Input;
 using OrlaxEngine::Vector2;

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "core/events/GameEventManager.h"
-#include "engine/objects/Component.h"
 #include "engine/events/Event.h"
 #include "engine/events/EventHandlers.h"
 #include "engine/events/InputModule.h"
+#include "engine/maths/Vector2.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/runtime/Routine.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
-#include "engine/maths/Vector2.h"
 
 namespace OrlaxEngine {
 class RectTransform;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/runtime/Application.h"
 #include "engine/objects/FindObjects.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/UIVertexHelper.h"
-#include "engine/objects/Zorvid.h"
 #include "scriptapi/UtilServices.h"
 
 namespace OrlaxEngine::UI {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/maths/Color.h"
-#include "engine/objects/Component.h"
-#include "engine/ui/IMGUI.h"
-#include "engine/objects/Object.h"
 #include "engine/maths/Rect.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
 #include "engine/objects/Ref.h"
 #include "engine/runtime/Routine.h"
+#include "engine/ui/IMGUI.h"
 #include "engine/ui/UIGraphic.h"
 
 namespace OrlaxEngine::UI {

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "engine/assets/Assets.h"
-#include "engine/ui/UIRectTransform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/ui/UIRectTransform.h"
 #include "presentation/detail/ScriptEvents.h"
 #include "presentation/input/GentlyRotation.h"
 #include "presentation/widgets/PointerWidgets.h"
 #include "presentation/widgets/SmallComponents.h"
 #include "script/binding/ClassBuilder.h"
-#include "script/binding/LuaBinder.h"
 #include "script/binding/ComponentTypes.h"
 #include "script/binding/EngineValues.h"
+#include "script/binding/LuaBinder.h"
 
 namespace UI {
 

@@ -1,11 +1,11 @@
 #include "protocol/detail/Wire.h"
 
+#include <thrift/transport/TTransportException.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
-
-#include <thrift/transport/TTransportException.h>
 
 namespace orvane::msg::wire {
 
@@ -51,8 +51,8 @@ void Reader::Finish() {
 }
 
 void Reader::EndOfInput() {
-    throw apache::thrift::transport::TTransportException(apache::thrift::transport::TTransportException::END_OF_FILE,
-                                                         "No more data to read.");
+    throw apache::thrift::transport::TTransportException(
+        apache::thrift::transport::TTransportException::END_OF_FILE, "No more data to read.");
 }
 
 void Reader::SlowStructBegin() {
@@ -214,79 +214,79 @@ void Writer::PutString(const std::string& v) {
 void Reader::Skip(TType type) {
     const InputLevel level(*this);
     switch (type) {
-    case tp::T_BOOL:
-        Bool();
-        return;
-    case tp::T_BYTE:
-        Byte();
-        return;
-    case tp::T_I16:
-        I16();
-        return;
-    case tp::T_I32:
-        I32();
-        return;
-    case tp::T_I64:
-        I64();
-        return;
-    case tp::T_DOUBLE:
-        Double();
-        return;
-    case tp::T_STRING:
-        SkipString();
-        return;
-    case tp::T_STRUCT: {
-        StructBegin();
-        for (;;) {
-            int16_t id = 0;
-            const TType field = FieldBegin(id);
-            if (field == tp::T_STOP) {
-                break;
+        case tp::T_BOOL:
+            Bool();
+            return;
+        case tp::T_BYTE:
+            Byte();
+            return;
+        case tp::T_I16:
+            I16();
+            return;
+        case tp::T_I32:
+            I32();
+            return;
+        case tp::T_I64:
+            I64();
+            return;
+        case tp::T_DOUBLE:
+            Double();
+            return;
+        case tp::T_STRING:
+            SkipString();
+            return;
+        case tp::T_STRUCT: {
+            StructBegin();
+            for (;;) {
+                int16_t id = 0;
+                const TType field = FieldBegin(id);
+                if (field == tp::T_STOP) {
+                    break;
+                }
+                Skip(field);
+                FieldEnd();
             }
-            Skip(field);
-            FieldEnd();
+            StructEnd();
+            return;
         }
-        StructEnd();
-        return;
-    }
-    case tp::T_MAP: {
-        TType key{};
-        TType value{};
-        const uint32_t n = MapBegin(key, value);
-        for (uint32_t i = 0; i < n; ++i) {
-            Skip(key);
-            Skip(value);
+        case tp::T_MAP: {
+            TType key{};
+            TType value{};
+            const uint32_t n = MapBegin(key, value);
+            for (uint32_t i = 0; i < n; ++i) {
+                Skip(key);
+                Skip(value);
+            }
+            MapEnd();
+            return;
         }
-        MapEnd();
-        return;
-    }
-    case tp::T_SET: {
-        TType elem{};
-        const uint32_t n = SetBegin(elem);
-        for (uint32_t i = 0; i < n; ++i) {
-            Skip(elem);
+        case tp::T_SET: {
+            TType elem{};
+            const uint32_t n = SetBegin(elem);
+            for (uint32_t i = 0; i < n; ++i) {
+                Skip(elem);
+            }
+            SetEnd();
+            return;
         }
-        SetEnd();
-        return;
-    }
-    case tp::T_LIST: {
-        TType elem{};
-        const uint32_t n = ListBegin(elem);
-        for (uint32_t i = 0; i < n; ++i) {
-            Skip(elem);
+        case tp::T_LIST: {
+            TType elem{};
+            const uint32_t n = ListBegin(elem);
+            for (uint32_t i = 0; i < n; ++i) {
+                Skip(elem);
+            }
+            ListEnd();
+            return;
         }
-        ListEnd();
-        return;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     throw TProtocolException(TProtocolException::INVALID_DATA, "invalid TType");
 }
 
 void Writer::MissingRequired(const char* className, const char* field) {
-    throw TProtocolException(TProtocolException::INVALID_DATA,
-                             std::string("Required field '") + field + "' of " + className + " holds no value");
+    throw TProtocolException(TProtocolException::INVALID_DATA, std::string("Required field '") + field +
+                                                                   "' of " + className + " holds no value");
 }
 
 uint32_t Writer::Count(size_t n) {
@@ -304,7 +304,9 @@ void Label(std::string& s, bool& first, const char* label) {
     s += label;
 }
 
-void AppendValue(std::string& s, bool v) { s += v ? "True" : "False"; }
+void AppendValue(std::string& s, bool v) {
+    s += v ? "True" : "False";
+}
 
 void AppendValue(std::string& s, int64_t v) {
     char buf[24];

@@ -27,7 +27,8 @@ using apache::thrift::protocol::TType;
 inline TType TypeOf(uint8_t byte) noexcept {
     // Bit n: byte n names a type (0-4, 6, 8, 10-17).
     constexpr uint32_t kTypes = 0x3FD5F;
-    return byte < 18 && (kTypes >> byte & 1u) != 0 ? static_cast<TType>(byte) : apache::thrift::protocol::T_VOID;
+    return byte < 18 && (kTypes >> byte & 1u) != 0 ? static_cast<TType>(byte)
+                                                   : apache::thrift::protocol::T_VOID;
 }
 
 // Reads one message. On our BinaryProtocol it decodes the buffer's bytes in place through a cursor and
@@ -344,7 +345,8 @@ private:
 
     TProtocol* m_p;
     BinaryProtocol* m_fast;
-    uint8_t* m_mark = nullptr;  // the buffer's write position: bytes from here to the cursor are not handed over yet
+    uint8_t* m_mark =
+        nullptr;  // the buffer's write position: bytes from here to the cursor are not handed over yet
     uint8_t* m_cur = nullptr;
     uint8_t* m_end = nullptr;
 };
@@ -422,15 +424,29 @@ constexpr TType TypeCode() {
     }
 }
 
-inline void ReadValue(Reader& r, bool& v) { v = r.Bool(); }
-inline void ReadValue(Reader& r, int8_t& v) { v = r.Byte(); }
-inline void ReadValue(Reader& r, int16_t& v) { v = r.I16(); }
-inline void ReadValue(Reader& r, int32_t& v) { v = r.I32(); }
-inline void ReadValue(Reader& r, int64_t& v) { v = r.I64(); }
-inline void ReadValue(Reader& r, double& v) { v = r.Double(); }
-inline void ReadValue(Reader& r, std::string& v) { r.String(v); }
+inline void ReadValue(Reader& r, bool& v) {
+    v = r.Bool();
+}
+inline void ReadValue(Reader& r, int8_t& v) {
+    v = r.Byte();
+}
+inline void ReadValue(Reader& r, int16_t& v) {
+    v = r.I16();
+}
+inline void ReadValue(Reader& r, int32_t& v) {
+    v = r.I32();
+}
+inline void ReadValue(Reader& r, int64_t& v) {
+    v = r.I64();
+}
+inline void ReadValue(Reader& r, double& v) {
+    v = r.Double();
+}
+inline void ReadValue(Reader& r, std::string& v) {
+    r.String(v);
+}
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(Reader& r, E& v) {
     v = static_cast<E>(r.I32());
 }
@@ -486,15 +502,29 @@ void ReadValue(Reader& r, FlatMap<K, V>& v) {
     r.MapEnd();
 }
 
-inline void WriteValue(Writer& w, bool v) { w.Bool(v); }
-inline void WriteValue(Writer& w, int8_t v) { w.Byte(v); }
-inline void WriteValue(Writer& w, int16_t v) { w.I16(v); }
-inline void WriteValue(Writer& w, int32_t v) { w.I32(v); }
-inline void WriteValue(Writer& w, int64_t v) { w.I64(v); }
-inline void WriteValue(Writer& w, double v) { w.Double(v); }
-inline void WriteValue(Writer& w, const std::string& v) { w.String(v); }
+inline void WriteValue(Writer& w, bool v) {
+    w.Bool(v);
+}
+inline void WriteValue(Writer& w, int8_t v) {
+    w.Byte(v);
+}
+inline void WriteValue(Writer& w, int16_t v) {
+    w.I16(v);
+}
+inline void WriteValue(Writer& w, int32_t v) {
+    w.I32(v);
+}
+inline void WriteValue(Writer& w, int64_t v) {
+    w.I64(v);
+}
+inline void WriteValue(Writer& w, double v) {
+    w.Double(v);
+}
+inline void WriteValue(Writer& w, const std::string& v) {
+    w.String(v);
+}
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void WriteValue(Writer& w, E v) {
     w.I32(static_cast<int32_t>(v));
 }
@@ -543,12 +573,20 @@ void Label(std::string& s, bool& first, const char* label);
 void AppendValue(std::string& s, bool v);
 void AppendValue(std::string& s, int64_t v);
 void AppendValue(std::string& s, double v);
-inline void AppendValue(std::string& s, int8_t v) { AppendValue(s, static_cast<int64_t>(v)); }
-inline void AppendValue(std::string& s, int16_t v) { AppendValue(s, static_cast<int64_t>(v)); }
-inline void AppendValue(std::string& s, int32_t v) { AppendValue(s, static_cast<int64_t>(v)); }
-inline void AppendValue(std::string& s, const std::string& v) { s += v; }
+inline void AppendValue(std::string& s, int8_t v) {
+    AppendValue(s, static_cast<int64_t>(v));
+}
+inline void AppendValue(std::string& s, int16_t v) {
+    AppendValue(s, static_cast<int64_t>(v));
+}
+inline void AppendValue(std::string& s, int32_t v) {
+    AppendValue(s, static_cast<int64_t>(v));
+}
+inline void AppendValue(std::string& s, const std::string& v) {
+    s += v;
+}
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void AppendValue(std::string& s, E v) {
     if (const char* name = ToName(v)) {
         s += name;

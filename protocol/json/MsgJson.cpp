@@ -4,7 +4,6 @@
 #include <cctype>
 #include <limits>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "protocol/BinaryProtocol.h"
@@ -59,9 +58,9 @@ TypeNode ParseType(const std::string& text) {
 
 tp::TType TypeCodeOf(const TypeNode& t) {
     static const std::pair<const char*, tp::TType> kBase[] = {
-        {"bool", tp::T_BOOL},  {"byte", tp::T_BYTE},     {"i16", tp::T_I16},       {"i32", tp::T_I32},
-        {"i64", tp::T_I64},    {"double", tp::T_DOUBLE}, {"string", tp::T_STRING}, {"binary", tp::T_STRING},
-        {"list", tp::T_LIST},  {"set", tp::T_SET},       {"map", tp::T_MAP},
+        {"bool", tp::T_BOOL}, {"byte", tp::T_BYTE},     {"i16", tp::T_I16},       {"i32", tp::T_I32},
+        {"i64", tp::T_I64},   {"double", tp::T_DOUBLE}, {"string", tp::T_STRING}, {"binary", tp::T_STRING},
+        {"list", tp::T_LIST}, {"set", tp::T_SET},       {"map", tp::T_MAP},
     };
     for (const auto& [name, code] : kBase) {
         if (t.name == name) {
@@ -115,8 +114,8 @@ json KeyValue(const TypeNode& t, const std::string& key, const std::string& wher
             throw Error(where + ": bad key " + key);
         }
     }
-    if (SchemaInfo::FindEnum(t.name) != nullptr && !key.empty() && !std::isdigit(static_cast<unsigned char>(key[0])) &&
-        key[0] != '-') {
+    if (SchemaInfo::FindEnum(t.name) != nullptr && !key.empty() &&
+        !std::isdigit(static_cast<unsigned char>(key[0])) && key[0] != '-') {
         return key;
     }
     try {
@@ -152,7 +151,8 @@ public:
             }
             fields.push_back(f);
         }
-        std::sort(fields.begin(), fields.end(), [](const FieldInfo* a, const FieldInfo* b) { return a->id < b->id; });
+        std::sort(fields.begin(), fields.end(),
+                  [](const FieldInfo* a, const FieldInfo* b) { return a->id < b->id; });
         m_p.writeStructBegin(cls.name);
         for (const FieldInfo* f : fields) {
             const TypeNode t = ParseType(f->type);

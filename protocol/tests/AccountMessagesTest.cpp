@@ -1,12 +1,12 @@
 // The account and character families: login and realms, the profile and its settings, queries and notices,
 // account links, items, resources, the store, statistics and the tutorial.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "FamilyTestUtil.h"
 #include "protocol/msg/Messages.h"
@@ -20,7 +20,9 @@ namespace {
 const std::set<std::string> kFamilies = {"login", "chara", "account", "item", "res", "kvs"};
 const std::set<std::string> kCredentials = {"token", "securityCodeStr", "newSecurityCodeStr"};
 
-std::vector<const StructInfo*> AccountClasses() { return ClassesOf(kFamilies); }
+std::vector<const StructInfo*> AccountClasses() {
+    return ClassesOf(kFamilies);
+}
 
 }  // namespace
 

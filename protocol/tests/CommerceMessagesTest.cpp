@@ -1,13 +1,13 @@
 // The commerce families: payments and month cards, the payment tables, shops, endless sales and trigger
 // gifts, adverts, chests and the common exchange.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "FamilyTestUtil.h"
 #include "protocol/msg/Messages.h"

@@ -1,9 +1,9 @@
 // The common form of the message classes: constructors, defaults, Read, Write and ToString.
 #include <gtest/gtest.h>
 
+#include "TestUtil.h"
 #include "protocol/BinaryProtocol.h"
 #include "protocol/msg/Messages.h"
-#include "TestUtil.h"
 
 using namespace prototest;
 using namespace orvane::msg::thrift;
@@ -92,7 +92,8 @@ TEST(CommonForm, UnknownIdsAndWrongTypesAreSkippedInStep) {
 TEST(CommonForm, MissingRequiredFieldFailsAfterTheWholeStructure) {
     uint32_t rest = 0;
     TTypeIdAndCount msg;
-    const auto bytes = Bytes("08 00 01 00 00 00 07 0A 00 02 00 00 00 00 00 00 00 09 0B 00 04 00 00 00 00 00 AB");
+    const auto bytes =
+        Bytes("08 00 01 00 00 00 07 0A 00 02 00 00 00 00 00 00 00 09 0B 00 04 00 00 00 00 00 AB");
     const auto protocol = MsgCodec::Reading(bytes.data(), bytes.size());
     std::string what;
     EXPECT_EQ(ProtocolErrorOf([&] { msg.Read(protocol.get()); }, &what), TProtocolException::INVALID_DATA);
@@ -104,7 +105,8 @@ TEST(CommonForm, MissingRequiredFieldFailsAfterTheWholeStructure) {
 
     EXPECT_EQ(ProtocolErrorOf([] { DecodeHex<SCSystemDailyResetBeginMsg>("00"); }),
               TProtocolException::INVALID_DATA);
-    EXPECT_EQ(ProtocolErrorOf([] { DecodeHex<SCSystemDailyResetDoneMsg>("00"); }), TProtocolException::INVALID_DATA);
+    EXPECT_EQ(ProtocolErrorOf([] { DecodeHex<SCSystemDailyResetDoneMsg>("00"); }),
+              TProtocolException::INVALID_DATA);
     EXPECT_EQ(DecodeHex<SCSystemTipMsg>("00").ToString(), "SCSystemTipMsg()");
 }
 
@@ -118,11 +120,13 @@ TEST(CommonForm, RepeatedValues) {
     const auto shuffled = DecodeHex<CSFishingCastMsg>(
         "0D 00 2A 08 08 00 00 00 04 00 00 00 03 00 00 00 1E 00 00 00 01 00 00 00 0A "
         "00 00 00 02 00 00 00 14 00 00 00 01 00 00 00 0B 00");
-    std::vector<std::pair<int32_t, int32_t>> entries(shuffled.OtherArgMap().begin(), shuffled.OtherArgMap().end());
+    std::vector<std::pair<int32_t, int32_t>> entries(shuffled.OtherArgMap().begin(),
+                                                     shuffled.OtherArgMap().end());
     EXPECT_EQ(entries, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}, {2, 20}, {3, 30}}));
-    EXPECT_NE(EncodeHex(shuffled).find("0D 00 2A 08 08 00 00 00 03 00 00 00 01 00 00 00 0B 00 00 00 02 00 00 00 14 "
-                                       "00 00 00 03 00 00 00 1E"),
-              std::string::npos);
+    EXPECT_NE(
+        EncodeHex(shuffled).find("0D 00 2A 08 08 00 00 00 03 00 00 00 01 00 00 00 0B 00 00 00 02 00 00 00 14 "
+                                 "00 00 00 03 00 00 00 1E"),
+        std::string::npos);
 
     // A set collapses a repeated value.
     const auto friends = DecodeHex<SCFriendsGetAllAndSendAllMsg>(
@@ -203,7 +207,8 @@ TEST(CommonForm, TextForm) {
     // A value without a member is carried unchanged.
     EXPECT_EQ(EncodeHex(unknown), "08 00 0C 00 00 00 2A 00");
     EXPECT_EQ(static_cast<int>(DecodeHex<CSReportMsg>("08 00 0C 00 00 00 2A 00").RType()), 42);
-    EXPECT_EQ(DecodeHex<CSReportMsg>("08 00 0C 00 00 00 04 00").ToString(), "CSReportMsg(RType: ScamsFrauds)");
+    EXPECT_EQ(DecodeHex<CSReportMsg>("08 00 0C 00 00 00 04 00").ToString(),
+              "CSReportMsg(RType: ScamsFrauds)");
 }
 
 TEST(CommonForm, RequiredTextOrStructureThatHoldsNothingFailsTheWrite) {

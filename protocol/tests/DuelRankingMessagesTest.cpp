@@ -1,13 +1,13 @@
 // The duel, championship and ranking families: matchmaking, the live duel, the duel snapshot and end, duel
 // standing and rewards, divisions, global rankings, self-ranks, championships and challenges.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "FamilyTestUtil.h"
 #include "protocol/msg/Messages.h"

@@ -2,6 +2,8 @@
 
 // Helpers of the message family tests: classes by name, reads that report a missing field, the
 // registry filled once per process.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -9,13 +11,11 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "TestUtil.h"
 #include "protocol/RegisterAllMsg.h"

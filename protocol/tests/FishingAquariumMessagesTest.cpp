@@ -1,14 +1,14 @@
 // The fishing, equipment, bait-and-rod and aquarium families: casting and hooking, fish selection, fish
 // scenes, boosters, equipment, star rewards, fish spots, fish cards, baits and rods, the aquarium and their
 // tables.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "FamilyTestUtil.h"
 #include "protocol/msg/Messages.h"

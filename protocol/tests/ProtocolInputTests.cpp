@@ -1,17 +1,17 @@
 // Nesting limit, hostile counts and lengths, and the generic protocol path.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/transport/TTransportException.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "TestUtil.h"
 #include "protocol/BinaryProtocol.h"
 #include "protocol/msg/Messages.h"
 #include "protocol/testmsg/testing.h"
-#include "TestUtil.h"
 
 using namespace prototest;
 using namespace orvane::msg::thrift;
@@ -37,8 +37,12 @@ void* operator new(size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -231,9 +235,11 @@ TEST(HostileInput, TypeBytesThatNameNoTypeAreCheckedBeforeUse) {
         // Skipped elements of that type, in a list and as map keys or values.
         EXPECT_EQ(ProtocolErrorOf([&] { DecodeHex<TPos>("0F 00 01 " + t + " 00 00 00 01 00 00"); }),
                   TProtocolException::INVALID_DATA);
-        EXPECT_EQ(ProtocolErrorOf([&] { DecodeHex<TPos>("0D 00 01 08 " + t + " 00 00 00 01 00 00 00 00 00 00"); }),
-                  TProtocolException::INVALID_DATA);
-        EXPECT_EQ(DecodeHex<TPos>("0F 00 01 " + t + " 00 00 00 00 0A 00 02 00 00 00 00 00 00 00 05 00").X(), 5);
+        EXPECT_EQ(
+            ProtocolErrorOf([&] { DecodeHex<TPos>("0D 00 01 08 " + t + " 00 00 00 01 00 00 00 00 00 00"); }),
+            TProtocolException::INVALID_DATA);
+        EXPECT_EQ(DecodeHex<TPos>("0F 00 01 " + t + " 00 00 00 00 0A 00 02 00 00 00 00 00 00 00 05 00").X(),
+                  5);
         // A known field reads its elements as its own type.
         const auto gm = DecodeHex<CSGmCommandMsg>("0F 00 0C " + t + " 00 00 00 01 00 00 00 01 61 00");
         EXPECT_EQ(gm.Params(), (std::vector<std::string>{"a"}));

@@ -1,11 +1,11 @@
 // The message-id registry as RegisterAllMsg fills it.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "FamilyTestUtil.h"
 #include "protocol/RegisterAllMsg.h"

@@ -1,10 +1,10 @@
 // Facts of the whole schema, checked on the generated schema table.
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <map>
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "protocol/SchemaInfo.h"
 
@@ -106,10 +106,10 @@ TEST(Schema, DefaultsAreExactlyTheListedOnes) {
         {"CSGuildSetMemberPosMsg.permission#99:i32", "9"},
         {"CSGuildTransferPresidentMsg.permission#99:i32", "9"},
     };
-    for (const char* guild : {"CSGuildAcceptAllMsg", "CSGuildAcceptMsg", "CSGuildDeleteMsg",
-                              "CSGuildIgnoreAllAppliesMsg", "CSGuildIgnoreApplyMsg", "CSGuildSendMailToAllMsg",
-                              "CSGuildSetApplyConditionMsg", "CSGuildSetIconMsg", "CSGuildSetInoticeMsg",
-                              "CSGuildSetNameMsg", "CSGuildSetOnoticeMsg"}) {
+    for (const char* guild :
+         {"CSGuildAcceptAllMsg", "CSGuildAcceptMsg", "CSGuildDeleteMsg", "CSGuildIgnoreAllAppliesMsg",
+          "CSGuildIgnoreApplyMsg", "CSGuildSendMailToAllMsg", "CSGuildSetApplyConditionMsg",
+          "CSGuildSetIconMsg", "CSGuildSetInoticeMsg", "CSGuildSetNameMsg", "CSGuildSetOnoticeMsg"}) {
         expected[std::string(guild) + ".permission#99:i32"] = "5";
     }
     for (const StructInfo* s : SchemaInfo::Structs()) {
@@ -130,7 +130,8 @@ TEST(Schema, DataTablePushesRowsAndKeys) {
         SCOPED_TRACE(name);
         ++tables;
         const std::string stem = name.substr(2, name.size() - 2 - 12);
-        const std::string list = std::string(1, static_cast<char>(std::tolower(stem[0]))) + stem.substr(1) + "List";
+        const std::string list =
+            std::string(1, static_cast<char>(std::tolower(stem[0]))) + stem.substr(1) + "List";
         ASSERT_EQ(batch->fieldCount, 2u);
         EXPECT_EQ(batch->fields[0].id, 10);
         EXPECT_EQ(batch->fields[0].name, list);

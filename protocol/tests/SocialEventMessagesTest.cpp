@@ -1,11 +1,11 @@
 // The social families (guild, blacklist, friends, chat, mail) and the event and progression families
 // (achievements, missions, progress rewards, battle pass, board game, card picks, n-days, roulette,
 // questionnaires): defaults, write order, the fields each class reads and skips, and the text form.
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "TestUtil.h"
 #include "protocol/SchemaInfo.h"

@@ -1,15 +1,15 @@
 // Byte-level agreement with the classes stock `thrift --gen cpp` makes from the same schema.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <string>
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include "StockTable.h"
 #include "TestUtil.h"
-#include "protocol/json/MsgJson.h"
 #include "protocol/SchemaInfo.h"
+#include "protocol/json/MsgJson.h"
 
 using namespace prototest;
 using nlohmann::json;
@@ -81,7 +81,8 @@ private:
             return std::string(static_cast<size_t>(Pick(0, 3)) * 2, static_cast<char>('0' + Pick(0, 9)));
         }
         if (const auto* e = SchemaInfo::FindEnum(type)) {
-            return Chance(80) ? json(e->members[Pick(0, static_cast<int>(e->memberCount) - 1)].name) : json(Pick(50, 60));
+            return Chance(80) ? json(e->members[Pick(0, static_cast<int>(e->memberCount) - 1)].name)
+                              : json(Pick(50, 60));
         }
         const StructInfo* s = SchemaInfo::FindStruct(type);
         EXPECT_NE(s, nullptr) << type;
@@ -139,8 +140,9 @@ TEST(MsgJsonEncoder, WritesTheGivenFieldsInIdOrder) {
     EXPECT_EQ(Hex(MsgJson::Encode(*search, R"({"idOrName": "a", "lang": 2})")),
               "08 00 14 00 00 00 02 0B 00 15 00 00 00 01 61 00");
     const StructInfo* cast = SchemaInfo::FindStruct("SCBaitAndRodStarLevelUpMsg");
-    EXPECT_EQ(Hex(MsgJson::Encode(*cast, R"({"upStarUnConfirmRandomEffects": {"3": [{"recommend": true}]}})")),
-              "0D 00 36 08 0F 00 00 00 01 00 00 00 03 0C 00 00 00 01 02 00 0C 01 00 00");
+    EXPECT_EQ(
+        Hex(MsgJson::Encode(*cast, R"({"upStarUnConfirmRandomEffects": {"3": [{"recommend": true}]}})")),
+        "0D 00 36 08 0F 00 00 00 01 00 00 00 03 0C 00 00 00 01 02 00 0C 01 00 00");
     for (const char* bad : {R"({"nope": 1})", R"({"lang": "x"})", R"({"lang": 4294967296})", "[1]", "{"}) {
         EXPECT_THROW(MsgJson::Encode(*search, bad), MsgJson::Error) << bad;
     }

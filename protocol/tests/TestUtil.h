@@ -1,13 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <thrift/Thrift.h>
+#include <thrift/protocol/TProtocolException.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <thrift/Thrift.h>
-#include <thrift/protocol/TProtocolException.h>
 
 #include "protocol/MsgCodec.h"
 
@@ -16,10 +16,16 @@ namespace prototest {
 using apache::thrift::protocol::TProtocolException;
 using orvane::msg::MsgCodec;
 
-inline std::string Hex(const std::vector<uint8_t>& bytes) { return MsgCodec::ToHex(bytes); }
-inline std::vector<uint8_t> Bytes(const std::string& hex) { return MsgCodec::FromHex(hex); }
+inline std::string Hex(const std::vector<uint8_t>& bytes) {
+    return MsgCodec::ToHex(bytes);
+}
+inline std::vector<uint8_t> Bytes(const std::string& hex) {
+    return MsgCodec::FromHex(hex);
+}
 
-inline std::string EncodeHex(const orvane::msg::TBase& msg) { return Hex(MsgCodec::Encode(msg)); }
+inline std::string EncodeHex(const orvane::msg::TBase& msg) {
+    return Hex(MsgCodec::Encode(msg));
+}
 
 template <class T>
 T DecodeHex(const std::string& hex) {

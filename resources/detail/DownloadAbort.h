@@ -41,7 +41,8 @@ private:
 // Keeps a stream attached for as long as it is in use.
 class AttachedStream {
 public:
-    AttachedStream(DownloadAbort* abort, Orvane::Platform::HttpStream* stream) : m_abort(abort), m_stream(stream) {
+    AttachedStream(DownloadAbort* abort, Orvane::Platform::HttpStream* stream)
+        : m_abort(abort), m_stream(stream) {
         if (m_abort) m_abort->Attach(m_stream);
     }
     ~AttachedStream() {

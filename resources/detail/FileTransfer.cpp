@@ -9,8 +9,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -309,7 +309,9 @@ FileTransfer::FileTransfer(std::string url, std::string file, std::int64_t offse
     s.ticket = HttpFetcher::Shared().Fetch(std::move(options), std::move(callbacks));
 }
 
-FileTransfer::~FileTransfer() { Stop(); }
+FileTransfer::~FileTransfer() {
+    Stop();
+}
 
 void FileTransfer::Stop() {
     Abort();
@@ -318,9 +320,13 @@ void FileTransfer::Stop() {
         lock, [this] { return m_state->outcome.load(std::memory_order_acquire) != Outcome::Running; });
 }
 
-std::int64_t FileTransfer::Length() const { return m_state->length.load(std::memory_order_acquire); }
+std::int64_t FileTransfer::Length() const {
+    return m_state->length.load(std::memory_order_acquire);
+}
 
-FileTransfer::Outcome FileTransfer::outcome() const { return m_state->outcome.load(std::memory_order_acquire); }
+FileTransfer::Outcome FileTransfer::outcome() const {
+    return m_state->outcome.load(std::memory_order_acquire);
+}
 
 std::string FileTransfer::Error() const {
     std::lock_guard lock(m_state->mutex);

@@ -117,6 +117,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-std::string_view Trim(std::string_view text) { return Framework::TrimWhite(text); }
+std::string_view Trim(std::string_view text) {
+    return Framework::TrimWhite(text);
+}
 
 }  // namespace Framework::FileSys::detail

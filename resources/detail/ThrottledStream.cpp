@@ -26,7 +26,8 @@ std::size_t ThrottledStream::Read(void* buffer, std::size_t size) {
 
 std::shared_ptr<OrlaxEngine::Clock> ThrottledStream::DefaultClock() {
     // Kept past static destruction: download workers may still be winding down then.
-    static const auto* clock = new std::shared_ptr<OrlaxEngine::Clock>(std::make_shared<OrlaxEngine::SteadyClock>());
+    static const auto* clock =
+        new std::shared_ptr<OrlaxEngine::Clock>(std::make_shared<OrlaxEngine::SteadyClock>());
     return *clock;
 }
 

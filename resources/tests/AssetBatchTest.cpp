@@ -1,8 +1,8 @@
-#include "testing/assets/AssetTestFixture.h"
 #include "engine/assets/Assets.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Zorvid.h"
 #include "resources/CResMemAsyncBatch.h"
+#include "testing/assets/AssetTestFixture.h"
 
 using namespace assettest;
 using namespace OrlaxEngine;
@@ -37,7 +37,8 @@ TEST_F(AssetBatchTest, CountsCompletionsAndSummarisesWhatIsMissing) {
     EXPECT_EQ(batch.progress(), 1.0f);
     EXPECT_EQ(batch.Damp(), "7<3/3> { }");
     auto refs = [&](const char* path) {
-        return dynamic_cast<Framework::Asset::IReference&>(*mgr().LoadAsset<TextAsset>(path, true)).referenceCount();
+        return dynamic_cast<Framework::Asset::IReference&>(*mgr().LoadAsset<TextAsset>(path, true))
+            .referenceCount();
     };
     EXPECT_EQ(refs("a"), 1);  // requested twice, loaded once
     EXPECT_EQ(refs("c"), 2);

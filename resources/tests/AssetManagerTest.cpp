@@ -2,13 +2,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testing/assets/AssetTestFixture.h"
 #include "engine/assets/Assets.h"
-#include "engine/objects/Component.h"
 #include "engine/assets/Moldel.h"
 #include "engine/assets/Resources.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Zorvid.h"
 #include "resources/FileHelper.h"
+#include "testing/assets/AssetTestFixture.h"
 
 using namespace assettest;
 using namespace OrlaxEngine;
@@ -28,9 +28,7 @@ constexpr const char* kText2 = "Assets/InBundle/Data/b.txt";
 
 class AssetManagerTest : public AssetTest {
 protected:
-    void SetUp() override {
-        AddBundle("bundles/data.bundle", {{kText, "alpha"}, {kText2, "beta"}});
-    }
+    void SetUp() override { AddBundle("bundles/data.bundle", {{kText, "alpha"}, {kText2, "beta"}}); }
     std::shared_ptr<Framework::Asset::IBundleRequest> BundleOf(const AssetRequestPtr& r) {
         return dynamic_cast<IBundleAssetRequest&>(*r).bundleRequest();
     }
@@ -65,7 +63,7 @@ TEST_F(AssetManagerTest, TwoLoadsShareOneRequestAndTheSecondUnloadReleasesTheBun
     EXPECT_EQ(bundle->error(), "Disposed");
     EXPECT_FALSE(mgr().ContainsAssetRequest(kText));
 
-    mgr().UnloadAsset(kText);                     // nothing left to release
+    mgr().UnloadAsset(kText);                      // nothing left to release
     mgr().UnloadAsset("Assets/never/loaded.txt");  // never loaded
     ExpectNothingHeld();
 }
@@ -92,9 +90,8 @@ TEST_F(AssetManagerTest, AsynchronousLoadCompletesInALaterFrameAndSharesTheReque
 
     // Already loaded: the callback runs before the call returns.
     bool before = false;
-    auto again = mgr().LoadAssetAsync<TextAsset>(kText, AssetRequestCallback([&](const AssetRequestPtr&) {
-        before = true;
-    }));
+    auto again = mgr().LoadAssetAsync<TextAsset>(
+        kText, AssetRequestCallback([&](const AssetRequestPtr&) { before = true; }));
     EXPECT_TRUE(before);
     EXPECT_EQ(again, a);
     for (int i = 0; i < 3; ++i) mgr().UnloadAsset(kText);
@@ -127,8 +124,8 @@ TEST_F(AssetManagerTest, DependenciesOpenFirstAndAreReleasedDownTheChain) {
     AddBundle("bundles/b.bundle", {{"Assets/InBundle/b.txt", "b"}}, {"bundles/c.bundle"});
     auto a = mgr().LoadAsset<TextAsset>("Assets/InBundle/b.txt");
     ASSERT_FALSE(a->hasError()) << a->error();
-    EXPECT_EQ(FinishedPaths(), (std::vector<std::string>{"bundles/d.bundle", "bundles/c.bundle", "bundles/b.bundle",
-                                                         "Assets/InBundle/b.txt"}));
+    EXPECT_EQ(FinishedPaths(), (std::vector<std::string>{"bundles/d.bundle", "bundles/c.bundle",
+                                                         "bundles/b.bundle", "Assets/InBundle/b.txt"}));
     auto& pool = mgr().factory().bundleRequestPool();
     auto b = pool.FindRequest("bundles/b.bundle");
     auto c = pool.FindRequest("bundles/c.bundle");
@@ -231,7 +228,7 @@ TEST_F(AssetManagerTest, ReleasedWhileLoadingUnloadsWhatArrivesLater) {
 
     Frames(3);
     EXPECT_EQ(calls, 0);
-    ASSERT_NE(bundle->asset(), nullptr);  // it did arrive ...
+    ASSERT_NE(bundle->asset(), nullptr);       // it did arrive ...
     EXPECT_FALSE(bundle->asset()->IsAlive());  // ... and was unloaded at once
     ExpectNothingHeld();
 
@@ -283,7 +280,8 @@ TEST_F(AssetManagerTest, FilteredUnloadLeavesTemplatesTexturesAndSpritesAlone) {
 TEST_F(AssetManagerTest, FailedLoadsLeakNothing) {
     AddBundle("bundles/ok.bundle", {{"Assets/InBundle/ok.txt", "ok"}});
     AddBundle("bundles/gone.bundle", {{"Assets/InBundle/gone.txt", "gone"}}, {}, /*writeFile=*/false);
-    AddBundle("bundles/mixed.bundle", {{"Assets/InBundle/mixed.txt", "m"}}, {"bundles/ok.bundle", "bundles/gone.bundle"});
+    AddBundle("bundles/mixed.bundle", {{"Assets/InBundle/mixed.txt", "m"}},
+              {"bundles/ok.bundle", "bundles/gone.bundle"});
     const std::string gone = "Fail load assetBundle at " + RealPath("bundles/gone.bundle") + " !!!";
     struct Case {
         const char* name;
@@ -292,15 +290,18 @@ TEST_F(AssetManagerTest, FailedLoadsLeakNothing) {
         AssetType type;
         std::string error;
     } cases[] = {
-        {"asset missing from its bundle", "Assets/InBundle/Data/missing.txt", false, AssetType::Of<TextAsset>(),
+        {"asset missing from its bundle", "Assets/InBundle/Data/missing.txt", false,
+         AssetType::Of<TextAsset>(),
          "Fail load asset: Assets/InBundle/Data/missing.txt in assetBundle: bundles/data.bundle !!!"},
         {"asset of another type", kText, true, AssetType::Of<Material>(),
          std::string("Fail load asset: ") + kText + " in assetBundle: bundles/data.bundle !!!"},
-        {"second dependency fails at start", "Assets/InBundle/mixed.txt", false, AssetType::Of<TextAsset>(), gone},
-        {"second dependency fails asynchronously", "Assets/InBundle/mixed.txt", true, AssetType::Of<TextAsset>(),
+        {"second dependency fails at start", "Assets/InBundle/mixed.txt", false, AssetType::Of<TextAsset>(),
          gone},
+        {"second dependency fails asynchronously", "Assets/InBundle/mixed.txt", true,
+         AssetType::Of<TextAsset>(), gone},
     };
-    files->assets["Assets/InBundle/Data/missing.txt"] = std::make_shared<AssetFileInfo>(*files->assets.at(kText));
+    files->assets["Assets/InBundle/Data/missing.txt"] =
+        std::make_shared<AssetFileInfo>(*files->assets.at(kText));
     files->assets["Assets/InBundle/Data/missing.txt"]->path = "Assets/InBundle/Data/missing.txt";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,9 +311,8 @@ TEST_F(AssetManagerTest, FailedLoadsLeakNothing) {
             mgr().LoadBundleAsync("bundles/gone.bundle");
         }
         int calls = 0;
-        auto r = c.async ? mgr().LoadAssetAsync(c.path, c.type, AssetRequestCallback([&](const AssetRequestPtr&) {
-                                                    ++calls;
-                                                }))
+        auto r = c.async ? mgr().LoadAssetAsync(
+                               c.path, c.type, AssetRequestCallback([&](const AssetRequestPtr&) { ++calls; }))
                          : mgr().LoadAsset(c.path, c.type);
         Frames(3);
         EXPECT_TRUE(r->isDone());
@@ -340,9 +340,8 @@ TEST_F(AssetManagerTest, WeakLoadsTakeNoReference) {
     // A new request nobody holds unloads itself at completion and calls nobody; its bundle is
     // given back too.
     int calls = 0;
-    auto unheld = mgr().LoadAssetAsync<TextAsset>(kText2, AssetRequestCallback([&](const AssetRequestPtr&) {
-        ++calls;
-    }), /*weakReference=*/true);
+    auto unheld = mgr().LoadAssetAsync<TextAsset>(
+        kText2, AssetRequestCallback([&](const AssetRequestPtr&) { ++calls; }), /*weakReference=*/true);
     Frames(2);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(unheld->error(), "Disposed");
@@ -365,7 +364,8 @@ TEST_F(AssetManagerTest, UnknownPathsAreLoggedAndGiveNoRequest) {
     EXPECT_EQ(log.Texts(LogType::Error),
               (std::vector<std::string>{
                   "AssetRequestFactory->GetAssetRequest Can't find AssetInfo with : Assets/none.txt",
-                  "AssetRequestFactory->GetAssetRequest Can't find the belong BundleInfo for : Assets/InBundle/orphan.txt",
+                  "AssetRequestFactory->GetAssetRequest Can't find the belong BundleInfo for : "
+                  "Assets/InBundle/orphan.txt",
                   "AssetRequestFactory->GetBundleRequest Can't find BundleInfo with : bundles/none.bundle",
                   "AssetRequestFactory->GetAssetRequest Can't find AssetInfo with : Assets/none.txt"}));
 }
@@ -385,8 +385,9 @@ TEST_F(AssetManagerTest, BadDependencyListsFailTheLoadInsteadOfCrashing) {
     EXPECT_EQ(x->error(), "Fail load assetBundle at bundles/unknown.bundle !!!");
     auto p = mgr().LoadAsset<TextAsset>("Assets/InBundle/p.txt");
     EXPECT_EQ(p->error(), "Fail load assetBundle at bundles/p.bundle !!!");
-    EXPECT_TRUE(log.Has(LogType::Error,
-                        "AssetRequestFactory->GetBundleRequest circular dependency: bundles/q.bundle -> bundles/p.bundle"));
+    EXPECT_TRUE(log.Has(
+        LogType::Error,
+        "AssetRequestFactory->GetBundleRequest circular dependency: bundles/q.bundle -> bundles/p.bundle"));
     ExpectNothingHeld();
 }
 

@@ -1,10 +1,9 @@
-#include "ResourcesFixture.h"
 #include "DownloadTestFrames.h"
-
+#include "ResourcesFixture.h"
 #include "core/events/FrameworkNotis.h"
 #include "core/events/NotiCenter.h"
-#include "resources/DLCDownloaderManager.h"
 #include "platform/Md5.h"
+#include "resources/DLCDownloaderManager.h"
 #include "testing/http/HttpTestUtil.h"
 
 using Framework::FileSys::CFileSystem;
@@ -15,8 +14,8 @@ using Framework::FileSys::FileVersion;
 using Framework::FileSys::VersionMap;
 using Framework::Noti::FrameworkNotis;
 using Framework::Noti::INotification;
-using Framework::Noti::Notification;
 using Framework::Noti::NotiCenter;
+using Framework::Noti::Notification;
 using Framework::Noti::NotiListener;
 using OrlaxEngine::Application;
 using OrlaxEngine::NetworkReachability;
@@ -83,7 +82,8 @@ protected:
     bool FramesUntil(const std::function<bool()>& pred) { return restest::StepUntil(player, pred); }
 
     // A DLC file served by the test server and listed; installed locally when asked.
-    void Serve(const std::string& name, const std::string& bytes, const std::string& dlc, bool installed = false) {
+    void Serve(const std::string& name, const std::string& bytes, const std::string& dlc,
+               bool installed = false) {
         server.AddFile("/res/" + name, bytes);
         newest.Set(FileVersion::Make(name, Upper(bytes), static_cast<std::int64_t>(bytes.size()), dlc));
         if (installed) Write(Data(name), bytes);
@@ -143,8 +143,9 @@ TEST_F(DlcTest, QueuedDlcsDownloadOneAfterAnotherAndAreMarked) {
     server.ReleaseStalls();
     ASSERT_TRUE(FramesUntil([&] { return Has(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, "lake"); }));
 
-    EXPECT_THAT(Events(), ElementsAre("FILE_SYS_DLC_DOWNLOAD_STARTED sea", "FILE_SYS_DLC_DOWNLOAD_COMPLETE sea",
-                                      "FILE_SYS_DLC_DOWNLOAD_STARTED lake", "FILE_SYS_DLC_DOWNLOAD_COMPLETE lake"));
+    EXPECT_THAT(Events(),
+                ElementsAre("FILE_SYS_DLC_DOWNLOAD_STARTED sea", "FILE_SYS_DLC_DOWNLOAD_COMPLETE sea",
+                            "FILE_SYS_DLC_DOWNLOAD_STARTED lake", "FILE_SYS_DLC_DOWNLOAD_COMPLETE lake"));
     for (const char* name : {"dlc/sea2.bytes", "dlc/sea3.bytes", "dlc/lake.bytes"}) ExpectInstalled(name);
     EXPECT_EQ(server.RequestCount("/res/dlc/sea1.bytes"), 0u);  // already installed
     EXPECT_EQ(server.RequestCount("/res/dlc/sea2.bytes"), 1u);
@@ -154,7 +155,8 @@ TEST_F(DlcTest, QueuedDlcsDownloadOneAfterAnotherAndAreMarked) {
     // Progress names the file being fetched, its one-based index and the file count.
     bool sawSea3 = false;
     for (const Noti& n : notis)
-        if (n.name == FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_PROGRESS && n.extra == "dlc/sea3.bytes 3/3") sawSea3 = true;
+        if (n.name == FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_PROGRESS && n.extra == "dlc/sea3.bytes 3/3")
+            sawSea3 = true;
     EXPECT_TRUE(sawSea3);
 }
 
@@ -169,7 +171,8 @@ TEST_F(DlcTest, ALostNetworkInterruptsAndTheDlcGoesOnWhenPushedAgain) {
     Application::SetInternetReachability(NetworkReachability::NotReachable);
     player.Step(0.016f);
     player.Step(0.016f);
-    EXPECT_THAT(Events(), ElementsAre("FILE_SYS_DLC_DOWNLOAD_STARTED sea", "FILE_SYS_DLC_DOWNLOAD_INTERRUPTED sea"));
+    EXPECT_THAT(Events(),
+                ElementsAre("FILE_SYS_DLC_DOWNLOAD_STARTED sea", "FILE_SYS_DLC_DOWNLOAD_INTERRUPTED sea"));
     ExpectInstalled("dlc/a.bytes");
     EXPECT_TRUE(fsys.GetDLCInfo("sea")->IsInProgress());
 
@@ -310,5 +313,6 @@ TEST_F(DlcTest, FileNamesAreEscapedInAddresses) {
     ASSERT_TRUE(FramesUntil([&] { return Has(FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_COMPLETE, "sea"); }));
     ExpectInstalled(name);
     ASSERT_EQ(server.RequestCount("/res/" + name), 1u);
-    EXPECT_THAT(server.LastRequest("/res/" + name)->target, ::testing::StartsWith("/res/dlc/sea%201%3F%23.bytes"));
+    EXPECT_THAT(server.LastRequest("/res/" + name)->target,
+                ::testing::StartsWith("/res/dlc/sea%201%3F%23.bytes"));
 }

@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
@@ -35,7 +35,9 @@ std::string ReadFile(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 class DownloadManagerTest : public ::testing::Test {
 protected:
@@ -173,7 +175,8 @@ TEST_F(DownloadManagerTest, ALaterRunContinuesThePartialFileWhenTheFingerprintMa
         SCOPED_TRACE(c.name);
         // What an earlier run left: the first bytes and the fingerprint of their version.
         WriteFile(File(), body.substr(0, 30000));
-        DownloadData::SaveFingerPrint(File().string(), c.lastModified ? "Wed, 21 Oct 2015 07:28:00 GMT" : "", 100000);
+        DownloadData::SaveFingerPrint(File().string(), c.lastModified ? "Wed, 21 Oct 2015 07:28:00 GMT" : "",
+                                      100000);
         if (c.lastModified)
             server.ClearFaults();
         else

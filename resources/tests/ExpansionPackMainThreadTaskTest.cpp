@@ -1,8 +1,7 @@
-#include "ResourcesFixture.h"
-
 #include <atomic>
 #include <thread>
 
+#include "ResourcesFixture.h"
 #include "resources/ExpansionPackMainThreadTask.h"
 #include "testing/http/HttpTestUtil.h"
 

@@ -1,8 +1,7 @@
-#include "ResourcesFixture.h"
-#include "DownloadTestFrames.h"
-
 #include <cmath>
 
+#include "DownloadTestFrames.h"
+#include "ResourcesFixture.h"
 #include "core/events/GameEventManager.h"
 #include "platform/Md5.h"
 #include "resources/ExpansionPackUtil.h"
@@ -10,10 +9,10 @@
 
 using Framework::FileSys::ExpansionPackSystem;
 using Framework::FileSys::ExpansionPackUtil;
+using OrlaxEngine::LogType;
 using Orvane::NetworkDownloader::DownloadManager;
 using Orvane::NetworkDownloader::DownloadTaskErrorCode;
 using Orvane::NetworkDownloader::DownloadTaskStatus;
-using OrlaxEngine::LogType;
 using namespace Orvane::Testing;
 namespace fs = std::filesystem;
 
@@ -37,7 +36,8 @@ protected:
         options.clock = clock;  // throttles and start pauses cost no real time
         options.isCarrierDataNetwork = [] { return false; };
         ExpansionPackUtil::Init(options);
-        GameEventManager::Instance().RegisterEvent(ExpansionPackUtil::C_EXPANSION_PACK_DOWNLOADED_CALLBACK, handler);
+        GameEventManager::Instance().RegisterEvent(ExpansionPackUtil::C_EXPANSION_PACK_DOWNLOADED_CALLBACK,
+                                                   handler);
     }
     ~ExpansionPackTest() override {
         server.ReleaseStalls();
@@ -211,7 +211,8 @@ TEST_F(ExpansionPackTest, ATaskNoLongerListedEndsWithoutInstallOrReport) {
     server.SetFault("/res/a.pak", {HttpFault::Stall, 20000, -1});
     ASSERT_TRUE(ExpansionPackUtil::SetPackInfo());
     ExpansionPackUtil::StartDownload("a.pak", false, false, false);
-    ASSERT_TRUE(FramesUntil([&] { return server.ActiveStalls() == 1 && server.RequestCount("/res/a.pak") == 2; }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return server.ActiveStalls() == 1 && server.RequestCount("/res/a.pak") == 2; }));
 
     // The list now names another version of the pack.
     server.AddFile("/res/ExtFilesMD5.txt", "a.pak|" + Md5Of("new", false) + "|3\n");

@@ -20,7 +20,8 @@ std::string Md5Of(std::string_view bytes) {
 }  // namespace
 
 TEST_F(ResourcesTest, PathKinds) {
-    for (const char* web : {"http://h/x", "https://h/x", "ftp://h/x", "file:///tmp/x", "jar:file:///a.apk!/x"})
+    for (const char* web :
+         {"http://h/x", "https://h/x", "ftp://h/x", "file:///tmp/x", "jar:file:///a.apk!/x"})
         EXPECT_TRUE(FileHelper::NeedWebRequest(web)) << web;
     for (const char* other : {"RES::Config/AppNo", "/tmp/x", "file://x", "HTTP://h/x", "data/x"})
         EXPECT_FALSE(FileHelper::NeedWebRequest(other)) << other;
@@ -107,7 +108,9 @@ TEST_F(ResourcesTest, Md5Cache) {
 }
 
 TEST_F(ResourcesTest, ReadTextsFromEachKind) {
-    Write((root / "res" / "Config" / "AppNo.txt").string(), "\xEF\xBB\xBF" "17\n");
+    Write((root / "res" / "Config" / "AppNo.txt").string(),
+          "\xEF\xBB\xBF"
+          "17\n");
     std::string error = "stale";
     EXPECT_EQ(FileHelper::ReadAllText("RES::Config/AppNo", error, false), "17\n");
     EXPECT_EQ(error, "");
@@ -118,7 +121,8 @@ TEST_F(ResourcesTest, ReadTextsFromEachKind) {
 
     // Packaged and web texts split at every "\n" and keep "\r"; local files take any line end.
     Write((root / "res" / "lines.txt").string(), "a\r\nb\n");
-    EXPECT_EQ(FileHelper::ReadAllLines("RES::lines", error, false), (std::vector<std::string>{"a\r", "b", ""}));
+    EXPECT_EQ(FileHelper::ReadAllLines("RES::lines", error, false),
+              (std::vector<std::string>{"a\r", "b", ""}));
     Write(Data("lines.txt"), "a\r\nb\rc\n\nd");
     EXPECT_EQ(FileHelper::ReadAllLines(Data("lines.txt"), error, false),
               (std::vector<std::string>{"a", "b", "c", "", "d"}));
@@ -177,10 +181,12 @@ TEST_F(ResourcesTest, RandomQuerySuffix) {
 }
 
 TEST_F(ResourcesTest, BackupAddresses) {
-    FileSystem::SetRemoteBackups({"cdn-a.example", "mirror-a.example", "cdn-b.example", "mirror-b.example", "odd"});
+    FileSystem::SetRemoteBackups(
+        {"cdn-a.example", "mirror-a.example", "cdn-b.example", "mirror-b.example", "odd"});
     const std::string orig = "http://cdn-b.example/res/cdn-b.example.txt?odd";
     int idx = 0;
-    EXPECT_EQ(FileSystem::GetRemoteBackupUrl(orig, idx), "http://mirror-b.example/res/mirror-b.example.txt?odd");
+    EXPECT_EQ(FileSystem::GetRemoteBackupUrl(orig, idx),
+              "http://mirror-b.example/res/mirror-b.example.txt?odd");
     EXPECT_EQ(idx, 4);
     EXPECT_TRUE(log.Has(LogType::Log,
                         "Fallback to backup url: 4 => http://mirror-b.example/res/mirror-b.example.txt?odd"));

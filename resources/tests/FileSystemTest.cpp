@@ -1,6 +1,6 @@
 #include "ResourcesFixture.h"
-#include "resources/EmptyFileSystem.h"
 #include "core/reflection/PrintableText.h"
+#include "resources/EmptyFileSystem.h"
 
 using Framework::FileSys::AssetFileInfo;
 using Framework::FileSys::BundleFileInfo;
@@ -29,9 +29,11 @@ protected:
     // Writes a local file and lists it with its real MD5.
     void Installed(const std::string& name, const std::string& bytes, std::optional<std::string> dlc = {}) {
         Write(Data(name), bytes);
-        Listed(name, FileHelper::CalcFileMd5(Data(name), false, false), static_cast<std::int64_t>(bytes.size()), dlc);
+        Listed(name, FileHelper::CalcFileMd5(Data(name), false, false),
+               static_cast<std::int64_t>(bytes.size()), dlc);
     }
-    void Listed(const std::string& name, const std::string& md5, std::int64_t size, std::optional<std::string> dlc = {}) {
+    void Listed(const std::string& name, const std::string& md5, std::int64_t size,
+                std::optional<std::string> dlc = {}) {
         newest.Set(FileVersion::Make(name, md5, size, std::move(dlc)));
     }
     void Build(bool expectOk = true) {
@@ -40,14 +42,16 @@ protected:
         bool ok = false;
         RunToEnd(fsys.BuildLookupMaps(
             newest,
-            [this](const std::string& phase, const std::string& name, float total, float single, int count, int index,
-                   std::int64_t totalSize, std::int64_t loaded) {
+            [this](const std::string& phase, const std::string& name, float total, float single, int count,
+                   int index, std::int64_t totalSize, std::int64_t loaded) {
                 EXPECT_EQ(name, "");
                 EXPECT_EQ(single, 0.0f);
                 EXPECT_EQ(totalSize + loaded, 0);
                 progress.push_back({phase, total, count, index});
             },
-            [this](const std::string& phase, const std::string& message) { errors.push_back(phase + ": " + message); },
+            [this](const std::string& phase, const std::string& message) {
+                errors.push_back(phase + ": " + message);
+            },
             &ok));
         EXPECT_EQ(ok, expectOk);
     }
@@ -128,7 +132,9 @@ TEST_F(MapsTest, AssetBundleAndDlcMaps) {
     EXPECT_EQ(fsys.GetBundleDependencies("bundles/fx.bundle"), nullptr);
     log.Clear();
     EXPECT_EQ(fsys.GetBundleDependencies("bundles/x.bundle"), nullptr);
-    EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->GetBundleDependencies Can't find the BundleInfo with : bundles/x.bundle"));
+    EXPECT_TRUE(
+        log.Has(LogType::Error,
+                "FileSystem->GetBundleDependencies Can't find the BundleInfo with : bundles/x.bundle"));
 
     // DLC files in list order with their ready flags.
     auto sea = fsys.GetDLCInfo("sea");
@@ -152,19 +158,22 @@ TEST_F(MapsTest, AssetBundleAndDlcMaps) {
 TEST_F(MapsTest, IndexFileErrorTexts) {
     Installed("bundles/ui.bundle", "ui");
     Installed("bundles/InBundleAssetsMap.txt", "bad line\nA|bundles/ui.bundle\n");
-    Installed("bundles/BundleDependency.txt", "short\nbundles/nope.bundle|bundles/ui.bundle\nbundles/ui.bundle|bundles/gone.bundle\n");
+    Installed("bundles/BundleDependency.txt",
+              "short\nbundles/nope.bundle|bundles/ui.bundle\nbundles/ui.bundle|bundles/gone.bundle\n");
     Build();
-    EXPECT_THAT(log.Texts(LogType::Error),
-                ElementsAre("FileSystem->ParseInBundleMap Invalide line : bad line",
-                            "FileSystem->ParseBundleDenpendency Invalide line : short",
-                            "FileSystem->ParseBundleDenpendency Can't find the bundle : bundles/nope.bundle",
-                            "FileSystem->ParseBundleDenpendency Can't find the bundle : bundles/gone.bundle"));
+    EXPECT_THAT(
+        log.Texts(LogType::Error),
+        ElementsAre("FileSystem->ParseInBundleMap Invalide line : bad line",
+                    "FileSystem->ParseBundleDenpendency Invalide line : short",
+                    "FileSystem->ParseBundleDenpendency Can't find the bundle : bundles/nope.bundle",
+                    "FileSystem->ParseBundleDenpendency Can't find the bundle : bundles/gone.bundle"));
     EXPECT_EQ(fsys.GetBundleDependencies("bundles/ui.bundle"), nullptr);
 }
 
 TEST_F(MapsTest, ReleasedScriptBundleAndProgressSlices) {
     Installed("bundles/b_lua.bundle", "lua");
-    Write(Data("bundles/b_lua.bundle.released"), FileHelper::CalcFileMd5(Data("bundles/b_lua.bundle"), false, false));
+    Write(Data("bundles/b_lua.bundle.released"),
+          FileHelper::CalcFileMd5(Data("bundles/b_lua.bundle"), false, false));
     std::string map;
     for (int i = 0; i < 100; ++i) map += "Assets/lua/m" + std::to_string(i) + ".lua|bundles/b_lua.bundle\n";
     Installed("bundles/InBundleAssetsMap.txt", map);
@@ -185,12 +194,14 @@ TEST_F(MapsTest, ReleasedScriptBundleAndProgressSlices) {
     }
     EXPECT_THAT(phases, ElementsAre("build_asset", "build_belong", "build_dependency"));
     EXPECT_GT(progress.size(), 10u);
-    auto belong = std::find_if(progress.begin(), progress.end(), [](const Progress& p) { return p.phase == "build_belong"; });
+    auto belong = std::find_if(progress.begin(), progress.end(),
+                               [](const Progress& p) { return p.phase == "build_belong"; });
     EXPECT_EQ(belong->count, 100);
     EXPECT_GT(belong->index, 0);
     EXPECT_FLOAT_EQ(belong->total, 0.2f + 0.4f * static_cast<float>(belong->index) / 100.0f);
     auto endOf = [&](const std::string& phase) {
-        auto it = std::find_if(progress.rbegin(), progress.rend(), [&](const Progress& p) { return p.phase == phase; });
+        auto it = std::find_if(progress.rbegin(), progress.rend(),
+                               [&](const Progress& p) { return p.phase == phase; });
         return it->total;
     };
     EXPECT_FLOAT_EQ(endOf("build_asset"), 0.2f);
@@ -219,7 +230,8 @@ TEST_F(MapsTest, MarkDlc) {
     // Names the file would read back as other marks, or as none, are refused.
     for (const char* bad : {"", "lake,x", " lake", "lake\t"}) {
         EXPECT_FALSE(fsys.MarkDLC(bad)) << bad;
-        EXPECT_TRUE(log.Has(LogType::Error, "MarkDLC Unwritable DLC name : " + Framework::PrintableText(bad)));
+        EXPECT_TRUE(
+            log.Has(LogType::Error, "MarkDLC Unwritable DLC name : " + Framework::PrintableText(bad)));
     }
     EXPECT_EQ(Read(Data("DlcMarks.txt")), "old,x,sea");
     fsys.LoadDLCMarks();
@@ -238,7 +250,8 @@ TEST_F(MapsTest, MarkDlc) {
     EXPECT_TRUE(fsys.IsDLCReady("a\nb"));
     EXPECT_TRUE(log.Has(LogType::Warning, "IsDLCReady DLC Info Not Found: a\\nb"));
     EXPECT_EQ(fsys.GetBundleDependencies("x\r.bundle"), nullptr);
-    EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->GetBundleDependencies Can't find the BundleInfo with : x\\r.bundle"));
+    EXPECT_TRUE(log.Has(LogType::Error,
+                        "FileSystem->GetBundleDependencies Can't find the BundleInfo with : x\\r.bundle"));
     EXPECT_EQ(Read(Data("DlcMarks.txt")), "old,x,sea,lake");
 }
 
@@ -275,8 +288,9 @@ TEST_F(ResourcesTest, FacadeChoosesTheClassNamedInDiFile) {
     CFileSystem::Reset();
     Write((root / "DI" / "FileSystem.txt").string(), "No.Such.Class");
     EXPECT_NE(CFileSystem::GetFileSystem(), nullptr);
-    EXPECT_TRUE(log.Has(LogType::Error,
-                        "CFileSystem unknown file system class: No.Such.Class, using Framework.FileSys.FileSystem"));
+    EXPECT_TRUE(
+        log.Has(LogType::Error,
+                "CFileSystem unknown file system class: No.Such.Class, using Framework.FileSys.FileSystem"));
     fs::current_path(previous);
 }
 
@@ -337,6 +351,7 @@ TEST_F(ResourcesTest, UpdateReadsListsAndBuildsMaps) {
     EXPECT_EQ(b->realPath, FileSystem::LOCAL_ROOT() + "b.png");
     EXPECT_FALSE(fs::exists(Data("b.png")));
     EXPECT_EQ(Read(Data("BuildNo.txt")), "5");
-    EXPECT_EQ(Read(Data("FilesMD5.txt")), "a.txt|" + md5 + "|1|\nb.png|" + md5 + "|20|\nc.png|" + md5 + "|30|sea\n");
+    EXPECT_EQ(Read(Data("FilesMD5.txt")),
+              "a.txt|" + md5 + "|1|\nb.png|" + md5 + "|20|\nc.png|" + md5 + "|30|sea\n");
     EXPECT_EQ(FileSystem::currentBuildNo, 5);
 }

@@ -3,10 +3,10 @@
 
 using Framework::FileSys::FileSystem;
 using Framework::FileSys::HttpDownLoad;
+using OrlaxEngine::LogType;
 using Orvane::Testing::HttpFault;
 using Orvane::Testing::HttpFaultRule;
 using Orvane::Testing::PatternBytes;
-using OrlaxEngine::LogType;
 using restest::Md5Of;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
@@ -26,8 +26,8 @@ protected:
                                std::int64_t buildNo = 42) {
         reports.clear();
         return dl.Start(url, target, size, md5, buildNo, "downloading", "f", 100, 100 + 2 * size, 2, 3,
-                        [this](const std::string& phase, const std::string& name, float total, float single, int count,
-                               int index, std::int64_t totalSize, std::int64_t loaded) {
+                        [this](const std::string& phase, const std::string& name, float total, float single,
+                               int count, int index, std::int64_t totalSize, std::int64_t loaded) {
                             EXPECT_EQ(phase, "downloading");
                             EXPECT_EQ(name, "f");
                             reports.push_back({total, single, count, index, totalSize, loaded});
@@ -126,7 +126,8 @@ TEST_F(DownloadTest, WrongMd5RetriesWithBuildNumberThenBackups) {
         server.AddFile("/mirror/f", bytes);
         server.SetFault("/res/f", HttpFaultRule{HttpFault::WrongBody});
         if (!mirrorGood) server.SetFault("/mirror/f", HttpFaultRule{HttpFault::WrongBody});
-        ASSERT_TRUE(RunUntilDone(Start(server.Url("/res/f"), Md5Of(bytes), static_cast<std::int64_t>(bytes.size()))));
+        ASSERT_TRUE(
+            RunUntilDone(Start(server.Url("/res/f"), Md5Of(bytes), static_cast<std::int64_t>(bytes.size()))));
         EXPECT_THAT(Targets("/res/f"), ElementsAre("/res/f", "/res/f?42"));
         EXPECT_THAT(Targets("/mirror/f"), ElementsAre("/mirror/f?42"));
         EXPECT_TRUE(log.Has(LogType::Log, "TRY CDN AGAIN: f"));

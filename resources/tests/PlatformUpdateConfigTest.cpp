@@ -10,8 +10,12 @@ namespace {
 
 class UpdateConfigTest : public ResourcesTest {
 protected:
-    void Tag(const std::string& text) { Write((root / "res" / "Config" / "update_platform.txt").string(), text); }
-    void Xml(const std::string& text) { Write((root / "res" / "Config" / "update_allplatform.xml").string(), text); }
+    void Tag(const std::string& text) {
+        Write((root / "res" / "Config" / "update_platform.txt").string(), text);
+    }
+    void Xml(const std::string& text) {
+        Write((root / "res" / "Config" / "update_allplatform.xml").string(), text);
+    }
 };
 
 }  // namespace
@@ -33,9 +37,11 @@ TEST_F(UpdateConfigTest, DefaultTagQuotesAndBackupsBeforeThePlatform) {
     ASSERT_TRUE(config);
     EXPECT_EQ(config->Resource_Update_RemoteIP, "http://res.example/");
     EXPECT_EQ(config->Resource_Update_RemoteRoot, "http://res.example/orvane_res/live/");
-    EXPECT_THAT(config->Resource_Update_Backups, ElementsAre("cdn1", "mirror1", "cdn2", "", "cdn3", "mirror3"));
-    EXPECT_THAT(log.Texts(LogType::Log), ElementsAre("UpdateLoadConfig:default", "RemoteIP:http://res.example/",
-                                                      "RemoteRoot:http://res.example/orvane_res/live/"));
+    EXPECT_THAT(config->Resource_Update_Backups,
+                ElementsAre("cdn1", "mirror1", "cdn2", "", "cdn3", "mirror3"));
+    EXPECT_THAT(log.Texts(LogType::Log),
+                ElementsAre("UpdateLoadConfig:default", "RemoteIP:http://res.example/",
+                            "RemoteRoot:http://res.example/orvane_res/live/"));
 }
 
 TEST_F(UpdateConfigTest, TagIsTrimmedAndObbAppends) {
@@ -62,7 +68,8 @@ TEST_F(UpdateConfigTest, Failures) {
          "Error:UpdateConfig read all_platform_config error"},
         {R"(<all_platform_config><default remote_ip="a" remote_root='"'/></all_platform_config>)",
          "Error:UpdateConfig read all_platform_config error"},
-        {R"(<other><default remote_ip="a" remote_root="b"/></other>)", "Error:UpdateConfig read all_platform_config error"},
+        {R"(<other><default remote_ip="a" remote_root="b"/></other>)",
+         "Error:UpdateConfig read all_platform_config error"},
         {R"(<all_platform_config><default remote_ip="a")", "Error:UpdateConfig parse error:"},
     };
     for (const Case& c : cases) {
@@ -82,7 +89,8 @@ TEST_F(UpdateConfigTest, TheContentTokenNamesTheFolderHoldingThePackagedTexts) {
     Xml(R"(<all_platform_config><default remote_ip="file://{content}/server/" remote_root="file://{content}/server/"/></all_platform_config>)");
     auto config = PlatformUpdateConfig::CreateFromConfig(false);
     ASSERT_TRUE(config);
-    const std::string expected = "file://" + std::filesystem::absolute(root).lexically_normal().generic_string() + "/server/";
+    const std::string expected =
+        "file://" + std::filesystem::absolute(root).lexically_normal().generic_string() + "/server/";
     EXPECT_EQ(config->Resource_Update_RemoteIP, expected);
     EXPECT_EQ(config->Resource_Update_RemoteRoot, expected);
 }

@@ -1,21 +1,21 @@
 #pragma once
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "core/logging/CLogger.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Clock.h"
-#include "engine/objects/Component.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 #include "resources/CFileSystem.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
@@ -48,8 +48,8 @@ protected:
     ResourcesTest() {
         OrlaxEngine::Debug::SetEcho(false);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("orvane_res_" + std::string(info->test_suite_name()) + "_" + info->name() +
-                                            "_" + std::to_string(::getpid()));
+        root = fs::temp_directory_path() / ("orvane_res_" + std::string(info->test_suite_name()) + "_" +
+                                            info->name() + "_" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "data");
         fs::create_directories(root / "package");

@@ -1,6 +1,5 @@
-#include "ResourcesFixture.h"
 #include "DownloadTestFrames.h"
-
+#include "ResourcesFixture.h"
 #include "platform/Md5.h"
 #include "resources/SimpleDownloader.h"
 #include "resources/SimpleExpansionHelper.h"
@@ -41,7 +40,8 @@ TEST_F(SimpleDownloaderTest, EndsDoneOrWithTheKindOfItsError) {
     };
     const std::vector<Case> cases = {
         {server.Url("/f.bin"), md5, e_DownLoadErrorType::NONE, "", true},
-        {server.Url("/f.bin"), "0123456789abcdef0123456789abcdef", e_DownLoadErrorType::MD5_ERROR, "md5Error", false},
+        {server.Url("/f.bin"), "0123456789abcdef0123456789abcdef", e_DownLoadErrorType::MD5_ERROR, "md5Error",
+         false},
         // The server's error page lands in the file and fails the check.
         {server.Url("/missing"), md5, e_DownLoadErrorType::MD5_ERROR, "md5Error", false},
         {RefusedUrl(), md5, e_DownLoadErrorType::NETWORK_ERROR, "", false},

@@ -1,11 +1,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testing/assets/AssetTestFixture.h"
 #include "engine/assets/Assets.h"
 #include "resources/CTextLoader.h"
 #include "resources/LocalTextLoader.h"
 #include "resources/TextLoader.h"
+#include "testing/assets/AssetTestFixture.h"
 
 using namespace assettest;
 using namespace OrlaxEngine;
@@ -34,7 +34,8 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
     static TextCallback Collect(std::vector<std::string>& out, const char* tag) {
-        return TextCallback([&out, tag](const std::string& text) { out.push_back(std::string(tag) + ":" + text); });
+        return TextCallback(
+            [&out, tag](const std::string& text) { out.push_back(std::string(tag) + ":" + text); });
     }
 
 private:
@@ -127,6 +128,7 @@ TEST_F(TextLoaderTest, UnknownClassNameFallsBackToTheDefaultWithAnError) {
     WriteFile("DI/TextLoader.txt", "Nope.Loader");
     LogCapture log;
     EXPECT_NE(dynamic_cast<Framework::Asset::TextLoader*>(&CTextLoader::CheckInstance()), nullptr);
-    EXPECT_TRUE(log.Has(LogType::Error, "CTextLoader unknown text loader class: Nope.Loader, using "
-                                        "Framework.Asset.TextLoader"));
+    EXPECT_TRUE(log.Has(LogType::Error,
+                        "CTextLoader unknown text loader class: Nope.Loader, using "
+                        "Framework.Asset.TextLoader"));
 }

@@ -50,7 +50,8 @@ protected:
     }
     // Steps frames while `busy` holds, at most until the deadline; true when it stopped holding.
     template <class Pred>
-    bool StepWhile(Pred&& busy, float delta = 0.0f, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+    bool StepWhile(Pred&& busy, float delta = 0.0f,
+                   std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (busy()) {
             if (std::chrono::steady_clock::now() >= end) return false;
@@ -94,7 +95,8 @@ protected:
         EXPECT_TRUE(RunUntilDone(fsys.PreUpdate(onError)));
         if (!r.errors.empty() || stopAfterPre) return r;
         EXPECT_TRUE(RunUntilDone(fsys.DoUpdate(
-            [&r](const std::string& p, const std::string&, float, float, int, int, std::int64_t, std::int64_t) {
+            [&r](const std::string& p, const std::string&, float, float, int, int, std::int64_t,
+                 std::int64_t) {
                 if (r.phases.empty() || r.phases.back() != p) r.phases.push_back(p);
             },
             onError)));

@@ -5,10 +5,10 @@
 using Framework::FileSys::FileHelper;
 using Framework::FileSys::FileSession;
 using Framework::FileSys::FileSystem;
+using OrlaxEngine::LogType;
 using Orvane::Testing::HttpFault;
 using Orvane::Testing::HttpFaultRule;
 using Orvane::Testing::PatternBytes;
-using OrlaxEngine::LogType;
 using restest::Md5Of;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
@@ -80,10 +80,14 @@ TEST_F(ResourceUpdateTest, FreshInstallThenNothingNewThenChanges) {
         },
         [&](const std::string& p, const std::string& m) { errors.push_back(p + ": " + m); })));
     EXPECT_THAT(errors, ElementsAre());
-    EXPECT_THAT(phases, ElementsAre("downloading", "moving", "build_asset", "build_belong", "build_dependency"));
-    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
-             {"a.txt", "alpha"}, {"bundles/ui.bundle", "ui bundle"}, {"data/big.bin", big}, {"empty.bytes", ""},
-             {"dlc/sea.bytes", "sea"}}) {
+    EXPECT_THAT(phases,
+                ElementsAre("downloading", "moving", "build_asset", "build_belong", "build_dependency"));
+    for (const auto& [name, bytes] :
+         std::vector<std::pair<std::string, std::string>>{{"a.txt", "alpha"},
+                                                          {"bundles/ui.bundle", "ui bundle"},
+                                                          {"data/big.bin", big},
+                                                          {"empty.bytes", ""},
+                                                          {"dlc/sea.bytes", "sea"}}) {
         EXPECT_EQ(Read(Data(name)), bytes) << name;
         EXPECT_EQ(Read(Data(name + ".mdc")).substr(0, 32), Md5Of(bytes)) << name;
     }
@@ -102,8 +106,9 @@ TEST_F(ResourceUpdateTest, FreshInstallThenNothingNewThenChanges) {
     for (int step = 0; step <= 5; ++step) {
         const std::string prefix = "game_init_step_" + std::to_string(step) + " cost: ";
         const auto lines = log.Texts(LogType::Log);
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }))
-            << prefix;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind(prefix, 0) == 0;
+        })) << prefix;
     }
 
     // Installed texts in other forms show whether anything was rewritten.
@@ -164,7 +169,8 @@ TEST_F(ResourceUpdateTest, TempKeptAfterFailureSoTheNextRunAsksForFewerBytes) {
     EXPECT_EQ(fsys.GetNeedDownloadFileCount(), 2);
     EXPECT_EQ(fsys.GetNeedDownloadBytes(), 2000);
     std::vector<std::string> errors;
-    ASSERT_TRUE(RunUntilDone(fsys.DoUpdate({}, [&](const std::string& p, const std::string& m) { errors.push_back(p + m); })));
+    ASSERT_TRUE(RunUntilDone(
+        fsys.DoUpdate({}, [&](const std::string& p, const std::string& m) { errors.push_back(p + m); })));
     EXPECT_THAT(errors, ElementsAre());
     EXPECT_EQ(server.RequestCount("/res/a.bin"), 1u);
     EXPECT_EQ(Read(Data("a.bin")), PatternBytes(1000));
@@ -271,7 +277,8 @@ TEST_F(ResourceUpdateTest, RemoteReadFailuresEndThePreUpdate) {
         const char* missing;
         const char* phase;
     };
-    for (const Case& c : {Case{"/res/BuildNo.txt", "remote_no"}, Case{"/res/FilesMD5.txt", "read_remote_md5"}}) {
+    for (const Case& c :
+         {Case{"/res/BuildNo.txt", "remote_no"}, Case{"/res/FilesMD5.txt", "read_remote_md5"}}) {
         SCOPED_TRACE(c.phase);
         Publish(4);
         server.RemoveFile(c.missing);
@@ -292,8 +299,8 @@ TEST_F(ResourceUpdateTest, ForceClearDeletesTheListedFilesThenItself) {
         Write(Data(name), "x");
     FileSystem fsys;
     EXPECT_THAT(Update(fsys, true).errors, ElementsAre());
-    for (const char* gone : {"forceclear", "aquamapinfo.dpc", "elementdata.dpc", "elementdata_split.dpc", "bundles",
-                             "LanguageDPC"})
+    for (const char* gone : {"forceclear", "aquamapinfo.dpc", "elementdata.dpc", "elementdata_split.dpc",
+                             "bundles", "LanguageDPC"})
         EXPECT_FALSE(fs::exists(Data(gone))) << gone;
     EXPECT_TRUE(fs::exists(Data("keep.dpc")));
 
@@ -390,7 +397,8 @@ TEST_F(ConvergeTest, DamagedDataFolderConvergesInOneRun) {
          }},
         {"the installed list linked outside",
          [&] {
-             fs::copy_file(Data("FilesMD5.txt"), outside / "FilesMD5.txt", fs::copy_options::overwrite_existing);
+             fs::copy_file(Data("FilesMD5.txt"), outside / "FilesMD5.txt",
+                           fs::copy_options::overwrite_existing);
              fs::remove(Data("FilesMD5.txt"));
              fs::create_symlink(outside / "FilesMD5.txt", Data("FilesMD5.txt"));
              Write((outside / "FilesMD5.txt.writing").string(), "");
@@ -409,7 +417,8 @@ TEST_F(ConvergeTest, DamagedDataFolderConvergesInOneRun) {
         const auto outsideBefore = [&] {
             std::vector<std::string> seen;
             for (const auto& e : fs::recursive_directory_iterator(outside))
-                seen.push_back(e.path().string() + "=" + (e.is_regular_file() ? Read(e.path().string()) : ""));
+                seen.push_back(e.path().string() + "=" +
+                               (e.is_regular_file() ? Read(e.path().string()) : ""));
             return seen;
         }();
         FileSystem fsys;
@@ -418,7 +427,8 @@ TEST_F(ConvergeTest, DamagedDataFolderConvergesInOneRun) {
         // Nothing outside the data folder was read through or written.
         std::vector<std::string> outsideAfter;
         for (const auto& e : fs::recursive_directory_iterator(outside))
-            outsideAfter.push_back(e.path().string() + "=" + (e.is_regular_file() ? Read(e.path().string()) : ""));
+            outsideAfter.push_back(e.path().string() + "=" +
+                                   (e.is_regular_file() ? Read(e.path().string()) : ""));
         EXPECT_EQ(outsideAfter, outsideBefore);
     }
 }
@@ -439,13 +449,13 @@ TEST_F(ConvergeTest, ServerFaultsAreRefusedAndTheNextRunConverges) {
     const std::vector<Case> cases = {
         {"an HTML page", "/res/FilesMD5.txt", "<html><body>503 Service Unavailable</body></html>\n",
          "read_remote_md5", "The version list has no valid line"},
-        {"wrong bytes", "/res/FilesMD5.txt", std::string("\x89PNG\r\n\x1a\n\0\0\0|\xff\x01|", 15), "read_remote_md5",
-         "The version list has no valid line"},
+        {"wrong bytes", "/res/FilesMD5.txt", std::string("\x89PNG\r\n\x1a\n\0\0\0|\xff\x01|", 15),
+         "read_remote_md5", "The version list has no valid line"},
         {"an empty list", "/res/FilesMD5.txt", "", "read_remote_md5", "The version list has no valid line"},
         {"no script bundle", "/res/FilesMD5.txt", lacking, "read_remote_md5",
          "The version list lacks bundles/b_lua.bundle"},
-        {"too many lines", "/res/FilesMD5.txt", std::string(FileSystem::MAX_LIST_LINES + 1, '\n'), "read_remote_md5",
-         "The version list has more than 500000 lines"},
+        {"too many lines", "/res/FilesMD5.txt", std::string(FileSystem::MAX_LIST_LINES + 1, '\n'),
+         "read_remote_md5", "The version list has more than 500000 lines"},
         {"a build number with control characters", "/res/BuildNo.txt", "8\x1b[2J\r\n", "remote_no",
          "Invalid build number: 8\\x1B[2J\\r\\n"},
     };
@@ -485,7 +495,8 @@ TEST_F(ResourceUpdateTest, ReservedNamesAreNotInstalled) {
     EXPECT_EQ(FileHelper::CalcFileMd5(Data("a.txt"), true, false), Md5Of("alpha"));
     EXPECT_EQ(server.RequestCount("/res/a.txt.mdc") + server.RequestCount("/res/Temp"), 0u);
     for (const char* name : {"a.txt.mdc", "FilesMD5.txt", "Temp"})
-        EXPECT_TRUE(log.Has(LogType::Error, std::string("FileSystem->GatherSessions Reserved name : ") + name));
+        EXPECT_TRUE(
+            log.Has(LogType::Error, std::string("FileSystem->GatherSessions Reserved name : ") + name));
 }
 
 }  // namespace
@@ -511,8 +522,8 @@ TEST_F(ResourceUpdateTest, AQuitIsAnsweredWhileAWebReadIsPending) {
     server.SetFault("/res/BuildNo.txt", HttpFaultRule{HttpFault::StallBeforeHead});
     FileSystem fsys;
     std::vector<std::string> errors;
-    OrlaxEngine::Coroutine pre =
-        host->StartCoroutine(fsys.PreUpdate([&](const std::string& p, const std::string&) { errors.push_back(p); }));
+    OrlaxEngine::Coroutine pre = host->StartCoroutine(
+        fsys.PreUpdate([&](const std::string& p, const std::string&) { errors.push_back(p); }));
     ASSERT_TRUE(StepWhile([&] { return server.ActiveStalls() == 0; }));
     auto* quitter = OrlaxEngine::Zorvid::Create("quitter")->AddComponent<QuitOnFrame>();
     quitter->quitAt = 30;

@@ -59,7 +59,8 @@ TEST_F(ResourcesTest, VersionListLines) {
         {"a|b|1|d|e", false, "", 0, std::nullopt, invalid + "a|b|1|d|e"},
         // A "\r" inside md5 or dlc (a list read at "\n" only) would not survive the local list.
         {"x.txt|AB\rCD|1", false, "", 0, std::nullopt, invalid + "x.txt|AB\\rCD|1"},
-        {"x.txt|" + kMd5 + "|1| se\ra \r", false, "", 0, std::nullopt, invalid + "x.txt|" + kMd5 + "|1| se\\ra \\r"},
+        {"x.txt|" + kMd5 + "|1| se\ra \r", false, "", 0, std::nullopt,
+         invalid + "x.txt|" + kMd5 + "|1| se\\ra \\r"},
         {"../x|" + kMd5 + "|1", false, "", 0, std::nullopt,
          "FileSystem->ParseFileVerInfo Unsafe name : ../x|" + kMd5 + "|1"},
     };
@@ -134,7 +135,8 @@ TEST_F(ResourcesTest, NewestListMerge) {
         {5, 5, 7, {"only_local=L", "both=R", "pkg_only=L", "new_remote=R"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.local) + "/" + std::to_string(c.package) + "/" + std::to_string(c.remote));
+        SCOPED_TRACE(std::to_string(c.local) + "/" + std::to_string(c.package) + "/" +
+                     std::to_string(c.remote));
         EXPECT_EQ(Describe(FileSystem::BuildNewestList(local, package, remote, c.local, c.package, c.remote)),
                   c.expected);
     }
@@ -153,8 +155,8 @@ TEST_F(ResourcesTest, NewestListMergeInAnyOrder) {
 }
 
 TEST_F(ResourcesTest, UnsafeNames) {
-    for (const char* bad : {"../x", "a/../../x", "..", "/etc/passwd", "\\x", "a\\..\\x", "C:x", "a//b", "./a", "a/",
-                            "a/./b", ""})
+    for (const char* bad : {"../x", "a/../../x", "..", "/etc/passwd", "\\x", "a\\..\\x", "C:x", "a//b", "./a",
+                            "a/", "a/./b", ""})
         EXPECT_FALSE(PathSafety::IsSafeName(bad)) << bad;
     EXPECT_FALSE(PathSafety::IsSafeName(std::string("a\0b", 3)));
     EXPECT_FALSE(PathSafety::IsSafeName(std::string(PathSafety::MAX_NAME_LENGTH + 1, 'a')));
@@ -171,7 +173,8 @@ TEST_F(ResourcesTest, VersionListNamingParentRejected) {
     RunToEnd(FileSystem::ParseFileVerInfo({"../x|" + kMd5 + "|7|sea", "ok.txt|" + md5 + "|2|sea"}, remote));
     ASSERT_EQ(remote.Count(), 1u);
     EXPECT_EQ(remote[0].name(), "ok.txt");
-    EXPECT_TRUE(log.Has(LogType::Error, "FileSystem->ParseFileVerInfo Unsafe name : ../x|" + kMd5 + "|7|sea"));
+    EXPECT_TRUE(
+        log.Has(LogType::Error, "FileSystem->ParseFileVerInfo Unsafe name : ../x|" + kMd5 + "|7|sea"));
 
     FileSystem fsys;
     bool ok = false;
@@ -200,7 +203,8 @@ std::vector<std::string> NamesCollidingWithoutSeed(std::size_t count) {
     for (std::uint64_t i = 1; names.size() < count; ++i) {
         std::uint64_t h = unshift(i << 32, 29);
         h = unshift(h * inverse(0x94D049BB133111EBull), 32);
-        const std::uint64_t w = (unshift(h, 31) * inverse(0xBF58476D1CE4E5B9ull)) ^ (0x9E3779B97F4A7C15ull ^ 8);
+        const std::uint64_t w =
+            (unshift(h, 31) * inverse(0xBF58476D1CE4E5B9ull)) ^ (0x9E3779B97F4A7C15ull ^ 8);
         std::string name(8, '\0');
         std::memcpy(name.data(), &w, 8);
         names.push_back(std::move(name));
@@ -210,7 +214,8 @@ std::vector<std::string> NamesCollidingWithoutSeed(std::size_t count) {
 
 TEST_F(ResourcesTest, ChosenNamesDoNotShareAProbeRun) {
     VersionMap map;
-    for (const std::string& name : NamesCollidingWithoutSeed(4096)) ASSERT_TRUE(map.Add(FileVersion::Make(name, "m", 1)));
+    for (const std::string& name : NamesCollidingWithoutSeed(4096))
+        ASSERT_TRUE(map.Add(FileVersion::Make(name, "m", 1)));
     EXPECT_EQ(map.Count(), 4096u);
     EXPECT_LT(map.LongestProbe(), 64u);  // all 4096 in one run without the seed
 }
@@ -218,9 +223,10 @@ TEST_F(ResourcesTest, ChosenNamesDoNotShareAProbeRun) {
 TEST_F(ResourcesTest, ParseKeepsOrderAndRejectsRepeats) {
     VersionMap m;
     m.Set(FileVersion::Make("stale", kMd5, 1));
-    RunToEnd(FileSystem::ParseFileVerInfo({"b|" + kMd5 + "|1", "garbage", "a|" + kMd5 + "|2", "b|" + kMd5 + "|3", "",
-                                           "../c|" + kMd5 + "|4", "x", "c|" + kMd5 + "|4|"},
-                                          m));
+    RunToEnd(
+        FileSystem::ParseFileVerInfo({"b|" + kMd5 + "|1", "garbage", "a|" + kMd5 + "|2", "b|" + kMd5 + "|3",
+                                      "", "../c|" + kMd5 + "|4", "x", "c|" + kMd5 + "|4|"},
+                                     m));
     EXPECT_THAT(Describe(m), ::testing::ElementsAre("b=" + kMd5, "a=" + kMd5, "c=" + kMd5));
     EXPECT_EQ(m.Find("b")->size(), 1);
     // In line order, though lines are split ahead of their adding.
@@ -238,7 +244,8 @@ TEST_F(ResourcesTest, ParseKeepsOrderAndRejectsRepeats) {
 // and the parse of 200 entries spreads over about 10 frames.
 TEST_F(ResourcesTest, ParseYieldsEvery20msOfRealTime) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 200; ++i) lines.push_back(std::string("f").append(std::to_string(i)) + "|" + kMd5 + "|1");
+    for (int i = 0; i < 200; ++i)
+        lines.push_back(std::string("f").append(std::to_string(i)) + "|" + kMd5 + "|1");
     VersionMap m;
     clock->step = 0.001;
     const int frames = RunToEnd(FileSystem::ParseFileVerInfo(lines, m));
@@ -256,8 +263,10 @@ TEST_F(ResourcesTest, ParseYieldsEvery20msOfRealTime) {
 TEST_F(ResourcesTest, ParsedEntriesOutliveTheirLists) {
     const std::string other(32, 'F');
     auto local = std::make_unique<VersionMap>(), remote = std::make_unique<VersionMap>();
-    RunToEnd(FileSystem::ParseFileVerText("a.txt|" + kMd5 + "|1\nb.bytes|" + kMd5 + "|2| sea \n", false, *local));
-    RunToEnd(FileSystem::ParseFileVerText("b.bytes|" + other + "|3|deep\nc|" + other + "|4\n", false, *remote));
+    RunToEnd(
+        FileSystem::ParseFileVerText("a.txt|" + kMd5 + "|1\nb.bytes|" + kMd5 + "|2| sea \n", false, *local));
+    RunToEnd(
+        FileSystem::ParseFileVerText("b.bytes|" + other + "|3|deep\nc|" + other + "|4\n", false, *remote));
     const FileVersion copied = (*local)[1];
     VersionMap copy = *local;
     VersionMap picked;
@@ -284,7 +293,8 @@ TEST_F(ResourcesTest, ParsedEntriesOutliveTheirLists) {
 // The update writes the newest list with "\n" ends and reads it back at the next start as a
 // local file (either line end): a list read at "\n" only must come back entry for entry.
 TEST_F(ResourcesTest, WrittenListReadsBackAsLocalList) {
-    const std::string text = "a.txt|" + kMd5 + "|1\r\nb|AB\rCD|2\nc|" + kMd5 + "|3|se\ra\nd|" + kMd5 + "|4|sea\r\n";
+    const std::string text =
+        "a.txt|" + kMd5 + "|1\r\nb|AB\rCD|2\nc|" + kMd5 + "|3|se\ra\nd|" + kMd5 + "|4|sea\r\n";
     VersionMap remote;
     RunToEnd(FileSystem::ParseFileVerText(text, false, remote));
     VersionMap local;

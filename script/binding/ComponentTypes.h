@@ -23,10 +23,9 @@ inline std::map<std::string, ComponentType, std::less<>>& ComponentTypes() {
 
 template <class T>
 void RegisterComponentType(std::string name) {
-    ComponentTypes()[std::move(name)] = {[](OrlaxEngine::Zorvid& z) -> OrlaxEngine::Component* { return z.AddComponent<T>(); },
-                                         [](const OrlaxEngine::Zorvid& z) -> OrlaxEngine::Component* {
-                                             return z.GetComponent<T>();
-                                         }};
+    ComponentTypes()[std::move(name)] = {
+        [](OrlaxEngine::Zorvid& z) -> OrlaxEngine::Component* { return z.AddComponent<T>(); },
+        [](const OrlaxEngine::Zorvid& z) -> OrlaxEngine::Component* { return z.GetComponent<T>(); }};
 }
 
 inline const ComponentType* FindComponentType(std::string_view name) {

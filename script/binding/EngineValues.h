@@ -72,14 +72,19 @@ inline constexpr std::array<NumberField<Rect>, 4> kRectFields{
 }  // namespace detail
 
 template <>
-struct LuaType<OrlaxEngine::Vector2> : detail::TableType<OrlaxEngine::Vector2, 2, detail::kVector2, detail::kVector2Fields> {};
+struct LuaType<OrlaxEngine::Vector2>
+    : detail::TableType<OrlaxEngine::Vector2, 2, detail::kVector2, detail::kVector2Fields> {};
 template <>
-struct LuaType<OrlaxEngine::Vector3> : detail::TableType<OrlaxEngine::Vector3, 3, detail::kVector3, detail::kVector3Fields> {};
+struct LuaType<OrlaxEngine::Vector3>
+    : detail::TableType<OrlaxEngine::Vector3, 3, detail::kVector3, detail::kVector3Fields> {};
 template <>
-struct LuaType<OrlaxEngine::Color> : detail::TableType<OrlaxEngine::Color, 4, detail::kColor, detail::kColorFields> {};
+struct LuaType<OrlaxEngine::Color>
+    : detail::TableType<OrlaxEngine::Color, 4, detail::kColor, detail::kColorFields> {};
 template <>
-struct LuaType<OrlaxEngine::Vector4> : detail::TableType<OrlaxEngine::Vector4, 4, detail::kVector4, detail::kVector4Fields> {};
+struct LuaType<OrlaxEngine::Vector4>
+    : detail::TableType<OrlaxEngine::Vector4, 4, detail::kVector4, detail::kVector4Fields> {};
 template <>
-struct LuaType<OrlaxEngine::Rect> : detail::TableType<OrlaxEngine::Rect, 4, detail::kRect, detail::kRectFields> {};
+struct LuaType<OrlaxEngine::Rect>
+    : detail::TableType<OrlaxEngine::Rect, 4, detail::kRect, detail::kRectFields> {};
 
 }  // namespace Orvane::Lua

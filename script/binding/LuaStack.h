@@ -11,14 +11,14 @@
 //
 // Supported C++ types: bool, arithmetic and enum types, std::string, std::string_view (valid for
 // the call), const char* (out only), Framework::Value, Framework::ByteArray (a byte string),
-// std::optional<T>, std::vector<T>, std::map<std::string, T>, LuaFunction / IScriptFunction / LuaTable shares, and for bound
-// classes T*, OrlaxEngine::Ref<T> (engine objects), std::shared_ptr<T> and std::weak_ptr<T>.
-// Main thread only, like the state.
+// std::optional<T>, std::vector<T>, std::map<std::string, T>, LuaFunction / IScriptFunction / LuaTable
+// shares, and for bound classes T*, OrlaxEngine::Ref<T> (engine objects), std::shared_ptr<T> and
+// std::weak_ptr<T>. Main thread only, like the state.
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <luajit-2.1/lua.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -176,11 +176,13 @@ template <class I>
 I Int64To(lua_State* L, int idx, const Int64Value& v) {
     if constexpr (std::is_signed_v<I>) {
         if (v.isUnsigned) {
-            if (v.bits > static_cast<std::uint64_t>(std::numeric_limits<I>::max())) ArgError(L, idx, "integer in range");
+            if (v.bits > static_cast<std::uint64_t>(std::numeric_limits<I>::max()))
+                ArgError(L, idx, "integer in range");
             return static_cast<I>(v.bits);
         }
         const auto s = static_cast<std::int64_t>(v.bits);
-        if (s < std::numeric_limits<I>::min() || s > std::numeric_limits<I>::max()) ArgError(L, idx, "integer in range");
+        if (s < std::numeric_limits<I>::min() || s > std::numeric_limits<I>::max())
+            ArgError(L, idx, "integer in range");
         return static_cast<I>(s);
     } else {
         if (!v.isUnsigned && static_cast<std::int64_t>(v.bits) < 0) ArgError(L, idx, "integer in range");
@@ -357,7 +359,8 @@ struct LuaType<std::map<std::string, T>> {
         std::map<std::string, T> out;
         lua_pushnil(L);
         while (lua_next(L, idx) != 0) {
-            if (lua_type(L, -2) != LUA_TSTRING && lua_type(L, -2) != LUA_TNUMBER) detail::ArgError(L, idx, "table with text keys");
+            if (lua_type(L, -2) != LUA_TSTRING && lua_type(L, -2) != LUA_TNUMBER)
+                detail::ArgError(L, idx, "table with text keys");
             lua_pushvalue(L, -2);  // a copy: converting the key itself would confuse lua_next
             std::size_t n = 0;
             const char* key = lua_tolstring(L, -1, &n);

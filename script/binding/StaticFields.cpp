@@ -47,7 +47,8 @@ int NewIndexFn(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
     if (!lua_isnil(L, -1))
-        return luaL_error(L, "field '%s' is read-only", lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?");
+        return luaL_error(L, "field '%s' is read-only",
+                          lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?");
     lua_pop(L, 1);
     const int previous = lua_upvalueindex(3);
     if (lua_isfunction(L, previous)) {

@@ -7,10 +7,10 @@
 
 #include "engine/rendering/OrvaneSpriteRendererShield.h"
 #include "engine/ui/UIOrvaneImage.h"
-#include "testing/assets/AssetTestFixture.h"
 #include "script/LuaAssetHelper.h"
 #include "script/LuaPanelAssetPool.h"
 #include "script/MoldelAssetPools.h"
+#include "testing/assets/AssetTestFixture.h"
 
 using namespace assettest;
 using Framework::Asset::IReference;
@@ -26,13 +26,16 @@ namespace {
 constexpr const char* kA = "Assets/InBundle/UI/a.png";
 constexpr const char* kB = "Assets/InBundle/UI/b.png";
 
-std::string Panel(int i) { return "Assets/InBundle/UI/Panel" + std::to_string(i) + ".moldel"; }
+std::string Panel(int i) {
+    return "Assets/InBundle/UI/Panel" + std::to_string(i) + ".moldel";
+}
 
 class LuaAssetHelperTest : public AssetTest {
 protected:
     void SetUp() override {
         Entries entries = {{kA, "width: 4\nheight: 4\n"}, {kB, "width: 8\nheight: 8\n"}};
-        for (int i = 0; i <= 10; ++i) entries.push_back({Panel(i), "zorvid: Panel" + std::to_string(i) + "\n"});
+        for (int i = 0; i <= 10; ++i)
+            entries.push_back({Panel(i), "zorvid: Panel" + std::to_string(i) + "\n"});
         AddBundle("bundles/ui.bundle", entries);
     }
     void TearDown() override {
@@ -100,10 +103,12 @@ TEST_F(LuaAssetHelperTest, SpriteFailuresLeaveTheTargetAsItWas) {
     EXPECT_EQ(image->spriteInfo()->path, kA);
 
     helper().SetImageSprite(nullptr, kA);
-    EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Error, "Failed to set image sprite. Image component cannot be null."));
+    EXPECT_TRUE(
+        log.Has(OrlaxEngine::LogType::Error, "Failed to set image sprite. Image component cannot be null."));
     auto* plain = Zorvid::Create("plain")->AddComponent<OrlaxEngine::UI::Image>();
     helper().SetImageSprite(plain, kA);
-    EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Error, "Failed to set image sprite. Image component must be a OrvaneImage."));
+    EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Error,
+                        "Failed to set image sprite. Image component must be a OrvaneImage."));
     EXPECT_EQ(plain->sprite, nullptr);
 
     // An unregistered id logs and clears the image.
@@ -123,8 +128,9 @@ TEST_F(LuaAssetHelperTest, SpriteFailuresLeaveTheTargetAsItWas) {
     ASSERT_NE(shield->GetComponent<OrlaxEngine::SpriteRenderer>(), nullptr);
     EXPECT_EQ(shield->GetComponent<OrlaxEngine::SpriteRenderer>()->sprite, image->sprite);
     helper().SetSpriteRendererSprite(nullptr, kB);
-    EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Error,
-                        "Failed to set renderer sprite. OrvaneSpriteRendererShield component cannot be null."));
+    EXPECT_TRUE(
+        log.Has(OrlaxEngine::LogType::Error,
+                "Failed to set renderer sprite. OrvaneSpriteRendererShield component cannot be null."));
 
     helper().SetImageSprite(image, "");
     helper().SetSpriteRendererSprite(shield, "");
@@ -169,7 +175,8 @@ TEST_F(LuaAssetHelperTest, PanelCacheEvictsTheLeastRecentlyParkedAndDropsDuplica
     EXPECT_TRUE(panels[3]->IsAlive());
 
     EXPECT_EQ(helper().LoadPanelMoldelPool("Assets/InBundle/UI/Missing.moldel"), nullptr);
-    EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Error, "Lua LoadPanelMoldelPool moldel Assets/InBundle/UI/Missing.moldel"));
+    EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Error,
+                        "Lua LoadPanelMoldelPool moldel Assets/InBundle/UI/Missing.moldel"));
 
     helper().ClearPanelMoldelPool();
     EXPECT_EQ(pool.Count(), 0u);
@@ -219,8 +226,8 @@ TEST_F(LuaAssetHelperTest, ModelPoolsKeepTheirReferenceBalance) {
     helper().ResizeFishMoldelPool(500);
     helper().ClearFishMoldelPool();
     EXPECT_EQ(fish->calls, (std::vector<std::string>{"get " + Panel(1), "set " + Panel(1), "get " + Panel(1),
-                                                     "get " + Panel(1), "set " + Panel(1), "resize 2", "resize 100",
-                                                     "clear"}));
+                                                     "get " + Panel(1), "set " + Panel(1), "resize 2",
+                                                     "resize 100", "clear"}));
     EXPECT_EQ(Refs(Panel(1)), 0);
 
     // No rod pool installed: instances are made anew and parking destroys them.
@@ -257,12 +264,15 @@ TEST_F(LuaAssetHelperTest, AsynchronousTemplateLoadsCallEachCallbackOnce) {
     EXPECT_EQ(Refs(Panel(4)), 0);
 
     // A load that fails reaches the waiting callbacks with nil.
-    AddBundle("bundles/gone.bundle", {{"Assets/InBundle/UI/Gone.moldel", "zorvid: Gone\n"}}, {}, /*writeFile=*/false);
+    AddBundle("bundles/gone.bundle", {{"Assets/InBundle/UI/Gone.moldel", "zorvid: Gone\n"}}, {},
+              /*writeFile=*/false);
     LogCapture log;
-    helper().LoadMoldelAsync("Assets/InBundle/UI/Gone.moldel", LuaAssetHelper::MoldelCallback(keyB, callback("d")));
+    helper().LoadMoldelAsync("Assets/InBundle/UI/Gone.moldel",
+                             LuaAssetHelper::MoldelCallback(keyB, callback("d")));
     Frames(3);
     EXPECT_EQ(heard.back(), "d:nil");
-    helper().LoadMoldelAsync("Assets/InBundle/UI/Unknown.moldel", LuaAssetHelper::MoldelCallback(keyB, callback("e")));
+    helper().LoadMoldelAsync("Assets/InBundle/UI/Unknown.moldel",
+                             LuaAssetHelper::MoldelCallback(keyB, callback("e")));
     EXPECT_EQ(heard.back(), "e:nil");
     EXPECT_EQ(helper().PendingCallbacks("Assets/InBundle/UI/Gone.moldel"), 0u);
 }

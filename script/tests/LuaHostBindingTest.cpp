@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/events/GameEventManager.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/LuaFunction.h"
 #include "script/binding/LuaState.h"

@@ -2,9 +2,9 @@
 // loader, precompiled scripts, the loader environment, and what scripts cannot reach.
 #include <cstdlib>
 
-#include "testing/script/LuaHostFixture.h"
 #include "script/binding/LuaException.h"
 #include "script/binding/LuaFileUtils.h"
+#include "testing/script/LuaHostFixture.h"
 
 using namespace luatest;
 using Orvane::Lua::LuaException;

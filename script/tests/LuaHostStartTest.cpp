@@ -2,8 +2,8 @@
 // Main0 ... Main9 one per frame with the loading bar; and the failures that stop it.
 #include <fstream>
 
-#include "testing/script/LuaHostFixture.h"
 #include "script/binding/LuaLooper.h"
+#include "testing/script/LuaHostFixture.h"
 
 using namespace luatest;
 using Orvane::Lua::LuaScriptMgr;

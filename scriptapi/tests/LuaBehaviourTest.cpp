@@ -2,7 +2,6 @@
 // clicks and pointer events reach script functions, and released functions are never called.
 #include <gtest/gtest.h>
 
-#include "testing/script/ScriptApiFixture.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEventTrigger.h"
 #include "engine/ui/UIInputField.h"
@@ -10,6 +9,7 @@
 #include "script/LuaBehaviour.h"
 #include "script/UILuaEvent.h"
 #include "script/binding/LuaFunction.h"
+#include "testing/script/ScriptApiFixture.h"
 
 using Framework::Value;
 using OrlaxEngine::Zorvid;
@@ -25,8 +25,10 @@ class LuaBehaviourTest : public scriptapi::ScriptApiTest {
 protected:
     // A table that notes every call it gets, in order, in `calls`.
     void NotingTable(const std::string& name) {
-        Run("calls = calls or {}\n" + name + " = {}\n" + "for _, f in ipairs({'Awake', 'Start', 'OnEnable', 'OnDisable', 'OnClick', 'OnDestroy'}) do\n" +
-            name + "[f] = function(arg) calls[#calls + 1] = f .. (arg and ('(' .. arg.name .. ')') or '') end\nend");
+        Run("calls = calls or {}\n" + name + " = {}\n" +
+            "for _, f in ipairs({'Awake', 'Start', 'OnEnable', 'OnDisable', 'OnClick', 'OnDestroy'}) do\n" +
+            name +
+            "[f] = function(arg) calls[#calls + 1] = f .. (arg and ('(' .. arg.name .. ')') or '') end\nend");
     }
     std::string Calls() { return Text("table.concat(calls, ',')"); }
 };
@@ -48,7 +50,8 @@ TEST_F(LuaBehaviourTest, TheTableGetsTheObjectAndItsLifecycle) {
     behaviour->OnClickEvent(fish);
     Zorvid::Destroy(fish);
     Frame();
-    EXPECT_EQ(Calls(), "Awake(Fish),OnEnable,Start,OnDisable,OnEnable,OnClick,OnClick(Fish),OnDisable,OnDestroy");
+    EXPECT_EQ(Calls(),
+              "Awake(Fish),OnEnable,Start,OnDisable,OnEnable,OnClick,OnClick(Fish),OnDisable,OnDestroy");
     EXPECT_EQ(Eval("sarvik.isnull(Fish.zorvid)"), Value(true));  // the table outlives the object
 
     // A UI object's table gets its rectangle; scripts add the component themselves too.
@@ -84,7 +87,8 @@ TEST_F(LuaBehaviourTest, ClicksReachTheScriptUntilReleased) {
     button->Press();
     button->Press();
     EXPECT_EQ(Text("table.concat(clicks, ',')"), "Buy,Buy");
-    EXPECT_THROW(Run("Shop.script:AddClick(Shop.buy.zorvid, function() end)"), LuaException);  // registered already
+    EXPECT_THROW(Run("Shop.script:AddClick(Shop.buy.zorvid, function() end)"),
+                 LuaException);  // registered already
     EXPECT_EQ(button->onClick.Count(), 1u);
 
     Run("Shop.script:RemoveClick(Shop.buy.zorvid)");

@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testing/script/ScriptApiFixture.h"
-#include "core/settings/CGameSetting.h"
 #include "core/events/GameEventManager.h"
-#include "core/settings/GameVersion.h"
 #include "core/events/NotiCenter.h"
+#include "core/settings/CGameSetting.h"
+#include "core/settings/GameVersion.h"
 #include "engine/assets/Resources.h"
 #include "engine/runtime/Screen.h"
 #include "engine/ui/UIGradient.h"
@@ -20,6 +19,7 @@
 #include "script/LuaAssetHelper.h"
 #include "scriptapi/Util.h"
 #include "scriptapi/UtilServices.h"
+#include "testing/script/ScriptApiFixture.h"
 
 using Framework::Value;
 using OrlaxEngine::Color;
@@ -76,11 +76,13 @@ TEST_F(ScriptApiBindingsTest, SettingsGpuNamesAndFileHelper) {
     EXPECT_EQ(Text("GameVersion.CurrentVersion"), GameVersion::CurrentVersion);
     GameVersion::SubVersion = "UNKNOWN";
     EXPECT_EQ(Text("Gameplay.CGpuDetect.DetectAndroidType('Adreno (TM) 640')"), "adreno");
-    EXPECT_EQ(Text("Gameplay.CGpuDetect.GetFromTokens_AnrenoNumber(Gameplay.CGpuDetect.Split2Tokens('Adreno (TM) 640'))"),
+    EXPECT_EQ(Text("Gameplay.CGpuDetect.GetFromTokens_AnrenoNumber(Gameplay.CGpuDetect.Split2Tokens('Adreno "
+                   "(TM) 640'))"),
               "640");
 
     std::ofstream(dir / "f.txt") << "abc";
-    EXPECT_EQ(Text("Framework.FileSys.FileHelper.CalcFileMd5('f.txt', false, false)"), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_EQ(Text("Framework.FileSys.FileHelper.CalcFileMd5('f.txt', false, false)"),
+              "900150983CD24FB0D6963F7D28E17F72");
     Run("text, err = Framework.FileSys.FileHelper.ReadAllText('f.txt')");
     EXPECT_EQ(Global("text"), Value("abc"));
     EXPECT_EQ(Text("Framework.FileSys.FileHelper.CacheMd5Ext"), ".mdc");
@@ -204,10 +206,12 @@ TEST_F(ScriptApiBindingsTest, ServicesAnswerWhenInstalledAndStayNeutralOtherwise
 
     auto& s = UtilServices::Instance();
     std::vector<std::string> played;
-    s.audio.PlaySound = [&](const std::string& path, const std::string& group, const std::string& tag, bool looping,
-                            float volume, float, float, float cooldown, float fadeOut) -> std::optional<int> {
+    s.audio.PlaySound = [&](const std::string& path, const std::string& group, const std::string& tag,
+                            bool looping, float volume, float, float, float cooldown,
+                            float fadeOut) -> std::optional<int> {
         played.push_back(path + "|" + group + "|" + tag + "|" + (looping ? "loop" : "once") + "|" +
-                         std::to_string(static_cast<int>(volume * 10)) + "|" + std::to_string(cooldown + fadeOut));
+                         std::to_string(static_cast<int>(volume * 10)) + "|" +
+                         std::to_string(cooldown + fadeOut));
         return 7;
     };
     EXPECT_EQ(Eval("Orvane.Lua.Util.PlaySound('a.wav', 'UI', 'tap', true, 0.5)"), Value(7));
@@ -226,7 +230,9 @@ TEST_F(ScriptApiBindingsTest, ServicesAnswerWhenInstalledAndStayNeutralOtherwise
     Util::_deviceID.clear();
 
     // Screen sizes fit the raw size recorded by the first call into the target.
-    s.display.GetResolutionSize = [](int r) { return r == 0 ? OrlaxEngine::Vector2(960, 540) : OrlaxEngine::Vector2(1, 1); };
+    s.display.GetResolutionSize = [](int r) {
+        return r == 0 ? OrlaxEngine::Vector2(960, 540) : OrlaxEngine::Vector2(1, 1);
+    };
     s.display.FitScreenAspect = [](int w, int h, int mw, int mh) {
         return OrlaxEngine::Vector2(static_cast<float>(std::min(w, mw)), static_cast<float>(std::min(h, mh)));
     };

@@ -1,9 +1,9 @@
-#include "testing/script/ScriptApiFixture.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Camera.h"
 #include "engine/runtime/Screen.h"
-#include "engine/objects/Zorvid.h"
 #include "scriptapi/Util.h"
 #include "scriptapi/UtilServices.h"
+#include "testing/script/ScriptApiFixture.h"
 
 using Framework::Value;
 using Orvane::Lua::UtilServices;

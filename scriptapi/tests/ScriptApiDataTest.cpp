@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "testing/script/ScriptApiFixture.h"
 #include "core/events/GameEventManager.h"
 #include "datapool/DataPoolProxy.h"
+#include "testing/script/ScriptApiFixture.h"
 #include "varnhold/VarnholdDebug.h"
 
 using Framework::Value;
@@ -79,22 +79,25 @@ TEST_F(ScriptApiDataTest, RecordsFollowTheCategoryRules) {
 }
 
 TEST_F(ScriptApiDataTest, RowsGroupedByAKeyColumn) {
-    EXPECT_EQ(Text("Dump(U.BuildDataPoolLuaTableWithColumnFilters(MAIN, 'api_records', 'group'))"),
-              std::string("{[1]={[1]=") + kRow1 +
-                  ",[2]={flag=0,group=1,id=2,info={score=0},name=Pike,pos={[1]=0,[2]=0},rate=0.25,rewards={}}}"
-                  ",[2]={[1]={flag=5,group=2,id=3,info={score=7},name=Bass,pos={[1]=0,[2]=0},rate=2,rewards={}}}}");
-    EXPECT_EQ(Text("Dump(U.BuildDataPoolLuaTableWithColumnFilters(MAIN, 'api_records', 'group', {'name', 'big'}, {'flag'}))"),
+    EXPECT_EQ(
+        Text("Dump(U.BuildDataPoolLuaTableWithColumnFilters(MAIN, 'api_records', 'group'))"),
+        std::string("{[1]={[1]=") + kRow1 +
+            ",[2]={flag=0,group=1,id=2,info={score=0},name=Pike,pos={[1]=0,[2]=0},rate=0.25,rewards={}}}"
+            ",[2]={[1]={flag=5,group=2,id=3,info={score=7},name=Bass,pos={[1]=0,[2]=0},rate=2,rewards={}}}}");
+    EXPECT_EQ(Text("Dump(U.BuildDataPoolLuaTableWithColumnFilters(MAIN, 'api_records', 'group', {'name', "
+                   "'big'}, {'flag'}))"),
               "{[1]={[1]={name=Carp}},[2]={[1]={name=Bass}}}");
     // An empty filter list keeps no column.
     EXPECT_EQ(Text("Dump(U.BuildDataPoolLuaTableWithColumnFilters(MAIN, 'api_records', 'group', {}))"),
               "{[1]={[1]={},[2]={}},[2]={[1]={}}}");
-    EXPECT_EQ(Text("Dump(U.GetCacheTableDictKeyArray(MAIN, 'api_records', 'id', 'group', '1'))"), "{[1]=1,[2]=2}");
+    EXPECT_EQ(Text("Dump(U.GetCacheTableDictKeyArray(MAIN, 'api_records', 'id', 'group', '1'))"),
+              "{[1]=1,[2]=2}");
 }
 
 TEST_F(ScriptApiDataTest, ChangingTheLanguageQueuesItsEvent) {
     int heard = 0;
-    GameEventManager::Instance().RegisterEvent("UI_COMMOM_CHANGE_LANGUAGE",
-                                               GameEventHandler([&](const Framework::ValueArray&) { ++heard; }));
+    GameEventManager::Instance().RegisterEvent(
+        "UI_COMMOM_CHANGE_LANGUAGE", GameEventHandler([&](const Framework::ValueArray&) { ++heard; }));
     Run("U.SetCurrentLanguage('en')");
     EXPECT_EQ(heard, 0);
     GameEventManager::Instance().Tick();
@@ -161,7 +164,8 @@ TEST_F(ScriptApiDataTest, TokensKeptPastDisposeReachTheNextProxyOrAnError) {
     EXPECT_FALSE(DataPoolProxy::Instance().inited);
     EXPECT_EQ(Eval("P.inited"), Value(false));
     EXPECT_EQ(Eval("P.poolDict == nil"), Value(true));
-    EXPECT_THROW(Run("pool:Query('api_records')"), Orvane::Lua::LuaException);  // released: an error, no crash
+    EXPECT_THROW(Run("pool:Query('api_records')"),
+                 Orvane::Lua::LuaException);  // released: an error, no crash
     EXPECT_THROW(Run("P:GetTable(MAIN, 'api_records')"), Orvane::Lua::LuaException);  // no pools before Init
     Run("P:Init()");
     EXPECT_EQ(Eval("pool:Query('api_records'):GetLength()"), Value(3));

@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testing/script/ScriptApiFixture.h"
-#include "core/util/CoroutineProxy.h"
 #include "core/events/FrameworkNotis.h"
 #include "core/events/GameEventManager.h"
 #include "core/events/NotiCenter.h"
+#include "core/util/CoroutineProxy.h"
 #include "engine/objects/Zorvid.h"
 #include "platform/Md5.h"
 #include "resources/CFileSystem.h"
@@ -16,6 +15,7 @@
 #include "resources/FileSystem.h"
 #include "resources/FileVersion.h"
 #include "resources/VersionMap.h"
+#include "testing/script/ScriptApiFixture.h"
 
 using Framework::Value;
 using Framework::FileSys::CFileSystem;

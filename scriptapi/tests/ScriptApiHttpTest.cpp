@@ -8,11 +8,11 @@
 #include <fstream>
 #include <thread>
 
-#include "testing/script/ScriptApiFixture.h"
 #include "core/events/GameEventManager.h"
 #include "script/binding/StaticLibBuilder.h"
 #include "testing/http/HttpTestUtil.h"
 #include "testing/http/TestHttpServer.h"
+#include "testing/script/ScriptApiFixture.h"
 
 using Framework::Value;
 using Orvane::Testing::PatternBytes;

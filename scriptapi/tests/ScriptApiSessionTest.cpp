@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "testing/script/ScriptApiFixture.h"
 #include "net/NetworkManager.h"
 #include "net/OrvaneSession.h"
 #include "testing/net/GlueSupport.h"
+#include "testing/script/ScriptApiFixture.h"
 
 using Framework::Value;
 using Orvane::Network::NetworkManager;
@@ -36,7 +36,9 @@ protected:
     }
 };
 
-NetTest::Bytes BytesOf(std::string_view s) { return NetTest::Bytes(s.begin(), s.end()); }
+NetTest::Bytes BytesOf(std::string_view s) {
+    return NetTest::Bytes(s.begin(), s.end());
+}
 
 TEST_F(ScriptApiSessionTest, AScriptSendsAndHearsTheRepliesThroughAListener) {
     NetTest::LoopbackServer server;
@@ -46,7 +48,8 @@ TEST_F(ScriptApiSessionTest, AScriptSendsAndHearsTheRepliesThroughAListener) {
         received, events = {}, {}
         session:LuaThriftReceiver():Listen(function(id, body) received[#received + 1] = id .. '=' .. body end)
         session:ListenDisconnected(function() events[#events + 1] = 'disconnected' end)
-        session:Connect('127.0.0.1', )" + std::to_string(server.Port()) + R"(, function()
+        session:Connect('127.0.0.1', )" +
+        std::to_string(server.Port()) + R"(, function()
             events[#events + 1] = 'connected'
             session:LuaThriftSender():Send(1001, 'ping\0body')
         end)
@@ -62,8 +65,9 @@ TEST_F(ScriptApiSessionTest, AScriptSendsAndHearsTheRepliesThroughAListener) {
     EXPECT_EQ(*header, expectedHeader);
     EXPECT_EQ(peer.Read(9), BytesOf(std::string_view("ping\0body", 9)));
 
-    peer.Send(NetTest::Concat({NetTest::Frame(2002, BytesOf("pong")),
-                               NetTest::Frame(2003, NetTest::Deflate(BytesOf("zipped reply")), /*compress=*/1)}));
+    peer.Send(
+        NetTest::Concat({NetTest::Frame(2002, BytesOf("pong")),
+                         NetTest::Frame(2003, NetTest::Deflate(BytesOf("zipped reply")), /*compress=*/1)}));
     ASSERT_TRUE(TickUntil("#received == 2"));
     EXPECT_EQ(Text("table.concat(received, ',')"), "2002=pong,2003=zipped reply");
 
@@ -76,7 +80,8 @@ TEST_F(ScriptApiSessionTest, AScriptSendsAndHearsTheRepliesThroughAListener) {
 // by the listener at the next update; a length outside the bytes is refused.
 TEST_F(ScriptApiSessionTest, AScriptOffersAFrameToAReceiver) {
     const NetTest::Bytes zipped = NetTest::Deflate(BytesOf("zipped"));
-    State().GetTable("_G")->SetValue("zipped", Value::FromBytes(Framework::ByteArray(zipped.begin(), zipped.end())));
+    State().GetTable("_G")->SetValue("zipped",
+                                     Value::FromBytes(Framework::ByteArray(zipped.begin(), zipped.end())));
     Run(R"(
         local receiver = Orvane.Network.OrvaneSession.Instance:LuaThriftReceiver()
         heard = {}

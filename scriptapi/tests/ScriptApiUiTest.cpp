@@ -1,7 +1,7 @@
-#include "testing/script/ScriptApiFixture.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
+#include "testing/script/ScriptApiFixture.h"
 
 using OrlaxEngine::RectTransform;
 using OrlaxEngine::Vector2;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testing/script/ScriptApiFixture.h"
-#include "scriptapi/BitUtil.h"
 #include "script/LuaScriptMgr.h"
+#include "scriptapi/BitUtil.h"
 #include "scriptapi/Util.h"
+#include "testing/script/ScriptApiFixture.h"
 
 using Framework::Value;
 using Orvane::Lua::BitUtil;
@@ -27,15 +27,27 @@ TEST(UtilValues, TextMeasuresAndIds) {
     };
     const Case cases[] = {
         {"abc", 3, 0, "abc"},
-        {"a\xC3\xA9" "b", 4, 0, "a\xC3\xA9" "b"},  // one non-ASCII character counts 2
-        {"a?b", 3, 0, "a?b"},                         // a real question mark counts 1
-        {"\xF0\x9F\x90\x9F" "a", 5, 0, "\xF0\x9F\x90\x9F" "a"},  // outside the basic plane: two units, 4
+        {"a\xC3\xA9"
+         "b",
+         4, 0,
+         "a\xC3\xA9"
+         "b"},                 // one non-ASCII character counts 2
+        {"a?b", 3, 0, "a?b"},  // a real question mark counts 1
+        {"\xF0\x9F\x90\x9F"
+         "a",
+         5, 0,
+         "\xF0\x9F\x90\x9F"
+         "a"},  // outside the basic plane: two units, 4
         {"\xF0\x9F\x90\x9F", 4, 6363, "\xF0\x9F\x90\x9F"},
         {"\xE6\xB1\x89\xE5\xAD\x97", 4, 6363, "\xE6\xB1\x89\xE5\xAD\x97"},
         {"CN", 2, 6778, "CN"},
         {"C", 1, 0, "C"},
         {"CNX", 3, 0, "CNX"},
-        {"\xC3\xA9" "1", 3, 6349, "\xC3\xA9" "1"},
+        {"\xC3\xA9"
+         "1",
+         3, 6349,
+         "\xC3\xA9"
+         "1"},
         {"abc_12_345", 10, 0, "345"},
         {"12345", 5, 0, "12345"},
         {"tail_", 5, 0, ""},
@@ -56,10 +68,19 @@ TEST(UtilValues, PropertyFormats) {
         const char* text;
     };
     const Case cases[] = {
-        {12.34, 1, "13"},    {-12.5, 1, "-12"},   {12.34, 2, "12.3"}, {0.25, 2, "0.3"},  // exact tie: away from zero
-        {-0.25, 2, "-0.3"},  {0.35, 2, "0.3"},    // 0.35 lies below the tie in binary
-        {9.96, 2, "10.0"},   {125, 3, "12%"},     {-5, 3, "-1%"},     {125, 4, "12.5%"},
-        {7.5, 9, "7.5"},     {1e15, 0, "1E+15"},
+        {12.34, 1, "13"},
+        {-12.5, 1, "-12"},
+        {12.34, 2, "12.3"},
+        {0.25, 2, "0.3"},  // exact tie: away from
+                           // zero
+        {-0.25, 2, "-0.3"},
+        {0.35, 2, "0.3"},  // 0.35 lies below the tie in binary
+        {9.96, 2, "10.0"},
+        {125, 3, "12%"},
+        {-5, 3, "-1%"},
+        {125, 4, "12.5%"},
+        {7.5, 9, "7.5"},
+        {1e15, 0, "1E+15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " type " + std::to_string(c.type));
@@ -120,7 +141,8 @@ TEST(UtilValues, HashesAddressesAndPaths) {
 TEST(UtilValues, HostNameLookUp) {
     const std::vector<std::string> all = Util::GetAllIPFromHostName("localhost");
     ASSERT_FALSE(all.empty());
-    for (const std::string& ip : all) EXPECT_TRUE(Util::IsIPAddress(ip) || ip.find(':') != std::string::npos) << ip;
+    for (const std::string& ip : all)
+        EXPECT_TRUE(Util::IsIPAddress(ip) || ip.find(':') != std::string::npos) << ip;
     EXPECT_EQ(Util::GetIPFromHostName("localhost", false), all.front());
     if (all.size() > 1) {
         EXPECT_THROW(Util::GetIPFromHostName("localhost", true), std::invalid_argument);

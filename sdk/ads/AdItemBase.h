@@ -78,8 +78,9 @@ public:
     virtual ~AdItemBase() = default;
 
     // Stores the settings, then requests an ad.
-    void Load(const std::string& adUnitId, const std::string& optionsUserId, const std::string& optionsCustomData,
-              bool showImmediate, bool preloadNext, bool showNextAdImmediate) {
+    void Load(const std::string& adUnitId, const std::string& optionsUserId,
+              const std::string& optionsCustomData, bool showImmediate, bool preloadNext,
+              bool showNextAdImmediate) {
         {
             std::lock_guard lock(m_mutex);
             this->adUnitId = adUnitId;
@@ -165,7 +166,8 @@ protected:
     void ListenCommon(IAd& ad) {
         ad.OnAdImpressionRecorded.Add(Weak<Self>([](Self& s) { s.OnAdImpressionRecorded(); }));
         ad.OnAdClicked.Add(Weak<Self>([](Self& s) { s.OnAdClicked(); }));
-        ad.OnAdFullScreenContentOpened.Add(Weak<Self>([](Self& s) { s.OnAdFullScreenContentOpened(s.UnitId()); }));
+        ad.OnAdFullScreenContentOpened.Add(
+            Weak<Self>([](Self& s) { s.OnAdFullScreenContentOpened(s.UnitId()); }));
         ad.OnAdFullScreenContentClosed.Add(Weak<Self>([](Self& s) {
             s.OnAdFullScreenContentClosed(s.UnitId());
             s.DestroyAd();

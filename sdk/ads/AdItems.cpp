@@ -9,20 +9,38 @@ using OrlaxEngine::Debug;
 
 namespace AdEvents {
 namespace {
-void Post(const char* name, Framework::ValueArray args) { GameEventManager::Instance().SendEvent(name, std::move(args)); }
+void Post(const char* name, Framework::ValueArray args) {
+    GameEventManager::Instance().SendEvent(name, std::move(args));
+}
 }  // namespace
-void PostOpened(const std::string& adUnitId) { Post(LoadOpen, {adUnitId}); }
-void PostClosed(const std::string& adUnitId) { Post(LoadClose, {adUnitId}); }
-void PostShowFailed(const std::string& message) { Post(Error, {message}); }
-void PostLoadError(const std::string& adUnitId, const std::string& message) { Post(Error, {adUnitId, message}); }
-void PostLoadFinish(const std::string& adUnitId) { Post(LoadFinish, {adUnitId}); }
-void PostPlaySucceed(const std::string& adUnitId) { Post(PlaySucceed, {adUnitId}); }
-void PostPlayFail(const std::string& adUnitId) { Post(PlayFail, {adUnitId}); }
+void PostOpened(const std::string& adUnitId) {
+    Post(LoadOpen, {adUnitId});
+}
+void PostClosed(const std::string& adUnitId) {
+    Post(LoadClose, {adUnitId});
+}
+void PostShowFailed(const std::string& message) {
+    Post(Error, {message});
+}
+void PostLoadError(const std::string& adUnitId, const std::string& message) {
+    Post(Error, {adUnitId, message});
+}
+void PostLoadFinish(const std::string& adUnitId) {
+    Post(LoadFinish, {adUnitId});
+}
+void PostPlaySucceed(const std::string& adUnitId) {
+    Post(PlaySucceed, {adUnitId});
+}
+void PostPlayFail(const std::string& adUnitId) {
+    Post(PlayFail, {adUnitId});
+}
 }  // namespace AdEvents
 
 // The keyword of the ad network's sample integration. It selects nothing and carries nothing of
 // the player; kept so requests look as the ad network was told they would.
-AdRequest MakeAdRequest() { return AdRequest{{"orlax-admob-sample"}}; }
+AdRequest MakeAdRequest() {
+    return AdRequest{{"orlax-admob-sample"}};
+}
 
 std::string ErrorText(const char* prefix, const AdError* error) {
     return error ? prefix + error->Message : std::string(prefix);
@@ -31,15 +49,17 @@ std::string ErrorText(const char* prefix, const AdError* error) {
 namespace {
 
 std::string RewardLog(const char* who, const Reward& reward) {
-    return std::string(who) + " adItem rewarded the user. Type: " + reward.Type + ", amount: " +
-           AmountText(reward.Amount) + ".";
+    return std::string(who) + " adItem rewarded the user. Type: " + reward.Type +
+           ", amount: " + AmountText(reward.Amount) + ".";
 }
 
 }  // namespace
 
 // --- banner ---
 
-AdItemBanner::~AdItemBanner() { DestroyHeld(); }
+AdItemBanner::~AdItemBanner() {
+    DestroyHeld();
+}
 
 void AdItemBanner::LoadAd() {
     const auto settings = Settings();
@@ -65,13 +85,17 @@ void AdItemBanner::AddListenToAdEvent() {
     ListenCommon<Self>(*view);
 }
 
-void AdItemBanner::DestroyAd() { DestroyHeld(); }
+void AdItemBanner::DestroyAd() {
+    DestroyHeld();
+}
 
 // --- the full-screen formats ---
 
 namespace detail {
 
-FullScreenAdItem::~FullScreenAdItem() { DestroyHeld(); }
+FullScreenAdItem::~FullScreenAdItem() {
+    DestroyHeld();
+}
 
 void FullScreenAdItem::LoadAd() {
     DestroyHeld();
@@ -90,7 +114,8 @@ void FullScreenAdItem::OnLoadCompleted(std::shared_ptr<IFullScreenAd> ad, std::o
     OnLoaded();
     const auto settings = Settings();
     Debug::Log(m_texts.loaded + ad->GetResponseInfo());
-    if (m_texts.verification) ad->SetServerSideVerificationOptions(settings.optionsUserId, settings.optionsCustomData);
+    if (m_texts.verification)
+        ad->SetServerSideVerificationOptions(settings.optionsUserId, settings.optionsCustomData);
     StoreAd(std::move(ad));
     loadFinishCallBack(settings.adUnitId);
     // The full show, so a shown ad always has its close and failure handlers.
@@ -121,7 +146,9 @@ void FullScreenAdItem::AddListenToAdEvent() {
     }));
 }
 
-void FullScreenAdItem::DestroyAd() { DestroyHeld(); }
+void FullScreenAdItem::DestroyAd() {
+    DestroyHeld();
+}
 
 }  // namespace detail
 
@@ -129,13 +156,13 @@ void FullScreenAdItem::DestroyAd() { DestroyHeld(); }
 
 namespace {
 const detail::FullScreenAdItem::Texts kInterstitial{
-    AdFormat::Interstitial, "InterstitialAd ad loaded with response : ",
-    "InterstitialAd ad failed to load an ad with error : ",
+    AdFormat::Interstitial,
+    "InterstitialAd ad loaded with response : ", "InterstitialAd ad failed to load an ad with error : ",
     "Interstitial ad failed to open full screen content with error : ", false};
-const detail::FullScreenAdItem::Texts kRewarded{AdFormat::Rewarded, "Rewarded ad loaded with response : ",
-                                                "Rewarded ad failed to load an ad with error : ",
-                                                "RewardedAd ad failed to open full screen content with error : ",
-                                                true};
+const detail::FullScreenAdItem::Texts kRewarded{
+    AdFormat::Rewarded,
+    "Rewarded ad loaded with response : ", "Rewarded ad failed to load an ad with error : ",
+    "RewardedAd ad failed to open full screen content with error : ", true};
 const detail::FullScreenAdItem::Texts kRewardedInterstitial{
     AdFormat::RewardedInterstitial, "RewardedInterstitialAd ad loaded with response : ",
     "RewardedInterstitialAd ad failed to load an ad with error : ",
@@ -149,7 +176,9 @@ void AdItemInterstitial::ShowReady(IFullScreenAd& ad) {
     ad.Show(nullptr);
 }
 
-void AdItemInterstitial::NotReady() { Debug::LogError("Interstitial adItem is not ready yet."); }
+void AdItemInterstitial::NotReady() {
+    Debug::LogError("Interstitial adItem is not ready yet.");
+}
 
 // --- rewarded ---
 
@@ -178,7 +207,8 @@ void AdItemRewarded::OnLoadFailed(const std::string& message) {
         return;
     }
     Debug::LogError("reCallTimes== " + std::to_string(retry));
-    ScheduleRetry(FirstRetryDelay * (1 << (retry - 1)), Weak<AdItemRewarded>([](AdItemRewarded& s) { s.LoadAd(); }));
+    ScheduleRetry(FirstRetryDelay * (1 << (retry - 1)),
+                  Weak<AdItemRewarded>([](AdItemRewarded& s) { s.LoadAd(); }));
 }
 
 void AdItemRewarded::ShowReady(IFullScreenAd& ad) {
@@ -188,7 +218,9 @@ void AdItemRewarded::ShowReady(IFullScreenAd& ad) {
     }));
 }
 
-void AdItemRewarded::NotReady() { playFailCallBack(UnitId()); }
+void AdItemRewarded::NotReady() {
+    playFailCallBack(UnitId());
+}
 
 void AdItemRewarded::RegisterReloadHandler() {
     auto ad = CurrentAd();
@@ -205,8 +237,8 @@ void AdItemRewarded::RegisterReloadHandler() {
 
 void AdItemRewarded::OnPaid(const AdValue& value) {
     const auto unit = UnitId();
-    Debug::Log("Rewarded ad OnAdPaid response : " + value.CurrencyCode + "," + std::to_string(value.Value) + "," +
-               unit);
+    Debug::Log("Rewarded ad OnAdPaid response : " + value.CurrencyCode + "," + std::to_string(value.Value) +
+               "," + unit);
     // The keys and their fixed values are what the attribution dashboards were set up with;
     // "country" has always carried the currency code.
     const AdRevenueParameters parameters{{"country", value.CurrencyCode}, {"ad_unit", unit},

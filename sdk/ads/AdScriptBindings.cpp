@@ -19,26 +19,36 @@ int s_binder = 0;
 // Read: the script function set last (nil for none or one set from C++). Write: a function, or
 // nil for none.
 template <class Item, class Base, class... Args, class Convert>
-void CallbackProperty(ClassBuilder<Item>& b, const char* name, AdCallback<Args...> Base::*member, Convert convert) {
+void CallbackProperty(ClassBuilder<Item>& b, const char* name, AdCallback<Args...> Base::*member,
+                      Convert convert) {
     b.Property(
-        name, [member](Item& item) { return std::static_pointer_cast<Framework::IScriptFunction>((item.*member).Origin()); },
+        name,
+        [member](Item& item) {
+            return std::static_pointer_cast<Framework::IScriptFunction>((item.*member).Origin());
+        },
         [member, convert](Item& item, Script f) {
             if (!f) return (void)((item.*member) = nullptr);
             (item.*member).Set(ThirdSDK::ScriptCallback<Args...>(f, convert), f);
         });
 }
 
-Framework::ValueArray NoArgs() { return {}; }
-Framework::ValueArray Text(const std::string& text) { return {text}; }
-Framework::ValueArray Paid(const AdValue& v) { return {v.Value, v.CurrencyCode, v.Precision}; }
+Framework::ValueArray NoArgs() {
+    return {};
+}
+Framework::ValueArray Text(const std::string& text) {
+    return {text};
+}
+Framework::ValueArray Paid(const AdValue& v) {
+    return {v.Value, v.CurrencyCode, v.Precision};
+}
 
 template <class Item>
 ClassBuilder<Item>& Common(ClassBuilder<Item>& b) {
     using Ad = std::remove_cvref_t<decltype(*std::declval<Item>().CurrentAd())>;
     using Base = AdItemBase<Ad>;
     b.StaticMethod("New", [] { return std::make_shared<Item>(); })
-        .Method("Load", [](Item& i, std::string unit, std::string user, std::string data, bool now, bool preload,
-                           bool next) { i.Load(unit, user, data, now, preload, next); })
+        .Method("Load", [](Item& i, std::string unit, std::string user, std::string data, bool now,
+                           bool preload, bool next) { i.Load(unit, user, data, now, preload, next); })
         .Method("Show", [](Item& i) { i.Show(); })
         .Method("LoadAd", [](Item& i) { i.LoadAd(); })
         .Method("DestroyAd", [](Item& i) { i.DestroyAd(); })
@@ -81,7 +91,11 @@ void BindAll(Orvane::Lua::LuaState& s) {
 
 }  // namespace
 
-void RegisterScriptBindings() { Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll); }
-void UnregisterScriptBindings() { Orvane::Lua::LuaBinder::RemoveOnce(s_binder); }
+void RegisterScriptBindings() {
+    Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll);
+}
+void UnregisterScriptBindings() {
+    Orvane::Lua::LuaBinder::RemoveOnce(s_binder);
+}
 
 }  // namespace Admob

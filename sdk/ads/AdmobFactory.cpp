@@ -17,7 +17,8 @@ std::shared_ptr<Item> Make(const std::string& adUnitId, const std::string& optio
 AdmobFactory& AdmobFactory::Instance() {
     if (auto* made = instance.load(std::memory_order_acquire)) return *made;
     std::lock_guard lock(locker);
-    if (!instance.load(std::memory_order_relaxed)) instance.store(new AdmobFactory(), std::memory_order_release);
+    if (!instance.load(std::memory_order_relaxed))
+        instance.store(new AdmobFactory(), std::memory_order_release);
     return *instance.load(std::memory_order_relaxed);
 }
 
@@ -30,11 +31,9 @@ std::shared_ptr<AdItemBanner> AdmobFactory::CreateAdBannerItem(const std::string
                               showNextAdImmediate);
 }
 
-std::shared_ptr<AdItemInterstitial> AdmobFactory::CreateAdInterstitialItem(const std::string& adUnitId,
-                                                                           const std::string& optionsUserId,
-                                                                           const std::string& optionsCustomData,
-                                                                           bool showImmediate, bool preloadNext,
-                                                                           bool showNextAdImmediate) {
+std::shared_ptr<AdItemInterstitial> AdmobFactory::CreateAdInterstitialItem(
+    const std::string& adUnitId, const std::string& optionsUserId, const std::string& optionsCustomData,
+    bool showImmediate, bool preloadNext, bool showNextAdImmediate) {
     return Make<AdItemInterstitial>(adUnitId, optionsUserId, optionsCustomData, showImmediate, preloadNext,
                                     showNextAdImmediate);
 }
@@ -51,8 +50,8 @@ std::shared_ptr<AdItemRewarded> AdmobFactory::CreateAdRewardedItem(const std::st
 std::shared_ptr<AdItemRewardedInterstitial> AdmobFactory::CreateAdRewardedInterstitialItem(
     const std::string& adUnitId, const std::string& optionsUserId, const std::string& optionsCustomData,
     bool showImmediate, bool preloadNext, bool showNextAdImmediate) {
-    return Make<AdItemRewardedInterstitial>(adUnitId, optionsUserId, optionsCustomData, showImmediate, preloadNext,
-                                            showNextAdImmediate);
+    return Make<AdItemRewardedInterstitial>(adUnitId, optionsUserId, optionsCustomData, showImmediate,
+                                            preloadNext, showNextAdImmediate);
 }
 
 }  // namespace Admob

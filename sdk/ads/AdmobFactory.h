@@ -15,7 +15,8 @@ public:
     // Any thread; made once, on first use.
     static AdmobFactory& Instance();
 
-    std::shared_ptr<AdItemBanner> CreateAdBannerItem(const std::string& adUnitId, const std::string& optionsUserId,
+    std::shared_ptr<AdItemBanner> CreateAdBannerItem(const std::string& adUnitId,
+                                                     const std::string& optionsUserId,
                                                      const std::string& optionsCustomData, bool showImmediate,
                                                      bool preloadNext, bool showNextAdImmediate);
     std::shared_ptr<AdItemInterstitial> CreateAdInterstitialItem(const std::string& adUnitId,
@@ -23,9 +24,11 @@ public:
                                                                  const std::string& optionsCustomData,
                                                                  bool showImmediate, bool preloadNext,
                                                                  bool showNextAdImmediate);
-    std::shared_ptr<AdItemRewarded> CreateAdRewardedItem(const std::string& adUnitId, const std::string& optionsUserId,
-                                                         const std::string& optionsCustomData, bool showImmediate,
-                                                         bool preloadNext, bool showNextAdImmediate);
+    std::shared_ptr<AdItemRewarded> CreateAdRewardedItem(const std::string& adUnitId,
+                                                         const std::string& optionsUserId,
+                                                         const std::string& optionsCustomData,
+                                                         bool showImmediate, bool preloadNext,
+                                                         bool showNextAdImmediate);
     std::shared_ptr<AdItemRewardedInterstitial> CreateAdRewardedInterstitialItem(
         const std::string& adUnitId, const std::string& optionsUserId, const std::string& optionsCustomData,
         bool showImmediate, bool preloadNext, bool showNextAdImmediate);

@@ -83,13 +83,17 @@ std::shared_ptr<StandInAd> RecordingMobileAds::Succeed() {
     return ad;
 }
 
-void RecordingMobileAds::Fail(const std::string& message) { Complete(LoadCount() - 1, nullptr, AdError{message}); }
+void RecordingMobileAds::Fail(const std::string& message) {
+    Complete(LoadCount() - 1, nullptr, AdError{message});
+}
 
-void RecordingAttribution::LogAdRevenue(const std::string& monetizationNetwork, MediationNetwork mediationNetwork,
-                                        double revenue, const std::string& currencyCode,
+void RecordingAttribution::LogAdRevenue(const std::string& monetizationNetwork,
+                                        MediationNetwork mediationNetwork, double revenue,
+                                        const std::string& currencyCode,
                                         const AdRevenueParameters& additionalParameters) {
     std::lock_guard lock(m_mutex);
-    m_revenues.push_back({monetizationNetwork, mediationNetwork, revenue, currencyCode, additionalParameters});
+    m_revenues.push_back(
+        {monetizationNetwork, mediationNetwork, revenue, currencyCode, additionalParameters});
 }
 
 std::vector<RecordingAttribution::Revenue> RecordingAttribution::Revenues() const {

@@ -14,7 +14,8 @@ namespace Admob {
 
 class StandInAd : public IFullScreenAd {
 public:
-    explicit StandInAd(std::string responseInfo = "stand-in response") : m_response(std::move(responseInfo)) {}
+    explicit StandInAd(std::string responseInfo = "stand-in response")
+        : m_response(std::move(responseInfo)) {}
 
     bool CanShowAd() const override { return m_canShow && !m_destroyed; }
     void Show(std::function<void(const Reward&)> onReward) override;
@@ -69,13 +70,15 @@ public:
 
     std::shared_ptr<IBannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                   AdPosition position) override;
-    void Load(AdFormat format, const std::string& adUnitId, const AdRequest& request, LoadCallback done) override;
+    void Load(AdFormat format, const std::string& adUnitId, const AdRequest& request,
+              LoadCallback done) override;
 
     std::vector<LoadCall> Loads() const;
     std::size_t LoadCount() const;
     std::vector<std::shared_ptr<StandInBannerView>> Banners() const;
     // Completes the index-th load (any thread, outside the stand-in's lock).
-    void Complete(std::size_t index, std::shared_ptr<IFullScreenAd> ad, std::optional<AdError> error = std::nullopt);
+    void Complete(std::size_t index, std::shared_ptr<IFullScreenAd> ad,
+                  std::optional<AdError> error = std::nullopt);
     // Completes the latest load with a new ad, which it returns.
     std::shared_ptr<StandInAd> Succeed();
     void Fail(const std::string& message);
@@ -95,8 +98,9 @@ public:
         std::string currencyCode;
         AdRevenueParameters parameters;
     };
-    void LogAdRevenue(const std::string& monetizationNetwork, MediationNetwork mediationNetwork, double revenue,
-                      const std::string& currencyCode, const AdRevenueParameters& additionalParameters) override;
+    void LogAdRevenue(const std::string& monetizationNetwork, MediationNetwork mediationNetwork,
+                      double revenue, const std::string& currencyCode,
+                      const AdRevenueParameters& additionalParameters) override;
     std::vector<Revenue> Revenues() const;
 
 private:

@@ -20,13 +20,15 @@ RetryScheduler g_scheduler;
 // Re-posts itself each frame until the deadline, taken on the main thread's clock, has passed.
 void RunAt(double deadline, std::function<void()> task) {
     if (OrlaxEngine::Time::realtimeSinceStartupAsDouble() >= deadline) return task();
-    OrlaxEngine::MainThreadQueue::Post([deadline, task = std::move(task)]() mutable { RunAt(deadline, std::move(task)); });
+    OrlaxEngine::MainThreadQueue::Post(
+        [deadline, task = std::move(task)]() mutable { RunAt(deadline, std::move(task)); });
 }
 
 void DefaultSchedule(std::chrono::milliseconds delay, std::function<void()> task) {
     OrlaxEngine::MainThreadQueue::Post([delay, task = std::move(task)]() mutable {
-        RunAt(OrlaxEngine::Time::realtimeSinceStartupAsDouble() + std::chrono::duration<double>(delay).count(),
-              std::move(task));
+        RunAt(
+            OrlaxEngine::Time::realtimeSinceStartupAsDouble() + std::chrono::duration<double>(delay).count(),
+            std::move(task));
     });
 }
 
@@ -49,10 +51,18 @@ std::string AmountText(double amount) {
     return out;
 }
 
-std::shared_ptr<IMobileAds> MobileAds() { return g_ads.Get(); }
-void InstallMobileAds(std::shared_ptr<IMobileAds> ads) { g_ads.Install(std::move(ads)); }
-std::shared_ptr<IAttribution> Attribution() { return g_attribution.Get(); }
-void InstallAttribution(std::shared_ptr<IAttribution> attribution) { g_attribution.Install(std::move(attribution)); }
+std::shared_ptr<IMobileAds> MobileAds() {
+    return g_ads.Get();
+}
+void InstallMobileAds(std::shared_ptr<IMobileAds> ads) {
+    g_ads.Install(std::move(ads));
+}
+std::shared_ptr<IAttribution> Attribution() {
+    return g_attribution.Get();
+}
+void InstallAttribution(std::shared_ptr<IAttribution> attribution) {
+    g_attribution.Install(std::move(attribution));
+}
 
 void InstallRetryScheduler(RetryScheduler scheduler) {
     std::lock_guard lock(g_mutex);

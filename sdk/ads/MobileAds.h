@@ -108,7 +108,8 @@ public:
     // onReward runs when the user earns the reward (rewarded formats); may be empty.
     virtual void Show(std::function<void(const Reward&)> onReward) = 0;
     virtual std::string GetResponseInfo() const = 0;
-    virtual void SetServerSideVerificationOptions(const std::string& userId, const std::string& customData) = 0;
+    virtual void SetServerSideVerificationOptions(const std::string& userId,
+                                                  const std::string& customData) = 0;
 };
 
 // Completes once, on any thread, with an ad or an error (both may be present).

@@ -1,8 +1,8 @@
 #include "sdk/bridge/CallbackHelper.h"
 
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
-#include "engine/objects/Zorvid.h"
 
 namespace ZRSDK {
 namespace {
@@ -30,7 +30,9 @@ CallbackHelper* CallbackHelper::Create(SDKFramework::OrlaxCallBack callback, boo
     return relay;
 }
 
-void CallbackHelper::OnResultReceived(int code, const std::string& text) { Store(*m_slot, code, text); }
+void CallbackHelper::OnResultReceived(int code, const std::string& text) {
+    Store(*m_slot, code, text);
+}
 
 void CallbackHelper::Fail(std::string reason) {
     std::lock_guard lock(m_slot->mutex);
@@ -64,7 +66,8 @@ void CallbackHelper::Update() {
     if (!answer && !failure) return;
     if (timedOut)
         OrlaxEngine::Debug::LogWarning(std::string(OBJECT_NAME) + ": no answer within " +
-                                       std::to_string(static_cast<long long>(timeLimitSeconds)) + " s; released");
+                                       std::to_string(static_cast<long long>(timeLimitSeconds)) +
+                                       " s; released");
     if (answer) m_answered = true;
     const bool release = failure.has_value() || !dontDestroyOnReceived;
     try {
@@ -100,7 +103,8 @@ void CallbackHelper::Release() {
 
 namespace SDKFramework {
 
-AndroidCallBack::AndroidCallBack(ZRSDK::CallbackHelper& relay) : JavaProxy(INTERFACE), m_relay(relay.slot()) {}
+AndroidCallBack::AndroidCallBack(ZRSDK::CallbackHelper& relay)
+    : JavaProxy(INTERFACE), m_relay(relay.slot()) {}
 
 void AndroidCallBack::Invoke(const std::string& method, const std::vector<Device::JavaValue>& args) {
     const int code = method == "onSuccess" ? 0 : method == "onError" ? -1 : 1;

@@ -8,12 +8,17 @@ namespace {
 const std::set<std::string>& KnownClasses() {
     static const std::set<std::string> classes = {"com.SDKAdapter.Interface",
                                                   "com.corrabel.aggregate.api.impl.FacebookAndroidWrapper",
-                                                  "java.util.HashMap", "android.net.Uri", "android.content.Intent",
-                                                  "android.os.PowerManager", "android.media.MediaScannerConnection"};
+                                                  "java.util.HashMap",
+                                                  "android.net.Uri",
+                                                  "android.content.Intent",
+                                                  "android.os.PowerManager",
+                                                  "android.media.MediaScannerConnection"};
     return classes;
 }
 
-JavaException NoSuchMethod(const std::string& method) { return JavaException("java.lang.NoSuchMethodError: " + method); }
+JavaException NoSuchMethod(const std::string& method) {
+    return JavaException("java.lang.NoSuchMethodError: " + method);
+}
 
 // scanFile(Context, String[] paths, String[] mimeTypes, OnScanCompletedListener): the device
 // picks the overload by the argument types, so anything else is no such method.
@@ -23,8 +28,10 @@ StandInBridge::MediaScan ReadMediaScan(const std::vector<JavaValue>& args) {
     const JavaTextArray* paths = args[1].TextArray();
     if (!context || !*context || !paths) throw NoSuchMethod("scanFile");
     StandInBridge::MediaScan scan{(*context)->className(), *paths, std::nullopt, false};
-    if (const JavaTextArray* mimeTypes = args[2].TextArray()) scan.mimeTypes = *mimeTypes;
-    else if (!args[2].IsNull()) throw NoSuchMethod("scanFile");
+    if (const JavaTextArray* mimeTypes = args[2].TextArray())
+        scan.mimeTypes = *mimeTypes;
+    else if (!args[2].IsNull())
+        throw NoSuchMethod("scanFile");
     scan.listener = std::holds_alternative<std::shared_ptr<JavaProxy>>(args[3]);
     if (!scan.listener && !args[3].IsNull()) throw NoSuchMethod("scanFile");
     return scan;
@@ -37,13 +44,20 @@ std::string StandInBridge::CallRecord::ArgText(std::size_t i) const {
     return std::visit(
         [](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return "<null>";
-            else if constexpr (std::is_same_v<T, std::string>) return v;
-            else if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_same_v<T, std::int64_t>) return std::to_string(v);
-            else if constexpr (std::is_same_v<T, float>) return std::to_string(v);
-            else if constexpr (std::is_same_v<T, std::shared_ptr<JavaObject>>) return "<object " + v->className() + ">";
-            else if constexpr (std::is_same_v<T, std::shared_ptr<JavaProxy>>) return "<proxy " + v->interfaceName() + ">";
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return "<null>";
+            else if constexpr (std::is_same_v<T, std::string>)
+                return v;
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? "true" : "false";
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return std::to_string(v);
+            else if constexpr (std::is_same_v<T, float>)
+                return std::to_string(v);
+            else if constexpr (std::is_same_v<T, std::shared_ptr<JavaObject>>)
+                return "<object " + v->className() + ">";
+            else if constexpr (std::is_same_v<T, std::shared_ptr<JavaProxy>>)
+                return "<proxy " + v->interfaceName() + ">";
             else {
                 std::string text = "[";
                 for (std::size_t k = 0; k < v.size(); ++k) text += (k ? ", " : "") + v[k];
@@ -63,7 +77,8 @@ StandInBridge::StandInBridge(Mode mode) : m_mode(mode) {}
 
 std::shared_ptr<StandInBridge> StandInBridge::WithDefaults() {
     auto bridge = std::make_shared<StandInBridge>();
-    bridge->On("InitThirdSDK", [](const CallRecord& c) { Answer(c.Proxy(), true, "standin-" + c.ArgText(0) + "-key"); });
+    bridge->On("InitThirdSDK",
+               [](const CallRecord& c) { Answer(c.Proxy(), true, "standin-" + c.ArgText(0) + "-key"); });
     bridge->On("GetDeviceId", [](const CallRecord& c) { Answer(c.Proxy(), true, "standin-device"); });
     bridge->On("GetPresetProperties", [](const CallRecord& c) { Answer(c.Proxy(), true, "{}"); });
     bridge->OnAnyOther([](const CallRecord& c) {
@@ -76,9 +91,12 @@ DevicePlatform StandInBridge::Platform() const {
     std::lock_guard lock(m_mutex);
     switch (m_mode) {
         case Mode::Device:
-        case Mode::NoSuchClass: return DevicePlatform::Android;
-        case Mode::IOS: return DevicePlatform::IOS;
-        case Mode::NonDevice: break;
+        case Mode::NoSuchClass:
+            return DevicePlatform::Android;
+        case Mode::IOS:
+            return DevicePlatform::IOS;
+        case Mode::NonDevice:
+            break;
     }
     return DevicePlatform::Other;
 }
@@ -115,16 +133,19 @@ JavaValue StandInBridge::CallStatic(const JavaClass& cls, const std::string& met
     return {};
 }
 
-std::shared_ptr<JavaObject> StandInBridge::NewObject(const std::string& className, const std::vector<JavaValue>&) {
+std::shared_ptr<JavaObject> StandInBridge::NewObject(const std::string& className,
+                                                     const std::vector<JavaValue>&) {
     std::lock_guard lock(m_mutex);
     if (m_mode != Mode::Device) throw JavaException("the Java bridge is not available on this platform");
-    if (!KnownClasses().contains(className)) throw JavaException("java.lang.ClassNotFoundException: " + className);
+    if (!KnownClasses().contains(className))
+        throw JavaException("java.lang.ClassNotFoundException: " + className);
     auto object = std::make_shared<Object>(className);
     m_objects.push_back(object);
     return object;
 }
 
-JavaValue StandInBridge::Call(JavaObject& object, const std::string& method, const std::vector<JavaValue>& args) {
+JavaValue StandInBridge::Call(JavaObject& object, const std::string& method,
+                              const std::vector<JavaValue>& args) {
     ObjectHandler handler;
     CallRecord call{object.className(), method, args};
     {
@@ -146,13 +167,15 @@ JavaValue StandInBridge::BuiltInAnswer(Object& object, const CallRecord& call) {
             return std::shared_ptr<JavaObject>(std::make_shared<Object>("android.os.PowerManager"));
         if (method == "getPackageName") return "com.orvane.client";
         if (method == "getPackageManager") {
-            if (!m_packageManager) m_packageManager = std::make_shared<Object>("android.content.pm.PackageManager");
+            if (!m_packageManager)
+                m_packageManager = std::make_shared<Object>("android.content.pm.PackageManager");
             return std::shared_ptr<JavaObject>(m_packageManager);
         }
     } else if (cls == "android.os.PowerManager" && method == "getCurrentThermalStatus") {
         return static_cast<std::int64_t>(m_thermalStatus);
     } else if (cls == "android.content.pm.PackageManager" && method == "getInstalledPackages") {
-        if (call.args.size() != 1 || !std::holds_alternative<std::int64_t>(call.args[0])) throw NoSuchMethod(method);
+        if (call.args.size() != 1 || !std::holds_alternative<std::int64_t>(call.args[0]))
+            throw NoSuchMethod(method);
         auto list = std::make_shared<Object>("java.util.List");
         for (const auto& name : m_installed) {
             auto info = std::make_shared<Object>("android.content.pm.PackageInfo");
@@ -276,7 +299,8 @@ void StandInBridge::Answer(const std::shared_ptr<JavaProxy>& proxy, bool success
     proxy->Invoke(success ? "onSuccess" : "onError", {JavaValue(text)});
 }
 
-void StandInBridge::Push(const std::string& objectName, const std::string& method, std::optional<std::string> text) {
+void StandInBridge::Push(const std::string& objectName, const std::string& method,
+                         std::optional<std::string> text) {
     SendToHost(objectName, method, std::move(text));
 }
 

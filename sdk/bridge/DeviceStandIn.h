@@ -2,9 +2,9 @@
 // The in-process device side: what the host runs against where there is no device SDK. Knows
 // the SDK interface class, the Facebook wrapper and java.util.HashMap; records every call;
 // answers through a method table. The activity has a power service, a package manager with a
-// settable list of installed packages, and the media scanner records what it was asked to scan. Tests drive answers and pushes from their own threads.
-// Modes: a device with the classes, a device without them ("no such class"), iOS (no Java
-// bridge, but a mobile platform) and a platform that is no device at all.
+// settable list of installed packages, and the media scanner records what it was asked to scan. Tests drive
+// answers and pushes from their own threads. Modes: a device with the classes, a device without them ("no
+// such class"), iOS (no Java bridge, but a mobile platform) and a platform that is no device at all.
 #include <functional>
 #include <map>
 #include <mutex>
@@ -56,9 +56,12 @@ public:
 
     DevicePlatform Platform() const override;
     std::shared_ptr<JavaClass> LoadClass(const std::string& name) override;
-    JavaValue CallStatic(const JavaClass& cls, const std::string& method, const std::vector<JavaValue>& args) override;
-    std::shared_ptr<JavaObject> NewObject(const std::string& className, const std::vector<JavaValue>& args) override;
-    JavaValue Call(JavaObject& object, const std::string& method, const std::vector<JavaValue>& args) override;
+    JavaValue CallStatic(const JavaClass& cls, const std::string& method,
+                         const std::vector<JavaValue>& args) override;
+    std::shared_ptr<JavaObject> NewObject(const std::string& className,
+                                          const std::vector<JavaValue>& args) override;
+    JavaValue Call(JavaObject& object, const std::string& method,
+                   const std::vector<JavaValue>& args) override;
     JavaValue GetField(JavaObject& object, const std::string& field) override;
     std::shared_ptr<JavaObject> CurrentActivity() override;
 
@@ -88,7 +91,8 @@ public:
     void AnswerSuccess(std::size_t callIndex, const std::string& text);
     void AnswerError(std::size_t callIndex, const std::string& text);
     // Any thread: a message pushed unasked to a host object.
-    static void Push(const std::string& objectName, const std::string& method, std::optional<std::string> text);
+    static void Push(const std::string& objectName, const std::string& method,
+                     std::optional<std::string> text);
 
     // Answers a proxy: "onSuccess" or "onError" with one text.
     static void Answer(const std::shared_ptr<JavaProxy>& proxy, bool success, const std::string& text);

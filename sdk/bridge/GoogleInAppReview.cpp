@@ -24,13 +24,16 @@ public:
     std::shared_ptr<StoreReviewTask> RequestReviewFlow() override {
         auto task = Add("request");
         if (!m_owner.manual) {
-            if (m_owner.requestError) task->Fail(*m_owner.requestError);
-            else task->Succeed(std::make_shared<int>(0));
+            if (m_owner.requestError)
+                task->Fail(*m_owner.requestError);
+            else
+                task->Succeed(std::make_shared<int>(0));
         }
         return task;
     }
 
-    std::shared_ptr<StoreReviewTask> LaunchReviewFlow(const std::shared_ptr<const void>& reviewInfo) override {
+    std::shared_ptr<StoreReviewTask> LaunchReviewFlow(
+        const std::shared_ptr<const void>& reviewInfo) override {
         m_owner.launchedWith.push_back(reviewInfo);
         auto task = Add("launch");
         if (!m_owner.manual) task->Succeed();
@@ -62,9 +65,13 @@ std::shared_ptr<IStoreReviewManager> RecordingStoreReview::CreateManager() {
     return std::make_shared<RecordingManager>(*this);
 }
 
-IStoreReview& StoreReview() { return *Current(); }
+IStoreReview& StoreReview() {
+    return *Current();
+}
 
-void InstallStoreReview(std::shared_ptr<IStoreReview> review) { Installed() = std::move(review); }
+void InstallStoreReview(std::shared_ptr<IStoreReview> review) {
+    Installed() = std::move(review);
+}
 
 OrlaxEngine::Routine GoogleInAppReview::Google_Review() {
     // The routine holds the service it started with, so a later install cannot free it mid-flow.

@@ -34,7 +34,8 @@ class IStoreReviewManager {
 public:
     virtual ~IStoreReviewManager() = default;
     virtual std::shared_ptr<StoreReviewTask> RequestReviewFlow() = 0;
-    virtual std::shared_ptr<StoreReviewTask> LaunchReviewFlow(const std::shared_ptr<const void>& reviewInfo) = 0;
+    virtual std::shared_ptr<StoreReviewTask> LaunchReviewFlow(
+        const std::shared_ptr<const void>& reviewInfo) = 0;
 };
 
 class IStoreReview {

@@ -1,8 +1,9 @@
 #pragma once
 // The device side as the SDK layer sees it: classes loaded by name, static calls with text,
 // number, boolean, text-array and object arguments, objects created and called by name, their
-// fields read by name, and proxies whose methods the device calls on its own threads. Messages the device pushes unasked go to a named
-// host object on the main thread (SendToHost). Every failure is a JavaException with its text.
+// fields read by name, and proxies whose methods the device calls on its own threads. Messages the device
+// pushes unasked go to a named host object on the main thread (SendToHost). Every failure is a JavaException
+// with its text.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,8 +55,8 @@ private:
 using JavaTextArray = std::vector<std::string>;
 
 // null, text, 64-bit integer, single-precision float, boolean, device object, host proxy, text array.
-using JavaValueBase = std::variant<std::monostate, std::string, std::int64_t, float, bool, std::shared_ptr<JavaObject>,
-                                   std::shared_ptr<JavaProxy>, JavaTextArray>;
+using JavaValueBase = std::variant<std::monostate, std::string, std::int64_t, float, bool,
+                                   std::shared_ptr<JavaObject>, std::shared_ptr<JavaProxy>, JavaTextArray>;
 struct JavaValue : JavaValueBase {
     using JavaValueBase::JavaValueBase;
     JavaValue() = default;
@@ -77,9 +78,12 @@ public:
     virtual ~IJavaBridge() = default;
     virtual DevicePlatform Platform() const = 0;
     virtual std::shared_ptr<JavaClass> LoadClass(const std::string& name) = 0;
-    virtual JavaValue CallStatic(const JavaClass& cls, const std::string& method, const std::vector<JavaValue>& args) = 0;
-    virtual std::shared_ptr<JavaObject> NewObject(const std::string& className, const std::vector<JavaValue>& args) = 0;
-    virtual JavaValue Call(JavaObject& object, const std::string& method, const std::vector<JavaValue>& args) = 0;
+    virtual JavaValue CallStatic(const JavaClass& cls, const std::string& method,
+                                 const std::vector<JavaValue>& args) = 0;
+    virtual std::shared_ptr<JavaObject> NewObject(const std::string& className,
+                                                  const std::vector<JavaValue>& args) = 0;
+    virtual JavaValue Call(JavaObject& object, const std::string& method,
+                           const std::vector<JavaValue>& args) = 0;
     // An instance field of the object; a JavaException when it has none of that name.
     virtual JavaValue GetField(JavaObject& object, const std::string& field) = 0;
     // The application's current activity.

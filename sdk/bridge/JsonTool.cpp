@@ -32,14 +32,29 @@ void Serializer::AppendString(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const char32_t cp = NextCodePoint(text, i);
         switch (cp) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case 8: out += "\\b"; continue;
-            case 9: out += "\\t"; continue;
-            case 10: out += "\\n"; continue;
-            case 12: out += "\\f"; continue;
-            case 13: out += "\\r"; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case 8:
+                out += "\\b";
+                continue;
+            case 9:
+                out += "\\t";
+                continue;
+            case 10:
+                out += "\\n";
+                continue;
+            case 12:
+                out += "\\f";
+                continue;
+            case 13:
+                out += "\\r";
+                continue;
+            default:
+                break;
         }
         if (cp >= 32 && cp <= 126) {
             out += static_cast<char>(cp);
@@ -62,9 +77,12 @@ std::string Serializer::Serialize(const std::vector<std::pair<std::string, Value
         first = false;
         AppendString(out, key);
         out += ':';
-        if (const auto* b = std::get_if<bool>(&value)) out += *b ? "true" : "false";
-        else if (const auto* s = std::get_if<std::string>(&value)) AppendString(out, *s);
-        else out += "null";
+        if (const auto* b = std::get_if<bool>(&value))
+            out += *b ? "true" : "false";
+        else if (const auto* s = std::get_if<std::string>(&value))
+            AppendString(out, *s);
+        else
+            out += "null";
     }
     out += '}';
     return out;

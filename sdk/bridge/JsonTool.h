@@ -20,7 +20,9 @@
 namespace SDKFramework {
 
 template <class T>
-concept SdkRecord = requires(T& t) { T::VisitFields(t, [](const char*, auto&) {}); };
+concept SdkRecord = requires(T& t) {
+    T::VisitFields(t, [](const char*, auto&) {});
+};
 
 class JsonTool {
 public:
@@ -56,21 +58,27 @@ private:
         nlohmann::ordered_json object = nlohmann::ordered_json::object();
         T::VisitFields(record, [&](const char* name, const auto& field) {
             using F = std::decay_t<decltype(field)>;
-            if constexpr (SdkRecord<F>) object[name] = ToJson(field);
-            else object[name] = field;
+            if constexpr (SdkRecord<F>)
+                object[name] = ToJson(field);
+            else
+                object[name] = field;
         });
         return object;
     }
     template <class T>
     static void Read(const nlohmann::json& json, T& record) {
-        if (!json.is_object()) throw nlohmann::json::type_error::create(302, "a record needs a JSON object", &json);
+        if (!json.is_object())
+            throw nlohmann::json::type_error::create(302, "a record needs a JSON object", &json);
         T::VisitFields(record, [&](const char* name, auto& field) {
             auto member = json.find(name);
             if (member == json.end() || member->is_null()) return;
             using F = std::decay_t<decltype(field)>;
-            if constexpr (SdkRecord<F>) Read(*member, field);
-            else if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>) field = ReadInteger<F>(*member);
-            else field = member->template get<F>();
+            if constexpr (SdkRecord<F>)
+                Read(*member, field);
+            else if constexpr (std::is_integral_v<F> && !std::is_same_v<F, bool>)
+                field = ReadInteger<F>(*member);
+            else
+                field = member->template get<F>();
         });
     }
     // Casting a fraction or an out-of-range number to an integer member is undefined: such a

@@ -27,8 +27,12 @@ public:
         std::string key;
         bool debug = false;
     };
-    void StartCrashReporter(const std::string& appId, bool debug) override { Add({"crash reporter", appId, debug}); }
-    void StartAttribution(const std::string& devKey, bool debug) override { Add({"attribution", devKey, debug}); }
+    void StartCrashReporter(const std::string& appId, bool debug) override {
+        Add({"crash reporter", appId, debug});
+    }
+    void StartAttribution(const std::string& devKey, bool debug) override {
+        Add({"attribution", devKey, debug});
+    }
     void StartAdMediation(const std::string& sdkKey) override { Add({"ad mediation", sdkKey, false}); }
     void StartAdRevenue(bool debug) override { Add({"ad revenue", "", debug}); }
     std::vector<Start> Starts() const {

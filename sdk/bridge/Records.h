@@ -20,16 +20,16 @@
 #define SDK_FE_13(m, x, ...) m(x) SDK_FE_12(m, __VA_ARGS__)
 #define SDK_FE_14(m, x, ...) m(x) SDK_FE_13(m, __VA_ARGS__)
 #define SDK_FE_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, NAME, ...) NAME
-#define SDK_FOR_EACH(m, ...)                                                                                    \
-    SDK_FE_PICK(__VA_ARGS__, SDK_FE_14, SDK_FE_13, SDK_FE_12, SDK_FE_11, SDK_FE_10, SDK_FE_9, SDK_FE_8, SDK_FE_7, \
-                SDK_FE_6, SDK_FE_5, SDK_FE_4, SDK_FE_3, SDK_FE_2, SDK_FE_1)                                    \
+#define SDK_FOR_EACH(m, ...)                                                                            \
+    SDK_FE_PICK(__VA_ARGS__, SDK_FE_14, SDK_FE_13, SDK_FE_12, SDK_FE_11, SDK_FE_10, SDK_FE_9, SDK_FE_8, \
+                SDK_FE_7, SDK_FE_6, SDK_FE_5, SDK_FE_4, SDK_FE_3, SDK_FE_2, SDK_FE_1)                   \
     (m, __VA_ARGS__)
 #define SDK_RECORD_FIELD(f) visit(#f, self.f);
 // Visits (name, field) in declaration order, for const and non-const records alike.
-#define SDK_RECORD(...)                                      \
-    template <class Self, class Visit>                       \
-    static void VisitFields(Self& self, Visit&& visit) {     \
-        SDK_FOR_EACH(SDK_RECORD_FIELD, __VA_ARGS__)          \
+#define SDK_RECORD(...)                                  \
+    template <class Self, class Visit>                   \
+    static void VisitFields(Self& self, Visit&& visit) { \
+        SDK_FOR_EACH(SDK_RECORD_FIELD, __VA_ARGS__)      \
     }
 
 // Requests.
@@ -49,8 +49,9 @@ struct SDKInitInfo {
     bool enableDebug = false;
     std::string sdk_common_propertiesk1;
     std::string commonPropertiesv1;
-    SDK_RECORD(cloudId, spaceName, clientId, clientIdInt, projectId, loginAndPayServerUrl, surveyHttpUrl, surveyTcpUrl,
-               gameID, appId, enableSurvey, enableDebug, sdk_common_propertiesk1, commonPropertiesv1)
+    SDK_RECORD(cloudId, spaceName, clientId, clientIdInt, projectId, loginAndPayServerUrl, surveyHttpUrl,
+               surveyTcpUrl, gameID, appId, enableSurvey, enableDebug, sdk_common_propertiesk1,
+               commonPropertiesv1)
 };
 
 struct GATrackInfo {

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "engine/runtime/Debug.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
 #include "sdk/bridge/JsonTool.h"
 #include "sdk/bridge/SDKCallBackListener.h"
 
@@ -16,7 +16,9 @@ using OrlaxEngine::Debug;
 
 constexpr const char* kBlank = " ";
 
-bool Given(const Text& text) { return text && !text->empty(); }
+bool Given(const Text& text) {
+    return text && !text->empty();
+}
 
 // A decimal integer with optional sign and surrounding blanks.
 int ParseInteger(std::string_view text) {
@@ -69,10 +71,14 @@ Reply Reply::AsReferrer(ReferrerCallBack callback) {
 
 const char* PrecisionName(AdValue::PrecisionType precision) {
     switch (precision) {
-        case AdValue::PrecisionType::Estimated: return "Estimated";
-        case AdValue::PrecisionType::PublisherProvided: return "PublisherProvided";
-        case AdValue::PrecisionType::Precise: return "Precise";
-        case AdValue::PrecisionType::Unknown: break;
+        case AdValue::PrecisionType::Estimated:
+            return "Estimated";
+        case AdValue::PrecisionType::PublisherProvided:
+            return "PublisherProvided";
+        case AdValue::PrecisionType::Precise:
+            return "Precise";
+        case AdValue::PrecisionType::Unknown:
+            break;
     }
     return "Unknown";
 }
@@ -131,12 +137,15 @@ bool SDKAdapter::CallJava(const std::string& name, std::vector<Device::JavaValue
     }
 }
 
-void SDKAdapter::CallFunction(const std::string& name, const Text& text) { CallJava(name, {Device::JavaValue(text)}); }
+void SDKAdapter::CallFunction(const std::string& name, const Text& text) {
+    CallJava(name, {Device::JavaValue(text)});
+}
 
 void SDKAdapter::CallFunction(const std::string& name, const Text& text, Reply reply) {
     ZRSDK::CallbackHelper* relay = ZRSDK::CallbackHelper::Create(reply.onAnswer, reply.keep, reply.onFailure);
     auto proxy = std::make_shared<AndroidCallBack>(*relay);
-    if (!CallJava(name, {Device::JavaValue(text), Device::JavaValue(std::shared_ptr<Device::JavaProxy>(proxy))}))
+    if (!CallJava(name,
+                  {Device::JavaValue(text), Device::JavaValue(std::shared_ptr<Device::JavaProxy>(proxy))}))
         relay->Fail("the SDK call failed");
 }
 
@@ -154,8 +163,12 @@ void SDKAdapter::Ask(bool allowed, const char* name, const Text& text, Reply rep
     CallFunction(name, text, std::move(reply));
 }
 
-void SDKAdapter::GetBuglyAppId(OrlaxCallBack cb) { Ask(true, "InitThirdSDK", "bugly", Reply::Plain(std::move(cb))); }
-void SDKAdapter::InitAppsFlyer(OrlaxCallBack cb) { Ask(true, "InitThirdSDK", "appsflyer", Reply::Plain(std::move(cb))); }
+void SDKAdapter::GetBuglyAppId(OrlaxCallBack cb) {
+    Ask(true, "InitThirdSDK", "bugly", Reply::Plain(std::move(cb)));
+}
+void SDKAdapter::InitAppsFlyer(OrlaxCallBack cb) {
+    Ask(true, "InitThirdSDK", "appsflyer", Reply::Plain(std::move(cb)));
+}
 void SDKAdapter::InitApplovinMax(OrlaxCallBack cb) {
     Ask(true, "InitThirdSDK", "applovinMax", Reply::Plain(std::move(cb)));
 }
@@ -163,27 +176,45 @@ void SDKAdapter::StartAppsFlyerAdRevenue(OrlaxCallBack cb) {
     Ask(true, "InitThirdSDK", "appsflyer-adrevenue", Reply::Plain(std::move(cb)));
 }
 
-void SDKAdapter::SetSDKInfo(const SDKInitInfo& info) { Send(isRePackage, "SetSDKInfo", JsonTool::Object2Json(info)); }
-void SDKAdapter::AgreePrivacy() { Send(Ready(), "AgreePrivacy", kBlank); }
-void SDKAdapter::SetUserId(const Text& userId) { Send(Ready(), "SetUserId", userId); }
-void SDKAdapter::SetGameId(const Text& gameId) { Send(Ready(), "SetGameId", gameId); }
-void SDKAdapter::GATrack(const GATrackInfo& info) { Send(Ready(), "GATrack", JsonTool::Object2Json(info)); }
+void SDKAdapter::SetSDKInfo(const SDKInitInfo& info) {
+    Send(isRePackage, "SetSDKInfo", JsonTool::Object2Json(info));
+}
+void SDKAdapter::AgreePrivacy() {
+    Send(Ready(), "AgreePrivacy", kBlank);
+}
+void SDKAdapter::SetUserId(const Text& userId) {
+    Send(Ready(), "SetUserId", userId);
+}
+void SDKAdapter::SetGameId(const Text& gameId) {
+    Send(Ready(), "SetGameId", gameId);
+}
+void SDKAdapter::GATrack(const GATrackInfo& info) {
+    Send(Ready(), "GATrack", JsonTool::Object2Json(info));
+}
 void SDKAdapter::GAProfileTrack(const GAProfileTrackInfo& info) {
     Send(Ready(), "GAProfileTrack", JsonTool::Object2Json(info));
 }
-void SDKAdapter::SetCommonProperties(const Text& p) { Send(Ready(), "SetCommonProperties", p); }
+void SDKAdapter::SetCommonProperties(const Text& p) {
+    Send(Ready(), "SetCommonProperties", p);
+}
 void SDKAdapter::GetPresetProperties(TextCallBack cb) {
     Ask(Ready(), "GetPresetProperties", kBlank, Reply::AsText(std::move(cb)));
 }
-void SDKAdapter::GetDeviceId(TextCallBack cb) { Ask(Ready(), "GetDeviceId", kBlank, Reply::AsText(std::move(cb))); }
+void SDKAdapter::GetDeviceId(TextCallBack cb) {
+    Ask(Ready(), "GetDeviceId", kBlank, Reply::AsText(std::move(cb)));
+}
 void SDKAdapter::GetTDDistinctId(TextCallBack cb) {
     Ask(Ready(), "GetTDDistinctId", kBlank, Reply::AsText(std::move(cb)));
 }
 void SDKAdapter::SetTdDistinctId(const Text& id, TextCallBack cb) {
     Ask(Ready(), "SetTDDistinctId", id, Reply::AsText(std::move(cb)));
 }
-void SDKAdapter::CalibrateTime(std::int64_t time) { Send(Ready(), "CalibrateTime", std::to_string(time)); }
-void SDKAdapter::GetClientId(IntCallBack cb) { Ask(Ready(), "GetClientIdInt", kBlank, Reply::AsInteger(std::move(cb))); }
+void SDKAdapter::CalibrateTime(std::int64_t time) {
+    Send(Ready(), "CalibrateTime", std::to_string(time));
+}
+void SDKAdapter::GetClientId(IntCallBack cb) {
+    Ask(Ready(), "GetClientIdInt", kBlank, Reply::AsInteger(std::move(cb)));
+}
 void SDKAdapter::GetClientIdString(TextCallBack cb) {
     Ask(Ready(), "GetClientIdString", kBlank, Reply::AsText(std::move(cb)));
 }
@@ -198,18 +229,30 @@ void SDKAdapter::LoginByType(const Text& strType, OrlaxCallBack cb) {
     CallFunction("LoginByType", strType, std::move(reply));
 }
 
-void SDKAdapter::LoginByToken(const Text& t, OrlaxCallBack cb) { Ask(Ready(), "GetLoginByToken", t, Reply::Plain(std::move(cb))); }
-void SDKAdapter::LoginBySns(const Text& t, OrlaxCallBack cb) { Ask(Ready(), "LoginBySns", t, Reply::Plain(std::move(cb))); }
-void SDKAdapter::GetSnsInfo(const Text& t, OrlaxCallBack cb) { Ask(Ready(), "GetSnsInfo", t, Reply::Plain(std::move(cb))); }
-void SDKAdapter::GetLoginData(OrlaxCallBack cb) { Ask(Ready(), "GetLoginData", kBlank, Reply::Plain(std::move(cb))); }
+void SDKAdapter::LoginByToken(const Text& t, OrlaxCallBack cb) {
+    Ask(Ready(), "GetLoginByToken", t, Reply::Plain(std::move(cb)));
+}
+void SDKAdapter::LoginBySns(const Text& t, OrlaxCallBack cb) {
+    Ask(Ready(), "LoginBySns", t, Reply::Plain(std::move(cb)));
+}
+void SDKAdapter::GetSnsInfo(const Text& t, OrlaxCallBack cb) {
+    Ask(Ready(), "GetSnsInfo", t, Reply::Plain(std::move(cb)));
+}
+void SDKAdapter::GetLoginData(OrlaxCallBack cb) {
+    Ask(Ready(), "GetLoginData", kBlank, Reply::Plain(std::move(cb)));
+}
 void SDKAdapter::GetLoginLastType(OrlaxCallBack cb) {
     Ask(Ready(), "GetLoginLastType", kBlank, Reply::Plain(std::move(cb)));
 }
 void SDKAdapter::CheckIdentity(const Text& t, OrlaxCallBack cb) {
     Ask(Ready(), "CheckIdentity", t, Reply::Plain(std::move(cb)));
 }
-void SDKAdapter::UpdateServer(const Text& url) { Send(Ready(), "UpdateServer", url); }
-void SDKAdapter::GetServer(const Text& t, OrlaxCallBack cb) { Ask(Ready(), "GetServer", t, Reply::Plain(std::move(cb))); }
+void SDKAdapter::UpdateServer(const Text& url) {
+    Send(Ready(), "UpdateServer", url);
+}
+void SDKAdapter::GetServer(const Text& t, OrlaxCallBack cb) {
+    Ask(Ready(), "GetServer", t, Reply::Plain(std::move(cb)));
+}
 void SDKAdapter::BindAccount(const BindAccountInfo& info, OrlaxCallBack cb) {
     Ask(Ready(), "BindAccount", JsonTool::Object2Json(info), Reply::Plain(std::move(cb)));
 }
@@ -234,7 +277,9 @@ void SDKAdapter::LoginWithPhone(const PhoneLogin& info, OrlaxCallBack cb) {
 void SDKAdapter::LoginByPwd(const PwdLogin& info, OrlaxCallBack cb) {
     Ask(Ready(), "LoginByPwd", JsonTool::Object2Json(info), Reply::Plain(std::move(cb)));
 }
-void SDKAdapter::LoginOut(bool clear) { Send(Ready(), "LoginOut", Serializer::Serialize({{"cleanSdk", clear}})); }
+void SDKAdapter::LoginOut(bool clear) {
+    Send(Ready(), "LoginOut", Serializer::Serialize({{"cleanSdk", clear}}));
+}
 void SDKAdapter::LoginOutThirdAuth(const Text& sdkName) {
     Serializer::Value name = nullptr;
     if (sdkName) name = *sdkName;
@@ -243,16 +288,24 @@ void SDKAdapter::LoginOutThirdAuth(const Text& sdkName) {
 void SDKAdapter::SetYidunUIPrivacyURLString(const YiDunPrivacyInfo& info) {
     Send(Ready(), "SetYidunUIPrivacyURLString", JsonTool::Object2Json(info));
 }
-void SDKAdapter::SurveyUserInfo(const SurveyUser& info) { Send(Ready(), "SurveyUserInfo", JsonTool::Object2Json(info)); }
-void SDKAdapter::RefreshSurveyInfo() { Send(Ready(), "RefreshSurveyInfo", kBlank); }
+void SDKAdapter::SurveyUserInfo(const SurveyUser& info) {
+    Send(Ready(), "SurveyUserInfo", JsonTool::Object2Json(info));
+}
+void SDKAdapter::RefreshSurveyInfo() {
+    Send(Ready(), "RefreshSurveyInfo", kBlank);
+}
 void SDKAdapter::Survey(const SurveyInfo& info, OrlaxCallBack cb) {
     Ask(Ready(), "Survey", JsonTool::Object2Json(info), Reply::Plain(std::move(cb)));
 }
 void SDKAdapter::SurveyUpdate(const SurveyInfoUpdate& info, OrlaxCallBack cb) {
     Ask(Ready(), "SurveyUpdate", JsonTool::Object2Json(info), Reply::Plain(std::move(cb)));
 }
-void SDKAdapter::EasySurvey(OrlaxCallBack cb) { Ask(Ready(), "EasySurvey", kBlank, Reply::Plain(std::move(cb))); }
-void SDKAdapter::GetSurveyInfo(OrlaxCallBack cb) { Ask(Ready(), "GetSurveyInfo", kBlank, Reply::Plain(std::move(cb))); }
+void SDKAdapter::EasySurvey(OrlaxCallBack cb) {
+    Ask(Ready(), "EasySurvey", kBlank, Reply::Plain(std::move(cb)));
+}
+void SDKAdapter::GetSurveyInfo(OrlaxCallBack cb) {
+    Ask(Ready(), "GetSurveyInfo", kBlank, Reply::Plain(std::move(cb)));
+}
 void SDKAdapter::GetPayTypes(const ChargeInfo& info, OrlaxCallBack cb) {
     Ask(Ready(), "GetPayTypes", JsonTool::Object2Json(info), Reply::Plain(std::move(cb)));
 }
@@ -274,22 +327,36 @@ void SDKAdapter::CheckNotifyAuthorization(IntCallBack cb) {
 void SDKAdapter::JumpToSystemSetting(IntCallBack cb) {
     Ask(Ready(), "JumpToSystemSetting", kBlank, Reply::AsInteger(std::move(cb)));
 }
-void SDKAdapter::PushUserIdOnLoginSuccess() { Send(Ready(), "PushUserIdOnLoginSuccess", kBlank); }
-void SDKAdapter::ReceiveRemoteNoteInfo() { Send(Ready(), "ReceiveRemoteNoteInfo", kBlank); }
-void SDKAdapter::ReceiveLocalNoteInfo() { Send(Ready(), "ReceiveLocalNoteInfo", kBlank); }
+void SDKAdapter::PushUserIdOnLoginSuccess() {
+    Send(Ready(), "PushUserIdOnLoginSuccess", kBlank);
+}
+void SDKAdapter::ReceiveRemoteNoteInfo() {
+    Send(Ready(), "ReceiveRemoteNoteInfo", kBlank);
+}
+void SDKAdapter::ReceiveLocalNoteInfo() {
+    Send(Ready(), "ReceiveLocalNoteInfo", kBlank);
+}
 void SDKAdapter::RegistLocalNotice(const RegLocalNotice& notice, TextCallBack cb) {
     Ask(Ready(), "RegistLocalNotice", JsonTool::Object2Json(notice), Reply::AsText(std::move(cb)));
 }
 void SDKAdapter::RegistLocalNotice(const RegLocalNotice& notice, OrlaxCallBack cb) {
     Ask(Ready(), "RegistLocalNotice", JsonTool::Object2Json(notice), Reply::Plain(std::move(cb)));
 }
-void SDKAdapter::RemoveOneLocalNotification(const Text& id) { Send(Ready(), "RemoveOneLocalNotification", id); }
-void SDKAdapter::RemoveAllLocalNotification() { Send(Ready(), "RemoveAllLocalNotification", kBlank); }
+void SDKAdapter::RemoveOneLocalNotification(const Text& id) {
+    Send(Ready(), "RemoveOneLocalNotification", id);
+}
+void SDKAdapter::RemoveAllLocalNotification() {
+    Send(Ready(), "RemoveAllLocalNotification", kBlank);
+}
 void SDKAdapter::SetAIHelpUserInfo(const AIhelpUserInfo& info) {
     Send(Ready(), "SetAIHelpUserInfo", JsonTool::Object2Json(info));
 }
-void SDKAdapter::ResetAIHelpUserInfo(const Text& content) { Send(Ready(), "ResetAIHelpUserInfo", content); }
-void SDKAdapter::ShowAIHelp(const Text& content) { Send(Ready(), "ShowAIHelp", content); }
+void SDKAdapter::ResetAIHelpUserInfo(const Text& content) {
+    Send(Ready(), "ResetAIHelpUserInfo", content);
+}
+void SDKAdapter::ShowAIHelp(const Text& content) {
+    Send(Ready(), "ShowAIHelp", content);
+}
 void SDKAdapter::GetFirebaseToken(TextCallBack cb) {
     Ask(Ready(), "GetFirebaseToken", kBlank, Reply::AsText(std::move(cb)));
 }
@@ -302,7 +369,9 @@ void SDKAdapter::GetInstallReferrer(ReferrerCallBack cb) {
 void SDKAdapter::CopyFromClipboard(OrlaxCallBack cb) {
     Ask(true, "CopyFromClipboard", kBlank, Reply::Plain(std::move(cb)));
 }
-void SDKAdapter::CopyToClipboard(const Text& content) { Send(true, "CopyToClipboard", content); }
+void SDKAdapter::CopyToClipboard(const Text& content) {
+    Send(true, "CopyToClipboard", content);
+}
 void SDKAdapter::GoodleAdsLoadRewarded(const Text& adUnitId, OrlaxCallBack cb) {
     Ask(Ready(), "GoodleAdsLoadRewarded", adUnitId, Reply::Plain(std::move(cb)));
 }
@@ -310,8 +379,8 @@ void SDKAdapter::GoodleAdsShowRewarded(OrlaxCallBack cb) {
     Ask(Ready(), "GoodleAdsShowRewarded", kBlank, Reply::Plain(std::move(cb)));
 }
 
-void SDKAdapter::TrackPaidEvent(const std::string& adUnitId, const AdValue& adValue, const RewardedAdInfo& rewardedAd,
-                                const std::string& eventType) {
+void SDKAdapter::TrackPaidEvent(const std::string& adUnitId, const AdValue& adValue,
+                                const RewardedAdInfo& rewardedAd, const std::string& eventType) {
     try {
         if (!rewardedAd.loadedAdapter) throw std::runtime_error("the ad's response has no loaded adapter");
         const AdapterResponseInfo& adapter = *rewardedAd.loadedAdapter;

@@ -149,8 +149,8 @@ public:
     static void GoodleAdsLoadRewarded(const Text& adUnitId, OrlaxCallBack callback);
     static void GoodleAdsShowRewarded(OrlaxCallBack callback);
 
-    static void TrackPaidEvent(const std::string& adUnitId, const AdValue& adValue, const RewardedAdInfo& rewardedAd,
-                               const std::string& eventType);
+    static void TrackPaidEvent(const std::string& adUnitId, const AdValue& adValue,
+                               const RewardedAdInfo& rewardedAd, const std::string& eventType);
 
     // Answers the caller with its reply's failure at the next frame; no device call.
     static void Refuse(Reply reply, std::string reason);

@@ -1,7 +1,7 @@
 #include "sdk/bridge/SDKInterface.h"
 
-#include "engine/runtime/Debug.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
 #include "sdk/bridge/GoogleInAppReview.h"
 #include "sdk/bridge/OutsidePackages.h"
 #include "sdk/bridge/SDKCallBackListener.h"
@@ -11,7 +11,9 @@ namespace {
 
 using OrlaxEngine::Debug;
 
-bool Given(const Text& text) { return text && !text->empty(); }
+bool Given(const Text& text) {
+    return text && !text->empty();
+}
 
 constexpr const char* kMissing = "a required argument is missing";
 
@@ -29,7 +31,9 @@ void Guarded(bool ok, Callback callback, Reply (*wrap)(Callback), Call call) {
 
 }  // namespace
 
-IOutsidePackages& OutsidePackages() { return *Packages(); }
+IOutsidePackages& OutsidePackages() {
+    return *Packages();
+}
 void InstallOutsidePackages(std::shared_ptr<IOutsidePackages> packages) {
     Packages() = packages ? std::move(packages) : std::make_shared<RecordingPackages>();
 }
@@ -88,25 +92,55 @@ void SDKInterface::StartOutsidePackages() {
     });
 }
 
-void SDKInterface::InitSDK() { SDKAdapter::InitSDK(); }
-void SDKInterface::LoginOut(bool clear) { SDKAdapter::LoginOut(clear); }
-void SDKInterface::LoginOutThirdAuth(const Text& sdkName) { SDKAdapter::LoginOutThirdAuth(sdkName); }
-void SDKInterface::CopyFromClipboard(OrlaxCallBack cb) { SDKAdapter::CopyFromClipboard(std::move(cb)); }
-void SDKInterface::CopyToClipboard(const Text& content) { SDKAdapter::CopyToClipboard(content); }
+void SDKInterface::InitSDK() {
+    SDKAdapter::InitSDK();
+}
+void SDKInterface::LoginOut(bool clear) {
+    SDKAdapter::LoginOut(clear);
+}
+void SDKInterface::LoginOutThirdAuth(const Text& sdkName) {
+    SDKAdapter::LoginOutThirdAuth(sdkName);
+}
+void SDKInterface::CopyFromClipboard(OrlaxCallBack cb) {
+    SDKAdapter::CopyFromClipboard(std::move(cb));
+}
+void SDKInterface::CopyToClipboard(const Text& content) {
+    SDKAdapter::CopyToClipboard(content);
+}
 void SDKInterface::AgreePrivacy() {
     SDKAdapter::AgreePrivacy();
     StartOutsidePackages();
 }
-void SDKInterface::CalibrateTime(std::int64_t time) { SDKAdapter::CalibrateTime(time); }
-void SDKInterface::PushUserIdOnLoginSuccess() { SDKAdapter::PushUserIdOnLoginSuccess(); }
-void SDKInterface::ReceiveRemoteNoteInfo() { SDKAdapter::ReceiveRemoteNoteInfo(); }
-void SDKInterface::ReceiveLocalNoteInfo() { SDKAdapter::ReceiveLocalNoteInfo(); }
-void SDKInterface::RemoveAllLocalNotification() { SDKAdapter::RemoveAllLocalNotification(); }
-void SDKInterface::RefreshSurveyInfo() { SDKAdapter::RefreshSurveyInfo(); }
-void SDKInterface::SetAIHelpUserInfo(const AIhelpUserInfo& info) { SDKAdapter::SetAIHelpUserInfo(info); }
-void SDKInterface::ResetAIHelpUserInfo(const Text& content) { SDKAdapter::ResetAIHelpUserInfo(content); }
-void SDKInterface::ShowAIHelp(const Text& content) { SDKAdapter::ShowAIHelp(content); }
-void SDKInterface::SetCommonProperties(const Text& p) { SDKAdapter::SetCommonProperties(p); }
+void SDKInterface::CalibrateTime(std::int64_t time) {
+    SDKAdapter::CalibrateTime(time);
+}
+void SDKInterface::PushUserIdOnLoginSuccess() {
+    SDKAdapter::PushUserIdOnLoginSuccess();
+}
+void SDKInterface::ReceiveRemoteNoteInfo() {
+    SDKAdapter::ReceiveRemoteNoteInfo();
+}
+void SDKInterface::ReceiveLocalNoteInfo() {
+    SDKAdapter::ReceiveLocalNoteInfo();
+}
+void SDKInterface::RemoveAllLocalNotification() {
+    SDKAdapter::RemoveAllLocalNotification();
+}
+void SDKInterface::RefreshSurveyInfo() {
+    SDKAdapter::RefreshSurveyInfo();
+}
+void SDKInterface::SetAIHelpUserInfo(const AIhelpUserInfo& info) {
+    SDKAdapter::SetAIHelpUserInfo(info);
+}
+void SDKInterface::ResetAIHelpUserInfo(const Text& content) {
+    SDKAdapter::ResetAIHelpUserInfo(content);
+}
+void SDKInterface::ShowAIHelp(const Text& content) {
+    SDKAdapter::ShowAIHelp(content);
+}
+void SDKInterface::SetCommonProperties(const Text& p) {
+    SDKAdapter::SetCommonProperties(p);
+}
 void SDKInterface::UploadUser(int pointValue, int combatValue, OrlaxCallBack cb) {
     ::UploadUser user;
     user.action = "oppoInfo";
@@ -115,10 +149,10 @@ void SDKInterface::UploadUser(int pointValue, int combatValue, OrlaxCallBack cb)
     SDKAdapter::ThirdExtend(user, std::move(cb));
 }
 
-#define SDK_NEEDS_CALLBACK(Op, CallbackType, Wrap)                                                        \
-    void SDKInterface::Op(CallbackType cb) {                                                              \
-        const bool ok = static_cast<bool>(cb);                                                            \
-        Guarded(ok, std::move(cb), &Reply::Wrap, [](CallbackType c) { SDKAdapter::Op(std::move(c)); });   \
+#define SDK_NEEDS_CALLBACK(Op, CallbackType, Wrap)                                                      \
+    void SDKInterface::Op(CallbackType cb) {                                                            \
+        const bool ok = static_cast<bool>(cb);                                                          \
+        Guarded(ok, std::move(cb), &Reply::Wrap, [](CallbackType c) { SDKAdapter::Op(std::move(c)); }); \
     }
 SDK_NEEDS_CALLBACK(GetClientId, IntCallBack, AsInteger)
 SDK_NEEDS_CALLBACK(GetClientIdString, TextCallBack, AsText)
@@ -167,11 +201,11 @@ void SDKInterface::RemoveOneLocalNotification(const Text& id) {
     if (Given(id)) SDKAdapter::RemoveOneLocalNotification(id);
 }
 
-#define SDK_NEEDS_TEXT_AND_CALLBACK(Op, BridgeOp, Check)                                                     \
-    void SDKInterface::Op(const Text& text, OrlaxCallBack cb) {                                              \
-        const bool ok = Check(text) && static_cast<bool>(cb);                                                \
-        Guarded(ok, std::move(cb), &Reply::Plain,                                                            \
-                [&text](OrlaxCallBack c) { SDKAdapter::BridgeOp(text, std::move(c)); });                     \
+#define SDK_NEEDS_TEXT_AND_CALLBACK(Op, BridgeOp, Check)                                 \
+    void SDKInterface::Op(const Text& text, OrlaxCallBack cb) {                          \
+        const bool ok = Check(text) && static_cast<bool>(cb);                            \
+        Guarded(ok, std::move(cb), &Reply::Plain,                                        \
+                [&text](OrlaxCallBack c) { SDKAdapter::BridgeOp(text, std::move(c)); }); \
     }
 SDK_NEEDS_TEXT_AND_CALLBACK(CheckIdentity, CheckIdentity, Given)
 SDK_NEEDS_TEXT_AND_CALLBACK(LoginByType, LoginByType, Given)
@@ -198,17 +232,18 @@ void SDKInterface::SurveyUserInfo(const std::optional<SurveyUser>& info) {
     if (info) SDKAdapter::SurveyUserInfo(*info);
 }
 
-#define SDK_NEEDS_RECORD_AND_CALLBACK(Op, BridgeOp, Record, CallbackType, Wrap)                              \
-    void SDKInterface::Op(const std::optional<Record>& info, CallbackType cb) {                              \
-        const bool ok = info.has_value() && static_cast<bool>(cb);                                           \
-        Guarded(ok, std::move(cb), &Reply::Wrap,                                                             \
-                [&info](CallbackType c) { SDKAdapter::BridgeOp(*info, std::move(c)); });                     \
+#define SDK_NEEDS_RECORD_AND_CALLBACK(Op, BridgeOp, Record, CallbackType, Wrap)          \
+    void SDKInterface::Op(const std::optional<Record>& info, CallbackType cb) {          \
+        const bool ok = info.has_value() && static_cast<bool>(cb);                       \
+        Guarded(ok, std::move(cb), &Reply::Wrap,                                         \
+                [&info](CallbackType c) { SDKAdapter::BridgeOp(*info, std::move(c)); }); \
     }
 SDK_NEEDS_RECORD_AND_CALLBACK(BindPhone, BindPhone, PhoneLogin, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(BindAccount, BindAccount, BindAccountInfo, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(LoginWithPhone, LoginWithPhone, PhoneLogin, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(LoginByPwd, LoginByPwd, PwdLogin, OrlaxCallBack, Plain)
-SDK_NEEDS_RECORD_AND_CALLBACK(GetPhoneBindVerifyCode, GetPhoneBindVerify, PhoneBindLogin, OrlaxCallBack, Plain)
+SDK_NEEDS_RECORD_AND_CALLBACK(GetPhoneBindVerifyCode, GetPhoneBindVerify, PhoneBindLogin, OrlaxCallBack,
+                              Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(BindAndLoginWithPhone, BindAndLoginWithPhone, PhoneLogin, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(GetPayTypes, GetPayTypes, ChargeInfo, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(Pay, Pay, PayInfo, OrlaxCallBack, Plain)
@@ -218,7 +253,9 @@ SDK_NEEDS_RECORD_AND_CALLBACK(Survey, Survey, SurveyInfo, OrlaxCallBack, Plain)
 SDK_NEEDS_RECORD_AND_CALLBACK(SurveyUpdate, SurveyUpdate, SurveyInfoUpdate, OrlaxCallBack, Plain)
 #undef SDK_NEEDS_RECORD_AND_CALLBACK
 
-OrlaxEngine::Routine SDKInterface::ReviewInApp() { return GoogleInAppReview::Google_Review(); }
+OrlaxEngine::Routine SDKInterface::ReviewInApp() {
+    return GoogleInAppReview::Google_Review();
+}
 
 void SDKInterface::TrackAdmobPaidEvent(const std::string& adUnitId, const AdValue& adValue,
                                        const RewardedAdInfo& rewardedAd, const std::string& eventType) {
@@ -247,10 +284,13 @@ void FB::LogAppEvent(const std::string& logEventName, float valueToSum, const Pa
 
 void FB::LogPurchase(float logPurchase, const Text& currency, const Parameters* parameters) {
     Device::JavaClass& wrapper = Wrapper();
-    Device::Bridge().CallStatic(wrapper, "logPurchase", {logPurchase, Device::JavaValue(currency), JavaMap(parameters)});
+    Device::Bridge().CallStatic(wrapper, "logPurchase",
+                                {logPurchase, Device::JavaValue(currency), JavaMap(parameters)});
 }
 
-void FB::Reset() { s_class.reset(); }
+void FB::Reset() {
+    s_class.reset();
+}
 
 // --- pushed messages ---
 
@@ -262,12 +302,22 @@ void Pass(const std::function<void(const std::string&)>& slot, const SDKCallBack
 
 }  // namespace
 
-void SDKCallBackListener::Start() { OrlaxEngine::Object::DontDestroyOnLoad(zorvid()); }
+void SDKCallBackListener::Start() {
+    OrlaxEngine::Object::DontDestroyOnLoad(zorvid());
+}
 
-void SDKCallBackListener::OnSDKCallBack(const Text& text) { Pass(sdkCallBack, text); }
-void SDKCallBackListener::Error_CB(const Text& text) { Debug::LogError(text.value_or(std::string())); }
-void SDKCallBackListener::Log_CB(const Text& text) { Debug::Log(text.value_or(std::string())); }
-void SDKCallBackListener::RefreshSurvey_CB(const Text& text) { Pass(SDKInterface::s_RefreshSurveyCallBack, text); }
+void SDKCallBackListener::OnSDKCallBack(const Text& text) {
+    Pass(sdkCallBack, text);
+}
+void SDKCallBackListener::Error_CB(const Text& text) {
+    Debug::LogError(text.value_or(std::string()));
+}
+void SDKCallBackListener::Log_CB(const Text& text) {
+    Debug::Log(text.value_or(std::string()));
+}
+void SDKCallBackListener::RefreshSurvey_CB(const Text& text) {
+    Pass(SDKInterface::s_RefreshSurveyCallBack, text);
+}
 void SDKCallBackListener::ReceiveRemoteNoteInfo_CB(const Text& text) {
     Pass(SDKInterface::s_ReceiveRemoteNoteInfoCallBack, text);
 }
@@ -301,7 +351,8 @@ bool SDKCallBackListener::ReceiveHostMessage(const std::string& method, const Te
         {"Log_CB", &SDKCallBackListener::Log_CB},
         {"RefreshSurvey_CB", &SDKCallBackListener::RefreshSurvey_CB},
         {"ReceiveRemoteNoteInfo_CB", &SDKCallBackListener::ReceiveRemoteNoteInfo_CB},
-        {"ReceiveRemoteNoteInfoClickCallBack_CB", &SDKCallBackListener::ReceiveRemoteNoteInfoClickCallBack_CB},
+        {"ReceiveRemoteNoteInfoClickCallBack_CB",
+         &SDKCallBackListener::ReceiveRemoteNoteInfoClickCallBack_CB},
         {"SendLocalNoteInfoCallBack_CB", &SDKCallBackListener::SendLocalNoteInfoCallBack_CB},
         {"ReceiveLocalNoteInfo_CB", &SDKCallBackListener::ReceiveLocalNoteInfo_CB},
         {"ReceiveLocalNoteInfoClick_CB", &SDKCallBackListener::ReceiveLocalNoteInfoClick_CB},

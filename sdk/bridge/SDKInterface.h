@@ -12,8 +12,8 @@
 
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/runtime/Routine.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Routine.h"
 #include "sdk/bridge/SDKAdapter.h"
 
 namespace SDKFramework {

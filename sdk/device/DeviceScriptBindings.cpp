@@ -30,12 +30,14 @@ ShareResultCallback ShareCallback(const Script& f) {
 void BindAll(Orvane::Lua::LuaState& s) {
     using N = NativeShareUtil;
     ClassBuilder<N>(s, "ThirdSDK.NativeShareUtil")
-        .StaticMethod("ShareImage", [](std::string path, std::string subject, std::string title, std::string text,
-                                       Script f) { N::ShareImage(path, subject, title, text, ShareCallback(f)); })
-        .StaticMethod("ShareTexture", [](OrlaxEngine::Texture2D* tex, std::string path, std::string subject,
-                                         std::string title, std::string text, Script f) {
-            if (tex) N::ShareTexture(*tex, path, subject, title, text, ShareCallback(f));
-        })
+        .StaticMethod("ShareImage",
+                      [](std::string path, std::string subject, std::string title, std::string text,
+                         Script f) { N::ShareImage(path, subject, title, text, ShareCallback(f)); })
+        .StaticMethod("ShareTexture",
+                      [](OrlaxEngine::Texture2D* tex, std::string path, std::string subject,
+                         std::string title, std::string text, Script f) {
+                          if (tex) N::ShareTexture(*tex, path, subject, title, text, ShareCallback(f));
+                      })
         .StaticMethod("ShareText", [](std::string subject, std::string title, std::string text, Script f) {
             N::ShareText(subject, title, text, ShareCallback(f));
         });
@@ -43,10 +45,11 @@ void BindAll(Orvane::Lua::LuaState& s) {
     using V = VibrationUtil;
     ClassBuilder<V>(s, "ThirdSDK.VibrationUtil")
         .StaticMethod("New", [] { return std::make_shared<V>(); })
-        .StaticMethod("IsInit", [](std::optional<bool> value) {
-            if (value) V::IsInit = *value;
-            return V::IsInit;
-        })
+        .StaticMethod("IsInit",
+                      [](std::optional<bool> value) {
+                          if (value) V::IsInit = *value;
+                          return V::IsInit;
+                      })
         .StaticMethod("IsSupport", &V::IsSupport)
         .StaticMethod("Init", &V::Init)
         .StaticMethod("TapPopVibrate", &V::TapPopVibrate)
@@ -63,7 +66,11 @@ void BindAll(Orvane::Lua::LuaState& s) {
 
 }  // namespace
 
-void RegisterScriptBindings() { Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll); }
-void UnregisterScriptBindings() { Orvane::Lua::LuaBinder::RemoveOnce(s_binder); }
+void RegisterScriptBindings() {
+    Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll);
+}
+void UnregisterScriptBindings() {
+    Orvane::Lua::LuaBinder::RemoveOnce(s_binder);
+}
 
 }  // namespace ThirdSDK

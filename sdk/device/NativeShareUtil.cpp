@@ -13,7 +13,8 @@ namespace {
 ServiceSlot<IShareService, RecordingShareService> g_service;
 
 void Open(ShareRequest request, ShareResultCallback callback) {
-    ShareService()->Share(request, callback ? std::move(callback) : ShareResultCallback(NativeShareUtil::DefaultCallback));
+    ShareService()->Share(
+        request, callback ? std::move(callback) : ShareResultCallback(NativeShareUtil::DefaultCallback));
 }
 
 }  // namespace
@@ -38,22 +39,27 @@ void RecordingShareService::Close(ShareResult result, const std::string& target)
     if (done) done(result, target);
 }
 
-std::shared_ptr<IShareService> ShareService() { return g_service.Get(); }
-void InstallShareService(std::shared_ptr<IShareService> service) { g_service.Install(std::move(service)); }
+std::shared_ptr<IShareService> ShareService() {
+    return g_service.Get();
+}
+void InstallShareService(std::shared_ptr<IShareService> service) {
+    g_service.Install(std::move(service));
+}
 
 void NativeShareUtil::ShareImage(const std::string& imageFilePath, const std::string& Subject,
-                                 const std::string& Title, const std::string& Text, ShareResultCallback callback) {
+                                 const std::string& Title, const std::string& Text,
+                                 ShareResultCallback callback) {
     Open({imageFilePath, Title, Subject, Text}, std::move(callback));
 }
 
 void NativeShareUtil::ShareTexture(const OrlaxEngine::Texture2D& tex2d, const std::string& imageFilePath,
-                                   const std::string& Subject, const std::string& Title, const std::string& Text,
-                                   ShareResultCallback callback) {
+                                   const std::string& Subject, const std::string& Title,
+                                   const std::string& Text, ShareResultCallback callback) {
     std::error_code ec;
     std::filesystem::remove(imageFilePath, ec);
     const auto png = tex2d.EncodeToPNG();
-    std::ofstream(imageFilePath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                         static_cast<std::streamsize>(png.size()));
+    std::ofstream(imageFilePath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     ShareImage(imageFilePath, Subject, Title, Text, std::move(callback));
 }
 
@@ -63,7 +69,8 @@ void NativeShareUtil::ShareText(const std::string& Subject, const std::string& T
 }
 
 void NativeShareUtil::DefaultCallback(ShareResult result, const std::string& shareTarget) {
-    GameEventManager::Instance().SendEvent("NATIVESHARE_RESULT", {result == ShareResult::Shared, shareTarget});
+    GameEventManager::Instance().SendEvent("NATIVESHARE_RESULT",
+                                           {result == ShareResult::Shared, shareTarget});
 }
 
 }  // namespace ThirdSDK

@@ -48,8 +48,9 @@ void InstallShareService(std::shared_ptr<IShareService> service);  // none: a fr
 
 class NativeShareUtil {
 public:
-    static void ShareImage(const std::string& imageFilePath, const std::string& Subject, const std::string& Title,
-                           const std::string& Text, ShareResultCallback callback = nullptr);
+    static void ShareImage(const std::string& imageFilePath, const std::string& Subject,
+                           const std::string& Title, const std::string& Text,
+                           ShareResultCallback callback = nullptr);
     // Writes the texture as PNG over whatever is at the path, then shares that file.
     static void ShareTexture(const OrlaxEngine::Texture2D& tex2d, const std::string& imageFilePath,
                              const std::string& Subject, const std::string& Title, const std::string& Text,

@@ -8,13 +8,13 @@
 #include <random>
 #include <vector>
 
+#include "engine/objects/SceneManager.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/PlayerPrefs.h"
-#include "engine/objects/SceneManager.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIText.h"
-#include "engine/objects/Zorvid.h"
 #include "platform/HttpRequest.h"
 #include "sdk/bridge/SDKInterface.h"
 
@@ -22,7 +22,9 @@ using OrlaxEngine::Debug;
 
 namespace {
 
-bool Shown(const OrlaxEngine::Zorvid* panel) { return panel && panel->activeSelf(); }
+bool Shown(const OrlaxEngine::Zorvid* panel) {
+    return panel && panel->activeSelf();
+}
 void SetShown(OrlaxEngine::Zorvid* panel, bool shown) {
     if (panel) panel->SetActive(shown);
 }
@@ -66,8 +68,10 @@ std::optional<PanelAgreePrivacy::RemoteConfig> PanelAgreePrivacy::ParseConfig(co
 void PanelAgreePrivacy::Start() {
     FileAgreePrivacyPath = OrlaxEngine::Application::persistentDataPath() + "/is_AgreePrivacy.txt";
     if (btn_netOk) m_handlers[0] = btn_netOk->onClick.Add([this] { OnDialogNet_YES(); });
-    if (btn_AgreePrivacy_Yes) m_handlers[1] = btn_AgreePrivacy_Yes->onClick.Add([this] { OnAgreePrivacy_Yes(); });
-    if (btn_AgreePrivacy_No) m_handlers[2] = btn_AgreePrivacy_No->onClick.Add([this] { OnAgreePrivacy_No(); });
+    if (btn_AgreePrivacy_Yes)
+        m_handlers[1] = btn_AgreePrivacy_Yes->onClick.Add([this] { OnAgreePrivacy_Yes(); });
+    if (btn_AgreePrivacy_No)
+        m_handlers[2] = btn_AgreePrivacy_No->onClick.Add([this] { OnAgreePrivacy_No(); });
     StartCoroutine(DoAgreePrivacy());
 }
 
@@ -78,7 +82,9 @@ void PanelAgreePrivacy::OnDestroy() {
         if (buttons[i] && m_handlers[i]) buttons[i]->onClick.Remove(m_handlers[i]);
 }
 
-void PanelAgreePrivacy::OnDialogNet_YES() { SetShown(panel_net, false); }
+void PanelAgreePrivacy::OnDialogNet_YES() {
+    SetShown(panel_net, false);
+}
 
 void PanelAgreePrivacy::OnAgreePrivacy_Yes() {
     if (!std::filesystem::exists(FileAgreePrivacyPath)) std::ofstream(FileAgreePrivacyPath, std::ios::binary);
@@ -95,7 +101,9 @@ void PanelAgreePrivacy::OnAgreePrivacy_No() {
     OrlaxEngine::Application::Quit();
 }
 
-void PanelAgreePrivacy::ShowDialogNet() { SetShown(panel_net, true); }
+void PanelAgreePrivacy::ShowDialogNet() {
+    SetShown(panel_net, true);
+}
 
 void PanelAgreePrivacy::ShowDialogAgreePrivacy(const std::string& OverrideContent) {
     SetShown(panel_AgreePrivacy, true);
@@ -103,7 +111,8 @@ void PanelAgreePrivacy::ShowDialogAgreePrivacy(const std::string& OverrideConten
 }
 
 std::string PanelAgreePrivacy::GenerateRandomURLParam(int num) {
-    std::mt19937 random(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 random(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<int> draw(0, std::numeric_limits<int>::max());
     std::string query = "?";
     for (int i = 0; i < num; ++i) {
@@ -148,7 +157,8 @@ OrlaxEngine::Routine PanelAgreePrivacy::DoAgreePrivacy() {
     for (;;) {
         for (;;) {
             while (Shown(panel_net)) co_yield nullptr;
-            if (OrlaxEngine::Application::internetReachability() != OrlaxEngine::NetworkReachability::NotReachable) {
+            if (OrlaxEngine::Application::internetReachability() !=
+                OrlaxEngine::NetworkReachability::NotReachable) {
                 _network_ready = true;
                 Debug::Log("network_ready");
                 break;
@@ -184,7 +194,9 @@ OrlaxEngine::Routine PanelAgreePrivacy::DoAgreePrivacy() {
     }
 }
 
-void Channel_BaiduCallback::OnSDKCallback() { OrlaxEngine::SceneManager::LoadSceneAsync(PanelAgreePrivacy::EntryScene); }
+void Channel_BaiduCallback::OnSDKCallback() {
+    OrlaxEngine::SceneManager::LoadSceneAsync(PanelAgreePrivacy::EntryScene);
+}
 
 bool Channel_BaiduCallback::ReceiveHostMessage(const std::string& method, const std::optional<std::string>&) {
     if (method != "OnSDKCallback") return false;

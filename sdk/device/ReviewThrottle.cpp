@@ -120,7 +120,11 @@ void ReviewThrottle::OpenInAppReview() {
     Debug::Log("Call Android In-App Review");
 }
 
-void ReviewThrottle::SetDayOfYear(std::function<int()> dayOfYear) { DayOfYear() = std::move(dayOfYear); }
-void ReviewThrottle::SetStore(std::optional<Store> store) { CustomStore() = std::move(store); }
+void ReviewThrottle::SetDayOfYear(std::function<int()> dayOfYear) {
+    DayOfYear() = std::move(dayOfYear);
+}
+void ReviewThrottle::SetStore(std::optional<Store> store) {
+    CustomStore() = std::move(store);
+}
 
 }  // namespace ThirdSDK

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "core/events/GameEventManager.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
-#include "engine/objects/Zorvid.h"
 #include "platform/HttpRequest.h"
 #include "platform/HttpUrl.h"
 
@@ -32,8 +32,10 @@ std::optional<std::string> TranslatedText(const std::string& body) {
     for (const auto& segment : j[0]) {
         if (!segment.is_array() || segment.empty()) continue;
         const auto& part = segment[0];
-        if (part.is_string()) text += part.get<std::string>();
-        else if (!part.is_null()) text += part.dump();
+        if (part.is_string())
+            text += part.get<std::string>();
+        else if (!part.is_null())
+            text += part.dump();
     }
     return text;
 }
@@ -54,7 +56,9 @@ int TranslateUtil::TranslateProcess(const std::string& sourceText, const std::st
     return info->id;
 }
 
-void TranslateUtil::SetEnable(bool enable) { isEnable = enable; }
+void TranslateUtil::SetEnable(bool enable) {
+    isEnable = enable;
+}
 
 void TranslateUtil::Reset() {
     Current = nullptr;
@@ -65,26 +69,44 @@ void TranslateUtil::Reset() {
 std::string TranslateUtil::GetLocalLang() {
     const auto language = OrlaxEngine::Application::systemLanguage();
     switch (static_cast<int>(language)) {
-    case kDutch: return "nl";
-    case kFinnish: return "fi";
-    case kGreek: return "el";
-    case kHungarian: return "hu";
-    default: break;
+        case kDutch:
+            return "nl";
+        case kFinnish:
+            return "fi";
+        case kGreek:
+            return "el";
+        case kHungarian:
+            return "hu";
+        default:
+            break;
     }
     switch (language) {
-    case SystemLanguage::French: return "fr";
-    case SystemLanguage::German: return "de";
-    case SystemLanguage::Indonesian: return "id";
-    case SystemLanguage::Japanese: return "ja";
-    case SystemLanguage::Korean: return "ko";
-    case SystemLanguage::Portuguese: return "pt";
-    case SystemLanguage::Russian: return "ru";
-    case SystemLanguage::Spanish: return "es";
-    case SystemLanguage::Thai: return "th";
-    case SystemLanguage::Vietnamese: return "vi";
-    case SystemLanguage::ChineseSimplified: return "zh";
-    case SystemLanguage::ChineseTraditional: return "zh-TW";
-    default: return "en";
+        case SystemLanguage::French:
+            return "fr";
+        case SystemLanguage::German:
+            return "de";
+        case SystemLanguage::Indonesian:
+            return "id";
+        case SystemLanguage::Japanese:
+            return "ja";
+        case SystemLanguage::Korean:
+            return "ko";
+        case SystemLanguage::Portuguese:
+            return "pt";
+        case SystemLanguage::Russian:
+            return "ru";
+        case SystemLanguage::Spanish:
+            return "es";
+        case SystemLanguage::Thai:
+            return "th";
+        case SystemLanguage::Vietnamese:
+            return "vi";
+        case SystemLanguage::ChineseSimplified:
+            return "zh";
+        case SystemLanguage::ChineseTraditional:
+            return "zh-TW";
+        default:
+            return "en";
     }
 }
 
@@ -106,9 +128,10 @@ void TranslateUtil::Update() {
 
 OrlaxEngine::Routine TranslateUtil::Request(std::shared_ptr<TranslateInfo> info) {
     using Orvane::Platform::HttpUrl;
-    auto options = Orvane::Platform::HttpOptions::Get(Endpoint + "/translate_a/single?client=gtx&sl=auto&tl=" +
-                                                      HttpUrl::EscapeDataString(info->targetLang) +
-                                                      "&dt=t&q=" + HttpUrl::EscapeDataString(info->sourceText));
+    auto options =
+        Orvane::Platform::HttpOptions::Get(Endpoint + "/translate_a/single?client=gtx&sl=auto&tl=" +
+                                           HttpUrl::EscapeDataString(info->targetLang) +
+                                           "&dt=t&q=" + HttpUrl::EscapeDataString(info->sourceText));
     options.userAgent = kUserAgent;
     options.timeout = std::chrono::seconds(5);
     std::unique_ptr<Orvane::Platform::HttpRequest> request;

@@ -23,22 +23,40 @@ void RecordingVibration::Add(std::string call) {
     m_calls.push_back(std::move(call));
 }
 
-std::shared_ptr<IVibration> Vibration() { return g_vibration.Get(); }
-void InstallVibration(std::shared_ptr<IVibration> vibration) { g_vibration.Install(std::move(vibration)); }
+std::shared_ptr<IVibration> Vibration() {
+    return g_vibration.Get();
+}
+void InstallVibration(std::shared_ptr<IVibration> vibration) {
+    g_vibration.Install(std::move(vibration));
+}
 
-bool VibrationUtil::IsSupport() { return Vibration()->HasVibrator(); }
+bool VibrationUtil::IsSupport() {
+    return Vibration()->HasVibrator();
+}
 void VibrationUtil::Init() {
     Vibration()->Init();
     IsInit = true;
 }
-void VibrationUtil::TapPopVibrate() { Vibration()->VibratePop(); }
-void VibrationUtil::TapPeekVibrate() { Vibration()->VibratePeek(); }
-void VibrationUtil::TapNopeVibrate() { Vibration()->VibrateNope(); }
-void VibrationUtil::TapVibrate() { Vibration()->Vibrate(); }
-void VibrationUtil::TapAndroidVibrateCustom(int ms) { Vibration()->VibrateAndroid(std::int64_t{ms}); }
+void VibrationUtil::TapPopVibrate() {
+    Vibration()->VibratePop();
+}
+void VibrationUtil::TapPeekVibrate() {
+    Vibration()->VibratePeek();
+}
+void VibrationUtil::TapNopeVibrate() {
+    Vibration()->VibrateNope();
+}
+void VibrationUtil::TapVibrate() {
+    Vibration()->Vibrate();
+}
+void VibrationUtil::TapAndroidVibrateCustom(int ms) {
+    Vibration()->VibrateAndroid(std::int64_t{ms});
+}
 void VibrationUtil::TapAndroidPattern(const std::vector<int>& patterns, int Repeat) {
     Vibration()->VibrateAndroid(std::vector<std::int64_t>(patterns.begin(), patterns.end()), Repeat);
 }
-void VibrationUtil::TapAndroidCancelVibrate() { Vibration()->CancelAndroid(); }
+void VibrationUtil::TapAndroidCancelVibrate() {
+    Vibration()->CancelAndroid();
+}
 
 }  // namespace ThirdSDK

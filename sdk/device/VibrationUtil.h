@@ -32,7 +32,9 @@ public:
     void VibratePeek() override { Add("Peek"); }
     void VibrateNope() override { Add("Nope"); }
     void Vibrate() override { Add("Vibrate"); }
-    void VibrateAndroid(std::int64_t milliseconds) override { Add("Vibrate " + std::to_string(milliseconds)); }
+    void VibrateAndroid(std::int64_t milliseconds) override {
+        Add("Vibrate " + std::to_string(milliseconds));
+    }
     void VibrateAndroid(const std::vector<std::int64_t>& pattern, int repeat) override;
     void CancelAndroid() override { Add("Cancel"); }
     // "Pop", "Vibrate 30", "Pattern [10,20] -1", ...

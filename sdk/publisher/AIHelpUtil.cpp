@@ -12,8 +12,14 @@ void AIHelpUtil::SetAIHelpUserInfo(const Text& userId, const Text& userName, con
                                        userTags.value_or(""), customDataJson.value_or("")});
 }
 
-void AIHelpUtil::SetAIHelpUserInfoV2(const AIhelpUserInfo& info) { SDKInterface::SetAIHelpUserInfo(info); }
-void AIHelpUtil::ResetAIHelpUserInfo(const Text& content) { SDKInterface::ResetAIHelpUserInfo(content); }
-void AIHelpUtil::ShowAIHelp(const Text& content) { SDKInterface::ShowAIHelp(content); }
+void AIHelpUtil::SetAIHelpUserInfoV2(const AIhelpUserInfo& info) {
+    SDKInterface::SetAIHelpUserInfo(info);
+}
+void AIHelpUtil::ResetAIHelpUserInfo(const Text& content) {
+    SDKInterface::ResetAIHelpUserInfo(content);
+}
+void AIHelpUtil::ShowAIHelp(const Text& content) {
+    SDKInterface::ShowAIHelp(content);
+}
 
 }  // namespace QVSDK

@@ -25,7 +25,9 @@ void AggregationSDKRequest::SetResult(int newCode, std::optional<std::string> te
     m_IsDone = true;
 }
 
-void AggregationSDKRequest::SetClock(Clock clock) { CurrentClock() = std::move(clock); }
+void AggregationSDKRequest::SetClock(Clock clock) {
+    CurrentClock() = std::move(clock);
+}
 
 std::int64_t AggregationSDKRequest::NowMilliseconds() {
     if (const Clock& clock = CurrentClock()) return clock();

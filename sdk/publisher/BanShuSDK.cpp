@@ -55,8 +55,8 @@ void BanShuSDK::OnRefreshSurvey(const std::string& text) {
         OrlaxEngine::Debug::LogError(std::string(kLogPrefix) + "防沉迷信息: the pushed state is unreadable");
         return;
     }
-    Log(std::string("LoginWithPwdCallBack verified:") + BoolText(info->verified) + ", is_adult:" +
-        BoolText(info->is_adult));
+    Log(std::string("LoginWithPwdCallBack verified:") + BoolText(info->verified) +
+        ", is_adult:" + BoolText(info->is_adult));
     if (!info->is_limited) return Log("无限制,可正常游戏");
     if (info->login_limited_code == 30003) {
         Log("请输入实名信息！！！！！");
@@ -66,7 +66,9 @@ void BanShuSDK::OnRefreshSurvey(const std::string& text) {
     SendEvent("CALLBACK_SDK_LOGIN_LIMITED");
 }
 
-void BanShuSDK::RefreshSurveyInfo() { SDKInterface::RefreshSurveyInfo(); }
+void BanShuSDK::RefreshSurveyInfo() {
+    SDKInterface::RefreshSurveyInfo();
+}
 
 void BanShuSDK::GetPhoneVerify(const Text& phoneId) {
     SDKInterface::GetPhoneVerify(phoneId, [](int code, const std::string& text) {
@@ -76,7 +78,8 @@ void BanShuSDK::GetPhoneVerify(const Text& phoneId) {
 }
 
 void BanShuSDK::LoginWithPhone(const Text& phoneId, const Text& code) {
-    SDKInterface::LoginWithPhone(PhoneLogin{phoneId.value_or(""), code.value_or("")}, &BanShuSDK::OnLoginWithPhone);
+    SDKInterface::LoginWithPhone(PhoneLogin{phoneId.value_or(""), code.value_or("")},
+                                 &BanShuSDK::OnLoginWithPhone);
     Log("LoginWithPhone phoneId: " + Masked(phoneId.value_or("")));
 }
 
@@ -103,7 +106,8 @@ void BanShuSDK::Survey(const Text& CitizenId, const Text& PlayerName) {
 }
 
 void BanShuSDK::OnSurvey(int code, const std::string& text) {
-    OrlaxEngine::Debug::Log("实名认证 SurveyCallBack code: " + std::to_string(code) + " str: " + Masked(text));
+    OrlaxEngine::Debug::Log("实名认证 SurveyCallBack code: " + std::to_string(code) +
+                            " str: " + Masked(text));
     bool result = false;
     if (code == 0) {
         if (const auto answer = Read<stSurveyCallBack>(text)) {
@@ -115,7 +119,8 @@ void BanShuSDK::OnSurvey(int code, const std::string& text) {
 }
 
 void BanShuSDK::SetYiDunPrivacyInfo(const Text& privacyUrlStr, const Text& userItemUrlStr) {
-    SDKInterface::SetYidunUIPrivacyURLString(YiDunPrivacyInfo{privacyUrlStr.value_or(""), userItemUrlStr.value_or("")});
+    SDKInterface::SetYidunUIPrivacyURLString(
+        YiDunPrivacyInfo{privacyUrlStr.value_or(""), userItemUrlStr.value_or("")});
 }
 
 }  // namespace QVSDK

@@ -13,12 +13,15 @@ namespace {
 
 constexpr const char* kErrorType = "Error Type";
 
-bool Given(const LoginSDK::Text& text) { return text && !text->empty(); }
+bool Given(const LoginSDK::Text& text) {
+    return text && !text->empty();
+}
 
 // Completes the request, logs the answer's code and tells the scripts.
-SDKFramework::OrlaxCallBack AnswerEvent(RequestPtr request, std::string logLine, const char* eventKey, bool logText) {
-    return [request = std::move(request), logLine = std::move(logLine), eventKey, logText](int code,
-                                                                                           const std::string& text) {
+SDKFramework::OrlaxCallBack AnswerEvent(RequestPtr request, std::string logLine, const char* eventKey,
+                                        bool logText) {
+    return [request = std::move(request), logLine = std::move(logLine), eventKey, logText](
+               int code, const std::string& text) {
         request->SetResult(code, text);
         std::string line = logLine + std::to_string(code);
         if (logText) line += " str:" + Masked(text);
@@ -77,9 +80,9 @@ RequestPtr LoginSDK::BindAccount(const Text& typeStr, const Text& uid) {
     if (!Given(typeStr) || !Given(uid)) return Refused("CALLBACK_SDK_BIND_ACCOUNT_CALLBACK");
     auto request = std::make_shared<AggregationSDKRequest>();
     Log("BindAccount Type: " + *typeStr);
-    SDKInterface::BindAccount(BindAccountInfo{*typeStr, *uid},
-                              AnswerEvent(request, "BindAccountCallBack code: ",
-                                          "CALLBACK_SDK_BIND_ACCOUNT_CALLBACK", false));
+    SDKInterface::BindAccount(
+        BindAccountInfo{*typeStr, *uid},
+        AnswerEvent(request, "BindAccountCallBack code: ", "CALLBACK_SDK_BIND_ACCOUNT_CALLBACK", false));
     return request;
 }
 
@@ -87,9 +90,9 @@ RequestPtr LoginSDK::CheckIdentity(const Text& typeChannelName) {
     if (!Given(typeChannelName)) return Refused("CALLBACK_SDK_CHECK_IDENTITY_CALLBACK");
     auto request = std::make_shared<AggregationSDKRequest>();
     Log("CheckIdentity Type: " + *typeChannelName);
-    SDKInterface::CheckIdentity(typeChannelName,
-                                AnswerEvent(request, "CheckIdentityCallBack code: ",
-                                            "CALLBACK_SDK_CHECK_IDENTITY_CALLBACK", true));
+    SDKInterface::CheckIdentity(
+        typeChannelName,
+        AnswerEvent(request, "CheckIdentityCallBack code: ", "CALLBACK_SDK_CHECK_IDENTITY_CALLBACK", true));
     return request;
 }
 

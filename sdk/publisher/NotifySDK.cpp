@@ -23,7 +23,8 @@ SDKFramework::IntCallBack CompleteWithInteger(RequestPtr request, std::string an
 RequestPtr NotifySDK::CheckNotifyAuthorization() {
     Log("CheckNotifyAuthorization");
     auto request = std::make_shared<AggregationSDKRequest>();
-    SDKInterface::CheckNotifyAuthorization(CompleteWithInteger(request, "CheckNotifyAuthorizationCallback code: "));
+    SDKInterface::CheckNotifyAuthorization(
+        CompleteWithInteger(request, "CheckNotifyAuthorizationCallback code: "));
     return request;
 }
 
@@ -44,13 +45,16 @@ void NotifySDK::ReceiveRemoteNoteInfo() {
     SDKInterface::ReceiveRemoteNoteInfo();
 }
 
-RequestPtr NotifySDK::RegistLocalNotice(const Text& messageId, const Text& messageTitle, const Text& messageContent,
-                                        std::int64_t time, bool isShake, bool showNotificationAlert) {
-    Log("RegistLocalNotice\n messageId:" + messageId.value_or("") + "\n messageTitle" + messageTitle.value_or("") +
-        "\n messageContent" + Masked(messageContent.value_or("")) + "\n time" + std::to_string(time) + "\n isShake" +
-        BoolText(isShake) + "\n showNotificationAlert" + BoolText(showNotificationAlert) + "\n ");
-    ::RegLocalNotice notice{messageId.value_or(""), messageTitle.value_or(""), messageContent.value_or(""),
-                            time, isShake, showNotificationAlert};
+RequestPtr NotifySDK::RegistLocalNotice(const Text& messageId, const Text& messageTitle,
+                                        const Text& messageContent, std::int64_t time, bool isShake,
+                                        bool showNotificationAlert) {
+    Log("RegistLocalNotice\n messageId:" + messageId.value_or("") + "\n messageTitle" +
+        messageTitle.value_or("") + "\n messageContent" + Masked(messageContent.value_or("")) + "\n time" +
+        std::to_string(time) + "\n isShake" + BoolText(isShake) + "\n showNotificationAlert" +
+        BoolText(showNotificationAlert) + "\n ");
+    ::RegLocalNotice notice{
+        messageId.value_or(""), messageTitle.value_or(""), messageContent.value_or(""), time, isShake,
+        showNotificationAlert};
     auto request = std::make_shared<AggregationSDKRequest>();
     SDKInterface::RegistLocalNotice(notice, [request](int code, const std::string& text) {
         Log("RegistLocalNoticeCallback result: " + text);

@@ -17,7 +17,8 @@ RequestPtr PaySDK::GetPayTypes(const Text& prodId, const Text& prodName) {
 
 RequestPtr PaySDK::Pay(const Text& prodId, const Text& prodName, int prodCount, const Text& orderId,
                        const Text& payType) {
-    PayInfo info{prodId.value_or(""), prodName.value_or(""), prodCount, orderId.value_or(""), payType.value_or("")};
+    PayInfo info{prodId.value_or(""), prodName.value_or(""), prodCount, orderId.value_or(""),
+                 payType.value_or("")};
     return Requested("Pay", "PayCallback code: ", true,
                      [&info](OrlaxCallBack cb) { SDKInterface::Pay(info, std::move(cb)); });
 }

@@ -18,7 +18,8 @@ public:
     static PaySDK& GetInstance() { return Instance(); }
 
     RequestPtr GetPayTypes(const Text& prodId, const Text& prodName);
-    RequestPtr Pay(const Text& prodId, const Text& prodName, int prodCount, const Text& orderId, const Text& payType);
+    RequestPtr Pay(const Text& prodId, const Text& prodName, int prodCount, const Text& orderId,
+                   const Text& payType);
     RequestPtr GetSkuDetailsList();
 };
 

@@ -60,29 +60,32 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Method("CheckIdentity", [](L& l, Text channel) { return l.CheckIdentity(channel); })
         .Method("GetTDDistinctId", [](L& l) { l.GetTDDistinctId(); })
         .Method("GetInstallReferrer", [](L& l) { l.GetInstallReferrer(); })
-        .Method("SetYiDunLoginUIConfig", [](L& l, bool hideGuest, bool hideWx) { l.SetYiDunLoginUIConfig(hideGuest, hideWx); });
+        .Method("SetYiDunLoginUIConfig",
+                [](L& l, bool hideGuest, bool hideWx) { l.SetYiDunLoginUIConfig(hideGuest, hideWx); });
 
     using B = BanShuSDK;
     ClassBuilder<B>(s, "QVSDK.BanShuSDK")
         .StaticMethod("New", [] { return std::make_shared<B>(); })
         .StaticMethod("Instance", &Shared<B>)
-        .Method("SurveyUserInfo", [](B& b, Text userId, Text jwtToken) { b.SurveyUserInfo(userId, jwtToken); })
+        .Method("SurveyUserInfo",
+                [](B& b, Text userId, Text jwtToken) { b.SurveyUserInfo(userId, jwtToken); })
         .Method("RefreshSurveyCallBack", [](B& b) { b.RefreshSurveyCallBack(); })
         .Method("RefreshSurveyInfo", [](B& b) { b.RefreshSurveyInfo(); })
         .Method("GetPhoneVerify", [](B& b, Text phoneId) { b.GetPhoneVerify(phoneId); })
         .Method("LoginWithPhone", [](B& b, Text phoneId, Text code) { b.LoginWithPhone(phoneId, code); })
         .Method("Survey", [](B& b, Text citizenId, Text playerName) { b.Survey(citizenId, playerName); })
-        .Method("SetYiDunPrivacyInfo", [](B& b, Text privacy, Text userItem) { b.SetYiDunPrivacyInfo(privacy, userItem); });
+        .Method("SetYiDunPrivacyInfo",
+                [](B& b, Text privacy, Text userItem) { b.SetYiDunPrivacyInfo(privacy, userItem); });
 
     using P = PaySDK;
     ClassBuilder<P>(s, "QVSDK.PaySDK")
         .StaticMethod("New", [] { return std::make_shared<P>(); })
         .StaticMethod("Instance", &Shared<P>)
         .StaticMethod("GetInstance", &Shared<P>)
-        .Method("GetPayTypes", [](P& p, Text prodId, Text prodName) { return p.GetPayTypes(prodId, prodName); })
-        .Method("Pay", [](P& p, Text prodId, Text prodName, int prodCount, Text orderId, Text payType) {
-            return p.Pay(prodId, prodName, prodCount, orderId, payType);
-        })
+        .Method("GetPayTypes",
+                [](P& p, Text prodId, Text prodName) { return p.GetPayTypes(prodId, prodName); })
+        .Method("Pay", [](P& p, Text prodId, Text prodName, int prodCount, Text orderId,
+                          Text payType) { return p.Pay(prodId, prodName, prodCount, orderId, payType); })
         .Method("GetSkuDetailsList", [](P& p) { return p.GetSkuDetailsList(); });
 
     using N = NotifySDK;
@@ -93,10 +96,10 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Method("CheckNotifyAuthorization", [](N& n) { return n.CheckNotifyAuthorization(); })
         .Method("PushUserIdOnLoginSuccess", [](N& n) { n.PushUserIdOnLoginSuccess(); })
         .Method("ReceiveRemoteNoteInfo", [](N& n) { n.ReceiveRemoteNoteInfo(); })
-        .Method("RegistLocalNotice", [](N& n, Text id, Text title, Text content, std::int64_t time, bool isShake,
-                                        bool showAlert) {
-            return n.RegistLocalNotice(id, title, content, time, isShake, showAlert);
-        })
+        .Method("RegistLocalNotice",
+                [](N& n, Text id, Text title, Text content, std::int64_t time, bool isShake, bool showAlert) {
+                    return n.RegistLocalNotice(id, title, content, time, isShake, showAlert);
+                })
         .Method("RemoveOneLocalNotification", [](N& n, Text id) { n.RemoveOneLocalNotification(id); })
         .Method("RemoveAllLocalNotification", [](N& n) { n.RemoveAllLocalNotification(); })
         .Method("JumpToSystemSetting", [](N& n) { return n.JumpToSystemSetting(); })
@@ -113,20 +116,25 @@ void BindAll(Orvane::Lua::LuaState& s) {
 
     using A = AIHelpUtil;
     ClassBuilder<A>(s, "QVSDK.AIHelpUtil")
-        .StaticMethod("SetAIHelpUserInfoV2", [](std::shared_ptr<U> info) {
-            if (info) A::SetAIHelpUserInfoV2(*info);
-        })
-        .StaticMethod("SetAIHelpUserInfo", [](Text userId, Text userName, Text serverId, Text userTags,
-                                              Text customDataJson) {
-            A::SetAIHelpUserInfo(userId, userName, serverId, userTags, customDataJson);
-        })
+        .StaticMethod("SetAIHelpUserInfoV2",
+                      [](std::shared_ptr<U> info) {
+                          if (info) A::SetAIHelpUserInfoV2(*info);
+                      })
+        .StaticMethod("SetAIHelpUserInfo",
+                      [](Text userId, Text userName, Text serverId, Text userTags, Text customDataJson) {
+                          A::SetAIHelpUserInfo(userId, userName, serverId, userTags, customDataJson);
+                      })
         .StaticMethod("ResetAIHelpUserInfo", [](Text content) { A::ResetAIHelpUserInfo(content); })
         .StaticMethod("ShowAIHelp", [](Text content) { A::ShowAIHelp(content); });
 }
 
 }  // namespace
 
-void RegisterScriptBindings() { Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll); }
-void UnregisterScriptBindings() { Orvane::Lua::LuaBinder::RemoveOnce(s_binder); }
+void RegisterScriptBindings() {
+    Orvane::Lua::LuaBinder::AddOnce(s_binder, &BindAll);
+}
+void UnregisterScriptBindings() {
+    Orvane::Lua::LuaBinder::RemoveOnce(s_binder);
+}
 
 }  // namespace QVSDK

@@ -1,8 +1,8 @@
 #include "sdk/testpanel/AdmobDemo.h"
 
-#include "engine/runtime/Debug.h"
 #include "engine/jobs/MainThreadQueue.h"
 #include "engine/objects/Ref.h"
+#include "engine/runtime/Debug.h"
 #include "sdk/testpanel/PanelServices.h"
 
 namespace SDKFramework {

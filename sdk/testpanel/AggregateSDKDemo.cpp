@@ -8,12 +8,12 @@
 #include <stdexcept>
 
 #include "core/reflection/MemberAttribute.h"
-#include "engine/runtime/Debug.h"
-#include "engine/ui/IMGUI.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/SceneManager.h"
-#include "engine/runtime/Screen.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Screen.h"
+#include "engine/ui/IMGUI.h"
 #include "platform/HttpRequest.h"
 #include "platform/HttpUrl.h"
 #include "sdk/ads/MobileAds.h"
@@ -104,7 +104,8 @@ std::optional<T> ReadReply(const std::string& text, const char* handler) {
 // reports is not read and gets nothing of the player's.
 bool IsWebAddress(const std::string& address) {
     std::string start = address.substr(0, 8);
-    std::transform(start.begin(), start.end(), start.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(start.begin(), start.end(), start.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return start.starts_with("http://") || start.starts_with("https://");
 }
 

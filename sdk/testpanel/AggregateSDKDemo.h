@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/reflection/MemberTable.h"
+#include "engine/maths/Vector2.h"
 #include "engine/objects/Component.h"
 #include "engine/runtime/Routine.h"
-#include "engine/maths/Vector2.h"
 #include "sdk/bridge/Records.h"
 
 namespace SDKFramework {

@@ -65,18 +65,41 @@ std::vector<FormatRow> Formats() {
             else if constexpr (std::is_same_v<Item, AdItemRewarded>)
                 return f.CreateAdRewardedItem("unit-1", "user-9", "data-7", showImmediate, true, false);
             else
-                return f.CreateAdRewardedInterstitialItem("unit-1", "user-9", "data-7", showImmediate, true, false);
+                return f.CreateAdRewardedInterstitialItem("unit-1", "user-9", "data-7", showImmediate, true,
+                                                          false);
         };
     };
     return {
-        {"interstitial", AdFormat::Interstitial, make(std::type_identity<AdItemInterstitial>{}), 1, false, {},
-         "Interstitial adItem is not ready yet.", {}, nullptr, false},
-        {"rewarded", AdFormat::Rewarded, make(std::type_identity<AdItemRewarded>{}), 5, true,
-         {"ADMOB_EVENT_PLAY_FAIL(unit-1)"}, nullptr, {"ADMOB_EVENT_PLAY_SUCCEED(unit-1)"},
-         "Rewarded adItem rewarded the user. Type: coins, amount: 2.5.", true},
-        {"rewarded interstitial", AdFormat::RewardedInterstitial,
-         make(std::type_identity<AdItemRewardedInterstitial>{}), 1, true, {}, nullptr, {},
-         "RewardedInterstitialAd adItem rewarded the user. Type: coins, amount: 2.5.", false},
+        {"interstitial",
+         AdFormat::Interstitial,
+         make(std::type_identity<AdItemInterstitial>{}),
+         1,
+         false,
+         {},
+         "Interstitial adItem is not ready yet.",
+         {},
+         nullptr,
+         false},
+        {"rewarded",
+         AdFormat::Rewarded,
+         make(std::type_identity<AdItemRewarded>{}),
+         5,
+         true,
+         {"ADMOB_EVENT_PLAY_FAIL(unit-1)"},
+         nullptr,
+         {"ADMOB_EVENT_PLAY_SUCCEED(unit-1)"},
+         "Rewarded adItem rewarded the user. Type: coins, amount: 2.5.",
+         true},
+        {"rewarded interstitial",
+         AdFormat::RewardedInterstitial,
+         make(std::type_identity<AdItemRewardedInterstitial>{}),
+         1,
+         true,
+         {},
+         nullptr,
+         {},
+         "RewardedInterstitialAd adItem rewarded the user. Type: coins, amount: 2.5.",
+         false},
     };
 }
 
@@ -94,14 +117,16 @@ TEST_F(AdItemsTest, EachFullScreenFormatLoadsFailsShowsRewardsAndReloadsAsItsRow
         EXPECT_EQ(ads->Loads()[0].request.Keywords, std::vector<std::string>{"orlax-admob-sample"});
         item->Show();
         EXPECT_EQ(Events(), row.notReadyEvents);
-        EXPECT_EQ(log.Has(LogType::Error, "Interstitial adItem is not ready yet."), row.notReadyLog != nullptr);
+        EXPECT_EQ(log.Has(LogType::Error, "Interstitial adItem is not ready yet."),
+                  row.notReadyLog != nullptr);
 
         // Loaded and shown: events once however often Show runs.
         auto ad = ads->Succeed();
         EXPECT_EQ(Events(), std::vector<std::string>{"ADMOB_EVENT_LOAD_FINISH(unit-1)"});
         EXPECT_EQ(ad->VerificationOptions().has_value(), row.verification);
         if (row.verification) {
-            EXPECT_EQ(*ad->VerificationOptions(), std::make_pair(std::string("user-9"), std::string("data-7")));
+            EXPECT_EQ(*ad->VerificationOptions(),
+                      std::make_pair(std::string("user-9"), std::string("data-7")));
         }
         item->Show();
         item->Show();
@@ -111,7 +136,8 @@ TEST_F(AdItemsTest, EachFullScreenFormatLoadsFailsShowsRewardsAndReloadsAsItsRow
         EXPECT_EQ(row.rewardLog != nullptr && log.Has(LogType::Log, row.rewardLog), row.rewardLog != nullptr);
         ad->OnAdFullScreenContentOpened.Raise();
         ad->OnAdFullScreenContentClosed.Raise();
-        EXPECT_EQ(Events(), (std::vector<std::string>{"ADMOB_EVENT_LOAD_OPEN(unit-1)", "ADMOB_EVENT_LOAD_CLOSE(unit-1)"}));
+        EXPECT_EQ(Events(), (std::vector<std::string>{"ADMOB_EVENT_LOAD_OPEN(unit-1)",
+                                                      "ADMOB_EVENT_LOAD_CLOSE(unit-1)"}));
         EXPECT_TRUE(ad->Destroyed());
         EXPECT_EQ(item->CurrentAd(), nullptr);
         EXPECT_EQ(ads->LoadCount(), row.reloadsAfterClose ? 2u : 1u);
@@ -155,9 +181,10 @@ TEST_F(AdItemsTest, RewardedRetriesFourTimesWithGrowingWaitsThenReportsAndAFresh
     for (int i = 0; i < 5; ++i) ads->Fail("timeout");
     EXPECT_EQ(ads->LoadCount(), 5u);
     EXPECT_EQ(delays, (std::vector<long long>{1000, 2000, 4000, 8000}));
-    EXPECT_EQ(log.Texts(LogType::Error),
-              (std::vector<std::string>{"reCallTimes== 1", "reCallTimes== 2", "reCallTimes== 3", "reCallTimes== 4",
-                                        "Rewarded ad failed to load an ad with error : timeout"}));
+    EXPECT_EQ(
+        log.Texts(LogType::Error),
+        (std::vector<std::string>{"reCallTimes== 1", "reCallTimes== 2", "reCallTimes== 3", "reCallTimes== 4",
+                                  "Rewarded ad failed to load an ad with error : timeout"}));
     EXPECT_EQ(Events().size(), 1u);
     EXPECT_EQ(item->ReCallTimes(), 4);
 
@@ -190,9 +217,12 @@ TEST_F(AdItemsTest, RewardedRevenueGoesToAttributionInMicrosAsUnitsWithItsParame
     EXPECT_EQ(revenues[0].mediationNetwork, MediationNetwork::GoogleAdMob);
     EXPECT_DOUBLE_EQ(revenues[0].revenue, 1.234567);
     EXPECT_EQ(revenues[0].currencyCode, "USD");
-    EXPECT_EQ(revenues[0].parameters,
-              (AdRevenueParameters{{"country", "USD"}, {"ad_unit", "unit-r"}, {"ad_type", "Rewarded"},
-                                   {"placement", "place"}, {"ecpm_payload", "encrypt"}, {"af_quantity", "1"}}));
+    EXPECT_EQ(revenues[0].parameters, (AdRevenueParameters{{"country", "USD"},
+                                                           {"ad_unit", "unit-r"},
+                                                           {"ad_type", "Rewarded"},
+                                                           {"placement", "place"},
+                                                           {"ecpm_payload", "encrypt"},
+                                                           {"af_quantity", "1"}}));
     EXPECT_EQ(paidField, 0);
 
     // Without preloading nothing reloads; shown again after its close, it asks to play and fails.
@@ -297,10 +327,20 @@ TEST(AdAmountTextTest, AmountsPrintWithTheirShortestDigitsAndAnExponentOnlyAtThe
         double amount;
         const char* text;
     } cases[] = {
-        {10, "10"},          {2.5, "2.5"},       {1234567, "1234567"}, {1.2345678, "1.2345678"},
-        {1e7, "10000000"},   {0, "0"},           {-3.25, "-3.25"},     {0.0001, "0.0001"},
-        {1e-5, "1E-05"},     {2.5e-7, "2.5E-07"}, {1e15, "1E+15"},      {999999999999999, "999999999999999"},
-        {std::numeric_limits<double>::quiet_NaN(), "NaN"}, {std::numeric_limits<double>::infinity(), "Infinity"},
+        {10, "10"},
+        {2.5, "2.5"},
+        {1234567, "1234567"},
+        {1.2345678, "1.2345678"},
+        {1e7, "10000000"},
+        {0, "0"},
+        {-3.25, "-3.25"},
+        {0.0001, "0.0001"},
+        {1e-5, "1E-05"},
+        {2.5e-7, "2.5E-07"},
+        {1e15, "1E+15"},
+        {999999999999999, "999999999999999"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
     };
     for (const auto& c : cases) EXPECT_EQ(Admob::AmountText(c.amount), c.text) << c.text;
 }

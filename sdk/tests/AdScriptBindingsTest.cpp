@@ -37,8 +37,10 @@ protected:
     }
 
     std::shared_ptr<Admob::RecordingMobileAds> ads = std::make_shared<Admob::RecordingMobileAds>();
-    std::shared_ptr<ThirdSDK::RecordingShareService> share = std::make_shared<ThirdSDK::RecordingShareService>();
-    std::shared_ptr<ThirdSDK::RecordingVibration> vibration = std::make_shared<ThirdSDK::RecordingVibration>();
+    std::shared_ptr<ThirdSDK::RecordingShareService> share =
+        std::make_shared<ThirdSDK::RecordingShareService>();
+    std::shared_ptr<ThirdSDK::RecordingVibration> vibration =
+        std::make_shared<ThirdSDK::RecordingVibration>();
     Orvane::Lua::LuaState lua;
 };
 

@@ -8,9 +8,9 @@
 #include "EventLog.h"
 #include "SdkFixture.h"
 #include "core/events/GameEventManager.h"
-#include "engine/runtime/Application.h"
-#include "engine/rendering/Texture.h"
 #include "core/util/NativeUtil.h"
+#include "engine/rendering/Texture.h"
+#include "engine/runtime/Application.h"
 #include "sdk/device/NativeDevice.h"
 #include "sdk/device/NativeShareUtil.h"
 #include "sdk/device/ReviewThrottle.h"
@@ -61,7 +61,9 @@ TEST_F(ReviewThrottleTest, AnswersAtMostOnceADayThriceAWeekBucketAndFiveTimesAMo
     } cases[] = {
         {"same day twice", {40, 40}, {true, false}},
         {"one week bucket", {7, 8, 9, 10}, {true, true, true, false}},
-        {"two week buckets of one month bucket", {14, 15, 16, 21, 22, 23}, {true, true, true, true, true, false}},
+        {"two week buckets of one month bucket",
+         {14, 15, 16, 21, 22, 23},
+         {true, true, true, true, true, false}},
         {"refused days use up the week", {50, 50, 51, 52}, {true, false, true, false}},
         {"the same day a year later, nothing between", {100, 100}, {true, false}},
     };
@@ -74,7 +76,8 @@ TEST_F(ReviewThrottleTest, AnswersAtMostOnceADayThriceAWeekBucketAndFiveTimesAMo
     prefs.clear();
     day = 40;
     ASSERT_TRUE(ReviewThrottle::isReviewCanShow());
-    EXPECT_EQ(prefs["Review_data"], R"({"lastDay":40,"lastWeek":5,"lastMonth":1,"weekTime":0,"monthTime":0})");
+    EXPECT_EQ(prefs["Review_data"],
+              R"({"lastDay":40,"lastWeek":5,"lastMonth":1,"weekTime":0,"monthTime":0})");
     EXPECT_FALSE(ReviewThrottle::isReviewCanShow());
     EXPECT_EQ(Stored().weekTime, 1);
     EXPECT_TRUE(log.Has(LogType::Log, "ReviewData:already show flow,today"));
@@ -90,12 +93,12 @@ TEST_F(ReviewThrottleTest, AnswersAtMostOnceADayThriceAWeekBucketAndFiveTimesAMo
 
 TEST_F(ReviewThrottleTest, AFirstCallStoresAnEmptyRecordFirstAndACorruptRecordIsRefusedAndKept) {
     std::vector<std::string> writes;
-    ReviewThrottle::SetStore(ReviewThrottle::Store{
-        [this](std::string_view k) { return prefs[std::string(k)]; },
-        [&](std::string_view k, std::string_view v) {
-            writes.emplace_back(v);
-            prefs[std::string(k)] = std::string(v);
-        }});
+    ReviewThrottle::SetStore(
+        ReviewThrottle::Store{[this](std::string_view k) { return prefs[std::string(k)]; },
+                              [&](std::string_view k, std::string_view v) {
+                                  writes.emplace_back(v);
+                                  prefs[std::string(k)] = std::string(v);
+                              }});
     EXPECT_TRUE(ReviewThrottle::isReviewCanShow());
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0], R"({"lastDay":-1,"lastWeek":-1,"lastMonth":-1,"weekTime":0,"monthTime":0})");
@@ -129,7 +132,8 @@ protected:
         TranslateUtil::Endpoint = server.BaseUrl();
         server.Route("GET", "/translate_a/single", [](const Orvane::Testing::RecordedRequest& r) {
             const auto q = r.Query();
-            if (q.find("q=broken") != std::string::npos) return Orvane::Testing::TestResponse{500, "text/plain", "no", {}};
+            if (q.find("q=broken") != std::string::npos)
+                return Orvane::Testing::TestResponse{500, "text/plain", "no", {}};
             const auto text = q.substr(q.find("q=") + 2);
             return Orvane::Testing::TestResponse{
                 200, "application/json", R"([[[")" + text + R"(-1","x"],["+", "y"],[null]],null,"en"])", {}};
@@ -173,7 +177,9 @@ TEST_F(TranslateTest, RequestsRunOneAtATimeInQueueOrderAndAFailureDoesNotStallTh
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].Query(), "client=gtx&sl=auto&tl=fr&dt=t&q=broken");
     EXPECT_EQ(requests[1].Query(), "client=gtx&sl=auto&tl=en&dt=t&q=hello%20world");
-    EXPECT_EQ(requests[1].Header("User-Agent").value_or("").rfind("Mozilla/5.0 (Windows NT 6.1; Win64; x64)", 0), 0u);
+    EXPECT_EQ(
+        requests[1].Header("User-Agent").value_or("").rfind("Mozilla/5.0 (Windows NT 6.1; Win64; x64)", 0),
+        0u);
     EXPECT_TRUE(Logged("======  webRequest :"));
     EXPECT_TRUE(log.Has(LogType::Log, "=====>>  ret : ciao-1+"));
 
@@ -204,9 +210,9 @@ TEST_F(TranslateTest, ResetRestartsTheIdsAndALateAnswerIsNotGivenToTheNextReques
 
 TEST(TranslateLanguageTest, TheDeviceLanguageMapsToItsCodeAndEverythingElseToEnglish) {
     const std::pair<int, const char*> table[] = {
-        {9, "nl"},  {13, "fi"}, {14, "fr"}, {15, "de"}, {16, "el"}, {18, "hu"}, {20, "id"}, {22, "ja"},
-        {23, "ko"}, {28, "pt"}, {30, "ru"}, {34, "es"}, {36, "th"}, {39, "vi"}, {40, "zh"}, {41, "zh-TW"},
-        {10, "en"}, {21, "en"}, {6, "en"},  {42, "en"}, {37, "en"}};
+        {9, "nl"},  {13, "fi"},    {14, "fr"}, {15, "de"}, {16, "el"}, {18, "hu"}, {20, "id"},
+        {22, "ja"}, {23, "ko"},    {28, "pt"}, {30, "ru"}, {34, "es"}, {36, "th"}, {39, "vi"},
+        {40, "zh"}, {41, "zh-TW"}, {10, "en"}, {21, "en"}, {6, "en"},  {42, "en"}, {37, "en"}};
     for (auto [language, code] : table) {
         OrlaxEngine::Application::SetSystemLanguage(static_cast<SystemLanguage>(language));
         EXPECT_EQ(TranslateUtil::GetLocalLang(), code) << language;
@@ -225,19 +231,22 @@ TEST(NativeShareTest, SharesReportTheirResultAsAnEventFromAnyThreadAndTexturesRe
     share->Close(ShareResult::NotShared, "");
     NativeShareUtil::ShareText("s", "t", "x");
     share->Close(ShareResult::Unknown, "chat");
-    EXPECT_EQ(events.Take(), (std::vector<std::string>{"NATIVESHARE_RESULT(True, mail)", "NATIVESHARE_RESULT(False, )",
-                                                       "NATIVESHARE_RESULT(False, chat)"}));
+    EXPECT_EQ(events.Take(),
+              (std::vector<std::string>{"NATIVESHARE_RESULT(True, mail)", "NATIVESHARE_RESULT(False, )",
+                                        "NATIVESHARE_RESULT(False, chat)"}));
     auto requests = share->Requests();
     EXPECT_FALSE(requests[0].file.has_value());
     EXPECT_EQ(requests[0].subject, "subject");
     EXPECT_EQ(requests[0].title, "title");
     EXPECT_EQ(requests[1].file.value_or(""), "/tmp/x.png");
 
-    const auto path = std::filesystem::temp_directory_path() / ("orvane_share_" + std::to_string(::getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("orvane_share_" + std::to_string(::getpid()) + ".png");
     std::ofstream(path) << "old contents that are no picture";
     OrlaxEngine::Texture2D tex(2, 2);
     int called = 0;
-    NativeShareUtil::ShareTexture(tex, path.string(), "s", "t", "x", [&](ShareResult, const std::string&) { ++called; });
+    NativeShareUtil::ShareTexture(tex, path.string(), "s", "t", "x",
+                                  [&](ShareResult, const std::string&) { ++called; });
     share->Close(ShareResult::Shared, "");
     EXPECT_EQ(called, 1);
     std::ifstream in(path, std::ios::binary);
@@ -262,8 +271,9 @@ TEST(VibrationTest, TapsReachThePackageAndPatternsAreCopiedInOrder) {
     util.TapAndroidCancelVibrate();
     EXPECT_TRUE(VibrationUtil::IsSupport());
     EXPECT_TRUE(VibrationUtil::IsInit);
-    EXPECT_EQ(vibration->Calls(), (std::vector<std::string>{"Pop", "Init", "Pattern [] -1", "Pattern [10,20,30] 1",
-                                                            "Vibrate 40", "Cancel", "HasVibrator"}));
+    EXPECT_EQ(vibration->Calls(),
+              (std::vector<std::string>{"Pop", "Init", "Pattern [] -1", "Pattern [10,20,30] 1", "Vibrate 40",
+                                        "Cancel", "HasVibrator"}));
     InstallVibration(nullptr);
     VibrationUtil::IsInit = false;
 }

@@ -14,11 +14,13 @@ public:
         GameEventManager::Dispose();
         for (const char* name : names)
             GameEventManager::Instance().RegisterEvent(
-                name, GameEventHandler(Framework::DelegateKey{this, name}, [this, name](const Framework::ValueArray& a) {
-                    std::string text = std::string(name) + "(";
-                    for (std::size_t i = 0; i < a.size(); ++i) text += (i ? ", " : "") + a[i].ToString();
-                    heard.push_back(text + ")");
-                }));
+                name, GameEventHandler(Framework::DelegateKey{this, name},
+                                       [this, name](const Framework::ValueArray& a) {
+                                           std::string text = std::string(name) + "(";
+                                           for (std::size_t i = 0; i < a.size(); ++i)
+                                               text += (i ? ", " : "") + a[i].ToString();
+                                           heard.push_back(text + ")");
+                                       }));
     }
     ~EventLog() { GameEventManager::Dispose(); }
     EventLog(const EventLog&) = delete;

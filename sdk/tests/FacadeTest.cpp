@@ -9,9 +9,9 @@
 namespace {
 
 using namespace SDKFramework;
-using sdktest::StandInBridge;
 using OrlaxEngine::LogType;
 using OrlaxEngine::Zorvid;
+using sdktest::StandInBridge;
 
 class FacadeTest : public sdktest::SdkTest {};
 
@@ -27,9 +27,9 @@ TEST_F(FacadeTest, StartUpStartsTheBridgeAndThePackagesOnlyAfterConsentEachOnIts
 
     SDKInterface::AgreePrivacy();
     SDKInterface::AgreePrivacy();  // the panel may report it again: the packages start once
-    EXPECT_EQ(device->Methods(), (std::vector<std::string>{"InitWithOrlax", "AgreePrivacy", "InitThirdSDK",
-                                                          "InitThirdSDK", "InitThirdSDK", "InitThirdSDK",
-                                                          "AgreePrivacy"}));
+    EXPECT_EQ(device->Methods(),
+              (std::vector<std::string>{"InitWithOrlax", "AgreePrivacy", "InitThirdSDK", "InitThirdSDK",
+                                        "InitThirdSDK", "InitThirdSDK", "AgreePrivacy"}));
     const auto keys = CallsOf("InitThirdSDK");
     std::vector<std::string> names;
     for (const auto& k : keys) names.push_back(k.ArgText(0));
@@ -44,9 +44,9 @@ TEST_F(FacadeTest, StartUpStartsTheBridgeAndThePackagesOnlyAfterConsentEachOnIts
     }).join();
     log.Clear();
     Frame();
-    EXPECT_EQ(log.Texts(LogType::Log), (std::vector<std::string>{"Bugly init err: no crash reporter here",
-                                                                "Applovin initSDK finish! ",
-                                                                "AppsFlyerAdRevenue start finish! "}));
+    EXPECT_EQ(log.Texts(LogType::Log),
+              (std::vector<std::string>{"Bugly init err: no crash reporter here", "Applovin initSDK finish! ",
+                                        "AppsFlyerAdRevenue start finish! "}));
     StandInBridge::Answer(keys[1].Proxy(), true, "AF-DEV-KEY-456");
     Frame();
     EXPECT_TRUE(log.Has(LogType::Log, "AppsFlyer initSDK finish! "));
@@ -90,10 +90,11 @@ TEST_F(FacadeTest, ThreePlatformModes) {
     SDKAdapter::Init();
     SDKAdapter::Init();
     SDKAdapter::InitSDK();
-    EXPECT_EQ(log.Texts(LogType::Log),
-              (std::vector<std::string>{"SDKAdapter Init",
-                                        "TestIsRePackagejava.lang.ClassNotFoundException: com.SDKAdapter.Interface",
-                                        "isRePackage:False"}));
+    EXPECT_EQ(
+        log.Texts(LogType::Log),
+        (std::vector<std::string>{"SDKAdapter Init",
+                                  "TestIsRePackagejava.lang.ClassNotFoundException: com.SDKAdapter.Interface",
+                                  "isRePackage:False"}));
     EXPECT_FALSE(SDKAdapter::Initialised());
     SDKInterface::SetGameId(std::string("g"));
     EXPECT_EQ(device->LoadAttempts(), 1u);
@@ -111,7 +112,9 @@ TEST_F(FacadeTest, GetServerSendsAnEmptyTextNotABlank) {
 TEST_F(FacadeTest, ElevenListenerTargetsReachTheirSlotsAndTheLastAssignmentWins) {
     StartBridge();
     std::vector<std::string> got;
-    auto note = [&got](std::string tag) { return [&got, tag](const std::string& text) { got.push_back(tag + text); }; };
+    auto note = [&got](std::string tag) {
+        return [&got, tag](const std::string& text) { got.push_back(tag + text); };
+    };
     auto stale = [&got](const std::string&) { got.push_back("stale"); };
     struct Slot {
         const char* target;
@@ -204,7 +207,8 @@ TEST_F(FacadeTest, PaidEventIsTrackedAndItsFailureGoesToTheLog) {
     testing::internal::CaptureStdout();
     SDKInterface::TrackAdmobPaidEvent("unit-2", AdValue{}, RewardedAdInfo{}, "custom");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_TRUE(log.Has(LogType::Error, "track admob paid event failed: the ad's response has no loaded adapter"));
+    EXPECT_TRUE(
+        log.Has(LogType::Error, "track admob paid event failed: the ad's response has no loaded adapter"));
     EXPECT_EQ(CallsOf("GATrack").size(), 1u);
 }
 
@@ -214,7 +218,8 @@ TEST_F(FacadeTest, StoreReviewRoutineRequestsThenLaunchesOrLogsTheRequestError) 
     auto review = std::make_shared<SDKFramework::RecordingStoreReview>();
     review->manual = true;
     SDKFramework::InstallStoreReview(review);
-    auto* host = OrlaxEngine::Zorvid::Create("ReviewHost")->AddComponent<SDKFramework::SDKInterfaceiOSHelper>();
+    auto* host =
+        OrlaxEngine::Zorvid::Create("ReviewHost")->AddComponent<SDKFramework::SDKInterfaceiOSHelper>();
 
     OrlaxEngine::Routine unstarted = SDKInterface::ReviewInApp();
     EXPECT_TRUE(review->calls.empty());  // nothing until started

@@ -73,22 +73,32 @@ bool GuardHolds(Guard g, Missing m) {
     const bool rec = m != Missing::Record;
     const bool cb = m != Missing::Callback;
     switch (g) {
-        case Guard::None: return true;
-        case Guard::Callback: return cb;
-        case Guard::Text: return text;
-        case Guard::TextAndCallback: return text && cb;
-        case Guard::AnyTextAndCallback: return anyText && cb;
-        case Guard::Record: return rec;
-        case Guard::RecordAndCallback: return rec && cb;
+        case Guard::None:
+            return true;
+        case Guard::Callback:
+            return cb;
+        case Guard::Text:
+            return text;
+        case Guard::TextAndCallback:
+            return text && cb;
+        case Guard::AnyTextAndCallback:
+            return anyText && cb;
+        case Guard::Record:
+            return rec;
+        case Guard::RecordAndCallback:
+            return rec && cb;
     }
     return false;
 }
 
 bool NeedHolds(Need n, State s) {
     switch (n) {
-        case Need::Nothing: return true;
-        case Need::Presence: return s != State::NotStarted;
-        case Need::Readiness: return s == State::Ready;
+        case Need::Nothing:
+            return true;
+        case Need::Presence:
+            return s != State::NotStarted;
+        case Need::Readiness:
+            return s == State::Ready;
     }
     return false;
 }
@@ -100,19 +110,21 @@ std::vector<Row> Rows() {
     using A = SDKAdapter;
     const PhoneLogin phone{"555", "1234"};
     return {
-        {"InitSDK", "InitWithOrlax", Fixed(" "), Need::Presence, Guard::None, false, [](const Args&) { I::InitSDK(); }},
+        {"InitSDK", "InitWithOrlax", Fixed(" "), Need::Presence, Guard::None, false,
+         [](const Args&) { I::InitSDK(); }},
         {"GetBuglyAppId", "InitThirdSDK", Fixed("bugly"), Need::Nothing, Guard::None, true,
          [](const Args& a) { A::GetBuglyAppId(a.Cb()); }},
         {"InitAppsFlyer", "InitThirdSDK", Fixed("appsflyer"), Need::Nothing, Guard::None, true,
          [](const Args& a) { A::InitAppsFlyer(a.Cb()); }},
         {"InitApplovinMax", "InitThirdSDK", Fixed("applovinMax"), Need::Nothing, Guard::None, true,
          [](const Args& a) { A::InitApplovinMax(a.Cb()); }},
-        {"StartAppsFlyerAdRevenue", "InitThirdSDK", Fixed("appsflyer-adrevenue"), Need::Nothing, Guard::None, true,
-         [](const Args& a) { A::StartAppsFlyerAdRevenue(a.Cb()); }},
+        {"StartAppsFlyerAdRevenue", "InitThirdSDK", Fixed("appsflyer-adrevenue"), Need::Nothing, Guard::None,
+         true, [](const Args& a) { A::StartAppsFlyerAdRevenue(a.Cb()); }},
         {"SetSDKInfo", "SetSDKInfo",
-         Fixed(R"({"cloudId":3,"spaceName":"","clientId":"","clientIdInt":0,"projectId":"","loginAndPayServerUrl":"",)"
-               R"("surveyHttpUrl":"","surveyTcpUrl":"","gameID":0,"appId":"","enableSurvey":false,"enableDebug":false,)"
-               R"("sdk_common_propertiesk1":"","commonPropertiesv1":""})"),
+         Fixed(
+             R"({"cloudId":3,"spaceName":"","clientId":"","clientIdInt":0,"projectId":"","loginAndPayServerUrl":"",)"
+             R"("surveyHttpUrl":"","surveyTcpUrl":"","gameID":0,"appId":"","enableSurvey":false,"enableDebug":false,)"
+             R"("sdk_common_propertiesk1":"","commonPropertiesv1":""})"),
          Need::Presence, Guard::Record, false,
          [](const Args& a) {
              SDKInitInfo info;
@@ -125,12 +137,18 @@ std::vector<Row> Rows() {
          [](const Args& a) { I::GASetUserId(a.T("42")); }},
         {"SetGameId", "SetGameId", Passed("g7"), Need::Readiness, Guard::Text, false,
          [](const Args& a) { I::SetGameId(a.T("g7")); }},
-        {"GATrack", "GATrack", Fixed(R"({"eventType":"TRACK","logEventKey":"k","jsonInfo":"{}"})"), Need::Readiness,
-         Guard::Record, false, [](const Args& a) { I::GATrack(a.Rec(GATrackInfo{"TRACK", "k", "{}"})); }},
-        {"GAProfileTrack", "GAProfileTrack", Fixed(R"({"profileType":"set","jsonInfo":"{}"})"), Need::Readiness,
-         Guard::Record, false, [](const Args& a) { I::GAProfileTrack(a.Rec(GAProfileTrackInfo{"set", "{}"})); }},
-        {"SetCommonProperties", "SetCommonProperties", Passed(R"({"a":1})"), Need::Readiness, Guard::None, false,
-         [](const Args& a) { I::SetCommonProperties(a.T(R"({"a":1})")); }},
+        {"GATrack", "GATrack", Fixed(R"({"eventType":"TRACK","logEventKey":"k","jsonInfo":"{}"})"),
+         Need::Readiness, Guard::Record, false,
+         [](const Args& a) {
+             I::GATrack(a.Rec(GATrackInfo{"TRACK", "k", "{}"}));
+         }},
+        {"GAProfileTrack", "GAProfileTrack", Fixed(R"({"profileType":"set","jsonInfo":"{}"})"),
+         Need::Readiness, Guard::Record, false,
+         [](const Args& a) {
+             I::GAProfileTrack(a.Rec(GAProfileTrackInfo{"set", "{}"}));
+         }},
+        {"SetCommonProperties", "SetCommonProperties", Passed(R"({"a":1})"), Need::Readiness, Guard::None,
+         false, [](const Args& a) { I::SetCommonProperties(a.T(R"({"a":1})")); }},
         {"GetPresetProperties", "GetPresetProperties", Fixed(" "), Need::Readiness, Guard::Callback, true,
          [](const Args& a) { I::GetPresetProperties(a.TextCb()); }},
         {"GetDeviceId", "GetDeviceId", Fixed(" "), Need::Readiness, Guard::Callback, true,
@@ -166,64 +184,90 @@ std::vector<Row> Rows() {
         {"GetServer", "GetServer", Fixed(""), Need::Readiness, Guard::Callback, true,
          [](const Args& a) { I::GetServer(a.Cb()); }},
         {"BindAccount", "BindAccount", Fixed(R"({"typeChannelName":"wx","uId":"9"})"), Need::Readiness,
-         Guard::RecordAndCallback, true, [](const Args& a) { I::BindAccount(a.Rec(BindAccountInfo{"wx", "9"}), a.Cb()); }},
+         Guard::RecordAndCallback, true,
+         [](const Args& a) {
+             I::BindAccount(a.Rec(BindAccountInfo{"wx", "9"}), a.Cb());
+         }},
         {"CheckPhoneReg", "CheckPhoneReg", Passed("555"), Need::Readiness, Guard::TextAndCallback, true,
          [](const Args& a) { I::CheckPhoneReg(a.T("555"), a.Cb()); }},
-        {"GetPhoneVerify", "GetPhoneLoginVerify", Passed("555"), Need::Readiness, Guard::TextAndCallback, true,
-         [](const Args& a) { I::GetPhoneVerify(a.T("555"), a.Cb()); }},
-        {"GetPhoneBindVerifyCode", "GetPhoneBindVerify", Fixed(R"({"phoneId":"555","userId":"9"})"), Need::Readiness,
-         Guard::RecordAndCallback, true,
-         [](const Args& a) { I::GetPhoneBindVerifyCode(a.Rec(PhoneBindLogin{"555", "9"}), a.Cb()); }},
+        {"GetPhoneVerify", "GetPhoneLoginVerify", Passed("555"), Need::Readiness, Guard::TextAndCallback,
+         true, [](const Args& a) { I::GetPhoneVerify(a.T("555"), a.Cb()); }},
+        {"GetPhoneBindVerifyCode", "GetPhoneBindVerify", Fixed(R"({"phoneId":"555","userId":"9"})"),
+         Need::Readiness, Guard::RecordAndCallback, true,
+         [](const Args& a) {
+             I::GetPhoneBindVerifyCode(a.Rec(PhoneBindLogin{"555", "9"}), a.Cb());
+         }},
         {"BindAndLoginWithPhone", "BindAndLoginWithPhone", Fixed(kPhoneLogin), Need::Readiness,
-         Guard::RecordAndCallback, true, [phone](const Args& a) { I::BindAndLoginWithPhone(a.Rec(phone), a.Cb()); }},
+         Guard::RecordAndCallback, true,
+         [phone](const Args& a) { I::BindAndLoginWithPhone(a.Rec(phone), a.Cb()); }},
         {"BindPhone", "BindPhone", Fixed(kPhoneLogin), Need::Readiness, Guard::RecordAndCallback, true,
          [phone](const Args& a) { I::BindPhone(a.Rec(phone), a.Cb()); }},
-        {"LoginWithPhone", "LoginWithPhone", Fixed(kPhoneLogin), Need::Readiness, Guard::RecordAndCallback, true,
-         [phone](const Args& a) { I::LoginWithPhone(a.Rec(phone), a.Cb()); }},
+        {"LoginWithPhone", "LoginWithPhone", Fixed(kPhoneLogin), Need::Readiness, Guard::RecordAndCallback,
+         true, [phone](const Args& a) { I::LoginWithPhone(a.Rec(phone), a.Cb()); }},
         {"LoginByPwd", "LoginByPwd", Fixed(R"({"account":"a","pwd":"p"})"), Need::Readiness,
-         Guard::RecordAndCallback, true, [](const Args& a) { I::LoginByPwd(a.Rec(PwdLogin{"a", "p"}), a.Cb()); }},
+         Guard::RecordAndCallback, true,
+         [](const Args& a) {
+             I::LoginByPwd(a.Rec(PwdLogin{"a", "p"}), a.Cb());
+         }},
         {"LoginOut", "LoginOut", Fixed(R"({"cleanSdk":true})"), Need::Readiness, Guard::None, false,
          [](const Args&) { I::LoginOut(true); }},
         {"LoginOutThirdAuth", "LoginOut",
          [](Missing m) -> std::string {
-             return m == Missing::Text ? R"({"sdkName":null})" : m == Missing::EmptyText ? R"({"sdkName":""})"
-                                                                                         : R"({"sdkName":"x"})";
+             return m == Missing::Text        ? R"({"sdkName":null})"
+                    : m == Missing::EmptyText ? R"({"sdkName":""})"
+                                              : R"({"sdkName":"x"})";
          },
          Need::Readiness, Guard::None, false, [](const Args& a) { I::LoginOutThirdAuth(a.T("x")); }},
         {"SetYidunUIPrivacyURLString", "SetYidunUIPrivacyURLString",
          Fixed(R"({"privacyUrlStr":"p","userItemUrlStr":"u"})"), Need::Readiness, Guard::Record, false,
-         [](const Args& a) { I::SetYidunUIPrivacyURLString(a.Rec(YiDunPrivacyInfo{"p", "u"})); }},
-        {"SurveyUserInfo", "SurveyUserInfo", Fixed(R"({"userId":7,"jwtToken":"j"})"), Need::Readiness, Guard::Record,
-         false, [](const Args& a) { I::SurveyUserInfo(a.Rec(SurveyUser{7, "j"})); }},
+         [](const Args& a) {
+             I::SetYidunUIPrivacyURLString(a.Rec(YiDunPrivacyInfo{"p", "u"}));
+         }},
+        {"SurveyUserInfo", "SurveyUserInfo", Fixed(R"({"userId":7,"jwtToken":"j"})"), Need::Readiness,
+         Guard::Record, false,
+         [](const Args& a) {
+             I::SurveyUserInfo(a.Rec(SurveyUser{7, "j"}));
+         }},
         {"RefreshSurveyInfo", "RefreshSurveyInfo", Fixed(" "), Need::Readiness, Guard::None, false,
          [](const Args&) { I::RefreshSurveyInfo(); }},
-        {"Survey", "Survey", Fixed(R"({"citizenId":"c","playerName":"n"})"), Need::Readiness, Guard::RecordAndCallback,
-         true, [](const Args& a) { I::Survey(a.Rec(SurveyInfo{"c", "n"}), a.Cb()); }},
-        {"SurveyUpdate", "SurveyUpdate",
-         Fixed(R"({"citizenId":"c","playerName":"n","OldCitizenId":"oc","OldPlayerName":"on"})"), Need::Readiness,
+        {"Survey", "Survey", Fixed(R"({"citizenId":"c","playerName":"n"})"), Need::Readiness,
          Guard::RecordAndCallback, true,
-         [](const Args& a) { I::SurveyUpdate(a.Rec(SurveyInfoUpdate{"c", "n", "oc", "on"}), a.Cb()); }},
+         [](const Args& a) {
+             I::Survey(a.Rec(SurveyInfo{"c", "n"}), a.Cb());
+         }},
+        {"SurveyUpdate", "SurveyUpdate",
+         Fixed(R"({"citizenId":"c","playerName":"n","OldCitizenId":"oc","OldPlayerName":"on"})"),
+         Need::Readiness, Guard::RecordAndCallback, true,
+         [](const Args& a) {
+             I::SurveyUpdate(a.Rec(SurveyInfoUpdate{"c", "n", "oc", "on"}), a.Cb());
+         }},
         {"EasySurvey", "EasySurvey", Fixed(" "), Need::Readiness, Guard::Callback, true,
          [](const Args& a) { I::EasySurvey(a.Cb()); }},
         {"GetSurveyInfo", "GetSurveyInfo", Fixed(" "), Need::Readiness, Guard::Callback, true,
          [](const Args& a) { I::GetSurveyInfo(a.Cb()); }},
         {"GetPayTypes", "GetPayTypes", Fixed(R"({"prodId":"p1","prodName":"Gold"})"), Need::Readiness,
-         Guard::RecordAndCallback, true, [](const Args& a) { I::GetPayTypes(a.Rec(ChargeInfo{"p1", "Gold"}), a.Cb()); }},
-        {"Pay", "Pay", Fixed(R"({"prodId":"p1","prodName":"Gold","prodCount":2,"orderId":"o9","payType":"google"})"),
+         Guard::RecordAndCallback, true,
+         [](const Args& a) {
+             I::GetPayTypes(a.Rec(ChargeInfo{"p1", "Gold"}), a.Cb());
+         }},
+        {"Pay", "Pay",
+         Fixed(R"({"prodId":"p1","prodName":"Gold","prodCount":2,"orderId":"o9","payType":"google"})"),
          Need::Readiness, Guard::RecordAndCallback, true,
-         [](const Args& a) { I::Pay(a.Rec(PayInfo{"p1", "Gold", 2, "o9", "google"}), a.Cb()); }},
-        {"GetSkuDetailsList", "thirdExtend", Fixed(R"({"action":"ACTION_GET_SKU_DETAILS_LIST"})"), Need::Readiness,
-         Guard::Callback, true, [](const Args& a) { I::GetSkuDetailsList(a.Cb()); }},
+         [](const Args& a) {
+             I::Pay(a.Rec(PayInfo{"p1", "Gold", 2, "o9", "google"}), a.Cb());
+         }},
+        {"GetSkuDetailsList", "thirdExtend", Fixed(R"({"action":"ACTION_GET_SKU_DETAILS_LIST"})"),
+         Need::Readiness, Guard::Callback, true, [](const Args& a) { I::GetSkuDetailsList(a.Cb()); }},
         {"UploadUser", "thirdExtend", Fixed(R"({"action":"oppoInfo","pointValue":3,"combatValue":4})"),
          Need::Readiness, Guard::None, true, [](const Args& a) { I::UploadUser(3, 4, a.Cb()); }},
         {"ExitGame", "ExitGame", Passed("0"), Need::Readiness, Guard::Callback, true,
          [](const Args& a) { I::ExitGame(a.T("0"), a.Cb()); }},
-        {"CheckNotifyAuthorization", "CheckNotifyAuthorization", Fixed(" "), Need::Readiness, Guard::Callback, true,
-         [](const Args& a) { I::CheckNotifyAuthorization(a.IntCb()); }},
+        {"CheckNotifyAuthorization", "CheckNotifyAuthorization", Fixed(" "), Need::Readiness, Guard::Callback,
+         true, [](const Args& a) { I::CheckNotifyAuthorization(a.IntCb()); }},
         {"JumpToSystemSetting", "JumpToSystemSetting", Fixed(" "), Need::Readiness, Guard::Callback, true,
          [](const Args& a) { I::JumpToSystemSetting(a.IntCb()); }},
-        {"PushUserIdOnLoginSuccess", "PushUserIdOnLoginSuccess", Fixed(" "), Need::Readiness, Guard::None, false,
-         [](const Args&) { I::PushUserIdOnLoginSuccess(); }},
+        {"PushUserIdOnLoginSuccess", "PushUserIdOnLoginSuccess", Fixed(" "), Need::Readiness, Guard::None,
+         false, [](const Args&) { I::PushUserIdOnLoginSuccess(); }},
         {"ReceiveRemoteNoteInfo", "ReceiveRemoteNoteInfo", Fixed(" "), Need::Readiness, Guard::None, false,
          [](const Args&) { I::ReceiveRemoteNoteInfo(); }},
         {"ReceiveLocalNoteInfo", "ReceiveLocalNoteInfo", Fixed(" "), Need::Readiness, Guard::None, false,
@@ -237,14 +281,16 @@ std::vector<Row> Rows() {
              notice.messageId = "7";
              I::RegistLocalNotice(a.Rec(notice), a.TextCb());
          }},
-        {"RemoveOneLocalNotification", "RemoveOneLocalNotification", Passed("7"), Need::Readiness, Guard::Text, false,
-         [](const Args& a) { I::RemoveOneLocalNotification(a.T("7")); }},
-        {"RemoveAllLocalNotification", "RemoveAllLocalNotification", Fixed(" "), Need::Readiness, Guard::None, false,
-         [](const Args&) { I::RemoveAllLocalNotification(); }},
+        {"RemoveOneLocalNotification", "RemoveOneLocalNotification", Passed("7"), Need::Readiness,
+         Guard::Text, false, [](const Args& a) { I::RemoveOneLocalNotification(a.T("7")); }},
+        {"RemoveAllLocalNotification", "RemoveAllLocalNotification", Fixed(" "), Need::Readiness, Guard::None,
+         false, [](const Args&) { I::RemoveAllLocalNotification(); }},
         {"SetAIHelpUserInfo", "SetAIHelpUserInfo",
          Fixed(R"({"userId":"u","userName":"n","serverId":"s","userTags":"t","customDataJson":"{}"})"),
          Need::Readiness, Guard::None, false,
-         [](const Args&) { I::SetAIHelpUserInfo(AIhelpUserInfo{"u", "n", "s", "t", "{}"}); }},
+         [](const Args&) {
+             I::SetAIHelpUserInfo(AIhelpUserInfo{"u", "n", "s", "t", "{}"});
+         }},
         {"ResetAIHelpUserInfo", "ResetAIHelpUserInfo", Passed("c"), Need::Readiness, Guard::None, false,
          [](const Args& a) { I::ResetAIHelpUserInfo(a.T("c")); }},
         {"ShowAIHelp", "ShowAIHelp", Passed("c"), Need::Readiness, Guard::None, false,
@@ -257,8 +303,8 @@ std::vector<Row> Rows() {
          [](const Args& a) { I::CopyFromClipboard(a.Cb()); }},
         {"CopyToClipboard", "CopyToClipboard", Passed("hello"), Need::Nothing, Guard::None, false,
          [](const Args& a) { I::CopyToClipboard(a.T("hello")); }},
-        {"GoodleAdsLoadRewarded", "GoodleAdsLoadRewarded", Passed("unit1"), Need::Readiness, Guard::Callback, true,
-         [](const Args& a) { I::GoodleAdsLoadRewarded(a.T("unit1"), a.Cb()); }},
+        {"GoodleAdsLoadRewarded", "GoodleAdsLoadRewarded", Passed("unit1"), Need::Readiness, Guard::Callback,
+         true, [](const Args& a) { I::GoodleAdsLoadRewarded(a.T("unit1"), a.Cb()); }},
         {"GoodleAdsShowRewarded", "GoodleAdsShowRewarded", Fixed(" "), Need::Readiness, Guard::Callback, true,
          [](const Args& a) { I::GoodleAdsShowRewarded(a.Cb()); }},
     };
@@ -269,11 +315,16 @@ const char* StateName(State s) {
 }
 const char* MissingName(Missing m) {
     switch (m) {
-        case Missing::Nothing: return "nothing missing";
-        case Missing::Text: return "no text";
-        case Missing::EmptyText: return "empty text";
-        case Missing::Record: return "no record";
-        case Missing::Callback: return "no callback";
+        case Missing::Nothing:
+            return "nothing missing";
+        case Missing::Text:
+            return "no text";
+        case Missing::EmptyText:
+            return "empty text";
+        case Missing::Record:
+            return "no record";
+        case Missing::Callback:
+            return "no callback";
     }
     return "?";
 }
@@ -285,8 +336,8 @@ TEST_F(GuardTableTest, EveryOperationSendsExactlyWhenItsChecksHoldAndAnswersARef
     ASSERT_EQ(rows.size(), 68u);
     for (const Row& row : rows) {
         for (State state : {State::NotStarted, State::Present, State::Ready}) {
-            for (Missing missing : {Missing::Nothing, Missing::Text, Missing::EmptyText, Missing::Record,
-                                    Missing::Callback}) {
+            for (Missing missing :
+                 {Missing::Nothing, Missing::Text, Missing::EmptyText, Missing::Record, Missing::Callback}) {
                 SCOPED_TRACE(std::string(row.op) + ", " + StateName(state) + ", " + MissingName(missing));
                 Fresh(StandInBridge::Mode::Device);
                 if (state != State::NotStarted) StartBridge(state == State::Ready);

@@ -33,7 +33,8 @@ protected:
     // The records sent so far, each read back from the device's argument.
     std::vector<GATrackInfo> Tracks() const {
         std::vector<GATrackInfo> out;
-        for (const auto& c : CallsOf("GATrack")) out.push_back(SDKFramework::JsonTool::Json2Object<GATrackInfo>(c.ArgText(0)));
+        for (const auto& c : CallsOf("GATrack"))
+            out.push_back(SDKFramework::JsonTool::Json2Object<GATrackInfo>(c.ArgText(0)));
         return out;
     }
 
@@ -48,11 +49,14 @@ TEST_F(InternalAnalyticsTest, EventsReachTheDeviceAsJsonInsideJson) {
     Frame();
     const auto calls = CallsOf("GATrack");
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].ArgText(0),
-              R"({"eventType":"TRACK","logEventKey":"Internal_AfterUpdate","jsonInfo":"{\"param\":\"3.5\"}"})");
-    EXPECT_EQ(calls[1].ArgText(0),
-              R"({"eventType":"TRACK","logEventKey":"k2","jsonInfo":"{\"param1\":\"a\\\"b\",\"param2\":null}"})");
-    EXPECT_EQ(calls[2].ArgText(0), R"({"eventType":"TRACK","logEventKey":"k3","jsonInfo":"{\"param\":null}"})");
+    EXPECT_EQ(
+        calls[0].ArgText(0),
+        R"({"eventType":"TRACK","logEventKey":"Internal_AfterUpdate","jsonInfo":"{\"param\":\"3.5\"}"})");
+    EXPECT_EQ(
+        calls[1].ArgText(0),
+        R"({"eventType":"TRACK","logEventKey":"k2","jsonInfo":"{\"param1\":\"a\\\"b\",\"param2\":null}"})");
+    EXPECT_EQ(calls[2].ArgText(0),
+              R"({"eventType":"TRACK","logEventKey":"k3","jsonInfo":"{\"param\":null}"})");
 }
 
 TEST_F(InternalAnalyticsTest, ErrorsAndExceptionsOfTheLogAreShippedOtherLevelsAreNot) {
@@ -91,9 +95,10 @@ TEST_F(InternalAnalyticsTest, AnErrorWhileSendingAnEventRaisesNoFurtherEvent) {
 
 TEST_F(InternalAnalyticsTest, NoSecretOfTheWrapperReachesTheLogOrTheShippedErrorLines) {
     const std::vector<std::string> secrets = {
-        "13912345678", "604211", "tok-SECRET-1", "jwt-SECRET-2", "did-SECRET-3", "ref-SECRET-4", "sns-SECRET-5",
-        "pay-SECRET-6", "content-SECRET-7", "clip-SECRET-8", "citizen-SECRET-9", "name-SECRET-10",
-        "fcm-SECRET-11", "login-SECRET-12", "verify-SECRET-13", "push-SECRET-14"};
+        "13912345678",      "604211",          "tok-SECRET-1",     "jwt-SECRET-2",
+        "did-SECRET-3",     "ref-SECRET-4",    "sns-SECRET-5",     "pay-SECRET-6",
+        "content-SECRET-7", "clip-SECRET-8",   "citizen-SECRET-9", "name-SECRET-10",
+        "fcm-SECRET-11",    "login-SECRET-12", "verify-SECRET-13", "push-SECRET-14"};
     LoginSDK login;
     BanShuSDK banShu;
     NotifySDK notify;
@@ -123,7 +128,8 @@ TEST_F(InternalAnalyticsTest, NoSecretOfTheWrapperReachesTheLogOrTheShippedError
     StandInBridge::Push(SDKFramework::SDKAdapter::LISTENER_OBJECT, "RefreshSurvey_CB",
                         std::string("push-SECRET-14 unreadable"));
     SDKFramework::SDKInterface::s_CopyFromClipboard = [](const std::string&) {};
-    StandInBridge::Push(SDKFramework::SDKAdapter::LISTENER_OBJECT, "CopyFromClipboard_CB", std::string("clip-SECRET-8"));
+    StandInBridge::Push(SDKFramework::SDKAdapter::LISTENER_OBJECT, "CopyFromClipboard_CB",
+                        std::string("clip-SECRET-8"));
     PaySDK::GetInstance().Pay("p1", "Pearls", 1, "o-1", "google");
     Answer(true, "pay-SECRET-6");
     notify.RegistLocalNotice("n1", "Fish are biting", "content-SECRET-7", 5, false, true);
@@ -145,7 +151,8 @@ TEST_F(InternalAnalyticsTest, NoSecretOfTheWrapperReachesTheLogOrTheShippedError
     EXPECT_GE(shipped, 2u);  // the unreadable push and the failing device call
     EXPECT_TRUE(Logged("[aggregationSDK]LoginWithPhone phoneId: ***(11)"));
     for (const std::string& secret : secrets)
-        for (const std::string& text : texts) EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in: " << text;
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in: " << text;
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_F(NativeUtilTest, InstalledPackageCheckWalksThePackageManagersListForAnExac
     };
     for (const auto& c : cases) {
         device->SetInstalledPackages(c.installed);
-        EXPECT_EQ(NativeUtil::JudgeHaveApp(c.pageName), c.found) << c.pageName << " among " << c.installed.size();
+        EXPECT_EQ(NativeUtil::JudgeHaveApp(c.pageName), c.found)
+            << c.pageName << " among " << c.installed.size();
     }
     auto activity = device->CurrentActivity();
     auto manager = std::get<std::shared_ptr<SDKFramework::Device::JavaObject>>(

@@ -1,14 +1,15 @@
 // The privacy gate of the start scene against loopback content endpoints.
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "SdkFixture.h"
+#include "engine/objects/SceneManager.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/PlayerPrefs.h"
-#include "engine/objects/SceneManager.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIText.h"
 #include "sdk/device/PanelAgreePrivacy.h"
@@ -30,7 +31,8 @@ protected:
         Application::SetPersistentDataPath(dataDir.string());
         PlayerPrefs::DeleteAll();
         Application::SetInternetReachability(OrlaxEngine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        OrlaxEngine::SceneManager::RegisterScene(PanelAgreePrivacy::EntryScene, [this](OrlaxEngine::Scene) { ++entryLoads; });
+        OrlaxEngine::SceneManager::RegisterScene(PanelAgreePrivacy::EntryScene,
+                                                 [this](OrlaxEngine::Scene) { ++entryLoads; });
         PanelAgreePrivacy::BackupEndpoint = backup.BaseUrl();
     }
     ~PrivacyPanelTest() override {

@@ -1,10 +1,11 @@
 #pragma once
 // The bridge ready over a fresh stand-in, the wrapper's game events as texts
 // ("NAME(True, text)"), requests on a clock the test moves, and an empty preference store.
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
-#include <unistd.h>
 
 #include "SdkFixture.h"
 #include "core/events/GameEventManager.h"
@@ -24,11 +25,13 @@ public:
         GameEventManager::Dispose();
         for (const char* name : kEvents)
             GameEventManager::Instance().RegisterEvent(
-                name, GameEventHandler(Framework::DelegateKey{this, name}, [this, name](const Framework::ValueArray& a) {
-                    std::string text = std::string(name) + "(";
-                    for (std::size_t i = 0; i < a.size(); ++i) text += (i ? ", " : "") + a[i].ToString();
-                    events.push_back(text + ")");
-                }));
+                name, GameEventHandler(Framework::DelegateKey{this, name},
+                                       [this, name](const Framework::ValueArray& a) {
+                                           std::string text = std::string(name) + "(";
+                                           for (std::size_t i = 0; i < a.size(); ++i)
+                                               text += (i ? ", " : "") + a[i].ToString();
+                                           events.push_back(text + ")");
+                                       }));
     }
     ~PublisherTest() override {
         QVSDK::AggregationSDKRequest::SetClock(nullptr);
@@ -60,16 +63,16 @@ public:
     }
 
     static constexpr const char* kEvents[] = {
-        "CALLBACK_SDK_LOGIN_CALLBACK",         "CALLBACK_SDK_GET_LAST_LOGIN_TYPE_CALLBACK",
-        "CALLBACK_SDK_BIND_ACCOUNT_CALLBACK",  "CALLBACK_SDK_CHECK_IDENTITY_CALLBACK",
-        "CALLBACK_SDK_LOGIN_PHONECODE",        "CALLBACK_SDK_SURVEY_CALLBACK",
-        "CALLBACK_SDK_SURVEY_NEEDED",          "CALLBACK_SDK_LOGIN_LIMITED",
+        "CALLBACK_SDK_LOGIN_CALLBACK",        "CALLBACK_SDK_GET_LAST_LOGIN_TYPE_CALLBACK",
+        "CALLBACK_SDK_BIND_ACCOUNT_CALLBACK", "CALLBACK_SDK_CHECK_IDENTITY_CALLBACK",
+        "CALLBACK_SDK_LOGIN_PHONECODE",       "CALLBACK_SDK_SURVEY_CALLBACK",
+        "CALLBACK_SDK_SURVEY_NEEDED",         "CALLBACK_SDK_LOGIN_LIMITED",
         "PLAYER_EVENT_INSTALL_REFERRER"};
 
     std::int64_t nowMs = 1'000'000;
     std::vector<std::string> events;
-    std::filesystem::path prefsDir = std::filesystem::temp_directory_path() /
-                                     ("orvane_sdk_prefs_" + std::to_string(::getpid()));
+    std::filesystem::path prefsDir =
+        std::filesystem::temp_directory_path() / ("orvane_sdk_prefs_" + std::to_string(::getpid()));
 };
 
 }  // namespace sdktest

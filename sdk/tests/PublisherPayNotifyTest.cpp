@@ -29,14 +29,15 @@ TEST_F(PublisherPayNotifyTest, AnswersCompleteRequestsWithTheirCodeAndText) {
     const Row rows[] = {
         {"pay accepted", pay, true, "receipt", 0, "receipt"},
         {"pay failed", pay, false, "declined", -1, "declined"},
-        {"pay types", [] { return PaySDK::GetInstance().GetPayTypes("p1", "Pearls"); }, true, "[google]", 0, "[google]"},
+        {"pay types", [] { return PaySDK::GetInstance().GetPayTypes("p1", "Pearls"); }, true, "[google]", 0,
+         "[google]"},
         {"sku list", [] { return PaySDK::GetInstance().GetSkuDetailsList(); }, false, "none", -1, "none"},
         {"notifications allowed", [this] { return notify.CheckNotifyAuthorization(); }, true, "1", 1, ""},
-        {"authorisation read whatever the code", [this] { return notify.CheckNotifyAuthorization(); }, false, "0", 0,
-         ""},
+        {"authorisation read whatever the code", [this] { return notify.CheckNotifyAuthorization(); }, false,
+         "0", 0, ""},
         {"settings opened", [this] { return notify.JumpToSystemSetting(); }, true, "0", 0, ""},
-        {"notice scheduled", [this] { return notify.RegistLocalNotice("7", "t", "c", 60, true, false); }, true, "ok", 0,
-         "ok"},
+        {"notice scheduled", [this] { return notify.RegistLocalNotice("7", "t", "c", 60, true, false); },
+         true, "ok", 0, "ok"},
         {"notice refused", [this] { return notify.RegistLocalNotice("7", "t", "c", 60, true, false); }, false,
          "no permission", -1, "no permission"},
         {"token refused", [this] { return notify.GetFirebaseToken(); }, false, "no play services", -1,
@@ -52,7 +53,8 @@ TEST_F(PublisherPayNotifyTest, AnswersCompleteRequestsWithTheirCodeAndText) {
         EXPECT_EQ(request->code, row.code);
         EXPECT_EQ(request->resultStr, row.text);
     }
-    EXPECT_EQ(LastArgOf("Pay"), R"({"prodId":"p1","prodName":"Pearls","prodCount":2,"orderId":"o-9","payType":"google"})");
+    EXPECT_EQ(LastArgOf("Pay"),
+              R"({"prodId":"p1","prodName":"Pearls","prodCount":2,"orderId":"o-9","payType":"google"})");
     EXPECT_EQ(LastArgOf("thirdExtend"), R"({"action":"ACTION_GET_SKU_DETAILS_LIST"})");
     EXPECT_EQ(LastArgOf("RegistLocalNotice"),
               R"({"messageId":"7","messageTitle":"t","messageContent":"c","time":60,"isShake":true,)"

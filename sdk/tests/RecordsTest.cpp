@@ -21,27 +21,33 @@ TEST(RecordsTest, RequestRecordsWriteTheirMembersInDeclarationOrder) {
               R"("showNotificationAlert":false})");
     notice.time = -9007199254740993;  // beyond a double's exact range
     notice.isShake = true;
-    EXPECT_NE(JsonTool::Object2Json(notice).find(R"("time":-9007199254740993,"isShake":true)"), std::string::npos);
+    EXPECT_NE(JsonTool::Object2Json(notice).find(R"("time":-9007199254740993,"isShake":true)"),
+              std::string::npos);
     EXPECT_EQ(JsonTool::Object2Json(UploadUser{"oppoInfo", 3, -4}),
               R"({"action":"oppoInfo","pointValue":3,"combatValue":-4})");
-    EXPECT_EQ(JsonTool::Object2Json(GATrackInfo{"TRACK", "Internal_AfterUpdate", R"({"param":"3.5"})"}),
-              R"({"eventType":"TRACK","logEventKey":"Internal_AfterUpdate","jsonInfo":"{\"param\":\"3.5\"}"})");
+    EXPECT_EQ(
+        JsonTool::Object2Json(GATrackInfo{"TRACK", "Internal_AfterUpdate", R"({"param":"3.5"})"}),
+        R"({"eventType":"TRACK","logEventKey":"Internal_AfterUpdate","jsonInfo":"{\"param\":\"3.5\"}"})");
     EXPECT_EQ(JsonTool::Object2Json(SurveyUser{12, "j\nw"}), R"({"userId":12,"jwtToken":"j\nw"})");
     SDKInitInfo info;
     info.enableDebug = true;
     info.commonPropertiesv1 = "é";
-    EXPECT_EQ(JsonTool::Object2Json(info),
-              R"({"cloudId":0,"spaceName":"","clientId":"","clientIdInt":0,"projectId":"","loginAndPayServerUrl":"",)"
-              R"("surveyHttpUrl":"","surveyTcpUrl":"","gameID":0,"appId":"","enableSurvey":false,"enableDebug":true,)"
-              R"("sdk_common_propertiesk1":"","commonPropertiesv1":"é"})");
+    EXPECT_EQ(
+        JsonTool::Object2Json(info),
+        R"({"cloudId":0,"spaceName":"","clientId":"","clientIdInt":0,"projectId":"","loginAndPayServerUrl":"",)"
+        R"("surveyHttpUrl":"","surveyTcpUrl":"","gameID":0,"appId":"","enableSurvey":false,"enableDebug":true,)"
+        R"("sdk_common_propertiesk1":"","commonPropertiesv1":"é"})");
     AdmobRewardedTrackInfo paid;
     paid.value_micros = 1234567;
-    EXPECT_EQ(JsonTool::Object2Json(paid),
-              R"({"value_micros":1234567,"currency_code":"","precision":"","ad_unit_id":"","ad_source_name":"",)"
-              R"("ad_source_id":"","ad_source_instance_name":"","ad_source_instance_id":"","mediation_group_name":"",)"
-              R"("mediation_abtest_name":"","mediation_abtest_variant":""})");
-    EXPECT_EQ(JsonTool::List2Json(std::vector<ChargeInfo>{{"a", "b"}}), R"(["{\"prodId\":\"a\",\"prodName\":\"b\"}"])");
-    EXPECT_EQ(JsonTool::Dictionary2Json(std::vector<std::pair<std::string, ThirdExtendAction>>{{"z", {"x"}}, {"a", {"y"}}}),
+    EXPECT_EQ(
+        JsonTool::Object2Json(paid),
+        R"({"value_micros":1234567,"currency_code":"","precision":"","ad_unit_id":"","ad_source_name":"",)"
+        R"("ad_source_id":"","ad_source_instance_name":"","ad_source_instance_id":"","mediation_group_name":"",)"
+        R"("mediation_abtest_name":"","mediation_abtest_variant":""})");
+    EXPECT_EQ(JsonTool::List2Json(std::vector<ChargeInfo>{{"a", "b"}}),
+              R"(["{\"prodId\":\"a\",\"prodName\":\"b\"}"])");
+    EXPECT_EQ(JsonTool::Dictionary2Json(
+                  std::vector<std::pair<std::string, ThirdExtendAction>>{{"z", {"x"}}, {"a", {"y"}}}),
               R"({"z":"{\"action\":\"x\"}","a":"{\"action\":\"y\"}"})");
 }
 
@@ -70,10 +76,14 @@ TEST(RecordsTest, AnswerRecordsReadMembersByNameWhateverTheirOrder) {
 
 TEST(RecordsTest, IntegerMembersTakeOnlyWholeNumbersInTheirRange) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {R"({"code":30003})", 30003},           {R"({"code":-2147483648})", -2147483648},
-        {R"({"code":5.0})", 5},                 {R"({"code":30003.7})", std::nullopt},
-        {R"({"code":1e99})", std::nullopt},     {R"({"code":-1e400})", std::nullopt},
-        {R"({"code":2147483648})", std::nullopt}, {R"({"code":18446744073709551615})", std::nullopt},
+        {R"({"code":30003})", 30003},
+        {R"({"code":-2147483648})", -2147483648},
+        {R"({"code":5.0})", 5},
+        {R"({"code":30003.7})", std::nullopt},
+        {R"({"code":1e99})", std::nullopt},
+        {R"({"code":-1e400})", std::nullopt},
+        {R"({"code":2147483648})", std::nullopt},
+        {R"({"code":18446744073709551615})", std::nullopt},
         {R"({"code":true})", std::nullopt},
     };
     for (const auto& [text, code] : cases) {
@@ -83,7 +93,8 @@ TEST(RecordsTest, IntegerMembersTakeOnlyWholeNumbersInTheirRange) {
         else
             EXPECT_THROW(JsonTool::Json2Object<stSurveyCallBack>(text), nlohmann::json::exception);
     }
-    const auto wide = JsonTool::Json2Object<ReferrerDetails>(R"({"referrerClickTimestampSeconds":9007199254740993})");
+    const auto wide =
+        JsonTool::Json2Object<ReferrerDetails>(R"({"referrerClickTimestampSeconds":9007199254740993})");
     EXPECT_EQ(wide.referrerClickTimestampSeconds, 9007199254740993);
 }
 

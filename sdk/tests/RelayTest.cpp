@@ -76,7 +76,8 @@ TEST_F(RelayTest, UnansweredCallFailsItsCallerAfterTheTimeLimitAndIsReleased) {
     EXPECT_EQ(Relays(), 1u);
     Frame(2);
     EXPECT_EQ(got, (std::vector<Answer>{{-1, "no answer"}}));
-    EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Warning, "ZRSDK - CallbackHelper: no answer within 600 s; released"));
+    EXPECT_TRUE(
+        log.Has(OrlaxEngine::LogType::Warning, "ZRSDK - CallbackHelper: no answer within 600 s; released"));
     Frame();
     EXPECT_EQ(Relays(), 0u);
     device->AnswerSuccess(LastCall(), "too late");
@@ -145,9 +146,9 @@ TEST_F(RelayTest, IntegerTextAndRecordReductions) {
     std::vector<std::optional<ReferrerDetails>> refs;
     auto refCb = [&](const std::optional<ReferrerDetails>& r) { refs.push_back(r); };
     SDKInterface::GetInstallReferrer(refCb);
-    device->AnswerSuccess(LastCall(),
-                          R"({"installVersion":"1.2","referrerClickTimestampSeconds":17,"installReferrer":"utm=x",)"
-                          R"("googlePlayInstantParam":true,"extra":5})");
+    device->AnswerSuccess(
+        LastCall(), R"({"installVersion":"1.2","referrerClickTimestampSeconds":17,"installReferrer":"utm=x",)"
+                    R"("googlePlayInstantParam":true,"extra":5})");
     SDKInterface::GetInstallReferrer(refCb);
     device->AnswerError(LastCall(), R"({"installReferrer":"utm=x"})");
     SDKInterface::GetInstallReferrer(refCb);

@@ -1,7 +1,6 @@
 // The scripts' Util and the host's internal analytics reaching the device through the facade.
 #include <thread>
 
-#include "testing/script/ScriptApiFixture.h"
 #include "core/logging/InternalGA.h"
 #include "scriptapi/Util.h"
 #include "scriptapi/UtilServices.h"
@@ -9,6 +8,7 @@
 #include "sdk/bridge/DeviceStandIn.h"
 #include "sdk/bridge/OutsidePackages.h"
 #include "sdk/bridge/SDKInterface.h"
+#include "testing/script/ScriptApiFixture.h"
 
 namespace {
 
@@ -18,9 +18,12 @@ class ScriptHooksTest : public scriptapi::ScriptApiTest {
 protected:
     ScriptHooksTest() {
         SDKFramework::SDKInterface::Reset();
-        device->On("GetDeviceId", [](const StandInBridge::CallRecord& c) { StandInBridge::Answer(c.Proxy(), true, "dev-1"); });
-        device->On("GetPresetProperties",
-                   [](const StandInBridge::CallRecord& c) { StandInBridge::Answer(c.Proxy(), true, R"({"os":"x"})"); });
+        device->On("GetDeviceId", [](const StandInBridge::CallRecord& c) {
+            StandInBridge::Answer(c.Proxy(), true, "dev-1");
+        });
+        device->On("GetPresetProperties", [](const StandInBridge::CallRecord& c) {
+            StandInBridge::Answer(c.Proxy(), true, R"({"os":"x"})");
+        });
         SDKFramework::Device::InstallBridge(device);
         SDKFramework::SdkHost::Start();
     }
@@ -74,11 +77,13 @@ TEST_F(ScriptHooksTest, InternalAnalyticsEventsTravelAsGATrackRecords) {
     std::thread([] { QVSDK::InternalGA::GATrack("Internal_after_res_unzip", "2.5"); }).join();
     EXPECT_EQ(ArgOf("GATrack"), "<not called>");
     QVSDK::InternalGA::GATrack("Internal_AfterUpdate", "3.5");
-    EXPECT_EQ(ArgOf("GATrack"),
-              R"({"eventType":"TRACK","logEventKey":"Internal_AfterUpdate","jsonInfo":"{\"param\":\"3.5\"}"})");
+    EXPECT_EQ(
+        ArgOf("GATrack"),
+        R"({"eventType":"TRACK","logEventKey":"Internal_AfterUpdate","jsonInfo":"{\"param\":\"3.5\"}"})");
     Frame();
-    EXPECT_EQ(device->Calls().back().ArgText(0),
-              R"({"eventType":"TRACK","logEventKey":"Internal_after_res_unzip","jsonInfo":"{\"param\":\"2.5\"}"})");
+    EXPECT_EQ(
+        device->Calls().back().ArgText(0),
+        R"({"eventType":"TRACK","logEventKey":"Internal_after_res_unzip","jsonInfo":"{\"param\":\"2.5\"}"})");
 }
 
 }  // namespace

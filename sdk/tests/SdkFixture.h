@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/FindObjects.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
-#include "engine/objects/FindObjects.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 #include "sdk/bridge/DeviceStandIn.h"
 #include "sdk/bridge/GoogleInAppReview.h"
 #include "sdk/bridge/OutsidePackages.h"

@@ -68,17 +68,16 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         Framework::FileSys::CFileSystem::RegisterFileSystemClass(
-            std::string(Framework::FileSys::CFileSystem::DEFAULT), [this] {
-                return std::unique_ptr<Framework::FileSys::IFileSystem>(new Proxy(files));
-            });
+            std::string(Framework::FileSys::CFileSystem::DEFAULT),
+            [this] { return std::unique_ptr<Framework::FileSys::IFileSystem>(new Proxy(files)); });
         Framework::FileSys::CFileSystem::Reset();
-        Framework::Noti::NotiCenter::AddStaticListener(Framework::Noti::FrameworkNotis::ASSET_REQUEST_FINISHED,
-                                                       m_ledgerListener);
+        Framework::Noti::NotiCenter::AddStaticListener(
+            Framework::Noti::FrameworkNotis::ASSET_REQUEST_FINISHED, m_ledgerListener);
     }
 
     ~AssetTest() override {
-        Framework::Noti::NotiCenter::RemoveStaticListener(Framework::Noti::FrameworkNotis::ASSET_REQUEST_FINISHED,
-                                                          m_ledgerListener);
+        Framework::Noti::NotiCenter::RemoveStaticListener(
+            Framework::Noti::FrameworkNotis::ASSET_REQUEST_FINISHED, m_ledgerListener);
         AssetManager::Instance().Dispose();
         Framework::FileSys::CFileSystem::RegisterFileSystemClass(
             std::string(Framework::FileSys::CFileSystem::DEFAULT),
@@ -164,14 +163,17 @@ private:
         bool TryGetBundleFileInfo(std::string_view p, std::shared_ptr<BundleFileInfo>& i) override {
             return m_f->TryGetBundleFileInfo(p, i);
         }
-        const BundleList* GetBundleDependencies(std::string_view p) override { return m_f->GetBundleDependencies(p); }
+        const BundleList* GetBundleDependencies(std::string_view p) override {
+            return m_f->GetBundleDependencies(p);
+        }
 
     private:
         std::shared_ptr<FakeFileSystem> m_f;
     };
 
     Framework::Noti::NotiListener m_ledgerListener{[this](Framework::Noti::INotification& n) {
-        if (auto* r = dynamic_cast<Framework::Noti::Notification<AssetRequestPtr>*>(&n)) ledger.push_back(r->data);
+        if (auto* r = dynamic_cast<Framework::Noti::Notification<AssetRequestPtr>*>(&n))
+            ledger.push_back(r->data);
     }};
 };
 

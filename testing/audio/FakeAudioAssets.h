@@ -54,7 +54,8 @@ public:
     // The game's mixer: the six groups under Master and the three snapshots.
     std::shared_ptr<OrlaxEngine::AudioMixer> AddMixer() {
         auto mixer = std::make_shared<OrlaxEngine::AudioMixer>("OrvaneAudioMixer");
-        mixer->groups = {"Master", "Master/BGM", "Master/Effect", "Master/Environmental", "Master/UI", "Master/Voice"};
+        mixer->groups = {"Master",    "Master/BGM",  "Master/Effect", "Master/Environmental",
+                         "Master/UI", "Master/Voice"};
         mixer->snapshots = {"UI_Common", "Battle_Common", "Battle_Ult"};
         mixer->parameters = {{"MasterVolume", 0.0f}};
         mixer->snapshotValues = {{"UI_Common", {{"MasterVolume", 0.0f}}},
@@ -66,7 +67,8 @@ public:
         return mixer;
     }
     // A clip of that length; ready ones answer asynchronous loads at once.
-    std::shared_ptr<OrlaxEngine::AudioClip> AddClip(const std::string& path, float length, bool isReady = true) {
+    std::shared_ptr<OrlaxEngine::AudioClip> AddClip(const std::string& path, float length,
+                                                    bool isReady = true) {
         auto clip = std::make_shared<OrlaxEngine::AudioClip>(path);
         clip->length = length;
         assets[path] = clip;
@@ -74,7 +76,8 @@ public:
         return clip;
     }
 
-    Framework::Asset::AssetRequestPtr LoadAsset(std::string_view path, const OrlaxEngine::AssetType&) override {
+    Framework::Asset::AssetRequestPtr LoadAsset(std::string_view path,
+                                                const OrlaxEngine::AssetType&) override {
         auto request = Make(std::string(path));
         if (request) request->m_done = true;
         return request;

@@ -17,7 +17,8 @@ public:
                 ("script_tests_" + std::to_string(::getpid()) + "_" + std::to_string(s_count++));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "LanguageDPC");
-        for (const char* f : files) std::filesystem::copy_file(std::filesystem::path(SCRIPT_FIXTURE_DIR) / f, m_dir / f);
+        for (const char* f : files)
+            std::filesystem::copy_file(std::filesystem::path(SCRIPT_FIXTURE_DIR) / f, m_dir / f);
         OrlaxEngine::Application::SetPersistentDataPath(m_dir.string());
     }
     ~DataFolder() {
@@ -30,9 +31,12 @@ public:
 
     const std::filesystem::path& Path() const { return m_dir; }
 
-    static constexpr std::initializer_list<const char*> kAll = {
-        "elementdata.dpc", "elementdata_split.dpc", "aquamapinfo.dpc", "LanguageDPC/language_en.dpc",
-        "LanguageDPC/language_split_en.dpc", "LanguageDPC/language_fr.dpc"};
+    static constexpr std::initializer_list<const char*> kAll = {"elementdata.dpc",
+                                                                "elementdata_split.dpc",
+                                                                "aquamapinfo.dpc",
+                                                                "LanguageDPC/language_en.dpc",
+                                                                "LanguageDPC/language_split_en.dpc",
+                                                                "LanguageDPC/language_fr.dpc"};
 
 private:
     static inline int s_count = 0;

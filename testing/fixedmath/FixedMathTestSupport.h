@@ -14,11 +14,21 @@
 
 namespace FIXEDMATH {
 
-inline void PrintTo(const FInt& v, std::ostream* os) { *os << "FInt(" << v.i << ")"; }
-inline void PrintTo(const FFactor& v, std::ostream* os) { *os << v.nom << "/" << v.den; }
-inline void PrintTo(const FInt2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-inline void PrintTo(const FInt3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
-inline void PrintTo(const FFloat& v, std::ostream* os) { *os << "FFloat(" << v.ui << ", " << v.exp << ", " << v.symbol << ")"; }
+inline void PrintTo(const FInt& v, std::ostream* os) {
+    *os << "FInt(" << v.i << ")";
+}
+inline void PrintTo(const FFactor& v, std::ostream* os) {
+    *os << v.nom << "/" << v.den;
+}
+inline void PrintTo(const FInt2& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ")";
+}
+inline void PrintTo(const FInt3& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
+inline void PrintTo(const FFloat& v, std::ostream* os) {
+    *os << "FFloat(" << v.ui << ", " << v.exp << ", " << v.symbol << ")";
+}
 
 // FNV-1a over the bytes of every value added: one number that any change of a result alters.
 class Digest {
@@ -69,7 +79,9 @@ private:
         static std::vector<Entry> entries;
         return entries;
     }
-    static void Sink(FMathLogLevel level, std::string_view message) { Entries().push_back({level, std::string(message)}); }
+    static void Sink(FMathLogLevel level, std::string_view message) {
+        Entries().push_back({level, std::string(message)});
+    }
 };
 
-} // namespace FIXEDMATH
+}  // namespace FIXEDMATH

@@ -45,7 +45,8 @@ std::optional<std::pair<std::size_t, std::optional<std::size_t>>> ParseRange(con
     if (header.rfind(prefix, 0) != 0) return std::nullopt;
     const std::string rangeSpec = header.substr(prefix.size());
     const std::size_t dash = rangeSpec.find('-');
-    if (dash == std::string::npos || dash == 0 || rangeSpec.find(',') != std::string::npos) return std::nullopt;
+    if (dash == std::string::npos || dash == 0 || rangeSpec.find(',') != std::string::npos)
+        return std::nullopt;
     try {
         const std::size_t from = std::stoull(rangeSpec.substr(0, dash));
         if (dash + 1 == rangeSpec.size()) return std::make_pair(from, std::optional<std::size_t>{});
@@ -86,7 +87,9 @@ private:
 
 }  // namespace
 
-bool TestHttpServer::OnServerThread() { return t_serverThread; }
+bool TestHttpServer::OnServerThread() {
+    return t_serverThread;
+}
 
 std::optional<std::string> RecordedRequest::Header(std::string_view name) const {
     for (const auto& [k, v] : headers)

@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "testing/net/SessionSupport.h"
 #include "net/NetworkManager.h"
+#include "testing/net/SessionSupport.h"
 
 namespace NetTest {
 

@@ -63,7 +63,8 @@ public:
         std::size_t done = 0;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (done < n) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !WaitFd(m_Fd, POLLIN, left)) {
                 return std::nullopt;
             }
@@ -171,7 +172,8 @@ inline Bytes Frame(std::int32_t id, const Bytes& body, std::uint8_t compress = 0
     // The header is written in place into storage of the frame's final size.
     Bytes out(14 + body.size());
     const auto put32 = [&out](std::size_t at, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) out[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
+        for (int k = 0; k < 4; ++k)
+            out[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
     };
     put32(0, static_cast<std::uint32_t>(id));
     out[5] = compress;

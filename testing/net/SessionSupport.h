@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "testing/net/LoopbackPeer.h"
 #include "net/Receiver.h"
 #include "net/Sender.h"
-#include "net/TCPSession.h"
 #include "net/SessionSocket.h"
+#include "net/TCPSession.h"
+#include "testing/net/LoopbackPeer.h"
 
 namespace NetTest {
 
@@ -35,8 +35,8 @@ public:
     std::optional<std::int32_t> throwOnId;
 
     void Update() override { ++updates; }
-    bool OnReceive(std::int32_t msgID, std::int32_t msgBodyLength, Orvane::Buffer::IBufferReadOperator& reader,
-                   bool bCompress) override {
+    bool OnReceive(std::int32_t msgID, std::int32_t msgBodyLength,
+                   Orvane::Buffer::IBufferReadOperator& reader, bool bCompress) override {
         if (throwOnId == msgID) {
             throw std::runtime_error("receiver failed on " + std::to_string(msgID));
         }
@@ -176,7 +176,9 @@ public:
 
     int sockets = 0;
 
-    void AddConnect(int socket, detail::SessionSocket::Handler h) { Push(m_Connects, {socket, nullptr, 0, std::move(h)}); }
+    void AddConnect(int socket, detail::SessionSocket::Handler h) {
+        Push(m_Connects, {socket, nullptr, 0, std::move(h)});
+    }
     void AddSend(int socket, const std::uint8_t* d, std::size_t n, detail::SessionSocket::Handler h) {
         Push(m_Sends, {socket, const_cast<std::uint8_t*>(d), n, std::move(h)});
     }
@@ -235,9 +237,15 @@ private:
 class FakeSocket : public detail::SessionSocket {
 public:
     FakeSocket(FakeWire& wire, int id) : m_Wire(wire), m_Id(id) {}
-    void AsyncConnect(const asio::ip::address&, std::uint16_t, Handler h) override { m_Wire.AddConnect(m_Id, std::move(h)); }
-    void AsyncSend(const std::uint8_t* d, std::size_t n, Handler h) override { m_Wire.AddSend(m_Id, d, n, std::move(h)); }
-    void AsyncReceive(std::uint8_t* d, std::size_t n, Handler h) override { m_Wire.AddReceive(m_Id, d, n, std::move(h)); }
+    void AsyncConnect(const asio::ip::address&, std::uint16_t, Handler h) override {
+        m_Wire.AddConnect(m_Id, std::move(h));
+    }
+    void AsyncSend(const std::uint8_t* d, std::size_t n, Handler h) override {
+        m_Wire.AddSend(m_Id, d, n, std::move(h));
+    }
+    void AsyncReceive(std::uint8_t* d, std::size_t n, Handler h) override {
+        m_Wire.AddReceive(m_Id, d, n, std::move(h));
+    }
     void Shutdown() noexcept override {}
     void Close() noexcept override {}
     void CloseAbortive() noexcept override {}

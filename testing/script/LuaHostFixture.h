@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/assets/AssetBundleBuilder.h"
-#include "engine/runtime/Clock.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Time.h"
-#include "engine/objects/Zorvid.h"
 #include "script/LuaScriptMgr.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/StaticLibBuilder.h"

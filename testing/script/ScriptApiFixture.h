@@ -3,10 +3,10 @@
 // to run script text and read what it left behind.
 #include <string>
 
-#include "testing/script/LuaHostFixture.h"
 #include "core/reflection/Value.h"
-#include "scriptapi/ScriptApi.h"
 #include "script/binding/LuaTable.h"
+#include "scriptapi/ScriptApi.h"
+#include "testing/script/LuaHostFixture.h"
 
 namespace scriptapi {
 

@@ -48,7 +48,12 @@ public:
     // True once the server has closed the connection.
     bool Closed(const std::function<void()>& step = {}) {
         std::optional<std::string> ignored;
-        return WaitFor([&] { Poll(ignored); return closed; }, step);
+        return WaitFor(
+            [&] {
+                Poll(ignored);
+                return closed;
+            },
+            step);
     }
     std::string pending;
 

@@ -18,7 +18,8 @@ void AutoFish::Awake() {
     reelIn = Zorvid::Find("UICanvas/Default/BattlePanel/btn_cast");
     BattlePanel = Zorvid::Find("UICanvas/Default/BattlePanel");
     bar = Zorvid::Find("UICanvas/Default/BattlePanel/FishHUD/hud_tension/bar");
-    if (Zorvid* button = reelIn.Get()) ScreenVec = Locate::UIPointToScreenPoint(uiCamer, button->transform()->position());
+    if (Zorvid* button = reelIn.Get())
+        ScreenVec = Locate::UIPointToScreenPoint(uiCamer, button->transform()->position());
     barFirstShowFlag = true;
 }
 

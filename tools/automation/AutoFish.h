@@ -2,9 +2,9 @@
 // Automated fishing for the automation tests: during the fight of the fishing battle it holds
 // the reel button while the line tension fills at most 0.8 of the bar and lets go above, until
 // the battle panel closes; then it releases once more and removes itself.
+#include "engine/maths/Vector2.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
-#include "engine/maths/Vector2.h"
 #include "engine/objects/Zorvid.h"
 
 namespace OrlaxEngine {

@@ -18,7 +18,8 @@ void CameraMoves::Push(Step step) {
     ++m_queued;
 }
 
-void CameraMoves::Turn(Transform* camera, Transform* follower, std::function<Quaternion(const Transform&)> target, float speed) {
+void CameraMoves::Turn(Transform* camera, Transform* follower,
+                       std::function<Quaternion(const Transform&)> target, float speed) {
     Ref<Transform> cam(camera), fol(follower);
     auto offset = std::make_shared<Vector3>(follower->position() - camera->position());
     auto goal = std::make_shared<std::optional<Quaternion>>();
@@ -37,14 +38,19 @@ void CameraMoves::Turn(Transform* camera, Transform* follower, std::function<Qua
 }
 
 void CameraMoves::Rotate(Transform* camera, Transform* follower, float x, float y, float z, float speed) {
-    Turn(camera, follower, [x, y, z](const Transform& c) { return c.rotation() * Quaternion::Euler(x, y, z); }, speed);
+    Turn(
+        camera, follower, [x, y, z](const Transform& c) { return c.rotation() * Quaternion::Euler(x, y, z); },
+        speed);
 }
 
 void CameraMoves::LookAt(Transform* target, Transform* camera, Transform* follower, float speed) {
     Ref<Transform> aim(target);
-    Turn(camera, follower, [aim](const Transform& c) {
-        return aim.Get() ? Quaternion::LookRotation(aim.Get()->position() - c.position()) : c.rotation();
-    }, speed);
+    Turn(
+        camera, follower,
+        [aim](const Transform& c) {
+            return aim.Get() ? Quaternion::LookRotation(aim.Get()->position() - c.position()) : c.rotation();
+        },
+        speed);
 }
 
 void CameraMoves::Advance() {

@@ -23,9 +23,11 @@ public:
     void Push(Step step);
     // A rotation of the camera by degrees (x, y, z) at `speed` degrees per frame (0: at once),
     // then a step that puts the follower back at its offset from the camera.
-    void Rotate(OrlaxEngine::Transform* camera, OrlaxEngine::Transform* follower, float x, float y, float z, float speed);
+    void Rotate(OrlaxEngine::Transform* camera, OrlaxEngine::Transform* follower, float x, float y, float z,
+                float speed);
     // The same for turning the camera towards the target.
-    void LookAt(OrlaxEngine::Transform* target, OrlaxEngine::Transform* camera, OrlaxEngine::Transform* follower, float speed);
+    void LookAt(OrlaxEngine::Transform* target, OrlaxEngine::Transform* camera,
+                OrlaxEngine::Transform* follower, float speed);
     void Advance();
     void Clear();
     std::size_t Size() const;

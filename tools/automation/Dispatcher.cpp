@@ -32,9 +32,12 @@ bool NestedTooDeep(std::string_view text) {
     bool inString = false, escaped = false;
     for (const char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -56,10 +59,12 @@ int WholeNumber(const Json& value) {
         if (std::in_range<int>(i)) return static_cast<int>(i);
     } else if (value.is_number_float()) {
         const double d = value.get<double>();
-        if (std::trunc(d) == d && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+        if (std::trunc(d) == d && d >= std::numeric_limits<int>::min() &&
+            d <= std::numeric_limits<int>::max())
             return static_cast<int>(d);
     }
-    throw std::invalid_argument("expected a whole number in the 32-bit range, got " + Dispatcher::Write(value));
+    throw std::invalid_argument("expected a whole number in the 32-bit range, got " +
+                                Dispatcher::Write(value));
 }
 
 float FiniteNumber(const Json& value) {
@@ -70,7 +75,9 @@ float FiniteNumber(const Json& value) {
     throw std::invalid_argument("expected a finite number, got " + Dispatcher::Write(value));
 }
 
-std::string Dispatcher::Write(const Json& value) { return value.dump(-1, ' ', true, Json::error_handler_t::replace); }
+std::string Dispatcher::Write(const Json& value) {
+    return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
 
 std::string Dispatcher::Success(const Json& id, Json result) {
     Json reply;
@@ -88,7 +95,8 @@ std::string Dispatcher::Failure(const Json& id, const std::string& message) {
     return Write(reply);
 }
 
-std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimings* timings, const SendFunction& sendLater) const {
+std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimings* timings,
+                                              const SendFunction& sendLater) const {
     const auto start = std::chrono::steady_clock::now();
     if (NestedTooDeep(text)) {
         Debug::LogWarning("rpc: request nested too deep; dropped");
@@ -122,7 +130,8 @@ std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimi
     auto handler = m_handlers.find(name);
     if (auto deferred = m_deferred.find(name); deferred != m_deferred.end() && sendLater) {
         try {
-            deferred->second(args, [id, sendLater](Json result) { sendLater(Success(id, std::move(result))); });
+            deferred->second(args,
+                             [id, sendLater](Json result) { sendLater(Success(id, std::move(result))); });
             return std::nullopt;
         } catch (const std::exception& e) {
             return failed(e);
@@ -140,7 +149,8 @@ std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimi
     }
     if (timings)
         timings->handleMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
     return reply;
 }
 

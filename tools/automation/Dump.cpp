@@ -6,11 +6,11 @@
 #include "engine/objects/LayerMask.h"
 #include "engine/objects/SceneManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UISelectable.h"
-#include "engine/objects/Zorvid.h"
 #include "tools/automation/Locate.h"
 
 namespace Tools::Automation {

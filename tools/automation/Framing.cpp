@@ -30,8 +30,9 @@ FrameFilter::Result FrameFilter::Input(const std::uint8_t* data, std::size_t siz
 
 std::vector<std::string> FrameFilter::TakeMessages(std::size_t max) {
     const std::size_t n = std::min(max, m_messages.size() - m_taken);
-    std::vector<std::string> out(std::make_move_iterator(m_messages.begin() + static_cast<std::ptrdiff_t>(m_taken)),
-                                 std::make_move_iterator(m_messages.begin() + static_cast<std::ptrdiff_t>(m_taken + n)));
+    std::vector<std::string> out(
+        std::make_move_iterator(m_messages.begin() + static_cast<std::ptrdiff_t>(m_taken)),
+        std::make_move_iterator(m_messages.begin() + static_cast<std::ptrdiff_t>(m_taken + n)));
     m_taken += n;
     if (m_taken == m_messages.size()) {
         m_messages.clear();

@@ -1,17 +1,17 @@
 #include <stdexcept>
 
 #include "core/events/GameEventManager.h"
-#include "engine/runtime/Debug.h"
+#include "core/extensions/RectTransformExtensions.h"
 #include "engine/events/EventData.h"
 #include "engine/events/EventHandlers.h"
 #include "engine/events/EventSystem.h"
 #include "engine/events/ExecuteEvents.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Debug.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIDropdown.h"
 #include "engine/ui/UIRectTransform.h"
-#include "engine/objects/Zorvid.h"
-#include "core/extensions/RectTransformExtensions.h"
 #include "scriptapi/Util.h"
 #include "tools/automation/Locate.h"
 #include "tools/automation/TavrinServer.h"
@@ -23,11 +23,14 @@ using namespace OrlaxEngine;
 namespace {
 
 const Json& Param(const Json& params, std::size_t i) {
-    if (!params.is_array() || params.size() <= i) throw std::invalid_argument("missing parameter " + std::to_string(i));
+    if (!params.is_array() || params.size() <= i)
+        throw std::invalid_argument("missing parameter " + std::to_string(i));
     return params[i];
 }
 
-int IntegerParam(const Json& params, std::size_t i) { return WholeNumber(Param(params, i)); }
+int IntegerParam(const Json& params, std::size_t i) {
+    return WholeNumber(Param(params, i));
+}
 
 std::vector<std::string> Texts(const Json& params) {
     const Json& list = Param(params, 0);
@@ -68,7 +71,8 @@ void RayInput(const Json& params) {
     Vector2 point = Locate::UIPointToScreenPoint(Locate::FindCamera(Locate::DEFAULT_CAMERA), e->position());
     if (loc.contains("focus")) {
         const Json& focusJson = loc["focus"];
-        if (!focusJson.is_array() || focusJson.size() != 2) throw std::invalid_argument("focus needs two numbers");
+        if (!focusJson.is_array() || focusJson.size() != 2)
+            throw std::invalid_argument("focus needs two numbers");
         const float focus[] = {FiniteNumber(focusJson[0]), FiniteNumber(focusJson[1])};
         auto* rect = e->zorvid()->GetComponent<RectTransform>();
         const Vector2 size = rect ? RectTransformExtensions::GetSize(rect) : Vector2{};
@@ -86,9 +90,12 @@ void RayInput(const Json& params) {
         if (!z) continue;
         Debug::Log(z->name());
         if (z->name() != target) continue;
-        if (action == "up") EventSystems::ExecuteEvents::Execute<EventSystems::IPointerUpHandler>(z, data);
-        else if (action == "down") EventSystems::ExecuteEvents::Execute<EventSystems::IPointerDownHandler>(z, data);
-        else if (action == "click") EventSystems::ExecuteEvents::Execute<EventSystems::IPointerClickHandler>(z, data);
+        if (action == "up")
+            EventSystems::ExecuteEvents::Execute<EventSystems::IPointerUpHandler>(z, data);
+        else if (action == "down")
+            EventSystems::ExecuteEvents::Execute<EventSystems::IPointerDownHandler>(z, data);
+        else if (action == "click")
+            EventSystems::ExecuteEvents::Execute<EventSystems::IPointerClickHandler>(z, data);
         return;
     }
 }
@@ -100,7 +107,8 @@ void RegisterGameCommands(TavrinServer& server, TavrinManager& manager) {
     rpc.Register("GetOrvaneInfo", [](const Json&) -> Json { return "v1.0"; });
     rpc.Register("CMD", [](const Json& params) -> Json {
         for (const std::string& text : Texts(params))
-            GameEventManager::Instance().SendEvent("TAVRIN_CMD", Framework::ValueArray{Framework::Value(text)});
+            GameEventManager::Instance().SendEvent("TAVRIN_CMD",
+                                                   Framework::ValueArray{Framework::Value(text)});
         return nullptr;
     });
     rpc.Register("LuaConsole", [](const Json& params) -> Json {
@@ -115,57 +123,73 @@ void RegisterGameCommands(TavrinServer& server, TavrinManager& manager) {
         Locate::SetTextList(ByLocator(params), Param(params, 1).get<std::string>());
         return nullptr;
     });
-    rpc.Register("GetText", [](const Json& params) -> Json { return Locate::GetTextList(ByLocator(params)); });
-    rpc.Register("GetSliderValue", [](const Json& params) -> Json { return Locate::GetSliderValueList(ByLocator(params)); });
-    rpc.Register("GetImgName", [](const Json& params) -> Json { return Locate::GetImgNameList(ByLocator(params)); });
-    rpc.Register("GetName", [](const Json& params) -> Json { return Locate::GetNameList(ByLocator(params)); });
+    rpc.Register("GetText",
+                 [](const Json& params) -> Json { return Locate::GetTextList(ByLocator(params)); });
+    rpc.Register("GetSliderValue",
+                 [](const Json& params) -> Json { return Locate::GetSliderValueList(ByLocator(params)); });
+    rpc.Register("GetImgName",
+                 [](const Json& params) -> Json { return Locate::GetImgNameList(ByLocator(params)); });
+    rpc.Register("GetName",
+                 [](const Json& params) -> Json { return Locate::GetNameList(ByLocator(params)); });
     rpc.Register("GetPosition", [&server](const Json& params) -> Json {
         const Json& loc = Param(params, 0);
-        const std::string camera = loc.is_object() && loc.contains("camera") ? loc["camera"].get<std::string>()
-                                                                             : std::string(Locate::DEFAULT_CAMERA);
+        const std::string camera = loc.is_object() && loc.contains("camera")
+                                       ? loc["camera"].get<std::string>()
+                                       : std::string(Locate::DEFAULT_CAMERA);
         return Locate::GetPositionList(ByLocator(params), server.screenSize(), Locate::FindCamera(camera));
     });
-    rpc.Register("GetSize", [](const Json& params) -> Json { return Locate::GetSizeList(ByLocator(params)); });
+    rpc.Register("GetSize",
+                 [](const Json& params) -> Json { return Locate::GetSizeList(ByLocator(params)); });
     rpc.Register("SetTextById", [](const Json& params) -> Json {
         Locate::SetTextList(ById(params), Param(params, 2).get<std::string>());
         return nullptr;
     });
     rpc.Register("GetTextById", [](const Json& params) -> Json { return Locate::GetTextList(ById(params)); });
-    rpc.Register("GetSliderValueById", [](const Json& params) -> Json { return Locate::GetSliderValueList(ById(params)); });
-    rpc.Register("GetImgNameById", [](const Json& params) -> Json { return Locate::GetImgNameList(ById(params)); });
+    rpc.Register("GetSliderValueById",
+                 [](const Json& params) -> Json { return Locate::GetSliderValueList(ById(params)); });
+    rpc.Register("GetImgNameById",
+                 [](const Json& params) -> Json { return Locate::GetImgNameList(ById(params)); });
     rpc.Register("GetNameById", [](const Json& params) -> Json { return Locate::GetNameList(ById(params)); });
     rpc.Register("GetPositionById", [&server](const Json& params) -> Json {
-        return Locate::GetPositionList(ById(params), server.screenSize(), Locate::FindCamera(Locate::DEFAULT_CAMERA));
+        return Locate::GetPositionList(ById(params), server.screenSize(),
+                                       Locate::FindCamera(Locate::DEFAULT_CAMERA));
     });
     rpc.Register("GetSizeById", [](const Json& params) -> Json { return Locate::GetSizeList(ById(params)); });
     const auto ids = [](const ElementList& list) { return Locate::GetInstanceIDList(list); };
-    const auto parentIds = [](const ElementList& list) { return Locate::GetInstanceIDList(Locate::GetParentTransformList(list)); };
+    const auto parentIds = [](const ElementList& list) {
+        return Locate::GetInstanceIDList(Locate::GetParentTransformList(list));
+    };
     RegisterBoth(rpc, "GetObjectId", "GetOffspringIdById", ids);
     RegisterBoth(rpc, "GetChildrenId", "GetChildrenIdById", ids);
     RegisterBoth(rpc, "GetParentId", "GetParentIdById", parentIds);
     rpc.Register("GetItemCount", [](const Json& params) -> Json {
         Json out = Json::array();
         for (const std::string& key : Texts(params)) {
-            if (key.empty() || key[0] < '0' || key[0] > '9') throw std::invalid_argument("item key must start with a digit: " + key);
+            if (key.empty() || key[0] < '0' || key[0] > '9')
+                throw std::invalid_argument("item key must start with a digit: " + key);
             const Framework::Value args[] = {Framework::Value(key[0] - '0'), Framework::Value(key)};
             auto result = Orvane::Lua::Util::CallFunctionLazy("UIHelp.GetCommonCount2Number", args);
-            if (!result || result->empty()) throw std::runtime_error("UIHelp.GetCommonCount2Number returned nothing");
+            if (!result || result->empty())
+                throw std::runtime_error("UIHelp.GetCommonCount2Number returned nothing");
             out.push_back((*result)[0].AsInt());
         }
         return out;
     });
-    RegisterBoth(rpc, "GetToggleIsOn", "GetToggleIsOnById", [](const ElementList& list) { return Locate::GetToggleIsOnList(list); });
+    RegisterBoth(rpc, "GetToggleIsOn", "GetToggleIsOnById",
+                 [](const ElementList& list) { return Locate::GetToggleIsOnList(list); });
     rpc.Register("SetBtnEnabled", [](const Json& params) -> Json {
         const bool on = Param(params, 1).get<bool>();
         for (Element e : ByLocator(params))
-            for (UI::Button* button : e->zorvid()->GetComponentsInChildren<UI::Button>(true)) button->SetEnabled(on);
+            for (UI::Button* button : e->zorvid()->GetComponentsInChildren<UI::Button>(true))
+                button->SetEnabled(on);
         return nullptr;
     });
     rpc.Register("SetDropdownValue", [](const Json& params) -> Json {
         const int value = IntegerParam(params, 1);
         for (Element e : ByLocator(params)) {
             auto* dropdown = e->zorvid()->GetComponent<UI::Dropdown>();
-            if (!dropdown) throw std::runtime_error("MissingComponent: " + e->zorvid()->name() + " has no Dropdown");
+            if (!dropdown)
+                throw std::runtime_error("MissingComponent: " + e->zorvid()->name() + " has no Dropdown");
             dropdown->SetValue(value);
         }
         return nullptr;
@@ -180,7 +204,8 @@ void RegisterGameCommands(TavrinServer& server, TavrinManager& manager) {
     rpc.Register("ClickButton", [](const Json& params) -> Json {
         for (Element e : ByLocator(params)) {
             auto* button = e->zorvid()->GetComponent<UI::Button>();
-            if (!button) throw std::runtime_error("MissingComponent: " + e->zorvid()->name() + " has no Button");
+            if (!button)
+                throw std::runtime_error("MissingComponent: " + e->zorvid()->name() + " has no Button");
             button->onClick.Invoke();
         }
         return nullptr;

@@ -3,29 +3,31 @@
 #include <stdexcept>
 
 #include "core/extensions/RectTransformExtensions.h"
+#include "engine/objects/FindObjects.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Camera.h"
 #include "engine/runtime/Debug.h"
-#include "engine/objects/FindObjects.h"
-#include "engine/ui/RectTransformUtility.h"
 #include "engine/runtime/Screen.h"
-#include "engine/objects/Transform.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UICanvasScaler.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIInputField.h"
 #include "engine/ui/UIOrvaneImage.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UISlider.h"
-#include "engine/ui/UITextMeshPro.h"
 #include "engine/ui/UIText.h"
+#include "engine/ui/UITextMeshPro.h"
 #include "engine/ui/UIToggle.h"
-#include "engine/objects/Zorvid.h"
 
 namespace Tools::Automation {
 
 using namespace OrlaxEngine;
 
 namespace {
-bool Active(const Transform* t) { return t->zorvid()->activeSelf(); }
+bool Active(const Transform* t) {
+    return t->zorvid()->activeSelf();
+}
 
 template <class C>
 C& Required(Element e, const char* what) {
@@ -39,13 +41,15 @@ std::vector<std::string> Locate::Split(std::string_view path) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t at = path.find('>', start);
-        out.emplace_back(path.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        out.emplace_back(
+            path.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return out;
         start = at + 1;
     }
 }
 
-ElementList Locate::Walk(ElementList list, const std::vector<std::string>& segments, std::size_t from, bool descendants) {
+ElementList Locate::Walk(ElementList list, const std::vector<std::string>& segments, std::size_t from,
+                         bool descendants) {
     for (std::size_t i = from; i < segments.size(); ++i) {
         const std::string& segment = segments[i];
         ElementList next;
@@ -67,7 +71,8 @@ ElementList Locate::Walk(ElementList list, const std::vector<std::string>& segme
 ElementList Locate::LocateTransform(const nlohmann::ordered_json& locator) {
     const bool child = locator.contains("locator");
     if (!child && !locator.contains("offspring_locator")) return {};
-    const std::vector<std::string> segments = Split(locator.at(child ? "locator" : "offspring_locator").get<std::string>());
+    const std::vector<std::string> segments =
+        Split(locator.at(child ? "locator" : "offspring_locator").get<std::string>());
     Zorvid* root = Zorvid::Find(segments[0]);
     if (!root) {
         if (child) return {};
@@ -98,16 +103,20 @@ Element Locate::FindChildRecursively(Element parent, std::string_view name) {
 std::vector<std::string> Locate::GetTextList(const ElementList& list) {
     std::vector<std::string> out;
     for (Element e : list) {
-        if (auto* tmp = e->zorvid()->GetComponent<UI::TextMeshProText>()) out.push_back(tmp->text);
-        else if (auto* input = e->zorvid()->GetComponent<UI::InputField>()) out.push_back(input->text());
+        if (auto* tmp = e->zorvid()->GetComponent<UI::TextMeshProText>())
+            out.push_back(tmp->text);
+        else if (auto* input = e->zorvid()->GetComponent<UI::InputField>())
+            out.push_back(input->text());
     }
     return out;
 }
 
 void Locate::SetTextList(const ElementList& list, const std::string& text) {
     for (Element e : list) {
-        if (auto* tmp = e->zorvid()->GetComponent<UI::TextMeshProText>()) tmp->text = text;
-        else if (auto* input = e->zorvid()->GetComponent<UI::InputField>()) input->SetText(text);
+        if (auto* tmp = e->zorvid()->GetComponent<UI::TextMeshProText>())
+            tmp->text = text;
+        else if (auto* input = e->zorvid()->GetComponent<UI::InputField>())
+            input->SetText(text);
     }
 }
 
@@ -123,7 +132,8 @@ std::vector<std::string> Locate::GetImgNameList(const ElementList& list) {
         UI::Image* image = e->zorvid()->GetComponent<UI::OrvaneImage>();
         if (!image) image = e->zorvid()->GetComponent<UI::Image>();
         if (!image) continue;
-        if (!image->sprite) throw std::runtime_error("NullReference: " + e->zorvid()->name() + " has no sprite");
+        if (!image->sprite)
+            throw std::runtime_error("NullReference: " + e->zorvid()->name() + " has no sprite");
         out.push_back(image->sprite->name());
     }
     return out;
@@ -135,9 +145,13 @@ std::vector<std::string> Locate::GetNameList(const ElementList& list) {
     return out;
 }
 
-Vector2 Locate::UIPointToScreenPoint(const Camera* camera, Vector3 world) { return RectTransformUtility::WorldToScreenPoint(camera, world); }
+Vector2 Locate::UIPointToScreenPoint(const Camera* camera, Vector3 world) {
+    return RectTransformUtility::WorldToScreenPoint(camera, world);
+}
 
-std::vector<std::array<float, 2>> Locate::GetPositionList(const ElementList& list, std::array<int, 2> screenSize, const Camera* camera) {
+std::vector<std::array<float, 2>> Locate::GetPositionList(const ElementList& list,
+                                                          std::array<int, 2> screenSize,
+                                                          const Camera* camera) {
     std::vector<std::array<float, 2>> out;
     const auto w = static_cast<float>(screenSize[0]), h = static_cast<float>(screenSize[1]);
     for (Element e : list) {
@@ -179,7 +193,9 @@ ElementList Locate::GetParentTransformList(const ElementList& list) {
     return out;
 }
 
-std::array<int, 2> Locate::GetScreenSize() { return {Screen::width(), Screen::height()}; }
+std::array<int, 2> Locate::GetScreenSize() {
+    return {Screen::width(), Screen::height()};
+}
 
 Vector2 Locate::GetCanvasReferenceResolution() {
     Zorvid* canvas = Zorvid::Find("UICanvas");

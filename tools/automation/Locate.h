@@ -4,11 +4,10 @@
 // elements. Main thread. Readers throw std::runtime_error where an element lacks what is read.
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
@@ -42,14 +41,16 @@ public:
     static std::vector<float> GetSliderValueList(const ElementList& list);
     static std::vector<std::string> GetImgNameList(const ElementList& list);
     static std::vector<std::string> GetNameList(const ElementList& list);
-    static std::vector<std::array<float, 2>> GetPositionList(const ElementList& list, std::array<int, 2> screenSize,
+    static std::vector<std::array<float, 2>> GetPositionList(const ElementList& list,
+                                                             std::array<int, 2> screenSize,
                                                              const OrlaxEngine::Camera* camera);
     static std::vector<std::array<float, 2>> GetSizeList(const ElementList& list);
     static std::vector<std::int32_t> GetInstanceIDList(const ElementList& list);
     static std::vector<bool> GetToggleIsOnList(const ElementList& list);
     static ElementList GetParentTransformList(const ElementList& list);
 
-    static OrlaxEngine::Vector2 UIPointToScreenPoint(const OrlaxEngine::Camera* camera, OrlaxEngine::Vector3 world);
+    static OrlaxEngine::Vector2 UIPointToScreenPoint(const OrlaxEngine::Camera* camera,
+                                                     OrlaxEngine::Vector3 world);
     static std::array<int, 2> GetScreenSize();
     // Of the canvas scaler on "UICanvas"; fails without one.
     static OrlaxEngine::Vector2 GetCanvasReferenceResolution();
@@ -57,7 +58,8 @@ public:
     static const OrlaxEngine::Camera* FindCamera(std::string_view name);
 
 private:
-    static ElementList Walk(ElementList list, const std::vector<std::string>& segments, std::size_t from, bool descendants);
+    static ElementList Walk(ElementList list, const std::vector<std::string>& segments, std::size_t from,
+                            bool descendants);
 };
 
 }  // namespace Tools::Automation

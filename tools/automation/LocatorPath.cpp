@@ -10,7 +10,8 @@ void LocatorPath::RefreshLocatorPath(std::string_view parentPath) {
     locatorPath = parentPath.empty() ? zorvid()->name() : std::string(parentPath) + ">" + zorvid()->name();
     instanceId = zorvid()->GetInstanceID();
     const Transform* t = zorvid()->transform();
-    for (int i = 0; i < t->childCount(); ++i) GetLocatorPathComponent(*t->GetChild(i)->zorvid(), locatorPath, tavrinManager.Get());
+    for (int i = 0; i < t->childCount(); ++i)
+        GetLocatorPathComponent(*t->GetChild(i)->zorvid(), locatorPath, tavrinManager.Get());
 }
 
 void GetLocatorPathComponent(Zorvid& object, std::string_view parentPath, Zorvid* manager) {

@@ -23,7 +23,8 @@ public:
 
 // Makes sure the object has a LocatorPath (a new one points at the manager's object) and
 // refreshes it below the parent path.
-void GetLocatorPathComponent(OrlaxEngine::Zorvid& object, std::string_view parentPath, OrlaxEngine::Zorvid* manager);
+void GetLocatorPathComponent(OrlaxEngine::Zorvid& object, std::string_view parentPath,
+                             OrlaxEngine::Zorvid* manager);
 // The refresh of everything under the active "UICanvas"; nothing without one.
 void RefreshLocatorPaths(OrlaxEngine::Zorvid* manager);
 

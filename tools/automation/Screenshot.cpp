@@ -1,25 +1,31 @@
 #include "tools/automation/Screenshot.h"
 
+// clang-format off
+// libjpeg needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
-#include <jpeglib.h>
-
-#include "engine/rendering/Camera.h"
 #include "engine/maths/Rect.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
 #include "engine/rendering/RenderPipeline.h"
 #include "engine/rendering/RenderTexture.h"
 #include "engine/rendering/Texture.h"
-#include "engine/objects/Zorvid.h"
 #include "tools/automation/Locate.h"
 
 namespace Tools::Automation {
 
 using namespace OrlaxEngine;
 
-std::vector<std::uint8_t> EncodeJpeg(const std::vector<Color32>& topDown, int width, int height, int quality) {
+std::vector<std::uint8_t> EncodeJpeg(const std::vector<Color32>& topDown, int width, int height,
+                                     int quality) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};
     cinfo.err = jpeg_std_error(&jerr);
@@ -43,7 +49,8 @@ std::vector<std::uint8_t> EncodeJpeg(const std::vector<Color32>& topDown, int wi
         jpeg_start_compress(&cinfo, TRUE);
         std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
         while (cinfo.next_scanline < cinfo.image_height) {
-            const Color32* src = topDown.data() + static_cast<std::size_t>(cinfo.next_scanline) * static_cast<std::size_t>(width);
+            const Color32* src = topDown.data() + static_cast<std::size_t>(cinfo.next_scanline) *
+                                                      static_cast<std::size_t>(width);
             for (int x = 0; x < width; ++x) {
                 row[static_cast<std::size_t>(x) * 3] = src[x].r;
                 row[static_cast<std::size_t>(x) * 3 + 1] = src[x].g;
@@ -69,7 +76,8 @@ std::string Base64(const std::vector<std::uint8_t>& bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = std::uint32_t(bytes[i]) << 16 | (i + 1 < bytes.size() ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
+        const std::uint32_t n = std::uint32_t(bytes[i]) << 16 |
+                                (i + 1 < bytes.size() ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
                                 (i + 2 < bytes.size() ? bytes[i + 2] : 0);
         out.push_back(kAlphabet[n >> 18 & 63]);
         out.push_back(kAlphabet[n >> 12 & 63]);
@@ -82,10 +90,12 @@ std::string Base64(const std::vector<std::uint8_t>& bytes) {
 std::string CaptureJpegBase64(std::array<int, 2> screen, int cx, int cy, int w, int h) {
     // Unchecked sizes would let a driver ask for gigapixel pictures.
     if (w <= 0 || h <= 0 || w > screen[0] || h > screen[1])
-        throw std::invalid_argument("Screenshot size " + std::to_string(w) + "x" + std::to_string(h) + " outside the screen");
+        throw std::invalid_argument("Screenshot size " + std::to_string(w) + "x" + std::to_string(h) +
+                                    " outside the screen");
     // In 64 bits: a centre near the ends of the 32-bit range would overflow.
     const auto corner = [](int centre, int size, int screenSize) {
-        return static_cast<int>(std::clamp<long long>(static_cast<long long>(centre) - size / 2, 0, screenSize - size));
+        return static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(centre) - size / 2, 0, screenSize - size));
     };
     const int x0 = corner(cx, w, screen[0]);
     const int y0 = corner(cy, h, screen[1]);
@@ -102,7 +112,9 @@ std::string CaptureJpegBase64(std::array<int, 2> screen, int cx, int cy, int w, 
     RenderTexture* previous = RenderTexture::active();
     RenderTexture::SetActive(target.get());
     Texture2D picture(w, h, TextureFormat::RGB24, false);
-    picture.ReadPixels(Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)), 0, 0, false);
+    picture.ReadPixels(
+        Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)), 0,
+        0, false);
     for (Camera* c : cameras) c->targetTexture = nullptr;
     RenderTexture::SetActive(previous);
 

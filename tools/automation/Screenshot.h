@@ -12,7 +12,8 @@
 namespace Tools::Automation {
 
 // Rows top-down, RGB; alpha is dropped.
-std::vector<std::uint8_t> EncodeJpeg(const std::vector<OrlaxEngine::Color32>& topDown, int width, int height, int quality);
+std::vector<std::uint8_t> EncodeJpeg(const std::vector<OrlaxEngine::Color32>& topDown, int width, int height,
+                                     int quality);
 std::string Base64(const std::vector<std::uint8_t>& bytes);
 
 // The capture of the w × h rectangle centred on (cx, cy), in texture pixels (y up); the

@@ -12,6 +12,7 @@
 #include "net/Asio.h"
 // after the configuration above
 #include <asio/write.hpp>
+
 #include "tools/automation/Framing.h"
 
 namespace Tools::Automation {
@@ -28,7 +29,8 @@ std::string Fmt(std::string_view pattern, const std::string& value) {
 }  // namespace
 
 struct Client {
-    Client(tcp::socket s, std::string key, std::size_t maxFrame) : socket(std::move(s)), endpoint(std::move(key)), filter(maxFrame) {}
+    Client(tcp::socket s, std::string key, std::size_t maxFrame)
+        : socket(std::move(s)), endpoint(std::move(key)), filter(maxFrame) {}
     tcp::socket socket;
     std::string endpoint;
     std::array<std::uint8_t, 8192> buffer{};
@@ -51,7 +53,8 @@ struct SocketServer::Impl : std::enable_shared_from_this<SocketServer::Impl> {
 
     bool Allowed(const tcp::endpoint& peer) const {
         const std::string text = peer.address().to_string();
-        return std::find(settings.allowedPeers.begin(), settings.allowedPeers.end(), text) != settings.allowedPeers.end();
+        return std::find(settings.allowedPeers.begin(), settings.allowedPeers.end(), text) !=
+               settings.allowedPeers.end();
     }
 
     void Accept() {
@@ -103,7 +106,8 @@ struct SocketServer::Impl : std::enable_shared_from_this<SocketServer::Impl> {
     }
 
     void Read(std::shared_ptr<Client> client) {
-        client->socket.async_read_some(asio::buffer(client->buffer), [self = shared_from_this(), client](std::error_code ec, std::size_t n) {
+        client->socket.async_read_some(asio::buffer(client->buffer), [self = shared_from_this(), client](
+                                                                         std::error_code ec, std::size_t n) {
             if (ec || n == 0) {
                 if (ec && ec != asio::error::eof && ec != asio::error::operation_aborted)
                     Debug::LogWarning("TCP client read failed: " + ec.message());
@@ -116,8 +120,9 @@ struct SocketServer::Impl : std::enable_shared_from_this<SocketServer::Impl> {
                 result = client->filter.Input(client->buffer.data(), n);
             }
             if (result != FrameFilter::Result::Ok) {
-                Debug::LogError(result == FrameFilter::Result::NegativeLength ? "Frame with a negative length; closing " + client->endpoint
-                                                                               : "Frame longer than allowed; closing " + client->endpoint);
+                Debug::LogError(result == FrameFilter::Result::NegativeLength
+                                    ? "Frame with a negative length; closing " + client->endpoint
+                                    : "Frame longer than allowed; closing " + client->endpoint);
                 self->Drop(client);
                 return;
             }
@@ -132,20 +137,22 @@ struct SocketServer::Impl : std::enable_shared_from_this<SocketServer::Impl> {
     }
 
     void Write(const std::shared_ptr<Client>& client) {
-        asio::async_write(client->socket, asio::buffer(client->outgoing.front()), [self = shared_from_this(), client](std::error_code ec, std::size_t) {
-            if (ec) {
-                Debug::LogWarning("TCP client send failed: " + ec.message());
-                client->outgoing.clear();
-                return;
-            }
-            client->outgoing.pop_front();
-            if (!client->outgoing.empty()) self->Write(client);
-        });
+        asio::async_write(client->socket, asio::buffer(client->outgoing.front()),
+                          [self = shared_from_this(), client](std::error_code ec, std::size_t) {
+                              if (ec) {
+                                  Debug::LogWarning("TCP client send failed: " + ec.message());
+                                  client->outgoing.clear();
+                                  return;
+                              }
+                              client->outgoing.pop_front();
+                              if (!client->outgoing.empty()) self->Write(client);
+                          });
     }
 
     bool Bind(int p) {
         std::error_code ec;
-        const tcp::endpoint at(asio::ip::make_address(settings.listenAddress), static_cast<unsigned short>(p));
+        const tcp::endpoint at(asio::ip::make_address(settings.listenAddress),
+                               static_cast<unsigned short>(p));
         acceptor.open(at.protocol(), ec);
         if (!ec) acceptor.bind(at, ec);
         if (!ec) acceptor.listen(10, ec);
@@ -164,7 +171,9 @@ struct SocketServer::Impl : std::enable_shared_from_this<SocketServer::Impl> {
 
 SocketServer::SocketServer(ServerSettings settings) : m_impl(std::make_shared<Impl>(std::move(settings))) {}
 
-SocketServer::~SocketServer() { Stop(); }
+SocketServer::~SocketServer() {
+    Stop();
+}
 
 int SocketServer::Start() {
     Impl& s = *m_impl;
@@ -177,7 +186,8 @@ int SocketServer::Start() {
         s.thread = std::thread([impl = m_impl] { impl->io.run(); });
         return s.port;
     }
-    std::string line = Fmt("Unable to find an unused port from {0} to {1}", std::to_string(s.settings.firstPort));
+    std::string line =
+        Fmt("Unable to find an unused port from {0} to {1}", std::to_string(s.settings.firstPort));
     line.replace(line.find("{1}"), 3, std::to_string(s.settings.firstPort + s.settings.portCount - 1));
     Debug::LogError(line);
     return 0;
@@ -199,7 +209,9 @@ void SocketServer::Stop() {
     s.thread.join();
 }
 
-int SocketServer::Port() const { return m_impl->port; }
+int SocketServer::Port() const {
+    return m_impl->port;
+}
 
 std::vector<InboxMessage> SocketServer::TakeInbox(std::size_t budget) {
     Impl& s = *m_impl;

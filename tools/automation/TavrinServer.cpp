@@ -3,14 +3,14 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "engine/runtime/Application.h"
-#include "engine/runtime/Debug.h"
 #include "engine/events/Input.h"
 #include "engine/objects/Object.h"
-#include "engine/runtime/Screen.h"
-#include "engine/runtime/Time.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Screen.h"
+#include "engine/runtime/Time.h"
 #include "tools/automation/AutoFish.h"
 #include "tools/automation/DebugMsg.h"
 #include "tools/automation/Dump.h"
@@ -24,7 +24,8 @@ using namespace OrlaxEngine;
 
 namespace {
 long long MsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 }  // namespace
 
@@ -32,7 +33,8 @@ TavrinServer::TavrinServer(TavrinManager& manager, ServerSettings settings) : m_
     m_screenSize = {Screen::width(), Screen::height()};
     Application::SetRunInBackground(true);
     Object::DontDestroyOnLoad(manager.zorvid());
-    for (const char* key : {"dump", "screenshot", "handleRpcRequest", "packRpcResponse", "sendRpcResponse"}) m_profiling[key] = 0;
+    for (const char* key : {"dump", "screenshot", "handleRpcRequest", "packRpcResponse", "sendRpcResponse"})
+        m_profiling[key] = 0;
     RegisterPackageCommands();
     RegisterGameCommands(*this, manager);
     for (const char* masked : {"SetText", "SetTextById", "LuaConsole", "CMD"}) m_rpc.MaskTexts(masked);
@@ -63,7 +65,8 @@ void TavrinServer::RegisterPackageCommands() {
         m_checks.push_back({Time::unscaledTime() + 1.0, m_moves.Queued(), std::move(reply)});
     });
     m_rpc.Register("RotateObject", [this](const Json& p) -> Json {
-        if (!p.is_array() || p.size() < 5) throw std::invalid_argument("RotateObject needs x, y, z, camera, follower");
+        if (!p.is_array() || p.size() < 5)
+            throw std::invalid_argument("RotateObject needs x, y, z, camera, follower");
         Transform* camera = CameraMoves::FindAnywhere(p[3].get<std::string>());
         Transform* follower = CameraMoves::FindAnywhere(p[4].get<std::string>());
         if (!camera || !follower) return false;
@@ -72,7 +75,8 @@ void TavrinServer::RegisterPackageCommands() {
         return true;
     });
     m_rpc.Register("ObjectLookAt", [this](const Json& p) -> Json {
-        if (!p.is_array() || p.size() < 3) throw std::invalid_argument("ObjectLookAt needs target, camera, follower");
+        if (!p.is_array() || p.size() < 3)
+            throw std::invalid_argument("ObjectLookAt needs target, camera, follower");
         Transform* target = CameraMoves::FindAnywhere(p[0].get<std::string>());
         Transform* camera = CameraMoves::FindAnywhere(p[1].get<std::string>());
         Transform* follower = CameraMoves::FindAnywhere(p[2].get<std::string>());
@@ -89,7 +93,9 @@ void TavrinServer::RegisterPackageCommands() {
         m_profiling["dump"] = MsSince(start);
         return tree;
     });
-    m_rpc.Register("GetScreenSize", [](const Json&) -> Json { return Json::array({Screen::width(), Screen::height()}); });
+    m_rpc.Register("GetScreenSize", [](const Json&) -> Json {
+        return Json::array({Screen::width(), Screen::height()});
+    });
     m_rpc.Register("GetDebugProfilingData", [this](const Json&) -> Json { return m_profiling; });
 }
 
@@ -108,7 +114,8 @@ void TavrinServer::AnswerMovementChecks() {
             ++it;
         }
     }
-    for (MovementCheck& check : due) check.reply(m_moves.Queued() == check.queued && m_moves.Size() == 0 ? Json(0) : Json());
+    for (MovementCheck& check : due)
+        check.reply(m_moves.Queued() == check.queued && m_moves.Size() == 0 ? Json(0) : Json());
 }
 
 void TavrinServer::Step(TavrinManager& manager) {
@@ -116,9 +123,10 @@ void TavrinServer::Step(TavrinManager& manager) {
         for (InboxMessage& message : m_server->TakeInbox(kFrameBudget)) {
             RequestTimings timings;
             const std::string client = message.client;
-            std::optional<std::string> reply = m_rpc.Handle(message.text, &timings, [this, client](std::string later) {
-                if (m_server) m_server->Send(client, EncodeFrame(later));
-            });
+            std::optional<std::string> reply =
+                m_rpc.Handle(message.text, &timings, [this, client](std::string later) {
+                    if (m_server) m_server->Send(client, EncodeFrame(later));
+                });
             if (!reply) continue;
             m_profiling["handleRpcRequest"] = timings.handleMs;
             auto start = std::chrono::steady_clock::now();

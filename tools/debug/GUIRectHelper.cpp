@@ -27,7 +27,9 @@ void GUIRectHelper::Initialize(float x, float y, float width, float height) {
     DefaultHeight = height;
 }
 
-void GUIRectHelper::Initialize(Rect area) { Initialize(area.x, area.y, area.width, area.height); }
+void GUIRectHelper::Initialize(Rect area) {
+    Initialize(area.x, area.y, area.width, area.height);
+}
 
 Rect GUIRectHelper::GetRect(float width, float height) {
     Rect r;
@@ -36,7 +38,8 @@ Rect GUIRectHelper::GetRect(float width, float height) {
     } else {
         const Rect& last = m_Dict[m_Index];
         r = m_horizontal ? Rect(last.x + last.width + 2 * IntervalHorizontal, last.y, width, height)
-                         : Rect(orgin.x + IntervalHorizontal, last.y + last.height + 2 * IntervalVertical, width, height);
+                         : Rect(orgin.x + IntervalHorizontal, last.y + last.height + 2 * IntervalVertical,
+                                width, height);
     }
     ++m_Index;
     m_Dict[m_Index] = r;
@@ -68,14 +71,18 @@ void GUIRectHelper::SetLastRect(Rect r) {
     Widen(r, false);
 }
 
-Rect GUIRectHelper::CurrentAreaRect() const { return Rect::MinMaxRect(m_MinX, m_MinY, m_MaxX, m_MaxY + IntervalVertical); }
+Rect GUIRectHelper::CurrentAreaRect() const {
+    return Rect::MinMaxRect(m_MinX, m_MinY, m_MaxX, m_MaxY + IntervalVertical);
+}
 
 const std::shared_ptr<OrlaxEngine::Font>& GUIRectHelper::DefaultFont() {
     if (!m_DefaultFont) m_DefaultFont = OrlaxEngine::Font::CreateDynamicFontFromOSFont("Arial", 14);
     return m_DefaultFont;
 }
 
-float GUIRectHelper::GetDefaultFontLineHeight() { return static_cast<float>(DefaultFont()->lineHeight()); }
+float GUIRectHelper::GetDefaultFontLineHeight() {
+    return static_cast<float>(DefaultFont()->lineHeight());
+}
 
 float GUIRectHelper::GetGUIStringWidth(std::string_view text, OrlaxEngine::Font* font) {
     if (!font) font = DefaultFont().get();
@@ -83,7 +90,8 @@ float GUIRectHelper::GetGUIStringWidth(std::string_view text, OrlaxEngine::Font*
     float width = 0;
     for (char32_t c : OrlaxEngine::Font::Decode(text)) {
         OrlaxEngine::CharacterInfo info;
-        if (font->GetCharacterInfo(static_cast<std::uint32_t>(c), info, font->fontSize())) width += static_cast<float>(info.advance);
+        if (font->GetCharacterInfo(static_cast<std::uint32_t>(c), info, font->fontSize()))
+            width += static_cast<float>(info.advance);
     }
     return width;
 }

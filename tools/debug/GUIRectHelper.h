@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/ui/Font.h"
 #include "engine/maths/Rect.h"
 #include "engine/maths/Vector2.h"
+#include "engine/ui/Font.h"
 
 namespace Tools {
 

@@ -2,19 +2,21 @@
 
 #include <fstream>
 
-#include "engine/runtime/Application.h"
-#include "engine/runtime/Debug.h"
 #include "engine/events/Input.h"
 #include "engine/objects/Object.h"
-#include "engine/rendering/Renderer.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
 
 namespace Framework::Test {
 
 using namespace OrlaxEngine;
 
-void SceneManTest::Start() { Object::DontDestroyOnLoad(zorvid()); }
+void SceneManTest::Start() {
+    Object::DontDestroyOnLoad(zorvid());
+}
 
 void SceneManTest::Update() {
     static constexpr std::pair<KeyCode, const char*> kKeys[] = {

@@ -2,8 +2,8 @@
 
 #include "engine/objects/Object.h"
 #include "engine/objects/Ref.h"
-#include "engine/runtime/Screen.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Screen.h"
 #include "scriptapi/UtilServices.h"
 
 namespace Tools {

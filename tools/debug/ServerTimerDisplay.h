@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/maths/Rect.h"
 #include "engine/objects/Component.h"
 #include "engine/ui/IMGUI.h"
-#include "engine/maths/Rect.h"
 
 namespace Tools {
 

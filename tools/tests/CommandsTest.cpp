@@ -1,10 +1,14 @@
+// clang-format off
+// libjpeg needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-
-#include <jpeglib.h>
-
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,7 +92,8 @@ TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
         {"GetObjectId", json::array({castLoc}), json::array({cast->GetInstanceID()})},
         {"GetOffspringIdById", json::array({panelIds, "toggle"}), json::array({toggle->GetInstanceID()})},
         {"GetChildrenId", json::array({loc("UICanvas>Default>")}),
-         json::array({panel->GetInstanceID(), deepCast->transform()->parent()->parent()->zorvid()->GetInstanceID()})},
+         json::array(
+             {panel->GetInstanceID(), deepCast->transform()->parent()->parent()->zorvid()->GetInstanceID()})},
         {"GetChildrenIdById", json::array({ids, ""}), json::array({cast->GetInstanceID()})},
         {"GetParentId", json::array({castLoc}), json::array({panel->GetInstanceID()})},
         {"GetParentIdById", json::array({panelIds, ""}), json::array({defaults->GetInstanceID()})},
@@ -101,7 +106,8 @@ TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
         {"GetDropdownValue", json::array({none}), -1},
         {"SetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown"), true}), error},
         {"SetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown"), 1.5}), error},
-        {"SetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown"), 4294967298.0}), error},
+        {"SetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown"), 4294967298.0}),
+         error},
         {"SetDropdownValue", json::array({castLoc, 1}), error},
         {"GetDropdownValue", json::array({loc("UICanvas>Default>BattlePanel>dropdown")}), 2},
         {"GetNameById", json::array({json::array({true}), ""}), error},
@@ -109,7 +115,10 @@ TEST_F(CommandsTest, EachGameCommandOverTheUiStandIn) {
         {"ClickButton", json::array({castLoc}), nullptr},
         {"RayInput", json::array({castLoc, "btn_cast", "click"}), nullptr},
         {"RayInput", json::array({none, "btn_cast", "click"}), error},
-        {"RayInput", json::array({{{"locator", "UICanvas>Default>BattlePanel>btn_cast"}, {"focus", {true, 0.5}}}, "btn_cast", "click"}),
+        {"RayInput",
+         json::array({{{"locator", "UICanvas>Default>BattlePanel>btn_cast"}, {"focus", {true, 0.5}}},
+                      "btn_cast",
+                      "click"}),
          error},
         {"CustomCMD", json::array({json::array({"autofish", "other", "autofish"})}), nullptr},
         {"SetBtnEnabled", json::array({loc("UICanvas>Default"), false}), nullptr},
@@ -143,13 +152,19 @@ TEST_F(CommandsTest, CameraMovementsAndTheDeferredFinishCheck) {
     EXPECT_EQ(Call(client, "RotateObject", json::array({0, 90, 0, "VRCamera", "Nobody"}))["result"], false);
     EXPECT_EQ(Call(client, "ObjectLookAt", json::array({"Nobody", "VRCamera", "Follower"}))["result"], false);
     // An infinite angle or speed would leave a NaN rotation that never arrives, and the queue stuck.
-    for (const json& bad : {json::array({1e300, 0, 0, "VRCamera", "Follower"}), json::array({0, true, 0, "VRCamera", "Follower"}),
+    for (const json& bad : {json::array({1e300, 0, 0, "VRCamera", "Follower"}),
+                            json::array({0, true, 0, "VRCamera", "Follower"}),
                             json::array({0, 90, 0, "VRCamera", "Follower", -1e300})})
         EXPECT_EQ(Call(client, "RotateObject", bad)["error"]["code"], 1) << bad;
-    EXPECT_EQ(Call(client, "ObjectLookAt", json::array({"Target", "VRCamera", "Follower", 1e39}))["error"]["code"], 1);
+    EXPECT_EQ(
+        Call(client, "ObjectLookAt", json::array({"Target", "VRCamera", "Follower", 1e39}))["error"]["code"],
+        1);
     EXPECT_EQ(server->cameraMoves().Size(), 0u);
     // Queued and answered at once; the check sees the queue still busy and answers null.
-    client.Send(json{{"method", "RotateObject"}, {"params", {0, 90, 0, "VRCamera", "Follower", 30}}, {"id", 1}}.dump());
+    client.Send(json{
+        {"method", "RotateObject"},
+        {"params", {0, 90, 0, "VRCamera", "Follower", 30}},
+        {"id", 1}}.dump());
     client.Send(json{{"method", "hasMovementFinished"}, {"id", 2}}.dump());
     auto first = client.Reply([this] { Frame(); });
     auto second = client.Reply([this] { Frame(); });
@@ -205,7 +220,8 @@ TEST_F(CommandsTest, DumpShowsVisibleNodesUnlessAskedForAll) {
     EXPECT_NE(Child(visible, "tavrinMgr"), nullptr);  // the keep-alive scene too
 
     const json all = Call(client, "Dump", json::array({false}))["result"];
-    EXPECT_EQ(ChildNames(*Child(*Child(all, "UICanvas"), "Default")), (std::vector<std::string>{"BattlePanel", "Hidden", "Deep"}));
+    EXPECT_EQ(ChildNames(*Child(*Child(all, "UICanvas"), "Default")),
+              (std::vector<std::string>{"BattlePanel", "Hidden", "Deep"}));
     EXPECT_EQ(Call(client, "Dump", json())["error"]["code"], 1);
 }
 
@@ -241,10 +257,10 @@ TEST_F(CommandsTest, ScreenshotsDecodeBackAndSizesAreBoundToTheScreen) {
     EXPECT_EQ(info.num_components, 3);
     jpeg_destroy_decompress(&info);
 
-    for (const json& bad : {json::array({400, 300, 801, 10}), json::array({400, 300, 0, 10}), json::array({400, 300, 10, -5}),
-                            json::array({0, 0, 100000, 100000}),
-                            json::array({true, 300, 10, 10}), json::array({400, 300, 10.5, 10}),
-                            json::array({400, 300, 10, 4294967306LL})})
+    for (const json& bad :
+         {json::array({400, 300, 801, 10}), json::array({400, 300, 0, 10}), json::array({400, 300, 10, -5}),
+          json::array({0, 0, 100000, 100000}), json::array({true, 300, 10, 10}),
+          json::array({400, 300, 10.5, 10}), json::array({400, 300, 10, 4294967306LL})})
         EXPECT_EQ(Call(client, "Screenshot", bad)["error"]["code"], 1) << bad;
     // A rectangle hanging over the edge is moved inside.
     EXPECT_TRUE(Call(client, "Screenshot", json::array({0, 0, 100, 100})).contains("result"));
@@ -261,19 +277,56 @@ TEST_F(CommandsTest, HostileParametersGetAnAnswerForEveryCommand) {
     BuildUi();
     server->addAutoFishing = [](OrlaxEngine::Zorvid&) {};
     WireClient client(server->Port());
-    const char* commands[] = {"isVRSupported", "RotateObject", "ObjectLookAt", "GetSDKVersion", "Dump", "GetScreenSize",
-                              "GetDebugProfilingData", "GetOrvaneInfo", "CMD", "LuaConsole", "Screenshot", "SetText",
-                              "GetText", "GetSliderValue", "GetImgName", "GetName", "GetPosition", "GetSize",
-                              "SetTextById", "GetTextById", "GetSliderValueById", "GetImgNameById", "GetNameById",
-                              "GetPositionById", "GetSizeById", "GetObjectId", "GetOffspringIdById", "GetChildrenId",
-                              "GetChildrenIdById", "GetParentId", "GetParentIdById", "GetItemCount", "GetToggleIsOn",
-                              "GetToggleIsOnById", "SetBtnEnabled", "SetDropdownValue", "GetDropdownValue",
-                              "ClickButton", "RayInput", "CustomCMD"};
+    const char* commands[] = {"isVRSupported",
+                              "RotateObject",
+                              "ObjectLookAt",
+                              "GetSDKVersion",
+                              "Dump",
+                              "GetScreenSize",
+                              "GetDebugProfilingData",
+                              "GetOrvaneInfo",
+                              "CMD",
+                              "LuaConsole",
+                              "Screenshot",
+                              "SetText",
+                              "GetText",
+                              "GetSliderValue",
+                              "GetImgName",
+                              "GetName",
+                              "GetPosition",
+                              "GetSize",
+                              "SetTextById",
+                              "GetTextById",
+                              "GetSliderValueById",
+                              "GetImgNameById",
+                              "GetNameById",
+                              "GetPositionById",
+                              "GetSizeById",
+                              "GetObjectId",
+                              "GetOffspringIdById",
+                              "GetChildrenId",
+                              "GetChildrenIdById",
+                              "GetParentId",
+                              "GetParentIdById",
+                              "GetItemCount",
+                              "GetToggleIsOn",
+                              "GetToggleIsOnById",
+                              "SetBtnEnabled",
+                              "SetDropdownValue",
+                              "GetDropdownValue",
+                              "ClickButton",
+                              "RayInput",
+                              "CustomCMD"};
     const json params[] = {
-        json(), json::array(), json::array({nullptr}), json::array({-1, -1, -1, -1, -1, -1}),
-        json::array({"", "", "", "", "", ""}), json::array({json::object(), json::object(), json::object()}),
+        json(),
+        json::array(),
+        json::array({nullptr}),
+        json::array({-1, -1, -1, -1, -1, -1}),
+        json::array({"", "", "", "", "", ""}),
+        json::array({json::object(), json::object(), json::object()}),
         json::array({json::array(), json::array(), json::array()}),
-        json::array({json{{"locator", 5}}, true, true}), json::array({json{{"offspring_locator", ""}}, "", ""}),
+        json::array({json{{"locator", 5}}, true, true}),
+        json::array({json{{"offspring_locator", ""}}, "", ""}),
         json::array({json{{"locator", ">>>>"}, {"focus", {1e308, -1e308}}, {"camera", 3}}, nullptr, 1e308}),
         json::array({json::array({INT32_MIN, -1, 0, INT32_MAX}), ">", ""}),
         json::array({1e308, -1e308, 1e-308, "UICanvas", "UICanvas", 1e308}),
@@ -282,7 +335,8 @@ TEST_F(CommandsTest, HostileParametersGetAnAnswerForEveryCommand) {
     for (const char* command : commands)
         for (const json& p : params) {
             const json reply = Call(client, command, p);
-            EXPECT_TRUE(reply.contains("result") != reply.contains("error")) << command << " " << p << " -> " << reply;
+            EXPECT_TRUE(reply.contains("result") != reply.contains("error"))
+                << command << " " << p << " -> " << reply;
         }
     EXPECT_EQ(Call(client, "GetSDKVersion", json::array())["result"], 6);
 }
@@ -310,8 +364,10 @@ TEST_F(CommandsTest, RayInputFocusMovesThePointAcrossTheElement) {
         const char* target;
         int right, top;  // clicks after the case
     };
-    const Case cases[] = {
-        {{-0.5, 0.5}, "right", 1, 0}, {{1.5, 0.5}, "right", 1, 0}, {{0.5, 2.0}, "top", 1, 1}, {{0.5, -1.0}, "top", 1, 1}};
+    const Case cases[] = {{{-0.5, 0.5}, "right", 1, 0},
+                          {{1.5, 0.5}, "right", 1, 0},
+                          {{0.5, 2.0}, "top", 1, 1},
+                          {{0.5, -1.0}, "top", 1, 1}};
     for (const Case& c : cases) {
         const json loc = {{"locator", "UICanvas>Default>BattlePanel>btn_cast"}, {"focus", c.focus}};
         EXPECT_TRUE(Call(client, "RayInput", json::array({loc, c.target, "click"})).contains("result"));

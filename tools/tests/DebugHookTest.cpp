@@ -7,11 +7,11 @@
 #include "engine/events/EventHandlers.h"
 #include "engine/ui/UIOrvaneImage.h"
 #include "net/LuaThriftSession.h"
-#include "testing/net/GlueSupport.h"
 #include "protocol/MsgCodec.h"
 #include "protocol/msg/payment.h"
 #include "protocol/msg/shared.h"
 #include "testing/http/TestHttpServer.h"
+#include "testing/net/GlueSupport.h"
 #include "tools/automation/AutoFish.h"
 #include "tools/automation/DebugMsg.h"
 #include "tools/automation/Locate.h"
@@ -80,7 +80,8 @@ protected:
         return orvane::msg::MsgCodec::Encode(reply);
     }
     bool Requested(std::size_t n) {
-        return toolstest::WaitFor([&] { return gm.RequestCount("/pellmorGmPayment") >= n; }, [this] { Frame(); });
+        return toolstest::WaitFor([&] { return gm.RequestCount("/pellmorGmPayment") >= n; },
+                                  [this] { Frame(); });
     }
 
     Orvane::Testing::TestHttpServer gm;
@@ -96,7 +97,8 @@ TEST_F(DebugHookTest, APurchaseReplyMessageSettlesItsOrderOnceAndTheScriptsStill
     ASSERT_TRUE(NetTest::PumpUntil(session, [&] { return session.LuaThriftReceiver().QueueCount() == 1; }));
 
     ASSERT_TRUE(Requested(1));
-    EXPECT_EQ(gm.LastRequest("/pellmorGmPayment")->Query(), "orderId=O-17%20a&platformOrder=InnerTest&rs=true");
+    EXPECT_EQ(gm.LastRequest("/pellmorGmPayment")->Query(),
+              "orderId=O-17%20a&platformOrder=InnerTest&rs=true");
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(gm.RequestCount("/pellmorGmPayment"), 1u);
     EXPECT_EQ(session.LuaThriftReceiver().QueueCount(), 1u);  // nothing taken from the scripts
@@ -164,7 +166,8 @@ TEST_F(AutoFishTest, HoldsAtOrBelowTheThresholdAndRemovesItselfWhenThePanelClose
     BuildHud();
     AutoFish* fish = Add();
     ASSERT_NE(fish, nullptr);
-    EXPECT_EQ(fish->ScreenVec, Tools::Automation::Locate::UIPointToScreenPoint(nullptr, cast->transform()->position()));
+    EXPECT_EQ(fish->ScreenVec,
+              Tools::Automation::Locate::UIPointToScreenPoint(nullptr, cast->transform()->position()));
     bar->SetFillAmount(0.8f);
     Frame();
     bar->SetFillAmount(0.81f);

@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/events/Input.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/rendering/Renderer.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
-#include "engine/ui/IMGUI.h"
-#include "engine/events/Input.h"
 #include "engine/runtime/Player.h"
-#include "engine/rendering/Renderer.h"
 #include "engine/runtime/Screen.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/Zorvid.h"
+#include "engine/ui/IMGUI.h"
 #include "scriptapi/Util.h"
 #include "tools/debug/GUIRectHelper.h"
 #include "tools/debug/SceneTestComponents.h"
@@ -137,7 +137,8 @@ TEST_F(DebugOverlayTest, SceneTestKeysStartTheirLoadsInOrder) {
     Frame({OrlaxEngine::KeyCode::T, OrlaxEngine::KeyCode::E});
     Frame({OrlaxEngine::KeyCode::T, OrlaxEngine::KeyCode::E});  // held, not down again
     Frame({OrlaxEngine::KeyCode::R});
-    EXPECT_EQ(loads, (std::vector<std::pair<std::string, bool>>{{"A02_0desert", true}, {"A01_1ship", true}, {"A01_0ship", true}}));
+    EXPECT_EQ(loads, (std::vector<std::pair<std::string, bool>>{
+                         {"A02_0desert", true}, {"A01_1ship", true}, {"A01_0ship", true}}));
     Framework::Test::SceneManTest::loadSceneBackground = nullptr;
 }
 

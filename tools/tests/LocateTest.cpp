@@ -1,23 +1,25 @@
 #include <stdexcept>
 
 #include "UiStandIn.h"
-#include "engine/runtime/Debug.h"
 #include "engine/events/Input.h"
+#include "engine/runtime/Debug.h"
 #include "tools/automation/Locate.h"
 #include "tools/automation/LocatorPath.h"
 
 namespace {
 
+using OrlaxEngine::Zorvid;
 using Tools::Automation::ElementList;
 using Tools::Automation::Locate;
-using OrlaxEngine::Zorvid;
 
 class LocateTest : public toolstest::AutomationTest {
 protected:
     LocateTest() { BuildUi(); }
     static std::vector<std::string> Names(const ElementList& list) { return Locate::GetNameList(list); }
     static ElementList Child(const char* path) { return Locate::LocateTransform({{"locator", path}}); }
-    static ElementList Offspring(const char* path) { return Locate::LocateTransform({{"offspring_locator", path}}); }
+    static ElementList Offspring(const char* path) {
+        return Locate::LocateTransform({{"offspring_locator", path}});
+    }
 };
 
 TEST_F(LocateTest, SplittingKeepsEmptySegments) {
@@ -32,11 +34,12 @@ TEST_F(LocateTest, ChildWalks) {
     EXPECT_TRUE(Child("UICanvas>Default>Hidden").empty());
     EXPECT_EQ(Names(Child("UICanvas>Default>")), (std::vector<std::string>{"BattlePanel", "Deep"}));
     EXPECT_EQ(Names(Child("UICanvas>Default>>")).size(), 5u + 1u);  // panel's five and Deep's Inner
-    EXPECT_TRUE(Child("UICanvas/Default>BattlePanel").empty());   // the '/' root walks its segment twice
+    EXPECT_TRUE(Child("UICanvas/Default>BattlePanel").empty());     // the '/' root walks its segment twice
     EXPECT_TRUE(Child("Nothing>Default").empty());
     EXPECT_TRUE(Locate::LocateTransform(nlohmann::ordered_json::object()).empty());
     // "locator" wins over "offspring_locator".
-    EXPECT_EQ(Locate::LocateTransform({{"offspring_locator", "UICanvas>btn_cast"}, {"locator", "UICanvas>Default"}}),
+    EXPECT_EQ(Locate::LocateTransform(
+                  {{"offspring_locator", "UICanvas>btn_cast"}, {"locator", "UICanvas>Default"}}),
               ElementList{defaults->transform()});
 }
 
@@ -54,9 +57,11 @@ TEST_F(LocateTest, DescendantWalksTakeTheFirstHitAndFailWithoutARoot) {
 TEST_F(LocateTest, InstanceIdWalksSkipInactiveObjects) {
     const std::vector<int> ids = {cast->GetInstanceID(), hiddenCast->GetInstanceID(), 987654};
     EXPECT_EQ(Locate::GetTransformListByInstanceID(ids, ""), ElementList{cast->transform()});
-    EXPECT_EQ(Locate::GetTransformListByInstanceID({panel->GetInstanceID(), hidden->GetInstanceID()}, "toggle"),
-              ElementList{toggle->transform()});
-    EXPECT_EQ(Names(Locate::GetTransformListByInstanceID({defaults->GetInstanceID()}, "")), (std::vector<std::string>{"Default"}));
+    EXPECT_EQ(
+        Locate::GetTransformListByInstanceID({panel->GetInstanceID(), hidden->GetInstanceID()}, "toggle"),
+        ElementList{toggle->transform()});
+    EXPECT_EQ(Names(Locate::GetTransformListByInstanceID({defaults->GetInstanceID()}, "")),
+              (std::vector<std::string>{"Default"}));
 }
 
 TEST_F(LocateTest, ReadersSkipOrFailOnMissingComponents) {
@@ -67,7 +72,8 @@ TEST_F(LocateTest, ReadersSkipOrFailOnMissingComponents) {
     cast->GetComponent<OrlaxEngine::UI::Image>()->sprite = nullptr;
     EXPECT_THROW(Locate::GetImgNameList(mixed), std::runtime_error);
     // The root's parent is none: reading its id fails.
-    EXPECT_THROW(Locate::GetInstanceIDList(Locate::GetParentTransformList({canvas->transform()})), std::runtime_error);
+    EXPECT_THROW(Locate::GetInstanceIDList(Locate::GetParentTransformList({canvas->transform()})),
+                 std::runtime_error);
     const auto positions = Locate::GetPositionList({cast->transform()}, {800, 600}, nullptr);
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_FLOAT_EQ(positions[0][0], 0.5f);
@@ -85,7 +91,8 @@ TEST_F(LocateTest, TheKeyRWritesLocatorPathsUnderTheCanvas) {
     press(true);
     ASSERT_NE(defaults->GetComponent<LocatorPath>(), nullptr);
     EXPECT_EQ(defaults->GetComponent<LocatorPath>()->locatorPath, "UICanvas>Default");
-    EXPECT_EQ(hiddenCast->GetComponent<LocatorPath>()->locatorPath, "UICanvas>Default>Hidden>btn_cast");  // inactive too
+    EXPECT_EQ(hiddenCast->GetComponent<LocatorPath>()->locatorPath,
+              "UICanvas>Default>Hidden>btn_cast");  // inactive too
     EXPECT_EQ(cast->GetComponent<LocatorPath>()->instanceId, cast->GetInstanceID());
     // The locator text written finds the object again.
     EXPECT_EQ(Child(cast->GetComponent<LocatorPath>()->locatorPath.c_str()), ElementList{cast->transform()});

@@ -8,10 +8,10 @@
 #include "UiStandIn.h"
 #include "core/util/TavrinManager.h"
 #include "core/util/TavrinUtil.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "engine/objects/Zorvid.h"
 #include "tools/Tools.h"
 #include "tools/automation/SocketServer.h"
 #include "tools/automation/TavrinServer.h"
@@ -40,8 +40,10 @@ TEST_F(ServerTest, RepliesCarryTheRequestIdOrNullAndUnknownMethodsFailWithCodeOn
     ASSERT_NE(server, nullptr);
     ASSERT_NE(server->Port(), 0);
     WireClient client(server->Port());
-    EXPECT_EQ(Call(client, R"({"method":"GetSDKVersion","id":7})"), json::parse(R"({"jsonrpc":"2.0","id":7,"result":6})"));
-    EXPECT_EQ(Call(client, R"({"method":"GetSDKVersion"})"), json::parse(R"({"jsonrpc":"2.0","id":null,"result":6})"));
+    EXPECT_EQ(Call(client, R"({"method":"GetSDKVersion","id":7})"),
+              json::parse(R"({"jsonrpc":"2.0","id":7,"result":6})"));
+    EXPECT_EQ(Call(client, R"({"method":"GetSDKVersion"})"),
+              json::parse(R"({"jsonrpc":"2.0","id":null,"result":6})"));
     const json failed = Call(client, R"({"method":"NoSuchCommand","id":"x"})");
     EXPECT_EQ(failed["id"], "x");
     EXPECT_EQ(failed["error"]["code"], 1);
@@ -54,12 +56,14 @@ TEST_F(ServerTest, RepliesCarryTheRequestIdOrNullAndUnknownMethodsFailWithCodeOn
 
 TEST_F(ServerTest, RequestsWithoutReplyAreDroppedAndLaterOnesStillAnswered) {
     WireClient client(server->Port());
-    for (const char* dropped : {"not json", "[1,2]", R"({"id":3})", R"({"method":"GetSDKVersion","params":{},"id":4})", ""})
+    for (const char* dropped :
+         {"not json", "[1,2]", R"({"id":3})", R"({"method":"GetSDKVersion","params":{},"id":4})", ""})
         client.Send(dropped);
     EXPECT_EQ(Call(client, R"({"method":"GetSDKVersion","id":5})")["id"], 5);
     // Brackets inside texts are no nesting.
     const std::string brackets(200, '[');
-    EXPECT_EQ(Call(client, R"({"method":"GetSDKVersion","params":[")" + brackets + R"(\""],"id":6})")["result"], 6);
+    EXPECT_EQ(
+        Call(client, R"({"method":"GetSDKVersion","params":[")" + brackets + R"(\""],"id":6})")["result"], 6);
 }
 
 TEST(DispatcherTest, ARequestNestedAMillionLevelsDeepIsDroppedWithoutReply) {
@@ -91,7 +95,8 @@ TEST_F(ServerTest, SplitAndMergedFramesAreAnsweredInRequestOrder) {
     // More than one frame's budget in a single write: every reply, in order.
     std::string merged;
     const int n = static_cast<int>(TavrinServer::kFrameBudget) * 2 + 3;
-    for (int i = 0; i < n; ++i) merged += EncodeFrame(R"({"method":"GetOrvaneInfo","id":)" + std::to_string(i) + "}");
+    for (int i = 0; i < n; ++i)
+        merged += EncodeFrame(R"({"method":"GetOrvaneInfo","id":)" + std::to_string(i) + "}");
     client.SendRaw(merged);
     for (int i = 0; i < n; ++i) {
         auto r = client.Reply(step);
@@ -107,7 +112,8 @@ TEST_F(ServerTest, AnEmptyFrameWaitsForOneMoreByteAndIsDropped) {
 }
 
 TEST_F(ServerTest, NegativeAndOverCapLengthsCloseTheConnection) {
-    for (const std::string& prefix : {std::string("\xff\xff\xff\xff", 4), std::string("\x00\x00\x00\x7f", 4)}) {
+    for (const std::string& prefix :
+         {std::string("\xff\xff\xff\xff", 4), std::string("\x00\x00\x00\x7f", 4)}) {
         WireClient client(server->Port());
         client.SendRaw(prefix + "{}");
         EXPECT_TRUE(client.Closed(step));
@@ -152,7 +158,8 @@ int FreeRun(int count) {
             auto a = std::make_unique<asio::ip::tcp::acceptor>(io);
             std::error_code ec;
             a->open(asio::ip::tcp::v4(), ec);
-            if (!ec) a->bind({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(base + i)}, ec);
+            if (!ec)
+                a->bind({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(base + i)}, ec);
             ok = !ec;
             held.push_back(std::move(a));
         }
@@ -162,7 +169,8 @@ int FreeRun(int count) {
 }
 
 struct Busy {
-    explicit Busy(int port) : acceptor(io, {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}) {}
+    explicit Busy(int port)
+        : acceptor(io, {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}) {}
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor;
 };
@@ -187,8 +195,9 @@ TEST(SocketServerTest, BusyPortsMoveToTheNextAndAllBusyLogsTheRange) {
     LogCapture log;
     SocketServer server(settings);
     EXPECT_EQ(server.Start(), 0);
-    EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Error, "Unable to find an unused port from " + std::to_string(base) + " to " +
-                                                         std::to_string(base + 4)));
+    EXPECT_TRUE(log.Has(
+        OrlaxEngine::LogType::Error,
+        "Unable to find an unused port from " + std::to_string(base) + " to " + std::to_string(base + 4)));
 }
 
 TEST(SocketServerTest, RefusedPeersAndClientsOverTheCapAreClosed) {

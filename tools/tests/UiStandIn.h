@@ -7,18 +7,18 @@
 
 #include <memory>
 
-#include "testing/tools/AutomationSupport.h"
 #include "core/util/TavrinManager.h"
 #include "core/util/TavrinUtil.h"
 #include "engine/assets/Assets.h"
-#include "engine/runtime/Clock.h"
-#include "engine/runtime/Debug.h"
 #include "engine/events/EventSystem.h"
 #include "engine/events/InputModule.h"
-#include "engine/runtime/Player.h"
 #include "engine/events/Raycasters.h"
-#include "engine/runtime/Screen.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/Zorvid.h"
+#include "engine/runtime/Clock.h"
+#include "engine/runtime/Debug.h"
+#include "engine/runtime/Player.h"
+#include "engine/runtime/Screen.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UICanvasScaler.h"
@@ -29,7 +29,7 @@
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UITextMeshPro.h"
 #include "engine/ui/UIToggle.h"
-#include "engine/objects/Zorvid.h"
+#include "testing/tools/AutomationSupport.h"
 #include "tools/Tools.h"
 #include "tools/automation/TavrinServer.h"
 
@@ -105,8 +105,9 @@ protected:
     std::shared_ptr<OrlaxEngine::ManualClock> clock = std::make_shared<OrlaxEngine::ManualClock>();
     OrlaxEngine::Player player{clock};
     Tools::Automation::TavrinServer* server = nullptr;
-    Zorvid *canvas = nullptr, *defaults = nullptr, *panel = nullptr, *cast = nullptr, *slider = nullptr, *toggle = nullptr,
-           *input = nullptr, *dropdown = nullptr, *hidden = nullptr, *hiddenCast = nullptr, *deepCast = nullptr;
+    Zorvid *canvas = nullptr, *defaults = nullptr, *panel = nullptr, *cast = nullptr, *slider = nullptr,
+           *toggle = nullptr, *input = nullptr, *dropdown = nullptr, *hidden = nullptr, *hiddenCast = nullptr,
+           *deepCast = nullptr;
     OrlaxEngine::UI::Button *castButton = nullptr, *hiddenButton = nullptr;
     int clicks = 0;
 };

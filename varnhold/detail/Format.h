@@ -46,19 +46,24 @@ using Category = TypeCategory;
 constexpr uint32_t ScalarSize(Category c) {
     switch (c) {
         case Category::BYTE:
-        case Category::SBYTE: return 1;
+        case Category::SBYTE:
+            return 1;
         case Category::WORD:
-        case Category::SWORD: return 2;
+        case Category::SWORD:
+            return 2;
         case Category::DWORD:
         case Category::SDWORD:
         case Category::FLOAT:
         case Category::STRING:
         case Category::STRINGA:
         case Category::ENUM:
-        case Category::FLAG: return 4;
+        case Category::FLAG:
+            return 4;
         case Category::QWORD:
-        case Category::SQWORD: return 8;
-        default: return 0;
+        case Category::SQWORD:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -73,8 +78,10 @@ constexpr bool IsIntegerCategory(Category c) {
         case Category::SDWORD:
         case Category::SQWORD:
         case Category::ENUM:
-        case Category::FLAG: return true;
-        default: return false;
+        case Category::FLAG:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -83,7 +90,9 @@ constexpr bool IsInt32Category(Category c) {
     return c == Category::DWORD || c == Category::SDWORD || c == Category::ENUM || c == Category::FLAG;
 }
 
-constexpr bool IsRecordCategory(Category c) { return c == Category::STRUCT || c == Category::STRUCTALWAYS; }
+constexpr bool IsRecordCategory(Category c) {
+    return c == Category::STRUCT || c == Category::STRUCTALWAYS;
+}
 
 inline uint32_t ReadU32(const uint8_t* p) {
     uint32_t v;
@@ -95,8 +104,12 @@ inline uint16_t ReadU16(const uint8_t* p) {
     std::memcpy(&v, p, 2);
     return v;
 }
-inline void WriteU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-inline void WriteU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+inline void WriteU32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+inline void WriteU16(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
 
 // Key indexes start probing at (key * multiplier) >> (32 - log2 capacity), multiply-shift with the
 // index's odd multiplier; the golden-ratio one puts runs of ids, at any step, each in its first
@@ -115,7 +128,9 @@ inline uint32_t KeyHash(int32_t key) {
 
 // Linear probing at half load averages under one step per key: a build that takes more steps
 // than this meets keys aimed at its hash.
-inline uint64_t ProbeBudget(uint32_t keys) { return 4 * uint64_t{keys} + 64; }
+inline uint64_t ProbeBudget(uint32_t keys) {
+    return 4 * uint64_t{keys} + 64;
+}
 
 // In an index with a multiplier every key lies within this many slots from its first one, so
 // that a probe of a damaged file's index stops there.

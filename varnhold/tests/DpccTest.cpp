@@ -1,19 +1,19 @@
 // The table compiler, run by the build on tests/data/items.json and here on bad sources.
-#include "SampleTables.h"
-
-#include "varnhold/VarnholdDebug.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
+
+#include "SampleTables.h"
+#include "varnhold/VarnholdDebug.h"
 
 using namespace sample;
 
 namespace {
 
 TEST(Dpcc, CompiledFixtureReadsBack) {
-    Owned pool(DataPool_CreateFromFileA(VARNHOLD_FIXTURE_DIR "/items.dpc", VARNHOLD_LOAD_READONLY), DataPool_Release);
+    Owned pool(DataPool_CreateFromFileA(VARNHOLD_FIXTURE_DIR "/items.dpc", VARNHOLD_LOAD_READONLY),
+               DataPool_Release);
     ASSERT_NE(pool.get(), 0) << varnhold::LastError();
     const auto query = [&](const char* e) { return DataPool_QueryByExpression(pool, e); };
     Owned table(query("item_main_language"), DataPoolVariable_Release);
@@ -44,8 +44,8 @@ std::string RunOn(const std::string& json, int& status) {
     const auto src = dir / "bad.json", out = dir / "bad.dpc", err = dir / "bad.err";
     std::ofstream(src) << json;
     std::filesystem::remove(out);
-    const std::string cmd = std::string(DPCC_PATH " ") + src.string() + " " + out.string() + " 2> " +
-                            err.string();
+    const std::string cmd =
+        std::string(DPCC_PATH " ") + src.string() + " " + out.string() + " 2> " + err.string();
     status = std::system(cmd.c_str());
     EXPECT_FALSE(std::filesystem::exists(out)) << "no output after a failure";
     std::ostringstream text;
@@ -59,13 +59,15 @@ TEST(Dpcc, BadSourcesNameTheirFault) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"tables": {"t": {"row": {"a": "byte"}, "rows": [{"a": 256}]}}})", "t[0].a: integer out of range"},
+        {R"({"tables": {"t": {"row": {"a": "byte"}, "rows": [{"a": 256}]}}})",
+         "t[0].a: integer out of range"},
         {R"({"tables": {"t": {"row": {"a": "byte"}, "rows": [{"b": 1}]}}})", "t[0]: no member \"b\""},
         {R"({"tables": {"t": {"row": {"a": "nothing"}}}})", "unknown type \"nothing\""},
         {R"({"tables": {"t": {"row": {"a": "string"}, "keys": ["a"]}}})", "key column \"a\" is no integer"},
         {R"({"tables": {"t": {"row": {"a.b": "byte"}}}})", "bad member name"},
         {R"({"tables": {"t": {"row": {"a": "dword[2]"}, "rows": [{"a": [1, 2, 3]}]}}})", "more elements"},
-        {R"({"tables": {"t": {"row": {"a": "stringa"}, "rows": [{"a": "\u00e9\u00e9\ud83d\ude00"}]}}})", "no form in code page"},
+        {R"({"tables": {"t": {"row": {"a": "stringa"}, "rows": [{"a": "\u00e9\u00e9\ud83d\ude00"}]}}})",
+         "no form in code page"},
         {R"({"tables": [)", "parse error"},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,10 @@
 // Damaged files must be refused or read safely: never a crash, never a read outside the file.
-#include "SampleTables.h"
-
-#include "varnhold/VarnholdDebug.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "SampleTables.h"
+#include "varnhold/VarnholdDebug.h"
 
 using namespace sample;
 namespace format = varnhold::format;
@@ -60,8 +59,8 @@ bool Exercise(VarnholdHandle pool) {
         const std::string tableName(p ? p : "", static_cast<std::size_t>(n));
         Owned row(DataPoolVariable_IndexOf(table, 0), DataPoolVariable_Release);
         Owned cend(DataPoolVariable_End(row), DataPoolIterator_Release);
-        for (Owned c(DataPoolVariable_Begin(row), DataPoolIterator_Release); !DataPoolIterator_Compare(c, cend);
-             DataPoolIterator_inc(c)) {
+        for (Owned c(DataPoolVariable_Begin(row), DataPoolIterator_Release);
+             !DataPoolIterator_Compare(c, cend); DataPoolIterator_inc(c)) {
             p = DataPoolIterator_Name(c, &n);
             const std::string column(p ? p : "", static_cast<std::size_t>(n));
             if (DataPoolDict_SetKeyOfArray(dict, tableName.c_str(), tableName.c_str(), column.c_str()) >= 0) {
@@ -79,7 +78,8 @@ bool Exercise(VarnholdHandle pool) {
 }
 
 void PatchSize(std::vector<uint8_t>& b) {
-    if (b.size() >= 12) format::WriteU32(b.data() + varnhold::format::kHdrFileSize, static_cast<uint32_t>(b.size()));
+    if (b.size() >= 12)
+        format::WriteU32(b.data() + varnhold::format::kHdrFileSize, static_cast<uint32_t>(b.size()));
 }
 
 TEST(LoaderFuzz, TruncatedFilesAreRefused) {
@@ -124,7 +124,8 @@ TEST(LoaderFuzz, RandomBytesOverTheHeaderAndSchema) {
     std::mt19937 rng(7);
     for (int round = 0; round < 5000; ++round) {
         auto bad = good;
-        const std::size_t at = round % 2 ? rng() % varnhold::format::kHeaderSize : schema + rng() % (bad.size() - schema);
+        const std::size_t at =
+            round % 2 ? rng() % varnhold::format::kHeaderSize : schema + rng() % (bad.size() - schema);
         bad[at] = static_cast<uint8_t>(rng());
         Exercise(varnhold::CreateFromMemory(bad.data(), bad.size()));
     }

@@ -1,7 +1,6 @@
 #pragma once
 // A small pool holding every kind of value the format knows, built in memory.
-#include "varnhold/DpcWriter.h"
-#include "varnhold/Varnhold.h"
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -9,16 +8,23 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "varnhold/DpcWriter.h"
+#include "varnhold/Varnhold.h"
 
 namespace sample {
 
 using varnhold::Category;
 using varnhold::DpcValue;
 
-inline DpcValue I(int64_t v) { return DpcValue::Int(v); }
-inline DpcValue T(std::string v) { return DpcValue::Text(std::move(v)); }
-inline DpcValue L(std::vector<DpcValue> v) { return DpcValue::List(std::move(v)); }
+inline DpcValue I(int64_t v) {
+    return DpcValue::Int(v);
+}
+inline DpcValue T(std::string v) {
+    return DpcValue::Text(std::move(v));
+}
+inline DpcValue L(std::vector<DpcValue> v) {
+    return DpcValue::List(std::move(v));
+}
 
 // item_main_language (keyed by tpId in the file): rows 100, 200, 300 and a second 200.
 // dlc_nodes (no stored key): stage_id / dlc_name. empty_table: no rows.
@@ -53,8 +59,8 @@ inline std::vector<uint8_t> Build(bool storeKeys = true) {
     w.AddTable("item_main_language", item,
                {
                    L({I(100), T("Carp"), T("\xC4\xE3\xBA\xC3"), I(255), I(65535), DpcValue::UInt(4294967295u),
-                      DpcValue::UInt(0x1234567890ull), I(-128), I(-32768), I(-5000000000ll), DpcValue::Float(1.5),
-                      I(7), I(0x11), L({DpcValue::Float(0.25), DpcValue::Float(-2)}),
+                      DpcValue::UInt(0x1234567890ull), I(-128), I(-32768), I(-5000000000ll),
+                      DpcValue::Float(1.5), I(7), I(0x11), L({DpcValue::Float(0.25), DpcValue::Float(-2)}),
                       L({L({I(1), I(10)}), L({I(2), I(-20)})}), L({I(4), I(5), I(6)}), T("")}),
                    L({I(200), T("\xE4\xBD\xA0\xE5\xA5\xBD")}),  // 你好 in UTF-8
                    L({I(300), T("Pike")}),
@@ -100,7 +106,8 @@ inline std::u16string Wide(VarnholdHandle var) {
     const uint16_t* p = nullptr;
     int32_t n = 0;
     VarnholdHandle s = DataPoolVariable_ToStringW(var, &p, &n);
-    std::u16string out = p ? std::u16string(reinterpret_cast<const char16_t*>(p), static_cast<std::size_t>(n)) : u"";
+    std::u16string out =
+        p ? std::u16string(reinterpret_cast<const char16_t*>(p), static_cast<std::size_t>(n)) : u"";
     qarnu_String_Free(s);
     return out;
 }

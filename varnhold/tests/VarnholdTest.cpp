@@ -1,13 +1,12 @@
-#include <cstring>
-#include "SampleTables.h"
-
-#include "varnhold/VarnholdDebug.h"
-#include "varnhold/detail/Format.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <thread>
+
+#include "SampleTables.h"
+#include "varnhold/VarnholdDebug.h"
+#include "varnhold/detail/Format.h"
 
 using namespace sample;
 
@@ -33,7 +32,9 @@ protected:
     VarnholdHandle pool = 0;
 };
 
-std::string Name(const char* p, int32_t n) { return p ? std::string(p, static_cast<std::size_t>(n)) : std::string(); }
+std::string Name(const char* p, int32_t n) {
+    return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
+}
 std::string VarName(VarnholdHandle v) {
     int32_t n = 0;
     const char* p = DataPoolVariable_Name(v, &n);
@@ -116,9 +117,10 @@ TEST_F(Varnhold, ArraysAndTables) {
     EXPECT_NE(empty.get(), 0);
     EXPECT_EQ(DataPoolVariable_Length(empty), 0);
 
-    for (const char* bad : {"", "missing", "item_main_language[", "item_main_language[]", "item_main_language[9]",
-                            "item_main_language.", "item_main_language[0]x", "item_main_language[0].nope",
-                            ".item_main_language", "item_main_language[-1]", "dlc_nodes[0].stage_id[0]"}) {
+    for (const char* bad :
+         {"", "missing", "item_main_language[", "item_main_language[]", "item_main_language[9]",
+          "item_main_language.", "item_main_language[0]x", "item_main_language[0].nope",
+          ".item_main_language", "item_main_language[-1]", "dlc_nodes[0].stage_id[0]"}) {
         SCOPED_TRACE(bad);
         Owned v(Query(bad), DataPoolVariable_Release);
         EXPECT_EQ(v.get(), 0);
@@ -187,7 +189,8 @@ TEST_F(Varnhold, FindByKeyAbsentAndPresent) {
     int32_t len = 7;
     EXPECT_LT(DataPoolDict_FindByKey(dict, "item_main_language", 100, &name, &len), 0);  // no key set yet
     EXPECT_EQ(DataPoolDict_SetKeyOfArray(dict, "item_main_language", "item_main_language", "tpId"), 3);
-    EXPECT_EQ(DataPoolDict_SetKeyOfArray(dict, "dlc_nodes", "dlc_nodes", "stage_id"), 3);  // built, not stored
+    EXPECT_EQ(DataPoolDict_SetKeyOfArray(dict, "dlc_nodes", "dlc_nodes", "stage_id"),
+              3);  // built, not stored
     struct Case {
         const char* space;
         int32_t key;
@@ -195,8 +198,8 @@ TEST_F(Varnhold, FindByKeyAbsentAndPresent) {
     };
     for (const Case& c : {Case{"item_main_language", 100, 0}, Case{"item_main_language", 200, 1},
                           Case{"item_main_language", 300, 2}, Case{"item_main_language", 400, -1},
-                          Case{"item_main_language", 0, -1}, Case{"dlc_nodes", 9, 2}, Case{"dlc_nodes", 2, -1},
-                          Case{"unknown", 100, -1}}) {
+                          Case{"item_main_language", 0, -1}, Case{"dlc_nodes", 9, 2},
+                          Case{"dlc_nodes", 2, -1}, Case{"unknown", 100, -1}}) {
         SCOPED_TRACE(std::string(c.space) + " " + std::to_string(c.key));
         name = nullptr;
         len = 0;
@@ -236,7 +239,8 @@ TEST_F(Varnhold, KeyHandlesGivePlainRowsThatReadAsVariables) {
         ASSERT_EQ(DataPoolKey_Find(key, k, &row), expected);
         EXPECT_EQ(row.image != nullptr, expected >= 0);
         if (expected < 0) continue;
-        Owned byHandle(Query(("item_main_language[" + std::to_string(expected) + "]").c_str()), DataPoolVariable_Release);
+        Owned byHandle(Query(("item_main_language[" + std::to_string(expected) + "]").c_str()),
+                       DataPoolVariable_Release);
         DataPoolValue same;
         DataPoolVariable_ToValue(byHandle, &same);
         EXPECT_EQ(row.type, same.type);
@@ -306,7 +310,8 @@ TEST_F(Varnhold, InlineLookupsReadWhatTheCallsRead) {
         ASSERT_NE(view, nullptr);
         for (int32_t k = -2; k <= 400; ++k) {
             DataPoolValue inlined, called;
-            ASSERT_EQ(DataPoolKeyView_Find(view, k, &inlined), DataPoolKey_Find(key, k, &called)) << space << k;
+            ASSERT_EQ(DataPoolKeyView_Find(view, k, &inlined), DataPoolKey_Find(key, k, &called))
+                << space << k;
             ASSERT_EQ(std::memcmp(&inlined, &called, sizeof inlined), 0) << space << k;
         }
     }
@@ -344,7 +349,8 @@ TEST(VarnholdKeys, StoredAndBuiltIndexesAgree) {
     ASSERT_EQ(DataPoolDict_SetKeyOfArray(db, "t", "item_main_language", "tpId"), 3);
     for (int32_t key = -1000; key <= 1000; ++key)
         ASSERT_EQ(DataPoolDict_FindByKey(da, "t", key, nullptr, nullptr),
-                  DataPoolDict_FindByKey(db, "t", key, nullptr, nullptr)) << key;
+                  DataPoolDict_FindByKey(db, "t", key, nullptr, nullptr))
+            << key;
     // Another column of the same table has no stored index and is built.
     ASSERT_EQ(DataPoolDict_SetKeyOfArray(da, "sb", "item_main_language", "sb"), 2);  // -128 and 0
     EXPECT_EQ(DataPoolDict_FindByKey(da, "sb", -128, nullptr, nullptr), 0);
@@ -357,7 +363,8 @@ std::vector<uint8_t> KeyedTable(const std::vector<int32_t>& keys, bool stored) {
     const auto row = w.Record({{"id", w.Scalar(Category::SDWORD)}});
     std::vector<DpcValue> rows;
     for (int32_t k : keys) rows.push_back(L({I(k)}));
-    w.AddTable("t", row, std::move(rows), stored ? std::vector<std::string>{"id"} : std::vector<std::string>{});
+    w.AddTable("t", row, std::move(rows),
+               stored ? std::vector<std::string>{"id"} : std::vector<std::string>{});
     return w.Build();
 }
 
@@ -367,7 +374,9 @@ uint32_t& KeyEntry(std::vector<uint8_t>& file, uint32_t at) {
     std::memcpy(&keys, file.data() + varnhold::format::kHdrKeysOffset, 4);
     return *reinterpret_cast<uint32_t*>(file.data() + keys + at);
 }
-uint32_t& KeyMultiplier(std::vector<uint8_t>& file) { return KeyEntry(file, 20); }
+uint32_t& KeyMultiplier(std::vector<uint8_t>& file) {
+    return KeyEntry(file, 20);
+}
 
 // Ids at any step sit in their first slot under the golden-ratio multiplier; keys aimed at it
 // (j times its inverse) would pile into one slot, so the writer falls back to the finaliser
@@ -579,7 +588,8 @@ TEST(VarnholdLoad, MissingFileAndForeignFile) {
     EXPECT_EQ(DataPool_CreateFromFileA(dir.c_str(), VARNHOLD_LOAD_READONLY), 0);  // a folder
     std::vector<uint8_t> foreign(200, 'x');
     EXPECT_EQ(DataPool_CreateFromFileA(WriteTemp(foreign, "foreign.dpc").c_str(), VARNHOLD_LOAD_READONLY), 0);
-    EXPECT_EQ(varnhold::LastError().find("not a .dpc file") != std::string::npos, true) << varnhold::LastError();
+    EXPECT_EQ(varnhold::LastError().find("not a .dpc file") != std::string::npos, true)
+        << varnhold::LastError();
     EXPECT_EQ(varnhold::LiveHandles(), 0u);
 }
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/logging/CLogger.h"
-#include "engine/runtime/Debug.h"
 #include "engine/assets/Moldel.h"
+#include "engine/runtime/Debug.h"
 #include "resources/AssetManager.h"
 
 namespace Gameplay::Entity::detail {
@@ -48,7 +48,8 @@ void MoldelLoads::Load(const std::string& path, bool async, OrlaxEngine::Ref<Orl
         m_pending = false;  // unknown path: no answer comes
 }
 
-PlacedMoldel PlaceMoldel(const AssetRequestPtr& request, Transform* parent, std::function<void(Vector3)> onClick) {
+PlacedMoldel PlaceMoldel(const AssetRequestPtr& request, Transform* parent,
+                         std::function<void(Vector3)> onClick) {
     PlacedMoldel placed;
     if (!request || request->hasError()) return placed;
     auto moldel = request->GetAsset<OrlaxEngine::Moldel>();
@@ -153,10 +154,11 @@ void InstancePool::DestroyAll() {
     for (auto& [path, queue] : queues) DestroyEntries(path, queue);
 }
 
-void Attach(Zorvid& instance, Transform* handleTransRoot, const std::string& handleTransPath, Vector3 localPosition,
-            Quaternion localRotation) {
+void Attach(Zorvid& instance, Transform* handleTransRoot, const std::string& handleTransPath,
+            Vector3 localPosition, Quaternion localRotation) {
     Transform* parent = nullptr;
-    if (handleTransRoot) parent = handleTransPath.empty() ? handleTransRoot : handleTransRoot->Find(handleTransPath);
+    if (handleTransRoot)
+        parent = handleTransPath.empty() ? handleTransRoot : handleTransRoot->Find(handleTransPath);
     instance.transform()->SetParent(parent, false);
     instance.transform()->SetLocalPosition(localPosition);
     instance.transform()->SetLocalRotation(localRotation);

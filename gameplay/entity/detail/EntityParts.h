@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "engine/animation/Animator.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/objects/Component.h"
 #include "engine/maths/Quaternion.h"
+#include "engine/maths/Vector3.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
-#include "engine/maths/Vector3.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "resources/IAssetRequest.h"
 
@@ -32,7 +32,8 @@ public:
 
     // place runs with the request (null when the path is unknown) at once for a synchronous or
     // already finished load, else when the load ends, unless voided or the owner is gone.
-    void Load(const std::string& path, bool async, OrlaxEngine::Ref<OrlaxEngine::Component> owner, Place place);
+    void Load(const std::string& path, bool async, OrlaxEngine::Ref<OrlaxEngine::Component> owner,
+              Place place);
     void Void() {
         ++m_ticket;
         m_pending = false;
@@ -85,18 +86,21 @@ public:
     void DestroyQueue(const std::string& path);
     void DestroyAll();
 
-    const std::map<std::string, std::deque<OrlaxEngine::Ref<OrlaxEngine::Zorvid>>, std::less<>>& queues() const {
+    const std::map<std::string, std::deque<OrlaxEngine::Ref<OrlaxEngine::Zorvid>>, std::less<>>& queues()
+        const {
         return m_queues;
     }
 
 private:
-    static void DestroyEntries(const std::string& path, std::deque<OrlaxEngine::Ref<OrlaxEngine::Zorvid>>& queue);
+    static void DestroyEntries(const std::string& path,
+                               std::deque<OrlaxEngine::Ref<OrlaxEngine::Zorvid>>& queue);
     std::map<std::string, std::deque<OrlaxEngine::Ref<OrlaxEngine::Zorvid>>, std::less<>> m_queues;
 };
 
 // Parents the instance (none: a root object; a path naming no descendant: none) and places it.
-void Attach(OrlaxEngine::Zorvid& instance, OrlaxEngine::Transform* handleTransRoot, const std::string& handleTransPath,
-            OrlaxEngine::Vector3 localPosition, OrlaxEngine::Quaternion localRotation);
+void Attach(OrlaxEngine::Zorvid& instance, OrlaxEngine::Transform* handleTransRoot,
+            const std::string& handleTransPath, OrlaxEngine::Vector3 localPosition,
+            OrlaxEngine::Quaternion localRotation);
 
 // Cross-fades to the controller state whose name hash is stateHash; warns when none has it.
 void CrossFade(OrlaxEngine::Animator& animator, int stateHash, float normalizedTransitionDuration, int layer,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Debug.h"
 #include "engine/objects/Transform.h"
+#include "engine/runtime/Debug.h"
 #include "resources/AssetManager.h"
 
 namespace Gameplay::Pool::detail {
@@ -11,7 +11,9 @@ namespace Gameplay::Pool::detail {
 using OrlaxEngine::Object;
 using OrlaxEngine::Zorvid;
 
-void ParkedMoldelPool::GiveBack(std::string_view key) { Framework::Asset::AssetManager::Instance().UnloadAsset(key); }
+void ParkedMoldelPool::GiveBack(std::string_view key) {
+    Framework::Asset::AssetManager::Instance().UnloadAsset(key);
+}
 
 void ParkedMoldelPool::EnsureRoot() {
     if (m_root) return;
@@ -66,7 +68,8 @@ void ParkedMoldelPool::TrySet(std::string_view key, Zorvid* value) {
     EnsureRoot();
     if (KeepIfParked(key, value)) return;
     if (cache.find(key) != cache.end()) {
-        if (m_showLog) OrlaxEngine::Debug::Log(std::string(m_className) + ":" + std::string(key) + " Already In pool ");
+        if (m_showLog)
+            OrlaxEngine::Debug::Log(std::string(m_className) + ":" + std::string(key) + " Already In pool ");
         DropNewcomer(key, value);
         return;
     }

@@ -18,7 +18,9 @@ std::string Masked(std::string_view text) {
     return "***(" + std::to_string(text.size()) + ")";
 }
 
-const char* BoolText(bool value) { return value ? "True" : "False"; }
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
 
 void SendEvent(std::string_view eventKey, Framework::ValueArray args) {
     GameEventManager::Instance().SendEvent(eventKey, std::move(args));
@@ -35,7 +37,8 @@ std::optional<int> ParseDecimal(std::string_view text) {
 }
 
 SDKFramework::OrlaxCallBack CompleteWith(RequestPtr request) {
-    return [request = std::move(request)](int code, const std::string& text) { request->SetResult(code, text); };
+    return
+        [request = std::move(request)](int code, const std::string& text) { request->SetResult(code, text); };
 }
 
 }  // namespace QVSDK::detail

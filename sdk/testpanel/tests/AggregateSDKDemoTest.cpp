@@ -1,14 +1,15 @@
 // The aggregate SDK test panel: its grid, the checks before a request, the login chain up to the
 // server's author-code check, the crash-reporter button, and credentials kept out of the log and
 // out of the stored scene fields.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "SdkFixture.h"
-#include "engine/ui/IMGUI.h"
 #include "engine/runtime/Screen.h"
+#include "engine/ui/IMGUI.h"
 #include "sdk/ads/AdsStandIn.h"
 #include "sdk/testpanel/AdmobDemo.h"
 #include "sdk/testpanel/AggregateSDKDemo.h"
@@ -263,7 +264,8 @@ TEST_F(PanelTest, AServerAddressThatIsNoWebAddressGetsNoCheck) {
     TestPanelSettings::Current().verifyWithPost = false;
     MakePanel();
     const std::string reply = R"({"result":{"code":0,"userId":"uid-7001","authorCode":"AC-9"}})";
-    for (const std::string& server : {"file://" + dir.string() + "/", std::string("FTP://127.0.0.1:1/"), std::string("api/")}) {
+    for (const std::string& server :
+         {"file://" + dir.string() + "/", std::string("FTP://127.0.0.1:1/"), std::string("api/")}) {
         SCOPED_TRACE(server);
         log.Clear();
         Press("登录 - 游客");
@@ -362,11 +364,11 @@ TEST_F(PanelTest, ServiceButtonsAndPushLoggers) {
          {"上报", "AdRevenue Facebook", "AdRevenue Admob", "Analytics事件", "应用内评价"})
         Press(button);
     EXPECT_EQ(services->calls,
-              (std::vector<std::string>{
-                  "event af_purchase af_currency=USD,af_quantity=1,af_revenue=0.99", "analytics login",
-                  "analytics progress percent=0.4", "analytics post_score score=42",
-                  "analytics join_group group_id=spoon_welders",
-                  "analytics level_up level=5,character=mrspoon,hit_accuracy=3.14"}));
+              (std::vector<std::string>{"event af_purchase af_currency=USD,af_quantity=1,af_revenue=0.99",
+                                        "analytics login", "analytics progress percent=0.4",
+                                        "analytics post_score score=42",
+                                        "analytics join_group group_id=spoon_welders",
+                                        "analytics level_up level=5,character=mrspoon,hit_accuracy=3.14"}));
     Pass();  // the store answered the flow request: the routine launches in a later frame
     EXPECT_EQ(review->calls, (std::vector<std::string>{"manager", "request", "launch"}));
     const auto revenues = attribution->Revenues();
