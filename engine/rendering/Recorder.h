@@ -24,9 +24,13 @@ public:
     // Records of one channel (and action, when given), in order.
     static std::vector<Record> Of(std::string_view channel, std::string_view action = {});
     static void Clear();
-    // Off by default for nothing; a long soak can switch it off to keep memory flat.
+    // On by default, so tests read what a frame did; the client switches it off unless asked.
     static void SetEnabled(bool on);
     static bool Enabled();
+    // Keeps only the records of the last `frames` frames (0, the default, keeps every record),
+    // so a long run with the recorder on stays within a bounded memory.
+    static void SetWindow(int frames);
+    static int Window();
 };
 
 // Shortest round-trip text of a float, for record details.

@@ -288,6 +288,40 @@ TEST_F(RenderTest, PipelineRecordsABlitChainThroughMaterialsAndPasses) {
     EXPECT_TRUE(Lines("commandbuffer").empty());
 }
 
+TEST_F(RenderTest, RecorderWindowKeepsTheLastFramesOnlyAndOffRecordsNothing) {
+    struct Reset {
+        ~Reset() {
+            OrlaxEngine::Recorder::SetWindow(0);
+            OrlaxEngine::Recorder::SetEnabled(true);
+        }
+    } reset;
+    OrlaxEngine::Recorder::SetWindow(3);
+    for (int i = 0; i < 50; ++i) {
+        Frame();
+        for (int k = 0; k < 4; ++k) OrlaxEngine::Recorder::Add("test", "s", "a", std::to_string(i));
+    }
+    const auto& all = OrlaxEngine::Recorder::All();
+    ASSERT_EQ(all.size(), 12u);  // four records in each of the last three frames, this one included
+    EXPECT_EQ(all.front().detail, "47");
+    EXPECT_EQ(all.back().detail, "49");
+    EXPECT_EQ(OrlaxEngine::Recorder::Of("test", "a").size(), 12u);
+
+    // Narrowing the window drops what falls out of it at once; 0 keeps everything again.
+    OrlaxEngine::Recorder::SetWindow(1);
+    ASSERT_EQ(OrlaxEngine::Recorder::All().size(), 4u);
+    EXPECT_EQ(OrlaxEngine::Recorder::All().front().detail, "49");
+    Frame();
+    EXPECT_TRUE(OrlaxEngine::Recorder::All().empty());
+    OrlaxEngine::Recorder::SetWindow(0);
+    OrlaxEngine::Recorder::Add("test", "s", "a", "kept");
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(OrlaxEngine::Recorder::All().size(), 1u);
+
+    OrlaxEngine::Recorder::SetEnabled(false);
+    OrlaxEngine::Recorder::Add("test", "s", "a", "dropped");
+    EXPECT_EQ(OrlaxEngine::Recorder::All().size(), 1u);
+}
+
 TEST_F(RenderTest, VolumeStackBlendsClampedParametersByWeightAndPriority) {
     auto low = std::make_shared<VolumeProfile>();
     low->Add<Contrast>()->contrast.Override(2);
