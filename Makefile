@@ -4,8 +4,9 @@
 # make format - apply clang-format to every C++ file
 # make bench - build and run the benchmarks
 # make fuzz  - build the fuzz harnesses with clang (FUZZ_BUILD) and run each FUZZ_SECONDS seconds
-# make tsan  - build the gameplay and network tests with ThreadSanitizer (TSAN_BUILD, Debug) and
-#              run the flock worker tests and every network test under it
+# make tsan  - build the gameplay, graphics and network tests with ThreadSanitizer (TSAN_BUILD,
+#              Debug) and run the flock worker tests, the offline ocean's worker tests and every
+#              network test under it
 BUILD ?= build
 TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
@@ -17,6 +18,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_NAMES ?=
 TSAN_BUILD ?= build-tsan
 TSAN_TESTS ?= FlockTest.*:FlockThreadTest.*
+TSAN_GRAPHICS_TESTS ?= OceanTest.*
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all deps configure build run test check format bench fuzz-build fuzz tsan clean
@@ -67,8 +69,9 @@ $(TSAN_BUILD)/build.ninja:
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
 
 tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target gameplay_tests net_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target gameplay_tests graphics_tests net_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/gameplay/gameplay_tests --gtest_filter='$(TSAN_TESTS)'
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/graphics/graphics_tests --gtest_filter='$(TSAN_GRAPHICS_TESTS)'
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/net/net_tests
 
 clean:

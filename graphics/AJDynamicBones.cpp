@@ -107,12 +107,15 @@ void DynamicBoneAnimationJob::WriteTransforms(AnimationStream& stream) {
     const int n = particleWrite.Length();
     // A single particle has no direction to turn its bone by.
     if (n < 2) return;
-    particleHandles[0].SetRotation(stream, particleWrite[0].rotation);
+    // Parents first, so each bone is placed under its parent's new pose; a rotation the step
+    // never turned is the one of set-up and is left to the animation.
+    const auto data = particleData.AsSpan();
+    if (detail::RotationSimulated(data, 0)) particleHandles[0].SetRotation(stream, particleWrite[0].rotation);
     for (int i = 1; i < n - 1; ++i) {
         if (!detail::IsZero(particleData[i].endOffset)) continue;
         const auto& h = particleHandles[static_cast<std::size_t>(i)];
         h.SetPosition(stream, particleWrite[i].position);
-        h.SetRotation(stream, particleWrite[i].rotation);
+        if (detail::RotationSimulated(data, i)) h.SetRotation(stream, particleWrite[i].rotation);
     }
     if (detail::IsZero(particleData[n - 1].endOffset))
         particleHandles[static_cast<std::size_t>(n - 1)].SetPosition(stream, particleWrite[n - 1].position);

@@ -110,6 +110,7 @@ void DynamicBoneChainBase::ResetParticlesPosition() {
         p.m_PrevPosition = p.m_Position;
     }
     m_ObjectPrevPosition = transform()->position();
+    OnParticlesReset();
 }
 
 void DynamicBoneChainBase::CheckDistance() {

@@ -73,6 +73,8 @@ protected:
     void ComputeParameters();
     bool Simulating() const { return m_Weight > 0 && !m_DistantDisabled; }
     virtual void OnWeightChanged(float w) = 0;
+    // The particle list has been set back to the bones.
+    virtual void OnParticlesReset() {}
 
     OrlaxEngine::Vector3 m_LocalGravity;
     OrlaxEngine::Vector3 m_ObjectPrevPosition;

@@ -223,26 +223,40 @@ void DynamicBoneSettings::ApplyParticlesToTransforms() {
     const int n = static_cast<int>(m_Particles.size());
     // A single particle has no direction to turn its bone by; it keeps its animated pose.
     if (n < 2) return;
-    m_Particles[0].m_Transform->SetRotation(m_particleWrite[0].rotation);
+    // A write record's rotation the step never turned is the one of set-up: writing it would
+    // hold the bone there against the animation.
+    const auto data = m_particleData.AsSpan();
+    if (detail::RotationSimulated(data, 0))
+        m_Particles[0].m_Transform->SetRotation(m_particleWrite[0].rotation);
     StoreWorldPose(0);
     for (int i = 1; i < n; ++i) {
         Transform* t = m_Particles[static_cast<std::size_t>(i)].m_Transform;
         if (!t) continue;
-        const bool last = i == n - 1;
+        const bool turn = i != n - 1 && detail::RotationSimulated(data, i);
         if (!ChainedToParent(i)) {
-            if (last)
-                t->SetPosition(m_particleWrite[i].position);
-            else
+            if (turn)
                 t->SetPositionAndRotation(m_particleWrite[i].position, m_particleWrite[i].rotation);
+            else
+                t->SetPosition(m_particleWrite[i].position);
             StoreWorldPose(i);
             continue;
         }
         const auto pk = static_cast<std::size_t>(m_Particles[static_cast<std::size_t>(i)].m_ParentIndex);
         t->SetLocalPosition(m_worldMatrix[pk].inverse().MultiplyPoint3x4(m_particleWrite[i].position));
-        if (!last)
+        if (turn)
             t->SetLocalRotation(Quaternion::Inverse(m_worldRotation[pk]) *
                                 Quaternion::Normalize(m_particleWrite[i].rotation));
         StoreWorldPose(i);
+    }
+}
+
+void DynamicBoneSettings::OnParticlesReset() {
+    // The job steps from its own records; without this the chain whips back from where it was.
+    if (!hasJobState()) return;
+    for (int i = 0; i < m_particleWrite.Length(); ++i) {
+        const Particle& p = m_Particles[static_cast<std::size_t>(i)];
+        m_particleWrite[i].position = p.m_Position;
+        m_particleWrite[i].prevPosition = p.m_PrevPosition;
     }
 }
 

@@ -132,6 +132,7 @@ protected:
     void FixedUpdate() override;
     void OnDestroy() override;
     void OnWeightChanged(float w) override { m_rootData.weight = w; }
+    void OnParticlesReset() override;
 
 private:
     bool ChainedToParent(int i) const;

@@ -24,7 +24,7 @@ void Ocean::WaitForWorker() const {
 }
 
 detail::Extremes Ocean::extremes() const {
-    return m_extremes;
+    return m_shownExtremes;
 }
 
 std::shared_ptr<Mesh> Ocean::MakeMesh(int size) {
@@ -49,13 +49,16 @@ void Ocean::Start() {
 }
 
 void Ocean::Update() {
+    // The worker writes the extremes while it runs: they are read only once it has handed over.
+    const bool handedOver = m_done.load(std::memory_order_acquire);
+    if (handedOver) m_shownExtremes = m_extremes;
     if (Input::GetKeyDown(KeyCode::P)) {
-        const detail::Extremes e = m_extremes;
+        const detail::Extremes& e = m_shownExtremes;
         Debug::Log("MinY:" + FloatText(e.MinY) + ",MaxY:" + FloatText(e.MaxY));
         Debug::Log("MinZ:" + FloatText(e.MinZ) + ",MaxZ:" + FloatText(e.MaxZ));
         Debug::Log("MinX:" + FloatText(e.MinX) + ",MaxX:" + FloatText(e.MaxX));
     }
-    if (!m_done.load(std::memory_order_acquire)) return;
+    if (!handedOver) return;
     m_mesh->SetVertices(m_vertices);
     m_mesh->SetNormals(m_normals);
     m_done.store(false, std::memory_order_release);

@@ -30,6 +30,7 @@ public:
     std::shared_ptr<OrlaxEngine::Texture2D> m_fresnelLookUp;
 
     bool done() const { return m_done.load(std::memory_order_acquire); }
+    // The running extremes as of the last hand-over (main thread).
     detail::Extremes extremes() const;
 
     // The worker's body: the field at the boxed time, then done.
@@ -48,7 +49,8 @@ protected:
 
 private:
     std::atomic<bool> m_done{true};
-    detail::Extremes m_extremes;
+    detail::Extremes m_extremes;       // the worker's
+    detail::Extremes m_shownExtremes;  // the main thread's copy, taken at each hand-over
 };
 
 }  // namespace OffLineFFT

@@ -188,7 +188,7 @@ bool PipelineUtilities::ValidateRenderer(int index) {
     if (index >= 0 && index < static_cast<int>(p->m_RendererDataList.size()) &&
         p->m_RendererDataList[static_cast<std::size_t>(index)])
         return true;
-    Debug::LogWarning("Renderer at <b>" + std::to_string(index) +
+    Debug::LogWarning("Renderer at <b>index " + std::to_string(index) +
                       "</b> is missing, falling back to Default Renderer. <b>" +
                       NameOf(GetDefaultRenderer()) + "</b>");
     return false;

@@ -8,6 +8,7 @@
 #include "devtools/demo/DemoRodCtrl.h"
 #include "devtools/demo/DemoSfxManager.h"
 #include "engine/events/Input.h"
+#include "engine/maths/Mathf.h"
 #include "engine/maths/Random.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
@@ -219,7 +220,8 @@ void DemoGameStateFishing::Update(float dt) {
     FishingLeftTime -= dt;
     if (Transform* t = Rod() ? RodTransform(*Rod()) : nullptr) {
         const float z = t->localEulerAngles().z;
-        TiltRod(t, z + std::clamp(10 * dt, 0.0f, 1.0f) * (0 - z));
+        // The angle reads 0..360: a tilt below zero eases back the short way, not through 180.
+        TiltRod(t, z + std::clamp(10 * dt, 0.0f, 1.0f) * Mathf::DeltaAngle(z, 0));
     }
     if (FishingLeftTime < 0) ChangeState(EnumDemoGameState::RESULT);
 }

@@ -61,9 +61,12 @@ void TestLuaScriptMgr::Start() {
     lua->LuaSetTop(0);
     Lua::LuaBinder::Bind(*lua);
 
-    // In the development set-up the data folder is the project's asset folder ("…/Assets").
+    // In the development set-up the data folder is the project's asset folder ("…/Assets") and
+    // the scripts lie beside it; any other data folder holds them itself.
+    constexpr std::string_view kAssetFolder = "/Assets";
     const std::string assets = OrlaxEngine::Application::dataPath();
-    const std::string base = assets.size() > 7 ? assets.substr(0, assets.size() - 7) : std::string();
+    const std::string base =
+        assets.ends_with(kAssetFolder) ? assets.substr(0, assets.size() - kAssetFolder.size()) : assets;
     lua->AddSearchPath(base + "/Lua");
     lua->AddSearchPath(base + "/Lua/Network/Thrift");
     lua->AddSearchPath(base + "/Lua/Network/Msg");

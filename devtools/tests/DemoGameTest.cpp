@@ -185,6 +185,23 @@ TEST_F(DemoFlowTest, TheBattleTiltsTheRodAndTheWakeFollowsTheLine) {
     EXPECT_FLOAT_EQ(parts.rod->animator->speed, 1);
 }
 
+TEST_F(DemoFlowTest, FishingEasesTheTiltBackTheShortWay) {
+    Frame();
+    // 10 × 1/32 of the way back each frame.
+    for (const auto& [start, after] :
+         {std::pair{-16.0f, -11.0f}, std::pair{16.0f, 11.0f}, std::pair{-170.0f, -116.875f}}) {
+        SCOPED_TRACE(start);
+        Transform* rod = parts.rod->GetRod()->transform();
+        const Vector3 e = rod->localEulerAngles();
+        rod->SetLocalEulerAngles({e.x, e.y, start});
+        parts.entry->demo()->ChangeState(EnumDemoGameState::FISHING);
+        Frame();
+        float z = rod->localEulerAngles().z;
+        if (z > 180) z -= 360;
+        EXPECT_NEAR(z, after, 1e-3f);
+    }
+}
+
 TEST_F(DemoFlowTest, TheStrikeGoesStraightToFishingOneTimeInTen) {
     struct Case {
         std::uint32_t word;

@@ -1,5 +1,8 @@
 // The network test harness: the typed session to a loopback server ticked per frame, and the
 // second script host running NetTest.lua with its loader environment.
+#include <filesystem>
+#include <utility>
+
 #include "devtools/nettest/NetEntry.h"
 #include "devtools/nettest/TestLuaScriptMgr.h"
 #include "net/ThriftReceiver.h"
@@ -103,6 +106,20 @@ TEST_F(NetHarnessLuaTest, SetLoaderEnvGivesLaterModulesItsTableUntilCleared) {
     Frame();
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].substr(journal[0].find(':') + 1), "boxed nil true");
+}
+
+TEST_F(NetHarnessLuaTest, OnlyTheAssetFolderIsCutOffTheDataPath) {
+    Install("function GameInit() end");
+    const std::pair<const char*, std::filesystem::path> cases[] = {
+        {"x64/Assets", dir / "x64" / "Lua"},
+        {"srv/orvane/data", dir / "srv/orvane/data/Lua"},
+        {"x64/MyAssets", dir / "x64/MyAssets/Lua"}};
+    for (const auto& [data, scripts] : cases) {
+        SCOPED_TRACE(data);
+        OrlaxEngine::Application::SetDataPath((dir / data).string());
+        TestLuaScriptMgr::Instance().Init();
+        EXPECT_TRUE(Logged(scripts.string()));
+    }
 }
 
 TEST_F(NetHarnessLuaTest, WithoutGameInitTheHostDoesNotRun) {

@@ -666,6 +666,10 @@ void AnimationStream::Write(const std::string& key, float v) {
     if (m_pose) m_pose->channels[key] = v;
 }
 
+bool AnimationStream::Carries(const std::string& key) const {
+    return m_pose && m_pose->channels.count(key) > 0;
+}
+
 namespace {
 Vector3 ReadVec(const AnimationStream& s, const std::string& path, const char* prop) {
     return {s.Read(detail::ChannelKey(path, std::string(prop) + ".x")),
@@ -685,29 +689,80 @@ Quaternion ParentRotation(Transform* t) {
     Transform* p = t ? t->parent() : nullptr;
     return p ? p->rotation() : Quaternion::identity();
 }
+
+Transform* StreamRoot(const AnimationStream& s) {
+    Animator* a = s.animator();
+    return a ? a->transform() : nullptr;
+}
+
+// The animator's own object is moved by the game, not by the stream, unless a clip animates it.
+Vector3 LocalVec(const AnimationStream& s, Transform* t, const std::string& path, const char* prop,
+                 Vector3 live) {
+    if (t && t == StreamRoot(s) && !s.Carries(detail::ChannelKey(path, std::string(prop) + ".x")))
+        return live;
+    return ReadVec(s, path, prop);
+}
+Quaternion LocalRot(const AnimationStream& s, Transform* t, const std::string& path) {
+    if (t && t == StreamRoot(s) && !s.Carries(detail::ChannelKey(path, "localRotation.x")))
+        return t->localRotation();
+    return Quaternion{s.Read(detail::ChannelKey(path, "localRotation.x")),
+                      s.Read(detail::ChannelKey(path, "localRotation.y")),
+                      s.Read(detail::ChannelKey(path, "localRotation.z")),
+                      s.Read(detail::ChannelKey(path, "localRotation.w"))}
+        .normalized();
+}
+
+struct Placement {
+    Matrix4x4 matrix;
+    Quaternion rotation;
+};
+
+std::string ParentPath(const std::string& path) {
+    const auto cut = path.rfind('/');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+bool UnderStreamRoot(const AnimationStream& s, Transform* t) {
+    Transform* root = StreamRoot(s);
+    for (Transform* p = t; p; p = p->parent())
+        if (p == root) return true;
+    return false;
+}
+
+// Where the parent of t (bound at path) stands in the stream: the animator's object under its
+// scene parent, every level below it under its stream values.
+Placement StreamParent(const AnimationStream& s, Transform* t, const std::string& path) {
+    if (!t || t == StreamRoot(s) || !UnderStreamRoot(s, t)) return {ParentMatrix(t), ParentRotation(t)};
+    Transform* parent = t->parent();
+    const std::string parentPath = ParentPath(path);
+    const Placement up = StreamParent(s, parent, parentPath);
+    const Quaternion rot = LocalRot(s, parent, parentPath);
+    const Matrix4x4 local =
+        Matrix4x4::TRS(LocalVec(s, parent, parentPath, "localPosition", parent->localPosition()), rot,
+                       LocalVec(s, parent, parentPath, "localScale", parent->localScale()));
+    return {up.matrix * local, up.rotation * rot};
+}
 }  // namespace
 
 bool TransformStreamHandle::IsValid(const AnimationStream& stream) const {
     return stream.isValid() && m_transform.Get();
 }
 Vector3 TransformStreamHandle::GetLocalPosition(const AnimationStream& s) const {
-    return ReadVec(s, m_path, "localPosition");
+    Transform* t = m_transform.Get();
+    return LocalVec(s, t, m_path, "localPosition", t ? t->localPosition() : Vector3::zero());
 }
 void TransformStreamHandle::SetLocalPosition(AnimationStream& s, Vector3 p) const {
     WriteVec(s, m_path, "localPosition", p);
 }
 Vector3 TransformStreamHandle::GetLocalScale(const AnimationStream& s) const {
-    return ReadVec(s, m_path, "localScale");
+    Transform* t = m_transform.Get();
+    return LocalVec(s, t, m_path, "localScale", t ? t->localScale() : Vector3::one());
 }
 void TransformStreamHandle::SetLocalScale(AnimationStream& s, Vector3 v) const {
     WriteVec(s, m_path, "localScale", v);
 }
 Quaternion TransformStreamHandle::GetLocalRotation(const AnimationStream& s) const {
-    return Quaternion{s.Read(detail::ChannelKey(m_path, "localRotation.x")),
-                      s.Read(detail::ChannelKey(m_path, "localRotation.y")),
-                      s.Read(detail::ChannelKey(m_path, "localRotation.z")),
-                      s.Read(detail::ChannelKey(m_path, "localRotation.w"))}
-        .normalized();
+    return LocalRot(s, m_transform.Get(), m_path);
 }
 void TransformStreamHandle::SetLocalRotation(AnimationStream& s, Quaternion q) const {
     q = q.normalized();
@@ -717,16 +772,16 @@ void TransformStreamHandle::SetLocalRotation(AnimationStream& s, Quaternion q) c
     s.Write(detail::ChannelKey(m_path, "localRotation.w"), q.w);
 }
 Vector3 TransformStreamHandle::GetPosition(const AnimationStream& s) const {
-    return ParentMatrix(m_transform.Get()).MultiplyPoint3x4(GetLocalPosition(s));
+    return StreamParent(s, m_transform.Get(), m_path).matrix.MultiplyPoint3x4(GetLocalPosition(s));
 }
 void TransformStreamHandle::SetPosition(AnimationStream& s, Vector3 p) const {
-    SetLocalPosition(s, ParentMatrix(m_transform.Get()).inverse().MultiplyPoint3x4(p));
+    SetLocalPosition(s, StreamParent(s, m_transform.Get(), m_path).matrix.inverse().MultiplyPoint3x4(p));
 }
 Quaternion TransformStreamHandle::GetRotation(const AnimationStream& s) const {
-    return ParentRotation(m_transform.Get()) * GetLocalRotation(s);
+    return StreamParent(s, m_transform.Get(), m_path).rotation * GetLocalRotation(s);
 }
 void TransformStreamHandle::SetRotation(AnimationStream& s, Quaternion q) const {
-    SetLocalRotation(s, Quaternion::Inverse(ParentRotation(m_transform.Get())) * q);
+    SetLocalRotation(s, Quaternion::Inverse(StreamParent(s, m_transform.Get(), m_path).rotation) * q);
 }
 
 bool TransformSceneHandle::IsValid(const AnimationStream& stream) const {

@@ -168,7 +168,10 @@ public:
     void SetLocalRotation(AnimationStream& stream, Quaternion q) const;
     Vector3 GetLocalScale(const AnimationStream& stream) const;
     void SetLocalScale(AnimationStream& stream, Vector3 s) const;
-    // World values: the stream's local values under the scene's parent placement.
+    // World values: the stream's local values under the parent's placement in the same stream
+    // (so a parent the job has just turned counts at once), down from the animator's own object
+    // where the scene puts it. That object's own values are the scene's live ones unless the
+    // stream animates them.
     Vector3 GetPosition(const AnimationStream& stream) const;
     void SetPosition(AnimationStream& stream, Vector3 p) const;
     Quaternion GetRotation(const AnimationStream& stream) const;
@@ -209,6 +212,8 @@ public:
     // Channel access for handles.
     float Read(const std::string& key) const;
     void Write(const std::string& key, float v);
+    // Whether a channel is in the stream; a read of one that is not gives its bind value.
+    bool Carries(const std::string& key) const;
 
 private:
     friend struct detail::GraphImpl;

@@ -583,9 +583,9 @@ void FishFlockController::ComputeFlockBehaviours() {
             const Vector3 desired = (steer + flight).normalized();
             const Vector3 current = f.velocity.normalized();
             const float turn = Clamp01(std::exp(-f.rot_speed * dt));
-            f.velocity = desired + (current - desired) * turn;
-            // Held on the plane here too: the kept part of the old heading may leave it.
-            f.position = Restrict(p + f.velocity * (f.speed * dt), axis);
+            // The kept share of the old heading, and the flight, may point off the plane.
+            f.velocity = Restrict(desired + (current - desired) * turn, axis);
+            f.position = p + f.velocity * (f.speed * dt);
         }
     }
 }

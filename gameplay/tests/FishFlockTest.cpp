@@ -376,10 +376,14 @@ TEST_F(FlockTest, PlaneModesHoldTheirAxisAtZero) {
             g.prePositions = {Vector3{3, 4, 5}, Vector3{-3, 2, -5}};
         });
         for (int i = 0; i < 6; ++i) AddFish(g, {float(i), 1, 2}, {0.3f, 0.5f, 0.7f});
+        auto off = [axis](Vector3 v) { return axis == FishMovementAxis::XY ? v.z : v.y; };
         for (int i = 0; i < 10; ++i) {
             Frame();
-            for (const FishData& f : g->fishesData())
-                EXPECT_EQ(axis == FishMovementAxis::XY ? f.position.z : f.position.y, 0);
+            for (const FishData& f : g->fishesData()) {
+                EXPECT_EQ(off(f.position), 0);
+                EXPECT_EQ(off(f.velocity), 0);  // the heading too: the fish faces along its plane
+                EXPECT_NEAR(off(f.transform->forward()), 0, 1e-5f);
+            }
         }
         Object::DestroyImmediate(c->zorvid());
     }

@@ -15,23 +15,30 @@ using OrlaxEngine::Zorvid;
 
 // A kind whose "instances" are the template itself: the only way to see the pool refuse an
 // object that is handed out already.
+struct Token : OrlaxEngine::Object {
+    using Object::Object;
+};
 template <>
-struct Gameplay::ObjectPoolTraits<OrlaxEngine::Material> {
-    using Template = OrlaxEngine::Material;
-    static OrlaxEngine::Material* Instantiate(const Template& t) {
-        return const_cast<OrlaxEngine::Material*>(&t);
-    }
+struct Gameplay::ObjectPoolTraits<Token> {
+    using Template = Token;
+    using Handle = Token*;
+    static Token* Instantiate(const Template& t) { return const_cast<Token*>(&t); }
 };
 
 namespace {
 
 constexpr const char* kFish = "Assets/InBundle/Pool/fish.moldel";
 constexpr const char* kBird = "Assets/InBundle/Pool/bird.moldel";
+constexpr const char* kLure = "Assets/InBundle/Pool/lure.moldel";
+constexpr const char* kGlow = "Assets/InBundle/Pool/glow.mat";
 
 class ObjectPoolTest : public gameplaytest::PoolTest {
 protected:
     void SetUp() override {
-        AddBundle("bundles/objects.bundle", {{kFish, "zorvid: fish\n"}, {kBird, "zorvid: bird\n"}});
+        AddBundle("bundles/objects.bundle", {{kFish, "zorvid: fish\n"},
+                                             {kBird, "zorvid: bird\n"},
+                                             {kLure, "zorvid: lure\n  component: Lure\n    depth: 2\n"},
+                                             {kGlow, "shader: Fx/Glow\n"}});
     }
     void TearDown() override {
         Frames(1);
@@ -148,13 +155,68 @@ TEST_F(ObjectPoolTest, RegistrationFailuresAndTheSharedRoot) {
     EXPECT_EQ(one.Get("Assets/none.moldel"), nullptr);
     EXPECT_TRUE(Logged("get request failed : Assets/none.moldel"));
 
-    CObjectPool<OrlaxEngine::Material> materials;
-    materials.RegisterPool("m", std::make_shared<OrlaxEngine::Material>("m"));
-    ASSERT_NE(materials.Get("m"), nullptr);
+    CObjectPool<Token> tokens;
+    tokens.RegisterPool("m", std::make_shared<Token>("m"));
+    ASSERT_NE(tokens.Get("m"), nullptr);
     try {
-        materials.Get("m");
+        tokens.Get("m");
         ADD_FAILURE() << "no exception";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "CObjectPool -> object already in records : m");
     }
+}
+
+// Components and materials go through the same queues; only scene objects are parked and woken.
+TEST_F(ObjectPoolTest, ComponentsComeFromTheRootOfAFreshCopyOfTheModel) {
+    CObjectPool<OrlaxEngine::RecordComponent> pool;
+    OrlaxEngine::RecordComponent* lure = pool.Get(kLure);
+    ASSERT_NE(lure, nullptr);
+    EXPECT_EQ(lure->type(), "Lure");
+    EXPECT_EQ(lure->zorvid()->name(), "lure(Clone)");
+    EXPECT_EQ(Refs(kLure), 1);
+    pool.Return(lure);
+    EXPECT_EQ(pool.FreeCount(kLure), 1u);
+    EXPECT_TRUE(lure->zorvid()->activeSelf());
+    EXPECT_EQ(pool.Get(kLure, false), lure);
+    pool.Warmup(kLure, 2);
+    EXPECT_EQ(pool.FreeCount(kLure), 2u);
+
+    // A model without that component makes no instance and leaves no object behind.
+    EXPECT_EQ(pool.Get(kFish), nullptr);
+    EXPECT_EQ(Zorvid::Find("fish(Clone)"), nullptr);
+    pool.ReleaseAll();
+    Frames(1);
+    EXPECT_EQ(Refs(kLure), 0);
+    EXPECT_EQ(Refs(kFish), 0);
+    // Destroying an instance takes the component, not its object.
+    while (Zorvid* z = Zorvid::Find("lure(Clone)")) {
+        EXPECT_EQ(z->GetComponent<OrlaxEngine::RecordComponent>(), nullptr);
+        OrlaxEngine::Object::DestroyImmediate(z);
+    }
+}
+
+TEST_F(ObjectPoolTest, MaterialsAreCopiesOfTheTemplateSharedWithTheCaller) {
+    CObjectPool<OrlaxEngine::Material> pool;
+    std::shared_ptr<OrlaxEngine::Material> glow = pool.Get(kGlow);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->shader, "Fx/Glow");
+    EXPECT_EQ(Refs(kGlow), 1);
+    auto tpl = std::make_shared<OrlaxEngine::Material>("tinted");
+    tpl->SetFloat("_Tint", 2);
+    pool.RegisterPool("tinted", tpl);
+    std::shared_ptr<OrlaxEngine::Material> a = pool.Get("tinted");
+    std::shared_ptr<OrlaxEngine::Material> b = pool.Get("tinted");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, tpl);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->GetFloat("_Tint"), 2);
+    pool.Return(a);
+    EXPECT_EQ(pool.Get("tinted"), a);  // the same copy again
+    pool.Return(b.get());
+    pool.Warmup("tinted", 1);
+    EXPECT_EQ(pool.FreeCount("tinted"), 2u);
+    pool.ReleaseAll();
+    EXPECT_FALSE(a->IsAlive());  // handed out, yet destroyed
+    EXPECT_FALSE(glow->IsAlive());
+    EXPECT_EQ(Refs(kGlow), 0);
 }

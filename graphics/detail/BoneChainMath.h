@@ -157,6 +157,15 @@ inline void Integrate(Vector3& position, Vector3& prevPosition, Vector3 force, V
     position = position + v * (1 - damping) + force + m;
 }
 
+// Whether the step turns particle i's bone: it has a child particle (in depth-first order the
+// first one follows it) and fewer than two child transforms. Other bones keep their animated
+// rotation.
+template <class Span>
+bool RotationSimulated(const Span& data, int i) {
+    const auto k = static_cast<std::size_t>(i);
+    return data[k].childCount < 2 && k + 1 < data.size() && data[k + 1].parentIndex == i;
+}
+
 // World offsets: the animation-job chains take the captured world offset from the parent as
 // the rest offset and do not divide by the bone's scale when turning bones.
 template <class Data, class Update, class Write>

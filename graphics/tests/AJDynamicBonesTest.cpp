@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/objects/Transform.h"
@@ -49,6 +51,120 @@ protected:
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     Player player{clock};
 };
+
+// The chain step written out plainly for a straight chain of unit bones (one child each, no
+// colliders, no gravity, scale 1, weight 1). The rest offset of a bone from its parent is, in
+// the job, the animated one (the set-up row under the model); on the main thread, the offset
+// between the live bones, which hold the last frame's result carried along by the model.
+struct ReferenceChain {
+    float damping, elasticity, stiffness, inert;
+    Vector3 force;
+    bool job;
+    std::vector<Vector3> pos, prev, bones;
+    float carried = 0;
+    Vector3 modelPos;
+    Quaternion modelRot = Quaternion::identity();
+
+    ReferenceChain(int n, float d, float e, float s, float i, Vector3 f, bool useJob)
+        : damping(d), elasticity(e), stiffness(s), inert(i), force(f), job(useJob) {
+        for (int k = 0; k < n; ++k) pos.push_back({static_cast<float>(k), 0, 0});
+        prev = bones = pos;
+    }
+    Vector3 Offset(std::size_t i) const {
+        return job ? modelRot * Vector3{1, 0, 0} : bones[i] - bones[i - 1];
+    }
+    void Constrain(std::size_t i, bool pull) {
+        const Vector3 offset = Offset(i);
+        const float length = offset.magnitude();
+        const float s = std::clamp(stiffness, 0.0f, 1.0f);  // 1 + (stiffness - 1) × weight 1
+        if (pull ? elasticity > 0 || s > 0 : s > 0) {
+            const Vector3 rest = pos[i - 1] + offset;
+            if (pull) pos[i] += (rest - pos[i]) * elasticity;
+            const Vector3 d = rest - pos[i];
+            const float allowed = 2 * length * (1 - s);
+            if (s > 0 && d.magnitude() > allowed) pos[i] += d * ((d.magnitude() - allowed) / d.magnitude());
+        }
+        const Vector3 d = pos[i - 1] - pos[i];
+        if (d.magnitude() > 0) pos[i] += d * ((d.magnitude() - length) / d.magnitude());
+    }
+    // The model placed anew, then one frame of dt at 60 steps a second.
+    void Frame(float dt, Vector3 newPos, Quaternion newRot) {
+        for (Vector3& b : bones) b = newPos + newRot * (Quaternion::Inverse(modelRot) * (b - modelPos));
+        Vector3 move = newPos - modelPos;
+        modelPos = newPos;
+        modelRot = newRot;
+        carried += dt;
+        int steps = 0;
+        while (carried >= 1.0f / 60) {
+            carried -= 1.0f / 60;
+            if (++steps == 3) {
+                carried = 0;
+                break;
+            }
+        }
+        if (steps == 0) {
+            prev[0] = pos[0];
+            pos[0] = bones[0];
+            for (std::size_t i = 1; i < pos.size(); ++i) {
+                pos[i] += move;
+                prev[i] += move;
+                Constrain(i, false);
+            }
+        }
+        for (int k = 0; k < steps; ++k, move = Vector3::zero()) {
+            prev[0] = pos[0];
+            pos[0] = bones[0];
+            for (std::size_t i = 1; i < pos.size(); ++i) {
+                const Vector3 v = pos[i] - prev[i];
+                prev[i] = pos[i] + move * inert;
+                pos[i] += v * (1 - damping) + force + move * inert;
+            }
+            for (std::size_t i = 1; i < pos.size(); ++i) Constrain(i, true);
+        }
+        bones = pos;  // where the bones must now stand
+    }
+};
+
+TEST_F(AJDynamicBonesTest, BothModesPutTheBonesWhereAPlainSimulationPutsThem) {
+    struct Move {
+        double dt;
+        Vector3 pos;
+        float turn;  // degrees about y
+    };
+    const Move moves[] = {{1.0 / 30, {0, 0, 0}, 0},     {1.0 / 30, {0.3f, 0, 0}, 0},
+                          {1.0 / 30, {0.3f, 0, 0}, 40}, {0.01, {0.5f, 0.2f, 0}, 40},
+                          {0.1, {0.5f, 0.2f, 0}, 90},   {1.0 / 30, {0, 0, -1}, 90},
+                          {1.0 / 30, {0, 0, -1}, 120},  {1.0 / 30, {0, 0, -1}, 120}};
+    struct Case {
+        bool useJob;
+        float elasticity, stiffness, inert;
+    } cases[] = {{true, 0.1f, 0.2f, 0.5f}, {true, 0, 0, 1}, {false, 0.1f, 0.2f, 0.5f}, {false, 0, 0, 1}};
+    for (const Case& c : cases) {
+        DynamicBoneAnimationJobSettings* chain = Chain(3, c.useJob);
+        chain->m_Damping = 0.2f;
+        chain->m_Elasticity = c.elasticity;
+        chain->m_Stiffness = c.stiffness;
+        chain->m_Inert = c.inert;
+        chain->m_Force = {0, -0.05f, 0};
+        ReferenceChain ref(3, 0.2f, c.elasticity, c.stiffness, c.inert, chain->m_Force, c.useJob);
+        int frame = 0;
+        for (const Move& m : moves) {
+            const Quaternion turn = Quaternion::Euler(0, m.turn, 0);
+            chain->transform()->SetPositionAndRotation(m.pos, turn);
+            Frame(m.dt);
+            ref.Frame(static_cast<float>(m.dt), m.pos, turn);
+            ++frame;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(
+                    Vector3::Distance(Bone(chain, i)->position(), ref.pos[static_cast<std::size_t>(i)]), 0,
+                    1e-3f)
+                    << "job " << c.useJob << " elasticity " << c.elasticity << " frame " << frame << " bone "
+                    << i;
+        }
+        Object::DestroyImmediate(chain->zorvid());
+        Frame();
+    }
+}
 
 TEST_F(AJDynamicBonesTest, BothModesCountTheSameSteps) {
     for (bool useJob : {true, false}) {

@@ -399,3 +399,69 @@ TEST_F(DynamicBonesTest, TwelveHundredChainsRunInTwoOutstandingBatches) {
 }
 
 }  // namespace
+
+TEST_F(DynamicBonesTest, BonesTheStepDoesNotTurnKeepTheirAnimatedRotation) {
+    // A root bone forking into two leaves, each with a set-up turn of its own.
+    Transform* model = Zorvid::Create("model")->transform();
+    Transform* root = Zorvid::Create("root")->transform();
+    root->SetParent(model, false);
+    root->SetLocalRotation(Quaternion::Euler(10, 0, 0));
+    Transform* left = nullptr;
+    for (float side : {1.0f, -1.0f}) {
+        Transform* leaf = Zorvid::Create(side > 0 ? "left" : "right")->transform();
+        leaf->SetParent(root, false);
+        leaf->SetLocalPosition({side, 0, 0});
+        leaf->SetLocalRotation(Quaternion::Euler(0, 0, 30 * side));
+        if (side > 0) left = leaf;
+    }
+    auto* chain = model->zorvid()->AddComponent<DynamicBoneSettings>();
+    chain->m_Root = root;
+    chain->m_Damping = chain->m_Elasticity = chain->m_Stiffness = 0;
+    Frame(1e-4);
+    ASSERT_EQ(chain->particles().size(), 3u);  // root, the left leaf (not last), the right leaf
+
+    model->SetRotation(Quaternion::Euler(0, 90, 0));
+    for (int k = 0; k < 3; ++k) Frame();
+    // Two children: the step never turns the root, nor a leaf; both follow the model.
+    EXPECT_NEAR(Quaternion::Angle(root->rotation(), model->rotation() * Quaternion::Euler(10, 0, 0)), 0,
+                1e-2f);
+    EXPECT_NEAR(Quaternion::Angle(left->rotation(), root->rotation() * Quaternion::Euler(0, 0, 30)), 0,
+                1e-2f);
+}
+
+TEST_F(DynamicBonesTest, AResetReachesTheJobsRecords) {
+    struct Case {
+        const char* what;
+        void (*leave)(DynamicBoneSettings*, Transform* reference);
+        void (*back)(DynamicBoneSettings*, Transform* reference);
+    } cases[] = {
+        {"weight back from 0", [](DynamicBoneSettings* c, Transform*) { c->SetWeight(0); },
+         [](DynamicBoneSettings* c, Transform*) { c->SetWeight(1); }},
+        {"enabled again", [](DynamicBoneSettings* c, Transform*) { c->SetEnabled(false); },
+         [](DynamicBoneSettings* c, Transform*) { c->SetEnabled(true); }},
+        {"back in range",
+         [](DynamicBoneSettings*, Transform* r) {
+             r->SetPosition({0, 0, 1000});
+         },
+         [](DynamicBoneSettings* c, Transform* r) { r->SetPosition(c->transform()->position()); }},
+    };
+    for (const Case& c : cases) {
+        Zorvid* reference = Zorvid::Create("reference");
+        DynamicBoneSettings* chain = Chain(2, {1, 0, 0}, false);
+        chain->m_DistantDisable = true;
+        chain->m_ReferenceObject = reference->transform();
+        chain->m_UpdateRate = 0;
+        Frame();
+        Frame();
+        c.leave(chain, reference->transform());
+        Frame();
+        chain->transform()->SetPosition({100, 0, 0});  // teleported while not simulated
+        c.back(chain, reference->transform());
+        Frame();
+        // Nothing pulls the tip: it stays where the reset put it instead of swinging back.
+        EXPECT_NEAR(Vector3::Distance(Bone(chain, 1)->position(), {101, 0, 0}), 0, 1e-4f) << c.what;
+        Object::DestroyImmediate(chain->zorvid());
+        Object::DestroyImmediate(reference);
+        Frame();
+    }
+}

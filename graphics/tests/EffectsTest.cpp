@@ -440,8 +440,9 @@ TEST_F(EffectsTest, PipelineUtilitiesListRenderersAndToggleFeatures) {
     EXPECT_EQ(OrvaneOcean::PipelineUtilities::rendererDisplayList(),
               (std::vector<std::string>{"Default (Default)", "0: Default", "1: Reflection"}));
     EXPECT_FALSE(OrvaneOcean::PipelineUtilities::ValidateRenderer(5));
-    EXPECT_TRUE(log.Has(LogType::Warning,
-                        "Renderer at <b>5</b> is missing, falling back to Default Renderer. <b>Default</b>"));
+    EXPECT_TRUE(
+        log.Has(LogType::Warning,
+                "Renderer at <b>index 5</b> is missing, falling back to Default Renderer. <b>Default</b>"));
     Camera* cam = MakeCamera("Main Camera", "MainCamera");
     OrvaneOcean::PipelineUtilities::AssignRendererToCamera(*cam, second);
     EXPECT_EQ(cam->rendererIndex, 1);

@@ -5,8 +5,10 @@
 #include <complex>
 #include <random>
 
+#include "engine/events/Input.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Recorder.h"
 #include "engine/rendering/Renderer.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
@@ -219,4 +221,31 @@ TEST_F(OceanTest, TilesAreNamedAndPlacedAndTheWorkerHandsOverThroughDone) {
     // Destroying the component while an evaluation runs waits for it.
     Frame();
     OrlaxEngine::Object::DestroyImmediate(root);
+}
+
+TEST_F(OceanTest, TheExtremesLogShowsTheFieldLastHandedOver) {
+    auto* ocean = OrlaxEngine::Zorvid::Create("Sea")->AddComponent<Ocean>();
+    ocean->N = 32;
+    ocean->m_length = 32;
+    Frame();  // queues the first evaluation
+    ocean->WaitForWorker();
+    OrlaxEngine::LogCapture log;
+    // P goes down every other frame, mostly while the next evaluation is still running.
+    detail::Extremes first;
+    for (int k = 0; k < 12; ++k) {
+        OrlaxEngine::InputFrame input;
+        if (k % 2 == 0) input.keysHeld = {OrlaxEngine::KeyCode::P};
+        OrlaxEngine::Input::Feed(input);
+        Frame();
+        if (k == 0) first = ocean->extremes();
+    }
+    ocean->WaitForWorker();
+    OrlaxEngine::Input::Feed({});
+    const auto lines = log.Texts(OrlaxEngine::LogType::Log);
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_GT(first.MaxY, 0);
+    EXPECT_EQ(lines[0],
+              "MinY:" + OrlaxEngine::FloatText(first.MinY) + ",MaxY:" + OrlaxEngine::FloatText(first.MaxY));
+    EXPECT_EQ(lines[2],
+              "MinX:" + OrlaxEngine::FloatText(first.MinX) + ",MaxX:" + OrlaxEngine::FloatText(first.MaxX));
 }

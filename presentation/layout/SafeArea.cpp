@@ -47,8 +47,8 @@ void SafeArea::ApplySafeArea(Rect r) {
     }
     const auto capped = [](float inset, float max) { return max != -1 && inset > max ? max : inset; };
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    // A corner panel keeps the shifts of both its sides.
-    Vector3 p{localPos.x, localPos.y, 0};
+    // A corner panel keeps the shifts of both its sides, and its depth is not the safe area's.
+    Vector3 p = localPos;
     if (left) p.x += capped(r.x, limit.x);
     if (right) p.x -= capped(w - r.x - r.width, limit.y);
     if (top) p.y -= capped(h - r.y - r.height, limit.z);

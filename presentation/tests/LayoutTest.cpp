@@ -93,7 +93,7 @@ TEST_F(LayoutTest, SafeAreaShiftsByTheInsetsOfItsSides) {
         area->limit = c.limit;
         z->SetActive(true);
         Frame();
-        const Vector3 want = !c.moved ? Vector3{10, 20, 5} : Vector3{10 + c.shift.x, 20 + c.shift.y, 0};
+        const Vector3 want = !c.moved ? Vector3{10, 20, 5} : Vector3{10 + c.shift.x, 20 + c.shift.y, 5};
         EXPECT_EQ(z->transform()->localPosition(), want);
         Object::DestroyImmediate(z);
     }

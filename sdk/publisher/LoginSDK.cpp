@@ -69,7 +69,7 @@ RequestPtr LoginSDK::GetLoginLastType() {
     Log("GetLoginLastType");
     auto request = std::make_shared<AggregationSDKRequest>();
     SDKInterface::GetLoginLastType([request](int code, const std::string& text) {
-        Log("GetLoginLastTypeCallBack code: " + std::to_string(code) + " str:" + text);
+        Log("GetLoginLastTypeCallBack code: " + std::to_string(code) + " str:" + Masked(text));
         SendEvent("CALLBACK_SDK_GET_LAST_LOGIN_TYPE_CALLBACK", {code == 0, text});
         request->SetResult(code, text);
     });

@@ -95,10 +95,10 @@ TEST_F(InternalAnalyticsTest, AnErrorWhileSendingAnEventRaisesNoFurtherEvent) {
 
 TEST_F(InternalAnalyticsTest, NoSecretOfTheWrapperReachesTheLogOrTheShippedErrorLines) {
     const std::vector<std::string> secrets = {
-        "13912345678",      "604211",          "tok-SECRET-1",     "jwt-SECRET-2",
-        "did-SECRET-3",     "ref-SECRET-4",    "sns-SECRET-5",     "pay-SECRET-6",
-        "content-SECRET-7", "clip-SECRET-8",   "citizen-SECRET-9", "name-SECRET-10",
-        "fcm-SECRET-11",    "login-SECRET-12", "verify-SECRET-13", "push-SECRET-14"};
+        "13912345678",      "604211",         "tok-SECRET-1",  "jwt-SECRET-2",     "did-SECRET-3",
+        "ref-SECRET-4",     "sns-SECRET-5",   "pay-SECRET-6",  "content-SECRET-7", "clip-SECRET-8",
+        "citizen-SECRET-9", "name-SECRET-10", "fcm-SECRET-11", "login-SECRET-12",  "verify-SECRET-13",
+        "push-SECRET-14",   "last-SECRET-15"};
     LoginSDK login;
     BanShuSDK banShu;
     NotifySDK notify;
@@ -110,6 +110,8 @@ TEST_F(InternalAnalyticsTest, NoSecretOfTheWrapperReachesTheLogOrTheShippedError
     Answer(false, "tok-SECRET-1 expired");
     login.GetTDDistinctId();
     Answer(true, "did-SECRET-3");
+    login.GetLoginLastType();
+    Answer(true, "last-SECRET-15");
     login.GetInstallReferrer();
     Answer(true, R"({"installReferrer":"ref-SECRET-4"})");
     login.CheckIdentity("google");
@@ -150,6 +152,7 @@ TEST_F(InternalAnalyticsTest, NoSecretOfTheWrapperReachesTheLogOrTheShippedError
     }
     EXPECT_GE(shipped, 2u);  // the unreadable push and the failing device call
     EXPECT_TRUE(Logged("[aggregationSDK]LoginWithPhone phoneId: ***(11)"));
+    EXPECT_TRUE(Logged("[aggregationSDK]GetLoginLastTypeCallBack code: 0 str:***(14)"));
     for (const std::string& secret : secrets)
         for (const std::string& text : texts)
             EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in: " << text;
