@@ -28,14 +28,18 @@
 #include "game/GP_Consts.h"
 #include "game/GameUpdater.h"
 #include "game/detail/ValueConvert.h"
+#include "gameplay/bind/ContentComponents.h"
 #include "gameplay/bind/GameplayBindings.h"
 #include "gameplay/bind/TemplateComponents.h"
 #include "gameplay/entity/EntityComponents.h"
 #include "gameplay/pool/ScriptPools.h"
+#include "graphics/ContentComponents.h"
+#include "graphics/PipelineInstall.h"
 #include "graphics/PostProcessFeatures.h"
 #include "graphics/ScreenUtility.h"
 #include "graphics/bind/GraphicsBindings.h"
 #include "net/NetworkManager.h"
+#include "presentation/ContentComponents.h"
 #include "presentation/animation/AnimationBindings.h"
 #include "presentation/animation/AnimationComponents.h"
 #include "presentation/audio/AudioComponents.h"
@@ -149,6 +153,9 @@ void InstallScriptServices() {
     Framework::Audio::RegisterAudioComponents();
     Gameplay::Entity::RegisterEntityComponents();
     Gameplay::RegisterTemplateComponents();
+    Gameplay::RegisterContentComponents();
+    Framework::Presentation::RegisterContentComponents();
+    Orvane::Graphics::RegisterContentComponents();
     Framework::Sfx::InstallEffectScriptServices();
     Framework::Animation::InstallAnimationScriptServices();
     Framework::Utils::OrlaxEx::InstallWidgetScriptServices();
@@ -207,6 +214,7 @@ void GameRoot::Awake() {
     }
     InstallScriptServices();
     InstallCoreSources();
+    Orvane::Graphics::InstallPipeline();
     SDKFramework::SdkHost::Start();
     // The download manager cannot see the network layer; it asks through this hook.
     Orvane::NetworkDownloader::DownloadManager::SetCarrierDataNetworkSource(
@@ -435,5 +443,9 @@ void GameRoot::OnDestroy() {
     Framework::SceneMgr::SceneEx::Release();
     if (useTavrin) ThirdSDK::TavrinUtil::Release();
     RemoveCoreSources();
+    Orvane::Graphics::UninstallPipeline();
+    Orvane::Graphics::UnregisterContentComponents();
+    Framework::Presentation::UnregisterContentComponents();
+    Gameplay::UnregisterContentComponents();
     SDKFramework::SdkHost::Stop();
 }

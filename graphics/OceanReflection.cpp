@@ -107,6 +107,10 @@ Camera* OceanPlanarReflection::CreateMirrorObjects(Camera& currentCamera) {
     Zorvid* z = Zorvid::Create("Planar Refl Camera id" + std::to_string(GetInstanceID()) + " for " +
                                std::to_string(currentCamera.GetInstanceID()));
     Camera* cam = z->AddComponent<Camera>();
+    auto* extra = z->AddComponent<OrlaxEngine::Rendering::UniversalAdditionalCameraData>();
+    extra->requiresDepthTexture = false;
+    extra->requiresColorTexture = false;
+    extra->renderShadows = m_settings.m_Shadows;
     z->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());
     cam->allowMSAA = currentCamera.allowMSAA;
     cam->allowHDR = currentCamera.allowHDR;

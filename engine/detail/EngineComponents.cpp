@@ -10,6 +10,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/LookAtConstraint.h"
+#include "engine/assets/ComponentFields.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/detail/AssetRecord.h"
@@ -39,197 +40,12 @@ InstanceLinks*& CurrentLinks() {
     return current;
 }
 
-// Text forms of the field values; false leaves out untouched.
-bool Parse(std::string_view s, float& out) {
-    auto v = ReadFloat(s);
-    if (v) out = *v;
-    return v.has_value();
-}
-bool Parse(std::string_view s, int& out) {
-    auto v = ReadInt(s);
-    if (v) out = *v;
-    return v.has_value();
-}
-bool Parse(std::string_view s, unsigned& out) {
-    auto v = ReadInt(s);
-    if (v) out = static_cast<unsigned>(*v);
-    return v.has_value();
-}
-bool Parse(std::string_view s, bool& out) {
-    if (s == "1" || s == "0") {
-        out = s == "1";
-        return true;
-    }
-    auto v = ReadBool(s);
-    if (v) out = *v;
-    return v.has_value();
-}
-bool Parse(std::string_view s, std::string& out) {
-    out = s;
-    return true;
-}
-bool Parse(std::string_view s, Vector2& out) {
-    float v[2];
-    if (!ReadFloats(s, v, 2)) return false;
-    out = {v[0], v[1]};
-    return true;
-}
-bool Parse(std::string_view s, Vector3& out) {
-    float v[3];
-    if (!ReadFloats(s, v, 3)) return false;
-    out = {v[0], v[1], v[2]};
-    return true;
-}
-bool Parse(std::string_view s, Color& out) {
-    float v[4] = {0, 0, 0, 1};
-    if (!ReadFloats(s, v, 4) && !ReadFloats(s, v, 3)) return false;
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-}
-bool Parse(std::string_view s, Rect& out) {
-    float v[4];
-    if (!ReadFloats(s, v, 4)) return false;
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-}
-template <class T>
-bool Parse(std::string_view s, std::vector<T>& out) {
-    std::vector<T> items;
-    for (const std::string& item : ReadList(s))
-        if (!Parse(item, items.emplace_back())) return false;
-    out = std::move(items);
-    return true;
-}
+}  // namespace
+}  // namespace OrlaxEngine::detail
 
-// One record's fields for the component being built: a value that cannot be read, an asset or
-// object that cannot be found, leaves the member at its default with a warning naming the field.
-class Fields {
-public:
-    Fields(Zorvid& z, const ComponentRecord& r) : m_zorvid(z), m_record(r) {}
+namespace OrlaxEngine {
 
-    // True when the field is there and was read into out.
-    template <class T>
-    bool Get(std::string_view name, T& out) {
-        const std::string* v = m_record.Field(name);
-        if (!v) return false;
-        T value{};
-        if (Parse(*v, value)) {
-            out = std::move(value);
-            return true;
-        }
-        Warn(name, "cannot read \"" + *v + "\"");
-        return false;
-    }
-
-    // An enum by one of its names or its number.
-    template <class E>
-    bool Enum(std::string_view name, E& out, std::initializer_list<std::pair<std::string_view, E>> names) {
-        const std::string* v = m_record.Field(name);
-        if (!v) return false;
-        const auto number = ReadInt(*v);
-        for (const auto& [text, value] : names)
-            if (*v == text || (number && *number == static_cast<int>(value))) {
-                out = value;
-                return true;
-            }
-        Warn(name, "cannot read \"" + *v + "\"");
-        return false;
-    }
-
-    // An asset by its path among the player's resources, with or without the extension.
-    template <class T>
-    bool Asset(std::string_view name, std::shared_ptr<T>& out) {
-        const std::string* v = m_record.Field(name);
-        if (!v || v->empty()) return false;
-        if (auto asset = Load<T>(*v)) {
-            out = std::move(asset);
-            return true;
-        }
-        Warn(name, "no asset at \"" + *v + "\"");
-        return false;
-    }
-
-    template <class T>
-    bool Assets(std::string_view name, std::vector<std::shared_ptr<T>>& out) {
-        const std::string* v = m_record.Field(name);
-        if (!v) return false;
-        std::vector<std::shared_ptr<T>> assets;
-        for (const std::string& path : ReadList(*v)) {
-            assets.push_back(Load<T>(path));
-            if (!assets.back()) {
-                Warn(name, "no asset at \"" + path + "\"");
-                return false;
-            }
-        }
-        out = std::move(assets);
-        return true;
-    }
-
-    // Every field of that name, an object path, handed over once the instance is complete, with
-    // its index among them.
-    int Objects(std::string_view name, std::function<void(int, Transform*)> set) {
-        int index = 0;
-        for (const auto& [key, path] : m_record.fields) {
-            if (key != name) continue;
-            std::string warning = Warning(name, "no object at \"" + path + "\"");
-            InstanceLinks::Add(
-                m_zorvid.transform(), path, [set, index](Transform* t) { set(index, t); },
-                [warning] { Debug::LogWarning(warning); });
-            ++index;
-        }
-        return index;
-    }
-
-    // The component of type T (named type in the warning) on the object at the field's path.
-    template <class T, class Owner>
-    void ComponentAt(std::string_view name, std::string_view type, Owner* owner, void (*set)(Owner&, T*)) {
-        std::string warning = Warning(name, "no " + std::string(type) + " there");
-        const Ref<Owner> self(owner);
-        Objects(name, [self, set, warning](int, Transform* t) {
-            Owner* o = self.Get();
-            if (!o) return;
-            if (T* c = t->zorvid()->template GetComponent<T>())
-                set(*o, c);
-            else
-                Debug::LogWarning(warning);
-        });
-    }
-
-    int Count(std::string_view name) const {
-        int n = 0;
-        for (const auto& field : m_record.fields) n += field.first == name;
-        return n;
-    }
-
-    template <class T>
-    T* Add() {
-        T* c = nullptr;
-        if constexpr (std::is_same_v<T, RectTransform>) c = m_zorvid.GetComponent<T>();
-        if (!c) c = m_zorvid.AddComponent<T>();
-        if (bool enabled; Get("enabled", enabled)) c->SetEnabled(enabled);
-        return c;
-    }
-
-    void Warn(std::string_view name, const std::string& why) const { Debug::LogWarning(Warning(name, why)); }
-
-private:
-    template <class T>
-    static std::shared_ptr<T> Load(const std::string& path) {
-        if (auto asset = Resources::Load<T>(path)) return asset;
-        const std::size_t dot = path.rfind('.');
-        const std::size_t slash = path.rfind('/');
-        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
-        return Resources::Load<T>(std::string_view(path).substr(0, dot));
-    }
-    std::string Warning(std::string_view name, const std::string& why) const {
-        return m_zorvid.name() + ": " + m_record.type + "." + std::string(name) + ": " + why +
-               ", kept the default";
-    }
-    Zorvid& m_zorvid;
-    const ComponentRecord& m_record;
-};
-
-void ReadRenderer(Fields& f, Renderer& r) {
+void ReadRendererFields(ComponentFields& f, Renderer& r) {
     f.Assets("sharedMaterials", r.sharedMaterials);
     f.Enum("shadowCastingMode", r.shadowCastingMode,
            {{"Off", ShadowCastingMode::Off},
@@ -242,6 +58,62 @@ void ReadRenderer(Fields& f, Renderer& r) {
     f.Get("renderingLayerMask", r.renderingLayerMask);
     f.Get("forceRenderingOff", r.forceRenderingOff);
 }
+
+void ReadGraphicFields(ComponentFields& f, UI::Graphic& g) {
+    f.Get("color", g.color);
+    f.Get("raycastTarget", g.raycastTarget);
+    f.Asset("material", g.material);
+}
+
+void ReadSelectableFields(ComponentFields& f, UI::Selectable& s) {
+    f.Get("interactable", s.interactable);
+    f.ComponentAt<UI::Graphic, UI::Selectable>(
+        "targetGraphic", "Graphic", &s, [](UI::Selectable& o, UI::Graphic* g) { o.targetGraphic = g; });
+}
+
+void ReadTextFields(ComponentFields& f, UI::Text& text) {
+    auto* t = &text;
+    ReadGraphicFields(f, *t);
+    f.Get("text", t->text);
+    f.Get("fontSize", t->fontSize);
+    using S = UI::FontStyle;
+    f.Enum("fontStyle", t->fontStyle,
+           {{"Normal", S::Normal},
+            {"Bold", S::Bold},
+            {"Italic", S::Italic},
+            {"BoldAndItalic", S::BoldAndItalic}});
+    using A = UI::TextAnchor;
+    f.Enum("alignment", t->alignment,
+           {{"UpperLeft", A::UpperLeft},
+            {"UpperCenter", A::UpperCenter},
+            {"UpperRight", A::UpperRight},
+            {"MiddleLeft", A::MiddleLeft},
+            {"MiddleCenter", A::MiddleCenter},
+            {"MiddleRight", A::MiddleRight},
+            {"LowerLeft", A::LowerLeft},
+            {"LowerCenter", A::LowerCenter},
+            {"LowerRight", A::LowerRight}});
+    f.Get("lineSpacing", t->lineSpacing);
+    f.Get("supportRichText", t->supportRichText);
+    f.Get("resizeTextForBestFit", t->resizeTextForBestFit);
+    f.Get("resizeTextMinSize", t->resizeTextMinSize);
+    f.Get("resizeTextMaxSize", t->resizeTextMaxSize);
+}
+
+void ReadToggleFields(ComponentFields& f, UI::Toggle& toggle) {
+    auto* t = &toggle;
+    ReadSelectableFields(f, *t);
+    if (bool on; f.Get("isOn", on)) t->SetIsOnWithoutNotify(on);
+    f.ComponentAt<UI::ToggleGroup, UI::Toggle>("group", "ToggleGroup", t,
+                                               [](UI::Toggle& o, UI::ToggleGroup* g) { o.SetGroup(g); });
+}
+
+}  // namespace OrlaxEngine
+
+namespace OrlaxEngine::detail {
+namespace {
+
+using Fields = ComponentFields;
 
 void BuildAnimator(Fields& f) {
     auto* a = f.Add<Animator>();
@@ -257,7 +129,7 @@ void BuildAnimator(Fields& f) {
 
 void BuildLineRenderer(Fields& f) {
     auto* l = f.Add<LineRenderer>();
-    ReadRenderer(f, *l);
+    ReadRendererFields(f, *l);
     if (std::vector<Vector3> positions; f.Get("positions", positions)) l->SetPositions(std::move(positions));
     if (int count; f.Get("positionCount", count)) {
         if (count >= 0)
@@ -276,7 +148,7 @@ void BuildLineRenderer(Fields& f) {
 
 void BuildTrailRenderer(Fields& f) {
     auto* t = f.Add<TrailRenderer>();
-    ReadRenderer(f, *t);
+    ReadRendererFields(f, *t);
     f.Get("time", t->time);
     f.Get("minVertexDistance", t->minVertexDistance);
     f.Get("emitting", t->emitting);
@@ -309,7 +181,7 @@ void BuildLookAtConstraint(Fields& f) {
 
 void BuildSkinnedMeshRenderer(Fields& f) {
     auto* s = f.Add<SkinnedMeshRenderer>();
-    ReadRenderer(f, *s);
+    ReadRendererFields(f, *s);
     f.Asset("sharedMesh", s->sharedMesh);
     f.Get("updateWhenOffscreen", s->updateWhenOffscreen);
     const Ref<SkinnedMeshRenderer> self(s);
@@ -328,12 +200,12 @@ void BuildMeshFilter(Fields& f) {
     f.Asset("sharedMesh", f.Add<MeshFilter>()->sharedMesh);
 }
 void BuildMeshRenderer(Fields& f) {
-    ReadRenderer(f, *f.Add<MeshRenderer>());
+    ReadRendererFields(f, *f.Add<MeshRenderer>());
 }
 
 void BuildSpriteRenderer(Fields& f) {
     auto* s = f.Add<SpriteRenderer>();
-    ReadRenderer(f, *s);
+    ReadRendererFields(f, *s);
     f.Asset("sprite", s->sprite);
     f.Get("color", s->color);
     f.Get("flipX", s->flipX);
@@ -365,7 +237,7 @@ void BuildParticleSystem(Fields& f) {
 
 void BuildParticleSystemRenderer(Fields& f) {
     auto* r = f.Add<ParticleSystemRenderer>();
-    ReadRenderer(f, *r);
+    ReadRendererFields(f, *r);
     f.Asset("trailMaterial", r->trailMaterial);
     f.Get("lengthScale", r->lengthScale);
     f.Get("velocityScale", r->velocityScale);
@@ -433,21 +305,9 @@ void BuildRectTransform(Fields& f) {
     if (f.Get("anchoredPosition", v)) r->SetAnchoredPosition(v);
 }
 
-void ReadGraphic(Fields& f, UI::Graphic& g) {
-    f.Get("color", g.color);
-    f.Get("raycastTarget", g.raycastTarget);
-    f.Asset("material", g.material);
-}
-
-void ReadSelectable(Fields& f, UI::Selectable& s) {
-    f.Get("interactable", s.interactable);
-    f.ComponentAt<UI::Graphic, UI::Selectable>(
-        "targetGraphic", "Graphic", &s, [](UI::Selectable& o, UI::Graphic* g) { o.targetGraphic = g; });
-}
-
 void BuildImage(Fields& f) {
     auto* i = f.Add<UI::Image>();
-    ReadGraphic(f, *i);
+    ReadGraphicFields(f, *i);
     f.Asset("sprite", i->sprite);
     using T = UI::Image::Type;
     f.Enum("type", i->type,
@@ -466,44 +326,15 @@ void BuildImage(Fields& f) {
 }
 
 void BuildText(Fields& f) {
-    auto* t = f.Add<UI::Text>();
-    ReadGraphic(f, *t);
-    f.Get("text", t->text);
-    f.Get("fontSize", t->fontSize);
-    using S = UI::FontStyle;
-    f.Enum("fontStyle", t->fontStyle,
-           {{"Normal", S::Normal},
-            {"Bold", S::Bold},
-            {"Italic", S::Italic},
-            {"BoldAndItalic", S::BoldAndItalic}});
-    using A = UI::TextAnchor;
-    f.Enum("alignment", t->alignment,
-           {{"UpperLeft", A::UpperLeft},
-            {"UpperCenter", A::UpperCenter},
-            {"UpperRight", A::UpperRight},
-            {"MiddleLeft", A::MiddleLeft},
-            {"MiddleCenter", A::MiddleCenter},
-            {"MiddleRight", A::MiddleRight},
-            {"LowerLeft", A::LowerLeft},
-            {"LowerCenter", A::LowerCenter},
-            {"LowerRight", A::LowerRight}});
-    f.Get("lineSpacing", t->lineSpacing);
-    f.Get("supportRichText", t->supportRichText);
-    f.Get("resizeTextForBestFit", t->resizeTextForBestFit);
-    f.Get("resizeTextMinSize", t->resizeTextMinSize);
-    f.Get("resizeTextMaxSize", t->resizeTextMaxSize);
+    ReadTextFields(f, *f.Add<UI::Text>());
 }
 
 void BuildButton(Fields& f) {
-    ReadSelectable(f, *f.Add<UI::Button>());
+    ReadSelectableFields(f, *f.Add<UI::Button>());
 }
 
 void BuildToggle(Fields& f) {
-    auto* t = f.Add<UI::Toggle>();
-    ReadSelectable(f, *t);
-    if (bool on; f.Get("isOn", on)) t->SetIsOnWithoutNotify(on);
-    f.ComponentAt<UI::ToggleGroup, UI::Toggle>("group", "ToggleGroup", t,
-                                               [](UI::Toggle& o, UI::ToggleGroup* g) { o.SetGroup(g); });
+    ReadToggleFields(f, *f.Add<UI::Toggle>());
 }
 
 void BuildToggleGroup(Fields& f) {
@@ -551,6 +382,7 @@ const std::map<std::string, Moldel::ComponentFactory, std::less<>>& Factories() 
             map->emplace(type, [build = build](Zorvid& z, const ComponentRecord& r) {
                 Fields f(z, r);
                 build(f);
+                f.RefuseUnread();
             });
         return map;
     }();

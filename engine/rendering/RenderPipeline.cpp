@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/detail/FrameServices.h"
+#include "engine/objects/Zorvid.h"
 #include "engine/rendering/Recorder.h"
 #include "engine/rendering/Shader.h"
 #include "engine/rendering/Volume.h"
@@ -187,6 +188,12 @@ void RenderPipeline::RenderCamera(Camera& camera) {
     RenderingData data;
     data.cameraData.camera = &camera;
     data.cameraData.isSceneViewCamera = camera.cameraType == CameraType::SceneView;
+    if (Zorvid* z = camera.zorvid())
+        if (const auto* extra = z->GetComponent<UniversalAdditionalCameraData>()) {
+            data.cameraData.renderShadows = extra->renderShadows;
+            data.cameraData.requiresDepthTexture = extra->requiresDepthTexture;
+            data.cameraData.requiresOpaqueTexture = extra->requiresColorTexture;
+        }
     data.cameraData.cameraTargetDescriptor = RenderTextureDescriptor{
         camera.pixelWidth(),
         camera.pixelHeight(),

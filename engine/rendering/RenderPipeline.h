@@ -29,10 +29,23 @@ enum class RenderPassEvent {
     AfterRendering = 1000,
 };
 
+// The pipeline's settings on a camera's object: what the camera renders besides its colour.
+// A camera without one renders shadows and no extra textures.
+class UniversalAdditionalCameraData : public Component {
+public:
+    bool renderShadows = true;
+    bool requiresDepthTexture = false;
+    bool requiresColorTexture = false;  // the opaque texture
+};
+
 struct CameraData {
     Camera* camera = nullptr;
     RenderTextureDescriptor cameraTargetDescriptor;
     bool isSceneViewCamera = false;
+    // From the camera's UniversalAdditionalCameraData.
+    bool renderShadows = true;
+    bool requiresDepthTexture = false;
+    bool requiresOpaqueTexture = false;
 };
 
 struct RenderingData {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "GameFixture.h"
@@ -19,11 +20,17 @@
 #include "core/util/CoroutineProxy.h"
 #include "core/xml/CDataHelper.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/Recorder.h"
+#include "engine/rendering/RenderPipeline.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Screen.h"
 #include "game/EntryScene.h"
 #include "game/GameRoot.h"
 #include "game/GameUpdater.h"
+#include "graphics/OutlineUtil.h"
+#include "graphics/PipelineInstall.h"
+#include "graphics/PostProcessFeatures.h"
 #include "net/LuaThriftSession.h"
 #include "platform/Md5.h"
 #include "presentation/audio/AudioManager.h"
@@ -303,6 +310,43 @@ TEST_F(GameRootStartupTest, CoreReadersGoThroughTheTextLoaderAndTheScriptsCharac
     OrlaxEngine::Object::DestroyImmediate(root->zorvid());
     EXPECT_EQ(Gameplay::GP_Prefs::CharId(), "none");
     EXPECT_THROW(CDataHelper::GetXmlDocument(text), XmlException);
+}
+
+// The start-up renders with the game's pipeline: the screen effects run in a frame, the scripts'
+// splash and outline calls reach their owners, and the root takes it all with it.
+TEST_F(GameRootStartupTest, StartUpInstallsTheGraphicsAndTheRootRemovesThem) {
+    ASSERT_TRUE(RunUntil([&] { return StateName() == "GAME"; }));
+    ASSERT_NE(Orvane::Graphics::InstalledPipeline(), nullptr);
+    EXPECT_EQ(OrlaxEngine::Rendering::RenderPipeline::current(), Orvane::Graphics::InstalledPipeline());
+    for (const char* name : {"Main Camera", "UICamera_Front"}) {
+        OrlaxEngine::Zorvid* z = OrlaxEngine::Zorvid::Create(name);
+        z->SetTag(std::string_view(name) == "Main Camera" ? "MainCamera" : "Untagged");
+        z->AddComponent<OrlaxEngine::Camera>();
+    }
+    const auto buffers = [] {
+        std::set<std::string> out;
+        for (const auto& r : OrlaxEngine::Recorder::Of("commandbuffer", "Blit")) out.insert(r.subject);
+        OrlaxEngine::Recorder::Clear();
+        return out;
+    };
+    Orvane::Lua::LuaScriptMgr::GetMainState()->DoString(R"(
+        local Util = Orvane.Lua.Util
+        Util.ShowSplashDecay(0.5)
+    )");
+    buffers();
+    Frame();
+    EXPECT_EQ(buffers(), (std::set<std::string>{"RainDrop", "SimpleLut Pass", "SimpleScreenWater Pass",
+                                                "UI Grab Pass"}));
+    EXPECT_FLOAT_EQ(Orvane::Experimental::SimpleScreenWaterRendererFeature::Decay, 0.5f);
+    EXPECT_NE(Orvane::Graphics::OutlineUtil::LayerCollectionAddLayer(), nullptr);
+
+    OrlaxEngine::Object::DestroyImmediate(root->zorvid());
+    EXPECT_EQ(Orvane::Graphics::InstalledPipeline(), nullptr);
+    EXPECT_EQ(OrlaxEngine::Rendering::RenderPipeline::current(), nullptr);
+    EXPECT_EQ(Orvane::Experimental::SimpleScreenWaterManager::Instance, nullptr);
+    EXPECT_EQ(Orvane::Graphics::OutlineUtil::GetOutlineLayerCollection(), nullptr);
+    Frame();
+    EXPECT_TRUE(buffers().empty());
 }
 
 // The game object's bridge from the file system's DLC notifications to the script table
