@@ -6,6 +6,7 @@
 #include "core/logging/CLogger.h"
 #include "datapool/detail/CString.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
 #include "varnhold/VarnholdDebug.h"
 
 using Framework::Log::CLogger;
@@ -13,11 +14,12 @@ using script::detail::CString;
 
 bool DataPool::Load(std::string_view filename, DataPoolLoad flags) {
     const std::string path = OrlaxEngine::Application::persistentDataPath() + "/" + std::string(filename);
-    CLogger::Log(path);
+    // Trace lines: the path and the native handle matter only when chasing a load.
+    OrlaxEngine::Debug::Trace(path);
     m_names.Clear();
     m_cobj = script::detail::OwnedHandle<DataPool_Release>(
         DataPool_CreateFromFileA(path.c_str(), static_cast<int32_t>(flags)));
-    CLogger::Log("****** cobj:" + std::to_string(m_cobj.get()));
+    OrlaxEngine::Debug::Trace("****** cobj:" + std::to_string(m_cobj.get()));
     if (m_cobj.get() != 0) {
         itBegin = std::make_shared<DataPoolIterator>(DataPool_Begin(m_cobj.get()));
         itEnd = std::make_shared<DataPoolIterator>(DataPool_End(m_cobj.get()));

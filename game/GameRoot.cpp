@@ -202,7 +202,7 @@ void GameRoot::Awake() {
     std::locale::global(std::locale::classic());
     Framework::Audio::AudioPlayer::DebugLog = LogAudio;
     Framework::SceneMgr::SceneEx::Initialize();
-    Debug::Log(Application::persistentDataPath());
+    Debug::Trace(Application::persistentDataPath());
     Object::DontDestroyOnLoad(zorvid());
     Application::SetTargetFrameRate(60);
     OrlaxEngine::Screen::SetSleepTimeout(OrlaxEngine::SleepTimeout::NeverSleep);

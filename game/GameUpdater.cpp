@@ -275,6 +275,11 @@ Routine GameUpdater::VersionStep() {
             FileSystem::SetRemote(config->Resource_Update_RemoteIP, config->Resource_Update_RemoteRoot);
             FileSystem::SetRemoteBackups(config->Resource_Update_Backups);
         }
+        if (!s_server.empty()) {
+            // The configuration's backups belong to its own server.
+            FileSystem::SetRemote(s_server, s_server);
+            FileSystem::SetRemoteBackups({});
+        }
         if (FileSystem::IsDevelopmentAddress(FileSystem::REMOTE_IP())) {
             Debug::Log("Development resource address: the application version check is skipped");
             _step_done = true;
@@ -331,6 +336,7 @@ Routine GameUpdater::ResourceStep() {
         _download_failed = false;
         co_await CFileSystem::DoUpdate(onProgress, onError);
         if (!_download_failed) {
+            s_lastError.clear();
             LogInstalledFiles();
             _step_done = true;
         }
@@ -347,13 +353,16 @@ void GameUpdater::NoteFilesToInstall() {
 }
 
 void GameUpdater::LogInstalledFiles() {
-    if (m_toInstall.empty()) {
-        Debug::Log("Nothing to update: the installed files match the version list");
-        return;
-    }
+    // A development address reads nothing remote, so an empty folder is not "up to date".
+    if (FileSystem::IsDevelopmentAddress(FileSystem::REMOTE_IP()))
+        Debug::Notice("Development address " + FileSystem::REMOTE_IP() + ": the resource update is skipped" +
+                      (m_toInstall.empty() ? "" : "; only packaged files are installed"));
+    else if (m_toInstall.empty())
+        Debug::Notice("Nothing to update: the installed files match the version list");
+    if (m_toInstall.empty()) return;
     for (const std::string& name : m_toInstall) Debug::Log("Updated " + name);
-    Debug::Log("Updated " + std::to_string(m_toInstall.size()) +
-               (m_toInstall.size() == 1 ? " file" : " files"));
+    Debug::Notice("Updated " + std::to_string(m_toInstall.size()) +
+                  (m_toInstall.size() == 1 ? " file" : " files"));
     m_toInstall.clear();
 }
 
@@ -409,8 +418,40 @@ void GameUpdater::OnUpdateProgress(const std::string& phase, const std::string& 
 void GameUpdater::OnUpdateError(const std::string& /*phase*/, const std::string& message) {
     _download_failed = true;
     Debug::EndStatus();
-    Debug::Log("UPDATE ERROR: " + message);
+    Debug::LogWarning("UPDATE ERROR: " + message);
+    s_lastError = DescribeUpdateError(message);
     ShowDialog(GetText("network_error"), [this] { OnErrorAction(); });
+}
+
+std::string GameUpdater::DescribeUpdateError(const std::string& message) {
+    // The error buffer may hold several lines; the last one ended the pass.
+    std::string_view line = message;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (const std::size_t nl = line.rfind('\n'); nl != std::string_view::npos) line.remove_prefix(nl + 1);
+    // "Check MD5 failed: <name> [<found>|<length>] [<listed>|<size>]"
+    constexpr std::string_view kMd5 = "Check MD5 failed: ";
+    if (line.starts_with(kMd5) && line.ends_with(']')) {
+        std::string_view rest = line.substr(kMd5.size());
+        const std::size_t listedAt = rest.rfind(" [");
+        const std::size_t foundAt =
+            listedAt == std::string_view::npos ? listedAt : rest.rfind(" [", listedAt - 1);
+        if (foundAt != std::string_view::npos) {
+            auto pair = [](std::string_view bracketed) {
+                bracketed = bracketed.substr(2, bracketed.size() - 3);  // " [" ... "]"
+                const std::size_t bar = bracketed.find('|');
+                std::string md5(bracketed.substr(0, bar));
+                if (md5.size() > 4) md5 = md5.substr(0, 4) + "\u2026";
+                if (md5.empty()) md5 = "(none)";
+                return md5 + "/" +
+                       std::string(bar == std::string_view::npos ? "?" : bracketed.substr(bar + 1));
+            };
+            const std::string found = pair(rest.substr(foundAt, listedAt - foundAt));
+            const std::string listed = pair(rest.substr(listedAt));
+            return "MD5 check failed for " + std::string(rest.substr(0, foundAt)) + ": expected " + listed +
+                   ", got " + found + " (MD5/size)";
+        }
+    }
+    return std::string(line);
 }
 
 void GameUpdater::FakeProgress(float begin, float end, float duration) {

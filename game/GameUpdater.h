@@ -88,6 +88,14 @@ public:
     static void SetInputDevice();
     // The text of the dialog that stayed unanswered, empty while none has.
     static const std::string& unansweredDialog() { return s_unanswered; }
+    // The message of the last update error reported in this process, as a line for a user (an MD5
+    // check names the expected and the found digest and size); empty after a pass that succeeded.
+    static const std::string& lastUpdateError() { return s_lastError; }
+    static std::string DescribeUpdateError(const std::string& message);
+
+    // The content server for this process instead of the update configuration's address (remote
+    // address and root alike); empty: the configuration's.
+    static void SetServer(std::string address) { s_server = std::move(address); }
 
 protected:
     void Awake() override;
@@ -122,6 +130,8 @@ private:
     static inline float s_noInputDelay = 1.0f;
     static inline int s_noInputAnswers = 0;
     static inline std::string s_unanswered;
+    static inline std::string s_lastError;
+    static inline std::string s_server;
 
     bool _network_ready = false;
     bool _download_failed = false;

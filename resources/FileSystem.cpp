@@ -12,6 +12,7 @@
 #include "core/reflection/NumberText.h"
 #include "core/reflection/PrintableText.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/Debug.h"
 #include "resources/FileHelper.h"
 #include "resources/PathSafety.h"
 #include "resources/detail/TextFile.h"
@@ -343,7 +344,7 @@ Routine ParseLines(NextLine next, std::size_t lineCount, std::shared_ptr<const v
         }
     }
     if (result) *result = seen;
-    CLogger::Log("PARSE MD5 COST: " + detail::FormatSeconds(detail::TimeSlice::Now() - begin));
+    OrlaxEngine::Debug::Trace("PARSE MD5 COST: " + detail::FormatSeconds(detail::TimeSlice::Now() - begin));
 }
 
 }  // namespace

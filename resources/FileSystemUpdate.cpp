@@ -511,7 +511,7 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
         FileHelper::RawDeleteFileMd5Cache(dst);
         fs::rename(src, dst, ec);
         if (ec) {
-            errors.push_back("Can't move " + src + " to " + dst + ": " + ec.message());
+            errors.push_back(ec.message() + " moving " + s.name + " from " + tempRoot + " into " + localRoot);
             co_return;
         }
         // The checked file's cache holds the same MD5 and goes with it; a missing one is written.

@@ -7,22 +7,36 @@
 using OrlaxEngine::Debug;
 
 std::string ClientUsage() {
-    return "usage: orvane-client [--frames N] [--data DIR] [--content DIR] [--log-level LEVEL] [--quiet]\n"
-           "                     [--startup-limit SECONDS] [--demo] [--help] [--version]\n"
+#ifdef ORVANE_CONTENT_DIR
+    const std::string content = ORVANE_CONTENT_DIR;
+#else
+    const std::string content = "none; give --content";
+#endif
+    return "usage: orvane-client [--frames N] [--data DIR] [--content DIR] [--server URL]\n"
+           "                     [--log-level LEVEL] [-q|--quiet] [--startup-limit SECONDS]\n"
+           "                     [--demo [--seed N]] [-h|--help] [--version]\n"
            "  --frames N               run N game frames once the start-up has reached the game, then exit\n"
            "                           (default: until interrupted); with --demo, N demo frames of 1/60 s\n"
            "  --demo                   play the offline fishing demo instead (no server, content or data\n"
-           "                           folder; taps for the player) and print its state changes\n"
+           "                           folder; taps for the player) and print its state changes and catches\n"
+           "  --seed N                 the demo's random seed (default: 1, so two runs print the same)\n"
            "  --data DIR               persistent data folder (default: " +
            DefaultDataDir() +
            ")\n"
-           "  --content DIR            content folder (default: the build's generated content/)\n"
-           "  --log-level LEVEL        console lines shown: info (all, the default), warning or error\n"
-           "  --quiet                  the same as --log-level error\n"
+           "  --content DIR            content folder, the built one (default: " +
+           content +
+           ")\n"
+           "  --server URL             content server address for this run, instead of the content's own;\n"
+           "                           a loopback name or 127.0.0.1 is a development address, which skips\n"
+           "                           the resource update\n"
+           "  --log-level LEVEL        console lines shown: debug (with trace lines), info (the default),\n"
+           "                           warning or error\n"
+           "  -q, --quiet              the same as --log-level error\n"
            "  --startup-limit SECONDS  time the start-up may take to reach the game (default: 120)\n"
+           "  -h, --help               this text\n"
            "Options also take the form --name=value. Exit codes: 0 the game was reached and no error\n"
-           "was logged, 1 the start-up failed, 2 bad command line, 3 errors were logged in the game\n"
-           "(with --demo: 0 or 3).\n";
+           "was logged, 1 the start-up failed (or another client uses the data folder), 2 bad command\n"
+           "line, 3 errors were logged in the game, 130 interrupted (Ctrl-C); with --demo: 0, 3 or 130.\n";
 }
 
 std::string DefaultDataDir() {
@@ -112,14 +126,32 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
         } else if (name == "--log-level") {
             std::optional<std::string> v = value();
             if (!v) return std::nullopt;
-            if (*v == "info")
+            if (*v == "debug")
+                o.logLevel = Debug::EchoLevel::Debug;
+            else if (*v == "info")
                 o.logLevel = Debug::EchoLevel::All;
             else if (*v == "warning")
                 o.logLevel = Debug::EchoLevel::Warnings;
             else if (*v == "error")
                 o.logLevel = Debug::EchoLevel::Errors;
             else {
-                error = "--log-level needs info, warning or error, not '" + *v + "'";
+                error = "--log-level needs info, warning or error (or debug), not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (name == "--server") {
+            std::optional<std::string> v = value();
+            if (!v) return std::nullopt;
+            if (!v->starts_with("http://") && !v->starts_with("https://") && !v->starts_with("file://")) {
+                error = "--server needs an http://, https:// or file:// address, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.server = *v;
+            if (!o.server.ends_with('/')) o.server += '/';
+        } else if (name == "--seed") {
+            std::optional<std::string> v = value();
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.seed)) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + *v + "'";
                 return std::nullopt;
             }
         } else if (name == "--data") {

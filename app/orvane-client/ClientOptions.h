@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ struct ClientOptions {
     OrlaxEngine::Debug::EchoLevel logLevel = OrlaxEngine::Debug::EchoLevel::All;
     double startupLimit = 120;  // seconds the start-up may take to reach the game
     bool demo = false;          // the offline demo instead of the game
+    std::string server;         // the content server's address for this run; empty: the content's own
+    std::uint32_t seed = 1;     // the demo's random stream
     bool help = false;
     bool version = false;
 };

@@ -2,15 +2,21 @@
 // scene, whose root component runs the whole start-up (update from the content server into the
 // data folder, data tables, Lua host, game object), and runs it. The SDK layer runs against the
 // in-process device stand-in, which shows each analytics record the SDK sends it as a
-// "GATrack <type> <key> <json>" line. The last line on standard output states the
-// outcome: the state reached, the errors logged and the frames run. --demo runs the offline
-// demo instead (DemoRun.cpp).
+// "GATrack <type> <key> <json>" trace line. The last line on standard output states the
+// outcome: the state reached, the errors logged and the frames run. One client runs per data
+// folder; an interrupt exits with 128 + the signal. --demo runs the offline demo instead
+// (DemoRun.cpp).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
@@ -49,7 +55,8 @@ void InstallDevice() {
     device->On("GATrack", [](const StandInBridge::CallRecord& call) {
         try {
             const auto info = SDKFramework::JsonTool::Json2Object<GATrackInfo>(call.ArgText(0));
-            Debug::Log("GATrack " + info.eventType + " " + info.logEventKey + " " + info.jsonInfo);
+            // Errors echo again here with their whole trace; the log line already showed them.
+            Debug::Trace("GATrack " + info.eventType + " " + info.logEventKey + " " + info.jsonInfo);
         } catch (const std::exception&) {
             Debug::LogWarning("GATrack: the record is unreadable");
         }
@@ -67,20 +74,41 @@ extern "C" void OnSignal(int sig) {
 std::string PrepareDataDir(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir))
-        return "cannot create the data folder '" + dir.string() + "'" +
-               (ec ? ": " + ec.message() : std::string());
-    fs::path probe = dir / ".write-test";
-    bool written = false;
-    {
-        std::ofstream f(probe, std::ios::binary | std::ios::trunc);
-        f << "ok";
-        written = static_cast<bool>(f.flush());
+    if (ec) return "cannot create the data folder '" + dir.string() + "': " + ec.message();
+    if (!fs::is_directory(dir, ec))
+        return "cannot create the data folder '" + dir.string() + "': not a folder";
+    const fs::path probe = dir / ".write-test";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::write(fd, "ok", 2) != 2 || ::fsync(fd) != 0) error = errno ? errno : EIO;
+        ::close(fd);
     }
     // Also after a failed write (a full disk): the probe must not stay behind.
     fs::remove(probe, ec);
-    if (!written) return "cannot write to the data folder '" + dir.string() + "'";
+    if (error) return "cannot write to the data folder '" + dir.string() + "': " + std::strerror(error);
     return {};
+}
+
+// One client per data folder: two would install over each other. The lock lasts as long as the
+// process (the descriptor is never closed), so a crashed client leaves no stale lock.
+std::string LockDataDir(const fs::path& dir) {
+    const fs::path file = dir / ".lock";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot open the lock file '" + file.string() + "': " + std::strerror(errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return "another client is using this folder: '" + dir.string() + "'";
+        return "cannot lock the data folder '" + dir.string() + "': " + std::strerror(error);
+    }
+    return {};
+}
+
+// The content's source folder has the packaged texts but no built server list.
+bool IsSourceContent(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_directory(dir / "res", ec) && !fs::exists(dir / "server" / "FilesMD5.txt", ec);
 }
 
 // Exit codes, as the usage text and the README give them.
@@ -88,6 +116,10 @@ constexpr int kExitOk = 0;
 constexpr int kExitStartupFailed = 1;
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitErrorsInGame = 3;
+// As shells report a process ended by a signal.
+int ExitForSignal(int sig) {
+    return 128 + sig;
+}
 
 // What the run reached; printed as the last line.
 struct Outcome {
@@ -172,6 +204,8 @@ Outcome Run(Player& player, const ClientOptions& options) {
         failed = true;
         if (g_signal)
             o.reason = "interrupted during the start-up";
+        else if (!GameUpdater::unansweredDialog().empty() && !GameUpdater::lastUpdateError().empty())
+            o.reason = "update: " + GameUpdater::lastUpdateError();
         else if (!GameUpdater::unansweredDialog().empty())
             o.reason = "no answer to the updater's dialog '" + GameUpdater::unansweredDialog() + "'";
         else
@@ -184,7 +218,7 @@ Outcome Run(Player& player, const ClientOptions& options) {
                 player, [&] { return options.frames && Time::frameCount() - startFrame >= *options.frames; });
         o.gameFrames = Time::frameCount() - startFrame;
         o.ok = true;
-        o.reason = "reached the game";
+        o.reason = g_signal ? "reached the game, then interrupted" : "reached the game";
         o.state = StateReached();
     }
     o.frames = Time::frameCount();
@@ -218,14 +252,21 @@ int main(int argc, char** argv) {
     const fs::path dataDir = fs::absolute(options->dataDir);
     const fs::path contentDir = fs::absolute(options->contentDir);
     std::string problem = PrepareDataDir(dataDir);
+    if (problem.empty()) problem = LockDataDir(dataDir);
     std::error_code ec;
     if (problem.empty() && !fs::is_directory(contentDir / "res", ec))
         problem = "content folder '" + contentDir.string() + "' not found (it has no folder res/)";
+    else if (problem.empty() && options->server.empty() && IsSourceContent(contentDir))
+        problem = "'" + contentDir.string() +
+                  "' has no server/FilesMD5.txt: it is the content's source folder; the built content is "
+                  "build/content (" ORVANE_CONTENT_DIR ")";
     if (!problem.empty()) {
-        Debug::LogError("orvane-client: " + problem);
+        // Counted, not logged: the outcome line says it once.
+        ++g_errors;
         PrintOutcome({false, problem, "none"}, dataDir);
         return kExitStartupFailed;
     }
+    GameUpdater::SetServer(options->server);
 
     Player player;
     Application::SetPersistentDataPath(dataDir.string());
@@ -253,13 +294,15 @@ int main(int argc, char** argv) {
 
     Debug::EndStatus();
     Debug::FlushRepeats();
-    if (outcome.ok && g_errors > 0) {
+    const bool errorsInGame = outcome.ok && g_errors > 0;
+    if (errorsInGame) {
         outcome.ok = false;
-        outcome.reason = "reached the game, but errors were logged";
-        PrintOutcome(outcome, dataDir);
-        return kExitErrorsInGame;
+        outcome.reason += ", but errors were logged";
     }
     PrintOutcome(outcome, dataDir);
+    // An interrupt wins, as shells and timeout(1) expect.
+    if (g_signal) return ExitForSignal(g_signal);
+    if (errorsInGame) return kExitErrorsInGame;
     if (!outcome.ok) return kExitStartupFailed;
     return Application::exitCode() != 0 ? Application::exitCode() : kExitOk;
 }

@@ -13,9 +13,11 @@ LuaDLC = {
     OnDLCProgress = function() print("LuaDLC.OnDLCProgress " .. tostring(_downloading_dlc_name)) end,
 }
 
--- The host calls Main0 ... Main9, one per frame.
+-- The host calls Main0 ... Main9, one per frame; one line says they all ran.
 for i = 0, 9 do
-    _G["Main" .. i] = function() print("Main" .. i) end
+    _G["Main" .. i] = function()
+        if i == 9 then print("Main0 ... Main9 called") end
+    end
 end
 
 print("Main.lua: done")

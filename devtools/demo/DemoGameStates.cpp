@@ -86,14 +86,14 @@ void DemoGameStateInitialize::Update(float) {
 }
 
 void DemoGameStateIdle::Enter(ITuple*, std::string_view) {
-    Debug::Log("Enter Idle");
+    Debug::Trace("Enter Idle");  // the run prints each state change itself
     SetCamera(e_DemoCameraType::CameraFree);
     if (Animator* animator = RodAnimator()) animator->Play("Idle01");
     if (DemoRodCtrl* rod = Rod()) rod->SetBaitEnable(true);
 }
 
 void DemoGameStateIdle::Exit(std::string_view) {
-    Debug::Log("Exit Idle");
+    Debug::Trace("Exit Idle");
 }
 
 void DemoGameStateIdle::Update(float) {
@@ -165,7 +165,7 @@ void DemoGameStateHook::Update(float dt) {
 }
 
 void DemoGameStateBattle::Enter(ITuple*, std::string_view) {
-    Debug::Log("Enter Battle");
+    Debug::Trace("Enter Battle");
     SetCamera(e_DemoCameraType::CameraBattleFish);
     CrossFadeRod("TurnReel", 0.2f);
     if (DemoRodCtrl* rod = Rod()) rod->SetRodBendLayer(1);
@@ -174,7 +174,7 @@ void DemoGameStateBattle::Enter(ITuple*, std::string_view) {
 }
 
 void DemoGameStateBattle::Exit(std::string_view) {
-    Debug::Log("Exit Battle");
+    Debug::Trace("Exit Battle");
 }
 
 void DemoGameStateBattle::Update(float dt) {

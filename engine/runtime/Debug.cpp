@@ -41,12 +41,14 @@ bool IsErrorType(LogType type) {
     return type == LogType::Error || type == LogType::Exception || type == LogType::Assert;
 }
 
-bool Shown(Debug::EchoLevel level, LogType type) {
+bool Shown(Debug::EchoLevel level, LogType type, bool trace, bool notice) {
     switch (level) {
-        case Debug::EchoLevel::All:
+        case Debug::EchoLevel::Debug:
             return true;
+        case Debug::EchoLevel::All:
+            return !trace;
         case Debug::EchoLevel::Warnings:
-            return type != LogType::Log;
+            return type != LogType::Log || notice;
         case Debug::EchoLevel::Errors:
             return IsErrorType(type);
     }
@@ -70,10 +72,10 @@ std::string EchoText(LogType type, std::string_view text) {
                                 : std::string(LogTypeName(type)) + ": " + std::string(text);
 }
 
-void EchoLine(LogType type, std::string_view text) {
+void EchoLine(LogType type, std::string_view text, bool trace, bool notice) {
     EchoState& e = TheEcho();
     std::lock_guard lock(e.mutex);
-    if (!Shown(e.level, type)) return;
+    if (!Shown(e.level, type, trace, notice)) return;
     std::string line = EchoText(type, text);
     if (IsErrorType(type)) {
         auto it = e.repeats.find(line);
@@ -128,6 +130,12 @@ void Debug::LogException(const std::exception& exception, const Object* context)
 void Debug::LogAssertion(std::string_view message, const Object* context) {
     Write(LogType::Assert, message, context);
 }
+void Debug::Trace(std::string_view message, const Object* context) {
+    Write(LogType::Log, message, context, Rank::Trace);
+}
+void Debug::Notice(std::string_view message, const Object* context) {
+    Write(LogType::Log, message, context, Rank::Notice);
+}
 
 std::string Debug::StackTrace() {
     std::function<std::string()> provider;
@@ -171,7 +179,7 @@ void Debug::Status(std::string_view text) {
     if (!Echo()) return;
     EchoState& e = TheEcho();
     std::lock_guard lock(e.mutex);
-    if (e.level != EchoLevel::All) return;
+    if (e.level != EchoLevel::All && e.level != EchoLevel::Debug) return;
     if (!e.terminal) {
         if (text == e.lastPlainStatus) return;
         e.lastPlainStatus = text;
@@ -210,9 +218,13 @@ void Debug::RemoveListener(int id) {
 }
 
 void Debug::Write(LogType type, std::string_view message, const Object* context) {
+    Write(type, message, context, Rank::Normal);
+}
+
+void Debug::Write(LogType type, std::string_view message, const Object* context, Rank rank) {
     LogEntry entry{type, std::string(message), StackTrace(), context};
     auto& c = TheConsole();
-    if (c.echo) EchoLine(type, entry.text);
+    if (c.echo) EchoLine(type, entry.text, rank == Rank::Trace, rank == Rank::Notice);
     std::vector<std::shared_ptr<Listener>> listeners;
     {
         std::lock_guard lock(c.mutex);

@@ -34,6 +34,11 @@ public:
     static void LogException(std::string_view message, const Object* context = nullptr);
     static void LogException(const std::exception& exception, const Object* context = nullptr);
     static void LogAssertion(std::string_view message, const Object* context = nullptr);
+    // Plain lines (LogType::Log for listeners) that the echo ranks apart: a trace line (costs,
+    // addresses, analytics echoes) shows only at level Debug, a notice (a summary the user asked
+    // for by running) at every level but Errors.
+    static void Trace(std::string_view message, const Object* context = nullptr);
+    static void Notice(std::string_view message, const Object* context = nullptr);
 
     // The stack trace attached to lines logged from here on; headless builds have no
     // symbolic unwinder, so this is the text set by SetStackTraceProvider (empty by default).
@@ -45,11 +50,12 @@ public:
     static bool Echo();
     // Which lines the echo shows (listeners always get every line). An error, exception or
     // assertion whose text was echoed before is counted instead of shown again, until
-    // FlushRepeats prints one line per such text with its count.
-    enum class EchoLevel { All, Warnings, Errors };
+    // FlushRepeats prints one line per such text with its count. All is the info level: every
+    // line but the trace lines, which Debug adds.
+    enum class EchoLevel { Debug, All, Warnings, Errors };
     static void SetEchoLevel(EchoLevel level);
     static void FlushRepeats();
-    // A progress line for the echo only, shown at level All: on a terminal one line rewritten in
+    // A progress line for the echo only, shown at levels Debug and All: on a terminal one line rewritten in
     // place below the log lines, otherwise a plain line each time the text changes. EndStatus
     // leaves the last text standing. The terminal test is done once; tests may set it.
     static void Status(std::string_view text);
@@ -62,6 +68,10 @@ public:
     static void RemoveListener(int id);
 
     static void Write(LogType type, std::string_view message, const Object* context = nullptr);
+
+private:
+    enum class Rank { Trace, Normal, Notice };
+    static void Write(LogType type, std::string_view message, const Object* context, Rank rank);
 };
 
 // Records every console line while it lives (any thread). Several may be active at once.

@@ -88,3 +88,47 @@ TEST(Debug, EchoFiltersLevelsCollapsesRepeatedErrorsAndShowsProgress) {
         EXPECT_EQ(capture.Count(LogType::Error), 4u) << c.name << ": listeners get every line";
     }
 }
+
+// Trace lines show only at the debug level, notices at every level but errors; listeners get
+// both as plain lines.
+TEST(Debug, TraceAndNoticeLinesShowFromTheirLevelOn) {
+    struct Case {
+        Debug::EchoLevel level;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Debug::EchoLevel::Debug, "trace\nnotice\nline\nWarning: careful\n"},
+        {Debug::EchoLevel::All, "notice\nline\nWarning: careful\n"},
+        {Debug::EchoLevel::Warnings, "notice\nWarning: careful\n"},
+        {Debug::EchoLevel::Errors, ""},
+    };
+    for (const Case& c : cases) {
+        Debug::SetEcho(true);
+        Debug::SetEchoLevel(c.level);
+        Debug::SetEchoTerminal(false);
+        LogCapture capture;
+        testing::internal::CaptureStderr();
+        Debug::Trace("trace");
+        Debug::Notice("notice");
+        Debug::Log("line");
+        Debug::LogWarning("careful");
+        const std::string echoed = testing::internal::GetCapturedStderr();
+        Debug::SetEcho(false);
+        Debug::SetEchoLevel(Debug::EchoLevel::All);
+        EXPECT_EQ(echoed, c.expected) << static_cast<int>(c.level);
+        EXPECT_EQ(capture.Count(LogType::Log), 3u) << "listeners get every line";
+    }
+}
+
+TEST(Debug, ProgressShowsAtTheDebugLevelToo) {
+    Debug::SetEcho(true);
+    Debug::SetEchoLevel(Debug::EchoLevel::Debug);
+    Debug::SetEchoTerminal(false);
+    testing::internal::CaptureStderr();
+    Debug::Status("Checking the version (debug level)");
+    Debug::EndStatus();
+    const std::string echoed = testing::internal::GetCapturedStderr();
+    Debug::SetEcho(false);
+    Debug::SetEchoLevel(Debug::EchoLevel::All);
+    EXPECT_EQ(echoed, "Checking the version (debug level)\n");
+}

@@ -326,5 +326,65 @@ TEST_F(GameUpdaterTest, FakeProgressSetsOrAnimatesTheOverallBar) {
     EXPECT_FLOAT_EQ(updater->update_progress_bar_total->localScale().x, 0.75f);
 }
 
+// The address given for the run wins over the configuration's: here a second server folder whose
+// application number is newer, so only a read from it opens the store dialog.
+TEST_F(GameUpdaterTest, TheRunsServerReplacesTheConfiguredOne) {
+    const fs::path other = root / "other-server";
+    WriteText(other / "AppNo.txt", "6");
+    WriteText(other / "BuildNo.txt", "0");
+    GameUpdater::SetServer("file://" + other.string() + "/");
+    Start();
+    const bool shown = RunUntil([&] { return DialogShown(); });
+    GameUpdater::SetServer("");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(updater->dialogContent->text, "[en] updateapp_tips");
+    EXPECT_EQ(Framework::FileSys::FileSystem::REMOTE_IP(), "file://" + other.string() + "/");
+    EXPECT_TRUE(Logged("App Version Local:5,Remote:6"));
+}
+
+// The last update error stays for the outcome line, at warning level on the console, and goes once
+// a pass succeeds.
+TEST_F(GameUpdaterTest, TheLastUpdateErrorIsKeptUntilAPassSucceeds) {
+    fs::remove(server / "BuildNo.txt");
+    OrlaxEngine::LogCapture capture;
+    Driver* d = Start();
+    ASSERT_TRUE(RunUntil([&] { return DialogShown(); }));
+    const auto warnings = capture.Texts(OrlaxEngine::LogType::Warning);
+    ASSERT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& w) { return w.starts_with("UPDATE ERROR: "); }),
+              1);
+    EXPECT_EQ(GameUpdater::lastUpdateError(), warnings.back().substr(14));
+    EXPECT_FALSE(GameUpdater::lastUpdateError().empty());
+
+    WriteText(server / "BuildNo.txt", "0");
+    ASSERT_TRUE(updater->dialogBtnOk->Press());
+    Tap();
+    ASSERT_TRUE(RunUntil([&] { return d->done; }));
+    EXPECT_EQ(GameUpdater::lastUpdateError(), "");
+}
+
+TEST(GameUpdaterErrors, AnMd5FailureNamesTheExpectedAndTheFoundPair) {
+    struct Case {
+        const char* message;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"Check MD5 failed: bundles/b_lua.bundle [C73A5E0A11D2C5B1E6B93B1C9A20E3A1|3632] "
+         "[2FAB00000000000000000000000000FF|3632]",
+         "MD5 check failed for bundles/b_lua.bundle: expected 2FAB\u2026/3632, got C73A\u2026/3632 "
+         "(MD5/size)"},
+        // A file that could not be read has no MD5.
+        {"Check MD5 failed: a b.txt [|0] [2FAB00000000000000000000000000FF|12]",
+         "MD5 check failed for a b.txt: expected 2FAB\u2026/12, got (none)/0 (MD5/size)"},
+        // Several lines: the last one ended the pass.
+        {"first\nPermission denied moving x.txt from /t/ into /d/\n",
+         "Permission denied moving x.txt from /t/ into /d/"},
+        {"Connection refused", "Connection refused"},
+        {"Check MD5 failed: broken", "Check MD5 failed: broken"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameUpdater::DescribeUpdateError(c.message), c.described) << c.message;
+}
+
 }  // namespace
 }  // namespace gametest

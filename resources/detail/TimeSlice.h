@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/logging/CLogger.h"
+#include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 
 namespace Framework::FileSys::detail {
@@ -31,13 +31,14 @@ inline std::string FormatSeconds(double seconds) {
     return out.str();
 }
 
-// The update's timing lines "game_init_step_<n> cost: <seconds since the previous line>".
+// The update's timing lines "game_init_step_<n> cost: <seconds since the previous line>"; trace
+// lines, shown only at the debug level.
 class StepTimer {
 public:
     void Mark() {
         const double now = TimeSlice::Now();
-        Framework::Log::CLogger::Log("game_init_step_" + std::to_string(m_step++) +
-                                     " cost: " + FormatSeconds(now - m_last));
+        OrlaxEngine::Debug::Trace("game_init_step_" + std::to_string(m_step++) +
+                                  " cost: " + FormatSeconds(now - m_last));
         m_last = now;
     }
 

@@ -106,6 +106,7 @@ struct TestHttpServer::Impl {
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    std::string host;
 
     mutable std::mutex mutex;
     std::condition_variable stallCv;
@@ -134,7 +135,9 @@ TestHttpServer::TestHttpServer(TestServerOptions options) : m_impl(std::make_uni
     auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.Handle(req, res); };
     impl.server.Get(".*", handler);
     impl.server.Post(".*", handler);
-    impl.port = impl.server.bind_to_any_port("127.0.0.1");
+    if (!options.host.starts_with("127.")) throw std::runtime_error("TestHttpServer: not a loopback address");
+    impl.host = options.host;
+    impl.port = impl.server.bind_to_any_port(impl.host);
     if (impl.port <= 0) throw std::runtime_error("TestHttpServer: cannot bind a loopback port");
     impl.thread = std::thread([&impl] {
         t_serverThread = true;
@@ -160,7 +163,7 @@ int TestHttpServer::Port() const {
     return m_impl->port;
 }
 std::string TestHttpServer::BaseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(m_impl->port);
+    return "http://" + m_impl->host + ":" + std::to_string(m_impl->port);
 }
 std::string TestHttpServer::Url(std::string_view path) const {
     return BaseUrl() + std::string(path);

@@ -1,7 +1,7 @@
 #pragma once
-// An HTTP server for tests: in-process, on 127.0.0.1 at a free port, serving in-memory files,
-// folders and scripted routes, with byte ranges and injectable faults. It records every
-// request so tests can check what the client sent.
+// An HTTP server for tests: in-process, on a loopback address (127.0.0.1 unless told) at a free
+// port, serving in-memory files, folders and scripted routes, with byte ranges and injectable
+// faults. It records every request so tests can check what the client sent.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +63,8 @@ struct TestFileOptions {
 struct TestServerOptions {
     // Off: one request per connection, so nothing lingers in keep-alive when the server stops.
     bool keepAlive = false;
+    // The loopback address to listen on (Linux answers the whole of 127.0.0.0/8 locally).
+    std::string host = "127.0.0.1";
 };
 
 class TestHttpServer {
@@ -74,7 +76,7 @@ public:
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
     int Port() const;
-    std::string BaseUrl() const;                   // "http://127.0.0.1:<port>"
+    std::string BaseUrl() const;                   // "http://<host>:<port>"
     std::string Url(std::string_view path) const;  // BaseUrl() + path
 
     // GET of path answers content (with ranges); replaces an earlier file of that path.

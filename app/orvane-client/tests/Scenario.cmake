@@ -5,6 +5,20 @@
 #   script_tick   the game's tick raises a Lua error from its fourth call on
 #   script_start  the entry script raises a Lua error while it loads
 #   md5           the version list gives a wrong MD5 for one file
+#   unwritable    the data folder's bundles/ cannot take files (immutable as root, read-only else)
+#   server_down   --server names a loopback address where nobody listens
+set(data "${WORK}/data")
+# As root, permissions do not stop a move; the immutable flag does, and must go before removal.
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+function(make_writable)
+  if(EXISTS "${data}/bundles")
+    if(uid STREQUAL "0")
+      execute_process(COMMAND chattr -i "${data}/bundles" OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    file(CHMOD "${data}/bundles" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endif()
+endfunction()
+make_writable()
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${CONTENT}/" DESTINATION "${WORK}/content")
 set(server "${WORK}/content/server")
@@ -42,12 +56,25 @@ elseif(SCENARIO STREQUAL "md5")
   file(READ "${server}/FilesMD5.txt" list)
   string(REGEX REPLACE "\\|[0-9A-F]+\\|" "|00000000000000000000000000000000|" list "${list}")
   file(WRITE "${server}/FilesMD5.txt" "${list}")
+elseif(SCENARIO STREQUAL "unwritable")
+  file(MAKE_DIRECTORY "${data}/bundles")
+  if(uid STREQUAL "0")
+    execute_process(COMMAND chattr +i "${data}/bundles" RESULT_VARIABLE chattr_rc)
+    if(NOT chattr_rc EQUAL 0)
+      message(FATAL_ERROR "cannot make ${data}/bundles immutable (chattr: ${chattr_rc})")
+    endif()
+  else()
+    file(CHMOD "${data}/bundles" DIRECTORY_PERMISSIONS OWNER_READ OWNER_EXECUTE)
+  endif()
+elseif(SCENARIO STREQUAL "server_down")
+  set(extra --server http://127.0.0.2:1/)
 else()
   message(FATAL_ERROR "unknown scenario ${SCENARIO}")
 endif()
 
-execute_process(COMMAND ${EXE} --frames=20 --data "${WORK}/data" "--content=${WORK}/content" --startup-limit 60
+execute_process(COMMAND ${EXE} --frames=20 --data "${data}" "--content=${WORK}/content" --startup-limit 60 ${extra}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+make_writable()
 set(all "${out}${err}")
 if(NOT "${rc}" STREQUAL "${RC}")
   message(FATAL_ERROR "expected exit code ${RC}, got ${rc}\n${all}")

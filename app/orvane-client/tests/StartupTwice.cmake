@@ -1,11 +1,17 @@
-# cmake -DEXE=orvane-client -DDATA=<data folder> -DFRAMES=N -DSERVER=<content server folder> -P StartupTwice.cmake
+# cmake -DEXE=orvane-client -DDATA=<data folder> -DFRAMES=N -DSERVER=<content server folder> [-DLEVEL=debug]
+#       -P StartupTwice.cmake
 # Runs the client twice for FRAMES frames on a fresh data folder. The first run must install every
 # file of the server's version list and reach the GAME state; the second must download nothing
-# and leave the installed version list as it was. Neither may log an error.
+# and leave the installed version list as it was. Neither may log an error. LEVEL (default info)
+# is the client's --log-level: the analytics records looked for below are trace lines, shown only
+# at debug.
 file(REMOVE_RECURSE "${DATA}")
+if(NOT DEFINED LEVEL)
+  set(LEVEL info)
+endif()
 
 function(run_client out_var)
-  execute_process(COMMAND ${EXE} --frames ${FRAMES} --data ${DATA} RESULT_VARIABLE rc OUTPUT_VARIABLE all ERROR_VARIABLE all)
+  execute_process(COMMAND ${EXE} --frames ${FRAMES} --data ${DATA} --log-level ${LEVEL} RESULT_VARIABLE rc OUTPUT_VARIABLE all ERROR_VARIABLE all)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "orvane-client exited with ${rc}\n${all}")
   endif()
