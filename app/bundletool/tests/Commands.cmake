@@ -47,11 +47,10 @@ run_tool(2 ERR "--offset needs a whole number of bytes, not 'x'" ARGS list ${WOR
 run_tool(2 ERR "wrong number of arguments for 'list'" ARGS list)
 
 # "-" is standard output for pack and standard input for list, verify and extract.
-execute_process(COMMAND ${TOOL} pack ${WORK}/src - OUTPUT_FILE ${WORK}/piped.bundle RESULT_VARIABLE rc)
-file(SHA256 ${WORK}/piped.bundle piped)
-file(SHA256 ${WORK}/out.bundle written)
-if(NOT rc EQUAL 0 OR NOT piped STREQUAL written OR EXISTS ${WORK}/-)
-  message(FATAL_ERROR "pack to '-' gave ${rc}, other bytes than a file, or a file named '-'")
+run_tool(0 TO_FILE ${WORK}/piped.bundle ARGS pack ${WORK}/src -)
+expect_same_bytes(${WORK}/piped.bundle ${WORK}/out.bundle)
+if(EXISTS ${CMAKE_CURRENT_BINARY_DIR}/-)
+  message(FATAL_ERROR "'-' was taken for a file name")
 endif()
 run_tool(0 EXACT "lua/main.lua\t11\nreadme.txt\t1\n" INPUT ${WORK}/out.bundle ARGS list -)
 run_tool(0 EXACT "-: 2 entries, all intact\n" INPUT ${WORK}/out.bundle ARGS verify -)
