@@ -250,8 +250,8 @@ private:
             std::string value = "the value";
             if (const auto* i = std::get_if<int64_t>(&d)) value = std::to_string(*i);
             if (const auto* u = std::get_if<uint64_t>(&d)) value = std::to_string(*u);
-            Fail(value + " is out of range for its field (" + std::to_string(lo) + " to " +
-                 std::to_string(hi) + ")");
+            Fail("integer out of range for its field: " + value + ", the field holds " + std::to_string(lo) +
+                 " to " + std::to_string(hi));
         };
         switch (c) {
             case Category::BYTE:

@@ -325,9 +325,12 @@ Json ParseWithoutRepeatedNames(const std::string& jsonText) {
         const std::size_t comma = text.find(", column ", line);
         const std::size_t colon = text.find(": ", comma);
         if (line == std::string::npos || comma == std::string::npos || colon == std::string::npos)
-            throw JsonSyntaxError(text.substr(text.find(']') + 2));
+            throw DpcError(text.substr(text.find(']') + 2));
+        // "syntax error while parsing value - ..." -> "parse error while parsing value - ..."
+        std::string what = text.substr(colon + 2);
+        if (what.starts_with("syntax error ")) what = "parse error " + what.substr(13);
         throw JsonSyntaxError(text.substr(line + at.size(), comma - line - at.size()) + ":" +
-                              text.substr(comma + 9, colon - comma - 9) + ": " + text.substr(colon + 2));
+                              text.substr(comma + 9, colon - comma - 9) + ": " + what);
     }
     if (!repeated.empty()) throw DpcError(repeated);
     return doc;
