@@ -105,9 +105,6 @@ BENCHMARK(BM_Bones_Pool)->Apply(Args);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    BenchSupport::RatioReporter reporter({{"BM_Bones_Pool", "BM_Bones_OneThread", "items_per_second"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunWithRatios(argc, argv,
+                                       {{"BM_Bones_Pool", "BM_Bones_OneThread", "items_per_second"}});
 }

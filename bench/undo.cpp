@@ -68,10 +68,6 @@ BENCHMARK(BM_Undo_VectorCopyCompare)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    BenchSupport::RatioReporter reporter(
-        {{"BM_Undo_RecordMerge", "BM_Undo_VectorCopyCompare", "items_per_second"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunWithRatios(
+        argc, argv, {{"BM_Undo_RecordMerge", "BM_Undo_VectorCopyCompare", "items_per_second"}});
 }

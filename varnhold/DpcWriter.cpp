@@ -246,7 +246,12 @@ private:
         if (std::holds_alternative<std::monostate>(d)) return;
         uint64_t bits = 0;
         const auto integer = [&](int64_t lo, uint64_t hi) {
-            if (!AsInteger(d, lo, hi, bits)) Fail("integer out of range for its field");
+            if (AsInteger(d, lo, hi, bits)) return;
+            std::string value = "the value";
+            if (const auto* i = std::get_if<int64_t>(&d)) value = std::to_string(*i);
+            if (const auto* u = std::get_if<uint64_t>(&d)) value = std::to_string(*u);
+            Fail("integer out of range for its field: " + value + ", the field holds " + std::to_string(lo) +
+                 " to " + std::to_string(hi));
         };
         switch (c) {
             case Category::BYTE:

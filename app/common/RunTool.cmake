@@ -1,16 +1,21 @@
 # include(RunTool.cmake) in a tool's test script, then
-#   run_tool(<rc> [OUT regex] [ERR regex] [EXACT text] ARGS arg...)
-# runs ${TOOL} with the arguments and checks the exit code, that standard output matches OUT (or
-# equals EXACT) and that standard error matches ERR. The output is left in RUN_OUT and RUN_ERR.
+#   run_tool(<rc> [OUT regex] [ERR regex] [EXACT text] [INPUT file] [TO_FILE file] ARGS arg...)
+# runs ${TOOL} with the arguments (standard input from INPUT) and checks the exit code, that
+# standard output matches OUT (or equals EXACT) and that standard error matches ERR. The output is
+# left in RUN_OUT and RUN_ERR, or with TO_FILE in that file, byte for byte.
 # A pattern must not hold an unbalanced "[": CMake would join the list items after it.
 function(run_tool rc)
-  cmake_parse_arguments(R "" "OUT;ERR;EXACT;INPUT" "ARGS" ${ARGN})
+  cmake_parse_arguments(R "" "OUT;ERR;EXACT;INPUT;TO_FILE" "ARGS" ${ARGN})
+  set(io "")
   if(DEFINED R_INPUT)
-    execute_process(COMMAND ${TOOL} ${R_ARGS} INPUT_FILE ${R_INPUT} RESULT_VARIABLE got OUTPUT_VARIABLE out
-                    ERROR_VARIABLE err)
-  else()
-    execute_process(COMMAND ${TOOL} ${R_ARGS} RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    list(APPEND io INPUT_FILE ${R_INPUT})
   endif()
+  if(DEFINED R_TO_FILE)
+    list(APPEND io OUTPUT_FILE ${R_TO_FILE})
+  else()
+    list(APPEND io OUTPUT_VARIABLE out)
+  endif()
+  execute_process(COMMAND ${TOOL} ${R_ARGS} ${io} RESULT_VARIABLE got ERROR_VARIABLE err)
   set(what "${TOOL} ${R_ARGS}")
   if(NOT "${got}" STREQUAL "${rc}")
     message(FATAL_ERROR "${what}: exit code ${got}, expected ${rc}\nstdout:\n${out}\nstderr:\n${err}")
@@ -26,4 +31,13 @@ function(run_tool rc)
   endif()
   set(RUN_OUT "${out}" PARENT_SCOPE)
   set(RUN_ERR "${err}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless the two files hold the same bytes.
+function(expect_same_bytes a b)
+  file(SHA256 ${a} ha)
+  file(SHA256 ${b} hb)
+  if(NOT ha STREQUAL hb)
+    message(FATAL_ERROR "${a} and ${b} differ")
+  endif()
 endfunction()

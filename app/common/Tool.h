@@ -2,6 +2,7 @@
 // The command-line conventions of our tools: "--name value" or "--name=value"; --help prints the
 // usage on standard output and exits 0; --version; exit code 1 for bad input or I/O, 2 for a bad
 // command line; every error names the tool and the file, and gives the operating system's reason.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -169,17 +170,26 @@ inline bool ReadFile(const std::filesystem::path& path, std::string& out, std::s
     return true;
 }
 
+// "-" stands for standard input or output wherever a tool takes a file.
+inline bool IsStdio(const std::filesystem::path& path) {
+    return path == "-";
+}
+
+// How messages name a file: 'path', or "standard input" / "standard output" for "-".
+inline std::string Named(const std::filesystem::path& path, bool output = false) {
+    if (IsStdio(path)) return output ? "standard output" : "standard input";
+    return Quoted(path);
+}
+
 // Writes beside the target and renames, so a failed write leaves neither half a file nor the
-// temporary one. Creates missing parent folders.
+// temporary one. A missing folder is an error naming it: a mistyped path should not grow a tree.
 inline bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (path.has_parent_path() && !fs::is_directory(path.parent_path(), ec)) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) {
-            error = "cannot create the folder " + Quoted(path.parent_path()) + ": " + ec.message();
-            return false;
-        }
+        error = "cannot write " + Quoted(path) + ": the folder " + Quoted(path.parent_path()) +
+                (fs::exists(path.parent_path(), ec) ? " is not a folder" : " does not exist");
+        return false;
     }
     fs::path temp = path;
     temp += ".tmp" + std::to_string(::getpid());
@@ -206,6 +216,49 @@ inline bool WriteFileAtomic(const std::filesystem::path& path, std::string_view 
         error = "cannot write " + Quoted(path) + ": " + std::strerror(reason ? reason : EIO);
     }
     return ok;
+}
+
+// The bytes to the file, or to standard output for "-".
+inline bool WriteOutput(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+    if (!IsStdio(path)) return WriteFileAtomic(path, bytes, error);
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!std::cout.flush()) {
+        error = "cannot write standard output";
+        return false;
+    }
+    return true;
+}
+
+// Raw bytes on a terminal help nobody and can upset it: "-" must be a pipe or a redirection there.
+inline bool RefuseTerminal(std::string_view tool, const std::filesystem::path& path, std::string_view what,
+                           int& exitCode) {
+    if (!IsStdio(path) || !::isatty(STDOUT_FILENO)) return false;
+    exitCode = Usage(tool, "refusing to write " + std::string(what) +
+                               " to a terminal: redirect standard output or name a file");
+    return true;
+}
+
+// Readers that want a path (they seek, or open the file again) get standard input through an
+// anonymous in-memory file: "/proc/self/fd/N", open until the process ends. Nothing lands on disk.
+inline bool StdinAsPath(std::string& path, std::string& error) {
+    std::string bytes;
+    if (!ReadFile("-", bytes, error)) return false;
+    const int fd = ::memfd_create("stdin", 0);
+    if (fd < 0) {
+        error = std::string("cannot hold standard input: ") + std::strerror(errno);
+        return false;
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            error = std::string("cannot hold standard input: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    path = "/proc/self/fd/" + std::to_string(fd);
+    return true;
 }
 
 }  // namespace tool

@@ -212,7 +212,12 @@ private:
 std::string DumpJson(const std::string& path, DumpStats* stats) {
     std::string error;
     std::shared_ptr<const Image> image = Image::Open(path.c_str(), error);
-    if (!image) throw DpcError(error);
+    if (!image) {
+        // The caller names the file; the loader's own ": <path>" would name it twice.
+        const std::string tail = ": " + path;
+        if (error.size() > tail.size() && error.ends_with(tail)) error.resize(error.size() - tail.size());
+        throw DpcError(error);
+    }
     DumpStats local;
     Dumper dumper(*image);
     return dumper.Dump(stats ? *stats : local).dump(2) + "\n";

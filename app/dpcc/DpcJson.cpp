@@ -110,6 +110,7 @@ public:
             for (std::size_t i = 0; i < src.size(); ++i)
                 rows.push_back(Value(*shape, src[i], name + "[" + std::to_string(i) + "]"));
         }
+        if (table.contains("rows")) CheckUniqueKeys(*shape, table["rows"], keys, where);
         try {
             m_writer.AddTable(name, shape->id, std::move(rows), keys);
         } catch (const DpcError& e) {
@@ -120,6 +121,33 @@ public:
     std::vector<uint8_t> Build() const { return m_writer.Build(); }
 
 private:
+    // A key index finds the first row of a key only, so a repeated key hides the later rows: the
+    // source is wrong. Keys are compared as the index stores them, as 32-bit integers.
+    static void CheckUniqueKeys(const Shape& row, const Json& rows, const std::vector<std::string>& keys,
+                                const std::string& where) {
+        for (const std::string& key : keys) {
+            std::size_t column = row.members.size();
+            for (std::size_t m = 0; m < row.members.size(); ++m)
+                if (row.members[m].first == key) column = m;
+            if (column == row.members.size()) continue;  // the writer names an unknown key column
+            std::map<int32_t, std::size_t> firstRow;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const Json& r = rows[i];
+                const Json* v = nullptr;
+                if (r.is_object() && r.contains(key)) v = &r[key];
+                if (r.is_array() && column < r.size()) v = &r[column];
+                int64_t wide = 0;
+                if (v && v->is_number_unsigned()) wide = static_cast<int64_t>(v->get<uint64_t>());
+                if (v && v->is_number_integer() && !v->is_number_unsigned()) wide = v->get<int64_t>();
+                const auto k = static_cast<int32_t>(static_cast<uint32_t>(wide));
+                if (auto [at, fresh] = firstRow.emplace(k, i); !fresh)
+                    throw DpcError(where + ": rows " + std::to_string(at->second) + " and " +
+                                   std::to_string(i) + " have the same key " + key + " = " +
+                                   std::to_string(k));
+            }
+        }
+    }
+
     Shape* NewShape() {
         m_shapes.push_back(std::make_unique<Shape>());
         return m_shapes.back().get();
@@ -286,7 +314,24 @@ Json ParseWithoutRepeatedNames(const std::string& jsonText) {
         }
         return true;
     };
-    Json doc = Json::parse(jsonText, check);
+    Json doc;
+    try {
+        doc = Json::parse(jsonText, check);
+    } catch (const Json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 2, column 1: what" -> "2:1: what"
+        const std::string text = e.what();
+        const std::string at = "parse error at line ";
+        const std::size_t line = text.find(at);
+        const std::size_t comma = text.find(", column ", line);
+        const std::size_t colon = text.find(": ", comma);
+        if (line == std::string::npos || comma == std::string::npos || colon == std::string::npos)
+            throw DpcError(text.substr(text.find(']') + 2));
+        // "syntax error while parsing value - ..." -> "parse error while parsing value - ..."
+        std::string what = text.substr(colon + 2);
+        if (what.starts_with("syntax error ")) what = "parse error " + what.substr(13);
+        throw JsonSyntaxError(text.substr(line + at.size(), comma - line - at.size()) + ":" +
+                              text.substr(comma + 9, colon - comma - 9) + ": " + what);
+    }
     if (!repeated.empty()) throw DpcError(repeated);
     return doc;
 }

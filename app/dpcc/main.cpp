@@ -22,7 +22,13 @@ void PrintUsage() {
                  "  dump     the \".dpc\" file as a JSON source that compile reads back (standard output\n"
                  "           unless an output is named)\n"
                  "  verify   opens, checks and reads every value of each file; prints its tables and rows\n"
+                 "  \"-\" as a file is standard input, or standard output for an output\n"
                  "Exit codes: 0 done, 1 bad input or an I/O error, 2 bad command line.\n";
+}
+
+// How a message names an input: its path, or "standard input" for "-".
+std::string Shown(const std::filesystem::path& file) {
+    return tool::IsStdio(file) ? std::string("standard input") : file.string();
 }
 
 int Compile(const std::filesystem::path& source, const std::filesystem::path& output) {
@@ -31,50 +37,60 @@ int Compile(const std::filesystem::path& source, const std::filesystem::path& ou
     std::vector<uint8_t> bytes;
     try {
         bytes = dpcc::CompileJson(text);
+    } catch (const dpcc::JsonSyntaxError& e) {
+        return tool::Fail(kTool, Shown(source) + ":" + e.what());
     } catch (const std::exception& e) {
-        return tool::Fail(kTool, source.string() + ": " + e.what());
+        return tool::Fail(kTool, Shown(source) + ": " + e.what());
     }
-    if (!tool::WriteFileAtomic(
+    if (!tool::WriteOutput(
             output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
         return tool::Fail(kTool, error);
     return tool::kExitOk;
 }
 
-// The reason a file cannot be read at all, else empty: the loader's own reasons come after it.
-std::string Unreadable(const std::filesystem::path& file) {
+// The path the loader opens (standard input held in memory for "-"), or empty with the reason
+// on standard error. A file that cannot be read at all is reported before the loader's reasons.
+std::string Readable(const std::filesystem::path& file) {
     std::string bytes, error;
-    return tool::ReadFile(file, bytes, error) ? std::string() : error;
+    if (tool::IsStdio(file)) {
+        static std::string held;  // standard input can be read once
+        if (held.empty() && !tool::StdinAsPath(held, error)) tool::Fail(kTool, error);
+        return held;
+    }
+    if (!tool::ReadFile(file, bytes, error)) {
+        tool::Fail(kTool, error);
+        return {};
+    }
+    return file.string();
 }
 
 int Dump(const std::filesystem::path& file, const std::filesystem::path* output) {
-    if (std::string problem = Unreadable(file); !problem.empty()) return tool::Fail(kTool, problem);
+    const std::string path = Readable(file);
+    if (path.empty()) return tool::kExitFailed;
     std::string json;
     try {
-        json = dpcc::DumpJson(file.string());
+        json = dpcc::DumpJson(path);
     } catch (const std::exception& e) {
-        return tool::Fail(kTool, file.string() + ": " + e.what());
-    }
-    if (!output) {
-        std::cout << json;
-        return std::cout.flush() ? tool::kExitOk : tool::Fail(kTool, "cannot write standard output");
+        return tool::Fail(kTool, Shown(file) + ": " + e.what());
     }
     std::string error;
-    if (!tool::WriteFileAtomic(*output, json, error)) return tool::Fail(kTool, error);
+    if (!tool::WriteOutput(output ? *output : "-", json, error)) return tool::Fail(kTool, error);
     return tool::kExitOk;
 }
 
 int Verify(const std::vector<std::string>& files) {
     int rc = tool::kExitOk;
     for (const std::string& file : files) {
-        if (std::string problem = Unreadable(file); !problem.empty()) {
-            rc = tool::Fail(kTool, problem);
+        const std::string path = Readable(file);
+        if (path.empty()) {
+            rc = tool::kExitFailed;
             continue;
         }
         dpcc::DumpStats stats;
         try {
-            dpcc::DumpJson(file, &stats);
+            dpcc::DumpJson(path, &stats);
         } catch (const std::exception& e) {
-            rc = tool::Fail(kTool, file + ": " + e.what());
+            rc = tool::Fail(kTool, Shown(file) + ": " + e.what());
             continue;
         }
         std::cout << file << ": " << stats.tables << (stats.tables == 1 ? " table, " : " tables, ")
@@ -105,8 +121,10 @@ int main(int argc, char** argv) {
     }
     if (p[0] == "compile") {
         if (p.size() != 3) return tool::Usage(kTool, "compile needs a source and an output");
+        if (tool::RefuseTerminal(kTool, p[2], "a table file", exitCode)) return exitCode;
         return Compile(p[1], p[2]);
     }
     if (p.size() != 2) return tool::Usage(kTool, "needs a source and an output (or a command: dump, verify)");
+    if (tool::RefuseTerminal(kTool, p[1], "a table file", exitCode)) return exitCode;
     return Compile(p[0], p[1]);
 }

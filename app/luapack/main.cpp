@@ -41,7 +41,8 @@ void PrintUsage() {
         << "usage: luapack <folder> <out.bundle> [--scripts lua|sarvik] [--widths x64,x32] [--bytecode]\n"
            "               [--luajit PATH] [--offset N]\n"
            "       luapack --help | --version\n"
-           "Every \"*.lua\" file below the folder, its syntax checked, becomes the entry\n"
+           "Every \"*.lua\" file below the folder (hidden files and folders skipped), its syntax checked,\n"
+           "becomes the entry\n"
            "  assets/_luabuild/lua/<width>/lua/<path>.bytes            (--scripts lua, the default)\n"
            "  assets/_luabuild/sarvik/<width>/sarvik/lua/<path>.bytes  (--scripts sarvik)\n"
            "once per width (default x64,x32). --bytecode precompiles the entries of this machine's width\n"
@@ -49,6 +50,7 @@ void PrintUsage() {
            "follows N zero bytes (--offset, default "
         << OrlaxEngine::kShippedBundleOffset
         << ", as the host opens it).\n"
+           "\"-\" as the output is standard output.\n"
            "Exit codes: 0 done, 1 bad input, a syntax error or an I/O error, 2 bad command line.\n";
 }
 
@@ -139,8 +141,14 @@ int Pack(const Options& o) {
                           tool::Quoted(o.folder) + " is not a folder" + (ec ? ": " + ec.message() : ""));
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(o.folder, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        // As bundletool packs: no ".git/", no editor backups beginning with ".".
+        if (it->path().filename().native().starts_with('.')) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file() && EndsWithLua(it->path())) files.push_back(it->path());
+    }
     if (ec)
         return tool::Fail(kTool, "cannot read the folder " + tool::Quoted(o.folder) + ": " + ec.message());
     std::sort(files.begin(), files.end());
@@ -195,7 +203,7 @@ int Pack(const Options& o) {
     fs::remove(tmp, ec);
     if (rc != tool::kExitOk) return rc;
     std::string error;
-    if (!tool::WriteFileAtomic(o.out, builder.Build(o.offset), error)) return tool::Fail(kTool, error);
+    if (!tool::WriteOutput(o.out, builder.Build(o.offset), error)) return tool::Fail(kTool, error);
     return tool::kExitOk;
 }
 
@@ -209,5 +217,6 @@ int main(int argc, char** argv) {
     std::string error;
     std::optional<Options> o = ParseOptions(*args, error);
     if (!o) return tool::Usage(kTool, error);
+    if (tool::RefuseTerminal(kTool, o->out, "a bundle", exitCode)) return exitCode;
     return Pack(*o);
 }

@@ -238,6 +238,7 @@ private:
                 if (const EnumInfo* e = SchemaInfo::FindEnum(n)) {
                     for (unsigned i = 0; i < e->memberCount; ++i)
                         if (e->members[i].value == x) return {e->members[i].name, e->members[i].name};
+                    notes.push_back(where + ": " + std::to_string(x) + " is not a member of " + n);
                     return {std::to_string(x) + " (not a " + n + ")", x};
                 }
                 return {std::to_string(x), x};

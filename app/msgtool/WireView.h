@@ -16,7 +16,7 @@ struct WireView {
     std::string text;                // Name(field: value, ...)
     nlohmann::ordered_json json;     // the fields as MsgJson::Encode reads them
     std::size_t consumed = 0;        // bytes up to and including the structure's field stop
-    std::vector<std::string> notes;  // skipped fields, one line each
+    std::vector<std::string> notes;  // skipped fields, values outside their enumeration
 };
 
 class WireError : public std::runtime_error {

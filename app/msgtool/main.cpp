@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -36,15 +37,48 @@ void PrintUsage() {
            "enumerations)\n"
            "       msgtool encode <class|id> [json]           hex bytes of the message the JSON fields "
            "describe\n"
+           "                                                  (--binary: the raw bytes)\n"
            "       msgtool decode <class|id> [hex] [--json]   the message in the bytes, containers included\n"
            "       msgtool decode --frame [hex] [--json]      a captured frame: header, then the body of its "
            "id\n"
            "       msgtool --help | --version\n"
-           "Input comes from the argument, else from --file PATH, else from standard input; it is hex "
-           "digits\n"
-           "(blanks allowed) unless --binary says raw bytes. decode --json prints JSON that encode reads "
-           "back.\n"
+           "Input comes from the argument, else from --file PATH (\"-\": standard input), else from "
+           "standard\n"
+           "input. decode reads hex digits (\"08 00\", \"0800\", \"08:00\", \"0x08 0x00\", xxd -p lines) "
+           "unless\n"
+           "--binary says raw bytes. The output goes to standard output, or to -o FILE. decode --json "
+           "prints\n"
+           "JSON that encode reads back.\n"
            "Exit codes: 0 done, 1 bad input (unknown class, bytes that do not decode), 2 bad command line.\n";
+}
+
+// Hex digits in the forms dumps come in: "08 00", "0800", "08:00", "08,00", "0x08 0x00" and the
+// lines of `xxd -p`. Each group holds whole bytes.
+std::vector<std::uint8_t> FromHexDump(const std::string& text) {
+    const auto separator = [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) || c == ':' || c == ',';
+    };
+    const auto digit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < text.size();) {
+        if (separator(text[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        if (text[i] == '0' && i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+            digit(text[i + 2]))
+            i += 2;
+        const std::size_t first = i;
+        while (i < text.size() && digit(text[i])) ++i;
+        if (i < text.size() && !separator(text[i]))
+            throw std::invalid_argument(std::string("not a hex digit: '") + text[i] + "'");
+        if ((i - first) % 2 != 0)
+            throw std::invalid_argument("hex digits come in pairs: '" + text.substr(start, i - start) + "'");
+        for (std::size_t k = first; k < i; k += 2)
+            bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(k, 2), nullptr, 16)));
+    }
+    return bytes;
 }
 
 const StructInfo* FindClass(const std::string& nameOrId) {
@@ -146,7 +180,7 @@ Frame ParseFrame(const std::vector<std::uint8_t>& bytes) {
     return f;
 }
 
-int Decode(const StructInfo& cls, const std::vector<std::uint8_t>& bytes, bool json) {
+int Decode(const StructInfo& cls, const std::vector<std::uint8_t>& bytes, bool json, const std::string& out) {
     msgtool::WireView view = msgtool::ViewMessage(cls, bytes.data(), bytes.size());
     for (const std::string& note : view.notes) tool::Warn(kTool, note);
     if (view.consumed < bytes.size())
@@ -155,7 +189,9 @@ int Decode(const StructInfo& cls, const std::vector<std::uint8_t>& bytes, bool j
     // The class must read it too, as a receiver would.
     const auto msg = cls.create();
     MsgCodec::Decode(*msg, bytes.data(), view.consumed);
-    std::cout << (json ? view.json.dump(2) : view.text) << '\n';
+    std::string error;
+    if (!tool::WriteOutput(out, (json ? view.json.dump(2) : view.text) + "\n", error))
+        return tool::Fail(kTool, error);
     return tool::kExitOk;
 }
 
@@ -163,7 +199,7 @@ int Decode(const StructInfo& cls, const std::vector<std::uint8_t>& bytes, bool j
 
 int main(int argc, char** argv) {
     int exitCode = tool::kExitOk;
-    auto args = tool::Start(argc, argv, kTool, PrintUsage, {"--file"},
+    auto args = tool::Start(argc, argv, kTool, PrintUsage, {"--file", "-o", "--output"},
                             {"--help", "--version", "--json", "--binary", "--frame", "--all"}, exitCode);
     if (!args) return exitCode;
     std::string error;
@@ -187,12 +223,21 @@ int main(int argc, char** argv) {
     const StructInfo* cls = nullptr;
     if (!frame) {
         cls = FindClass(p[1]);
+        if (!cls && SchemaInfo::FindEnum(p[1]))
+            return tool::Fail(kTool, p[1] + " is an enumeration, not a class: msgtool enum " + p[1]);
         if (!cls) return tool::Fail(kTool, "no class or message id " + p[1]);
     }
     if (command == "fields") {
         PrintFields(*cls);
         return tool::kExitOk;
     }
+
+    const std::string* output = args->Value("-o") ? args->Value("-o") : args->Value("--output");
+    if (args->Value("-o") && args->Value("--output"))
+        return tool::Usage(kTool, "give -o or --output, not both");
+    const std::string out = output ? *output : "-";
+    const bool rawOut = command == "encode" && args->Has("--binary");
+    if (rawOut && tool::RefuseTerminal(kTool, out, "raw bytes", exitCode)) return exitCode;
 
     // The input: the argument, the file, or standard input.
     std::string input;
@@ -208,14 +253,20 @@ int main(int argc, char** argv) {
         if (command == "encode") {
             // Through the class, so defaults are written and required fields checked as a sender would.
             const auto given = MsgJson::Encode(*cls, input);
+            // Read by the schema first: a missing required field is named, as decode names it.
+            for (const std::string& note : msgtool::ViewMessage(*cls, given.data(), given.size()).notes)
+                tool::Warn(kTool, note);
             const auto msg = cls->create();
             MsgCodec::Decode(*msg, given);
-            std::cout << MsgCodec::ToHex(MsgCodec::Encode(*msg)) << '\n';
+            const std::vector<std::uint8_t> bytes = MsgCodec::Encode(*msg);
+            const std::string text =
+                rawOut ? std::string(bytes.begin(), bytes.end()) : MsgCodec::ToHex(bytes) + "\n";
+            if (!tool::WriteOutput(out, text, error)) return tool::Fail(kTool, error);
             return tool::kExitOk;
         }
         std::vector<std::uint8_t> bytes = args->Has("--binary")
                                               ? std::vector<std::uint8_t>(input.begin(), input.end())
-                                              : MsgCodec::FromHex(input);
+                                              : FromHexDump(input);
         if (frame) {
             Frame f = ParseFrame(bytes);
             cls = FindClass(std::to_string(f.id));
@@ -225,7 +276,7 @@ int main(int argc, char** argv) {
                       << (f.compressed ? "compressed body, " : "") << f.body.size() << " body bytes\n";
             bytes = std::move(f.body);
         }
-        return Decode(*cls, bytes, args->Has("--json"));
+        return Decode(*cls, bytes, args->Has("--json"), out);
     } catch (const msgtool::WireError& e) {
         return tool::Fail(kTool, e.what());
     } catch (const apache::thrift::TException& e) {

@@ -59,6 +59,9 @@ public:
         std::uint64_t size;
         std::uint32_t crc;
     };
+    // The index in stored order; an entry's bytes begin at dataStart() + offset in the file.
+    const std::vector<Entry>& entries() const { return m_entries; }
+    std::uint64_t dataStart() const { return m_dataStart; }
 
 private:
     AssetBundle() = default;

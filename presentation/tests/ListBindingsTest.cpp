@@ -1,8 +1,13 @@
 // The scripts' side of the ranking list and the remote-picture loader.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
@@ -22,6 +27,11 @@ class ListBindingsTest : public ::testing::Test {
 protected:
     ListBindingsTest() {
         OrlaxEngine::Debug::SetEcho(false);
+        // The picture loader keeps its cache in the data folder: an empty path would put it in "/".
+        m_previous = OrlaxEngine::Application::persistentDataPath();
+        m_dir = std::filesystem::temp_directory_path() / ("list_bindings_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+        OrlaxEngine::Application::SetPersistentDataPath(m_dir.string());
         Orvane::Lua::ScriptApi::Register();
         Presentation::RegisterListBindings();
         UI::RegisterRemoteBindings();
@@ -32,11 +42,16 @@ protected:
         UI::UnregisterRemoteBindings();
         Presentation::UnregisterListBindings();
         Orvane::Lua::ScriptApi::Unregister();
+        OrlaxEngine::Application::SetPersistentDataPath(m_previous);
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
     }
     std::string Text(const std::string& expression) {
         lua.DoString("__result = (" + expression + ")");
         return lua.GetTable("_G")->GetValue("__result").ToString();
     }
+    std::string m_previous;
+    std::filesystem::path m_dir;
     OrlaxEngine::Player player{std::make_shared<OrlaxEngine::ManualClock>()};
     Orvane::Lua::LuaState lua;
 };

@@ -147,7 +147,12 @@ public:
                 }
             }
             if (f == nullptr) {
-                throw Error(where + ": " + cls.name + " has no field " + it.key());
+                std::string known;
+                for (unsigned i = 0; i < cls.fieldCount; ++i) {
+                    known += (i ? ", " : "") + std::string(cls.fields[i].name);
+                }
+                throw Error(where + ": no field '" + it.key() + "'; the fields of " + cls.name + ": " +
+                            (known.empty() ? "none" : known));
             }
             fields.push_back(f);
         }
@@ -255,7 +260,12 @@ private:
                     return e.members[i].value;
                 }
             }
-            throw Error(where + ": " + e.name + " has no member " + v.get<std::string>());
+            std::string known;
+            for (unsigned i = 0; i < e.memberCount; ++i) {
+                known += (i ? ", " : "") + std::string(e.members[i].name);
+            }
+            throw Error(where + ": " + e.name + " has no member '" + v.get<std::string>() +
+                        "'; its members: " + known);
         }
         return Integer<int32_t>(v, where);
     }

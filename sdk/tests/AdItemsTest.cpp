@@ -176,7 +176,7 @@ TEST_F(AdItemsTest, EachFullScreenFormatLoadsFailsShowsRewardsAndReloadsAsItsRow
     }
 }
 
-TEST_F(AdItemsTest, RewardedRetriesFourTimesWithGrowingWaitsThenReportsAndAFreshRunStartsAfterASuccess) {
+TEST_F(AdItemsTest, RewardedRetriesFourTimesWithGrowingWaitsThenReportsAndRestarts) {
     auto item = AdmobFactory::Instance().CreateAdRewardedItem("unit-r", "", "", false, true, false);
     for (int i = 0; i < 5; ++i) ads->Fail("timeout");
     EXPECT_EQ(ads->LoadCount(), 5u);
@@ -232,7 +232,7 @@ TEST_F(AdItemsTest, RewardedRevenueGoesToAttributionInMicrosAsUnitsWithItsParame
     EXPECT_EQ(Events().back(), "ADMOB_EVENT_PLAY_FAIL(unit-r)");
 }
 
-TEST_F(AdItemsTest, BannerReportsLoadFinishAtViewCreationReusesItsViewAndHearsLoadFailuresOnlyAfterShow) {
+TEST_F(AdItemsTest, BannerLoadsAtViewCreationReusesItsViewAndHearsFailuresAfterShow) {
     auto banner = AdmobFactory::Instance().CreateAdBannerItem("unit-b", "", "", false, true, false);
     int failed = 0, paid = 0;
     banner->OnBannerAdLoadFailed = [&](const AdError&) { ++failed; };

@@ -121,7 +121,7 @@ TEST_F(PrivacyPanelTest, StoredAndRemoteVersionsWithTheMarkerDecideBetweenPassin
     EXPECT_TRUE(log.Has(LogType::Log, "AgreePrivacy number:4 overrideContent:New terms"));
 }
 
-TEST_F(PrivacyPanelTest, NoNetworkOrABadConfigurationShowsTheNetworkDialogAndItsConfirmStartsANewPass) {
+TEST_F(PrivacyPanelTest, NoNetworkOrBadConfigShowsTheNetworkDialogWhoseConfirmRetries) {
     Application::SetInternetReachability(OrlaxEngine::NetworkReachability::NotReachable);
     primary.AddFile(PanelAgreePrivacy::ConfigPath, "version=3");  // one line only
     auto* panel = MakePanel();

@@ -76,7 +76,7 @@ TEST_F(PublisherPayNotifyTest, PushTokenIsFetchedOnceThenServedFromTheCache) {
     EXPECT_EQ(CallsOf("GetFirebaseToken").size(), 1u);
 }
 
-TEST_F(PublisherPayNotifyTest, WithoutTheDeviceClassRequestsFailAtTheNextFrameAndAKeptTokenIsStillServed) {
+TEST_F(PublisherPayNotifyTest, NoDeviceClassFailsRequestsNextFrameAndServesAKeptToken) {
     Fresh(StandInBridge::Mode::NoSuchClass);
     StartBridge();
     NotifySDK::FirebaseToken = "kept";

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "testing/http/TestHttpServer.h"
 
@@ -28,11 +30,21 @@ inline std::string PatternBytes(std::size_t n) {
     return s;
 }
 
-// An empty folder of that name under the system's temporary folder.
+// An empty folder of that name under the system's temporary folder, removed with its contents
+// when the test process ends.
 inline std::filesystem::path ScratchDir(const std::string& name) {
+    struct Made {
+        std::vector<std::filesystem::path> dirs;
+        ~Made() {
+            std::error_code ec;
+            for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
+        }
+    };
+    static Made made;
     auto dir = std::filesystem::temp_directory_path() / ("orvane_test_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    made.dirs.push_back(dir);
     return dir;
 }
 

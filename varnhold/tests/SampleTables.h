@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "varnhold/DpcWriter.h"
@@ -73,9 +74,19 @@ inline std::vector<uint8_t> Build(bool storeKeys = true) {
     return w.Build();
 }
 
-// One folder per test process: ctest runs the tests of this program side by side.
+// One folder per test process: ctest runs the tests of this program side by side. It goes when
+// the process ends, with what the tests wrote into it.
 inline std::filesystem::path TestDir() {
-    return std::filesystem::temp_directory_path() / ("varnhold_tests_" + std::to_string(::getpid()));
+    struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("varnhold_tests_" + std::to_string(::getpid()));
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 inline std::filesystem::path WriteTemp(const std::vector<uint8_t>& bytes, const std::string& name) {

@@ -44,3 +44,29 @@ endif()
 
 run_tool(2 ERR "unknown option '--frobnicate'" ARGS --frobnicate)
 run_tool(2 ERR "needs a source and an output" ARGS ${WORK}/a.json)
+
+# "-" is standard input and standard output everywhere.
+run_tool(0 INPUT ${TABLES}/elementdata.json TO_FILE ${WORK}/piped.dpc ARGS - -)
+expect_same_bytes(${WORK}/piped.dpc ${WORK}/a.dpc)
+run_tool(0 EXACT "${first}" INPUT ${WORK}/a.dpc ARGS dump -)
+run_tool(0 EXACT "${first}" ARGS dump ${WORK}/a.dpc -)
+run_tool(0 EXACT "-: 3 tables, 8 rows, ok\n" INPUT ${WORK}/a.dpc ARGS verify -)
+run_tool(1 ERR "^dpcc: standard input: bad file size\n$" INPUT ${WORK}/short.dpc ARGS verify -)
+
+# Each message names the file once; JSON syntax errors read file:line:column.
+run_tool(1 ERR "^dpcc: [^\n]*short.dpc: bad file size\n$" ARGS dump ${WORK}/short.dpc)
+file(WRITE ${WORK}/syntax.json "{\"tables\":\n{\"t\" 1}}")
+run_tool(1 ERR "^dpcc: [^\n]*syntax.json:2:6: parse error while parsing object separator" ARGS ${WORK}/syntax.json ${WORK}/s.dpc)
+if(RUN_ERR MATCHES "json.exception")
+  message(FATAL_ERROR "the JSON library's prefix shows: ${RUN_ERR}")
+endif()
+
+# An out-of-range value names the value and the range; a repeated key value is an error.
+file(WRITE ${WORK}/range.json "{\"tables\": {\"t\": {\"row\": {\"id\": \"sdword\", \"b\": \"byte\"}, \"rows\": [[1, 300]]}}}")
+run_tool(1 ERR "range.json: t\\[0\\].b: integer out of range for its field: 300, the field holds 0 to 255" ARGS ${WORK}/range.json ${WORK}/r.dpc)
+file(WRITE ${WORK}/keys.json "{\"tables\": {\"t\": {\"row\": {\"id\": \"sdword\"}, \"keys\": [\"id\"], \"rows\": [[1], {\"id\": 2}, [1]]}}}")
+run_tool(1 ERR "keys.json: table t: rows 0 and 2 have the same key id = 1" ARGS ${WORK}/keys.json ${WORK}/k.dpc)
+run_tool(1 ERR "cannot write '.*nodir/k.dpc': the folder '.*nodir' does not exist" ARGS ${TABLES}/elementdata.json ${WORK}/nodir/k.dpc)
+if(EXISTS ${WORK}/- OR EXISTS ${CMAKE_CURRENT_BINARY_DIR}/-)
+  message(FATAL_ERROR "'-' was taken for a file name")
+endif()

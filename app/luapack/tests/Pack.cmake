@@ -47,3 +47,15 @@ run_tool(0 ERR "warning: '.*empty' holds no \"\\*.lua\" scripts" ARGS ${WORK}/em
 run_tool(1 ERR "'.*missing' is not a folder" ARGS ${WORK}/missing ${WORK}/m.bundle)
 run_tool(2 ERR "needs a folder and an output bundle" ARGS ${WORK}/src)
 run_tool(2 ERR "--widths takes x64 and x32, not 'x16'" ARGS ${WORK}/src ${WORK}/x.bundle --widths=x16)
+
+# Hidden files and folders are skipped, as bundletool skips them; "-" is standard output.
+file(WRITE ${WORK}/hidden/Main.lua "return 1\n")
+file(WRITE ${WORK}/hidden/.git/hooks/Hook.lua "broken(\n")
+file(WRITE ${WORK}/hidden/.Scratch.lua "return 2\n")
+run_tool(0 TO_FILE ${WORK}/hidden.bundle ARGS ${WORK}/hidden - --widths x64)
+execute_process(COMMAND ${LIST} list ${WORK}/hidden.bundle OUTPUT_VARIABLE out)
+if(NOT out STREQUAL "assets/_luabuild/lua/x64/lua/main.bytes\t9\n" OR EXISTS ${WORK}/-)
+  message(FATAL_ERROR "hidden files were packed or '-' is not standard output:\n${out}")
+endif()
+run_tool(1 ERR "cannot write '.*nodir/x.bundle': the folder '.*nodir' does not exist"
+         ARGS ${WORK}/src ${WORK}/nodir/x.bundle)

@@ -46,3 +46,36 @@ run_tool(1 ERR "no enumeration NoSuchEnum" ARGS enum NoSuchEnum)
 run_tool(1 ERR "cannot read '.*missing.bin': No such file or directory" ARGS decode CSReportMsg --binary --file ${WORK}/missing.bin)
 run_tool(2 ERR "unknown command 'frobnicate'" ARGS frobnicate)
 run_tool(2 ERR "option --file needs a value" ARGS decode CSReportMsg --file)
+
+# encode names a missing required field as decode does, and warns of a value outside its enumeration.
+run_tool(1 ERR "TTypeIdAndCount: the required field 'id' \\(2, i64\\) is missing" ARGS encode TTypeIdAndCount "{\"typ\": 1}")
+run_tool(0 EXACT "08 00 0C 00 00 00 63 00\n" ERR "warning: CSReportMsg.rType: 99 is not a member of ReportType"
+         ARGS encode CSReportMsg "{\"rType\": 99}")
+run_tool(0 ERR "warning: CSReportMsg.rType: 99 is not a member of ReportType" ARGS decode CSReportMsg "08 00 0C 00 00 00 63 00")
+# Unknown names list what there is; an enumeration where a class belongs points at enum.
+run_tool(1 ERR "CSReportMsg.rType: ReportType has no member 'Fraud'; its members: Harassment, Violence, "
+         ARGS encode CSReportMsg "{\"rType\": \"Fraud\"}")
+run_tool(1 ERR "CSReportMsg: no field 'rTyp'; the fields of CSReportMsg: rType" ARGS encode CSReportMsg "{\"rTyp\": 1}")
+run_tool(1 ERR "ReportType is an enumeration, not a class: msgtool enum ReportType" ARGS fields ReportType)
+
+# The hex forms of the common dumps; a group must hold whole bytes.
+foreach(form "08000C0000000400" "08:00:0C:00:00:00:04:00" "0x08 0x00 0x0C 0x00 0x00 0x00 0x04 0x00"
+             "08,00,0c,00,00,00,04,00" "08000c00\n00000400\n" "0800 0c00 0000 0400")
+  run_tool(0 EXACT "CSReportMsg(rType: ScamsFrauds)\n" ARGS decode CSReportMsg "${form}")
+endforeach()
+run_tool(1 ERR "hex digits come in pairs: '0x8'" ARGS decode CSReportMsg "0x8 00")
+run_tool(1 ERR "not a hex digit: 'g'" ARGS decode CSReportMsg "08 0g")
+
+# --binary for encode writes the raw bytes; -o writes a file; "-" is standard input for --file.
+run_tool(0 ARGS encode CSReportMsg "{\"rType\": 4}" --binary -o ${WORK}/raw.bin)
+run_tool(0 EXACT "CSReportMsg(rType: ScamsFrauds)\n" ARGS decode CSReportMsg --binary --file ${WORK}/raw.bin)
+run_tool(0 TO_FILE ${WORK}/piped.bin ARGS encode CSReportMsg "{\"rType\": 4}" --binary)
+expect_same_bytes(${WORK}/raw.bin ${WORK}/piped.bin)
+file(SIZE ${WORK}/raw.bin size)
+if(NOT size EQUAL 8)
+  message(FATAL_ERROR "encode --binary wrote ${size} bytes")
+endif()
+run_tool(0 EXACT "CSReportMsg(rType: ScamsFrauds)\n" INPUT ${WORK}/raw.bin ARGS decode CSReportMsg --binary --file -)
+run_tool(0 ARGS decode CSReportMsg "08 00 0C 00 00 00 04 00" --json -o ${WORK}/report.json)
+run_tool(0 EXACT "08 00 0C 00 00 00 04 00\n" INPUT ${WORK}/report.json ARGS encode CSReportMsg --file -)
+run_tool(1 ERR "the folder '.*nodir' does not exist" ARGS encode CSReportMsg "{}" -o ${WORK}/nodir/x.hex)

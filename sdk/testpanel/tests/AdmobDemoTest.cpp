@@ -64,6 +64,10 @@ struct FormatCase {
     const char* openFailureLine;
     std::vector<std::string> shownLines;  // what the show at arrival writes
 };
+// gtest and CTest show a case by its name, not as bytes.
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FullScreenTest : public AdmobDemoTest, public ::testing::WithParamInterface<FormatCase> {};
 

@@ -168,6 +168,10 @@ struct LoginCase {
     const char* shown;       // empty: the reply line stays
     const char* errorStart;  // empty: no error line
 };
+// gtest and CTest show a case by its name, not as bytes.
+void PrintTo(const LoginCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoginChainTest : public PanelTest, public ::testing::WithParamInterface<LoginCase> {};
 
