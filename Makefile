@@ -5,8 +5,8 @@
 # make bench - build and run the benchmarks
 # make fuzz  - build the fuzz harnesses with clang (FUZZ_BUILD) and run each FUZZ_SECONDS seconds
 # make tsan  - build the gameplay, graphics and network tests with ThreadSanitizer (TSAN_BUILD,
-#              Debug) and run the flock worker tests, the offline ocean's worker tests and every
-#              network test under it
+#              Debug) and run the worker tests of the flock, the offline ocean and the dynamic
+#              bones, and every network test, under it
 BUILD ?= build
 TYPE ?= RelWithDebInfo
 SANITIZE ?= OFF
@@ -18,7 +18,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_NAMES ?=
 TSAN_BUILD ?= build-tsan
 TSAN_TESTS ?= FlockTest.*:FlockThreadTest.*
-TSAN_GRAPHICS_TESTS ?= OceanTest.*
+TSAN_GRAPHICS_TESTS ?= OceanTest.*:DynamicBonesTest.*
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all deps configure build run test check format bench fuzz-build fuzz tsan clean

@@ -1,5 +1,6 @@
 #include "devtools/nettest/TestLuaScriptMgr.h"
 
+#include "devtools/nettest/PbModule.h"
 #include "engine/objects/Object.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
@@ -56,6 +57,7 @@ void TestLuaScriptMgr::Start() {
     EnsureRoot();
     loader = std::make_unique<Lua::LuaLoader>();  // the process-wide reader from now on
     lua = std::make_shared<Lua::LuaState>();
+    lua->OpenLibs(&luaopen_pb);  // the game's own host has none: its messages are Thrift
     LuaScriptMgr::OpenNativeLibs(*lua);
     LuaScriptMgr::OpenCJson(*lua);
     lua->LuaSetTop(0);

@@ -122,6 +122,49 @@ TEST_F(NetHarnessLuaTest, OnlyTheAssetFolderIsCutOffTheDataPath) {
     }
 }
 
+TEST_F(NetHarnessLuaTest, ThePbModuleCodesMessagesOfALoadedDescriptorSet) {
+    Install(R"(
+        function GameInit()
+            local pb = require "pb"
+            local set = pb.encode("google.protobuf.FileDescriptorSet", { file = { {
+                name = "fish.proto", package = "fish", syntax = "proto3",
+                enum_type = { { name = "Kind", value = { { name = "CARP", number = 0 }, { name = "PIKE", number = 2 } } } },
+                message_type = { { name = "Catch",
+                    field = {
+                        { name = "id", number = 1, label = 1, type = 5 },
+                        { name = "name", number = 2, label = 1, type = 9 },
+                        { name = "weights", number = 3, label = 3, type = 5 },
+                        { name = "kind", number = 4, label = 1, type = 14, type_name = ".fish.Kind" },
+                        { name = "bait", number = 5, label = 1, type = 11, type_name = ".fish.Catch.Bait" },
+                        { name = "tags", number = 6, label = 3, type = 11, type_name = ".fish.Catch.TagsEntry" },
+                        { name = "delta", number = 7, label = 1, type = 17 },
+                    },
+                    nested_type = {
+                        { name = "Bait", field = { { name = "depth", number = 1, label = 1, type = 2 } } },
+                        { name = "TagsEntry", options = { map_entry = true }, field = {
+                            { name = "key", number = 1, label = 1, type = 9 },
+                            { name = "value", number = 2, label = 1, type = 5 } } },
+                    } } } } } })
+            Probe.Note(tostring(pb.load(set)))
+            -- the wire form: a varint, and proto3's packed repeated numbers
+            Probe.Note(tostring(pb.encode("fish.Catch", { id = 150 }) == "\8\150\1"))
+            Probe.Note(tostring(pb.encode("fish.Catch", { weights = { 1, 2, 300 } }) == "\26\4\1\2\172\2"))
+            local bytes = pb.encode("fish.Catch", { id = 150, name = "carp", weights = { 1, 2, 300 }, kind = "PIKE",
+                                                    bait = { depth = 1.5 }, tags = { a = 7 }, delta = -3 })
+            local t = pb.decode(".fish.Catch", bytes .. "\120\1")  -- an unknown field is skipped
+            Probe.Note(string.format("%d %s %d %d %s %.1f %d %d", t.id, t.name, #t.weights, t.weights[3], t.kind,
+                                     t.bait.depth, t.tags.a, t.delta))
+            Probe.Note(table.concat({ pb.type("fish.Catch.Bait") }, " "))
+            Probe.Note(tostring(pcall(pb.encode, "fish.None", {})) .. " " .. tostring(pb.load("\10\5")))
+        end
+    )");
+    ASSERT_TRUE(TestLuaScriptMgr::Instance().Init());
+    std::vector<std::string> notes;
+    for (const std::string& j : journal) notes.push_back(j.substr(j.find(':') + 1));
+    EXPECT_EQ(notes, (std::vector<std::string>{"true", "true", "true", "150 carp 3 300 PIKE 1.5 7 -3",
+                                               ".fish.Catch.Bait Bait message", "false false"}));
+}
+
 TEST_F(NetHarnessLuaTest, WithoutGameInitTheHostDoesNotRun) {
     Install("function GameTick() Probe.Note('tick') end");
     EXPECT_FALSE(TestLuaScriptMgr::Instance().Init());
