@@ -4,6 +4,8 @@
 # make format - apply clang-format to every C++ file
 # make bench - build and run the benchmarks
 # make fuzz  - build the fuzz harnesses with clang (FUZZ_BUILD) and run each FUZZ_SECONDS seconds
+# make docs-graphs - redraw the pictures in docs/: the module graph (from the build's link graph,
+#              cmake --graphviz) and the start-up sequence (docs/startup.dot), each as SVG and PNG
 # make tsan  - build the gameplay, graphics and network tests with ThreadSanitizer (TSAN_BUILD,
 #              Debug) and run the worker tests of the flock, the offline ocean and the dynamic
 #              bones, and every network test, under it
@@ -21,7 +23,7 @@ TSAN_TESTS ?= FlockTest.*:FlockThreadTest.*
 TSAN_GRAPHICS_TESTS ?= OceanTest.*:DynamicBonesTest.*
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps configure build run test check format bench fuzz-build fuzz tsan clean
+.PHONY: all deps configure build run test check format bench fuzz-build fuzz tsan docs-graphs clean
 
 all: build
 
@@ -73,6 +75,17 @@ tsan: deps $(TSAN_BUILD)/build.ninja
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/gameplay/gameplay_tests --gtest_filter='$(TSAN_TESTS)'
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/graphics/graphics_tests --gtest_filter='$(TSAN_GRAPHICS_TESTS)'
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/net/net_tests
+
+# The link graph of the configured build, cut to the orvane_* libraries; tred drops the links that a
+# longer path implies, so the layers show.
+docs-graphs: configure
+	@mkdir -p $(BUILD)/graphviz
+	cmake --graphviz=$(BUILD)/graphviz/orvane.dot $(BUILD) >/dev/null
+	python3 scripts/module-graph.py $(BUILD)/graphviz/orvane.dot | tred > $(BUILD)/graphviz/modules.dot
+	dot -Tsvg $(BUILD)/graphviz/modules.dot -o docs/modules.svg
+	dot -Tpng $(BUILD)/graphviz/modules.dot -o docs/modules.png
+	dot -Tsvg docs/startup.dot -o docs/startup.svg
+	dot -Tpng docs/startup.dot -o docs/startup.png
 
 clean:
 	rm -rf $(BUILD)

@@ -2,16 +2,14 @@
 // AES in ECB mode with PKCS#7 padding (OpenSSL), the whole input in one call. Any thread.
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <vector>
+
+#include "errors/PlatformExceptions.h"
 
 namespace Orvane::Platform {
 
 // A key of the wrong size, input of the wrong length, or wrong padding.
-class CryptographicException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using System::CryptographicException;
 
 class Aes {
 public:

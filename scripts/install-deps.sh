@@ -17,6 +17,8 @@ PACKAGES=(
   libpugixml-dev
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+  # dot and tred, for `make docs-graphs`
+  graphviz
 )
 
 missing=()

@@ -1,18 +1,15 @@
 #pragma once
 // Composite format strings with numbered placeholders: "{0}", "{1,-8}", "{2:F3}", "{{" and "}}".
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "core/reflection/Value.h"
+#include "errors/PlatformExceptions.h"
 
 namespace Framework {
 
-class FormatException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using System::FormatException;
 
 // Throws FormatException for a malformed format or a placeholder beyond the arguments.
 // Numeric format items: D and X (integers), F, N (fixed, grouped; default 2 decimals), G;

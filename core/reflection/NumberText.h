@@ -15,10 +15,7 @@
 
 namespace Framework {
 
-class OverflowException : public std::overflow_error {
-public:
-    using std::overflow_error::overflow_error;
-};
+using System::OverflowException;
 
 namespace detail {
 // Optional sign and decimal digits with white space around them; `negative` tells the sign.

@@ -5,17 +5,11 @@
 // reads outside the block.
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 
-class EndOfStreamException : public std::runtime_error {
-public:
-    EndOfStreamException() : std::runtime_error("Unable to read beyond the end of the stream.") {}
-};
+#include "errors/PlatformExceptions.h"
 
-class NotImplementedException : public std::logic_error {
-public:
-    NotImplementedException() : std::logic_error("not implemented") {}
-};
+using System::EndOfStreamException;
+using System::NotImplementedException;
 
 class IntPtrStream {
 public:

@@ -8,16 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "errors/PlatformExceptions.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlElement.h"
 
 class IXmlElement;
 
 // An XML data file whose text is missing or not well-formed.
-class XmlException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using System::XmlException;
 
 class CDataHelper {
 public:

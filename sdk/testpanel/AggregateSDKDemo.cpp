@@ -14,6 +14,7 @@
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Screen.h"
 #include "engine/ui/IMGUI.h"
+#include "errors/PlatformExceptions.h"
 #include "platform/HttpRequest.h"
 #include "platform/HttpUrl.h"
 #include "sdk/ads/MobileAds.h"
@@ -30,10 +31,7 @@ using OrlaxEngine::GUI;
 using OrlaxEngine::Rect;
 
 // The crash reporter's test error: of the kind a null reference raises.
-class NullReferenceException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using System::NullReferenceException;
 
 // A reply handler that reaches the panel only while it lives.
 template <class... A>
