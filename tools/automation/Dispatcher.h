@@ -27,6 +27,10 @@ struct RequestTimings {
     long long handleMs = 0;
 };
 
+// What the log shows of text from the wire: escaped as in a JSON string (no control characters,
+// pure ASCII) and cut to `max` characters, the full length said after the cut.
+std::string LogText(std::string_view text, std::size_t max = 300);
+
 // Parameter readers for handlers. The JSON library would turn true into 1, cut 2.5 to 2, wrap
 // 2^40 and make 1e300 an infinite float; each of these fails the command instead.
 int WholeNumber(const Json& value);

@@ -92,9 +92,9 @@ TEST_F(ServerTest, SplitAndMergedFramesAreAnsweredInRequestOrder) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(json::parse(*reply)["id"], 1);
 
-    // More than one frame's budget in a single write: every reply, in order.
+    // Many frames in a single write: every reply, in order.
     std::string merged;
-    const int n = static_cast<int>(TavrinServer::kFrameBudget) * 2 + 3;
+    const int n = 67;
     for (int i = 0; i < n; ++i)
         merged += EncodeFrame(R"({"method":"GetOrvaneInfo","id":)" + std::to_string(i) + "}");
     client.SendRaw(merged);
@@ -217,8 +217,14 @@ TEST(SocketServerTest, RefusedPeersAndClientsOverTheCapAreClosed) {
     settings.maxClients = 1;
     SocketServer capped(settings);
     ASSERT_NE(capped.Start(), 0);
+    LogCapture log;
     WireClient first(capped.Port());
     ASSERT_TRUE(WaitFor([&] { return capped.ClientCount() == 1; }));
+    // Half a frame sent: busy, so it is not the idle client a newcomer may replace.
+    first.SendRaw(std::string("\x10\x00\x00\x00{", 5));
+    std::ostringstream line;
+    line << "Client : " << first.socket.local_endpoint() << " --> 5";
+    ASSERT_TRUE(WaitFor([&] { return log.Has(line.str()); }));
     WireClient second(capped.Port());
     EXPECT_TRUE(second.Closed());
     EXPECT_EQ(capped.ClientCount(), 1u);
