@@ -8,7 +8,8 @@ using OrlaxEngine::Debug;
 
 std::string ClientUsage() {
     return "usage: orvane-client [--frames N] [--data DIR] [--content DIR] [--log-level LEVEL] [--quiet]\n"
-           "                     [--startup-limit SECONDS] [--demo] [--help] [--version]\n"
+           "                     [--startup-limit SECONDS] [--demo] [--automation[=PORT]]\n"
+           "                     [--automation-allow-lua] [--help] [--version]\n"
            "  --frames N               run N game frames once the start-up has reached the game, then exit\n"
            "                           (default: until interrupted); with --demo, N demo frames of 1/60 s\n"
            "  --demo                   play the offline fishing demo instead (no server, content or data\n"
@@ -20,6 +21,11 @@ std::string ClientUsage() {
            "  --log-level LEVEL        console lines shown: info (all, the default), warning or error\n"
            "  --quiet                  the same as --log-level error\n"
            "  --startup-limit SECONDS  time the start-up may take to reach the game (default: 120)\n"
+           "  --automation[=PORT]      turn on the UI-automation server (docs/automation.md): loopback\n"
+           "                           only, clients of this user only; on PORT, else the first free\n"
+           "                           of 5001-5005 (0: a port the system picks)\n"
+           "  --automation-allow-lua   with --automation: let the \"LuaConsole\" command run; this lets\n"
+           "                           local processes of this user run code in the client\n"
            "Options also take the form --name=value. Exit codes: 0 the game was reached and no error\n"
            "was logged, 1 the start-up failed, 2 bad command line, 3 errors were logged in the game\n"
            "(with --demo: 0 or 3).\n";
@@ -91,6 +97,19 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
         } else if (name == "--quiet" || name == "-q") {
             if (!flag()) return std::nullopt;
             o.logLevel = Debug::EchoLevel::Errors;
+        } else if (name == "--automation") {
+            o.automation = true;
+            if (inlineValue) {
+                int port = 0;
+                if (!ParseNumber(*inlineValue, port) || port < 0 || port > 65535) {
+                    error = "--automation needs a port from 0 to 65535, not '" + *inlineValue + "'";
+                    return std::nullopt;
+                }
+                o.automationPort = port;
+            }
+        } else if (name == "--automation-allow-lua") {
+            if (!flag()) return std::nullopt;
+            o.automationAllowLua = true;
         } else if (name == "--frames") {
             std::optional<std::string> v = value();
             if (!v) return std::nullopt;
@@ -131,5 +150,15 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
     }
+    if (o.automationAllowLua && !o.automation) {
+        error = "option --automation-allow-lua needs --automation";
+        return std::nullopt;
+    }
+#if !defined(ORVANE_DEV_TOOLS)
+    if (o.automation) {
+        error = "option --automation: this build has no UI-automation server (ORVANE_DEV_TOOLS is off)";
+        return std::nullopt;
+    }
+#endif
     return o;
 }

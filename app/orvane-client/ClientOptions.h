@@ -13,6 +13,11 @@ struct ClientOptions {
     OrlaxEngine::Debug::EchoLevel logLevel = OrlaxEngine::Debug::EchoLevel::All;
     double startupLimit = 120;  // seconds the start-up may take to reach the game
     bool demo = false;          // the offline demo instead of the game
+    // --automation[=PORT]: the UI-automation server on loopback; no port: the first free of
+    // 5001-5005, 0: one the system picks.
+    bool automation = false;
+    std::optional<int> automationPort;
+    bool automationAllowLua = false;  // lets local processes of this user run code in the client
     bool help = false;
     bool version = false;
 };

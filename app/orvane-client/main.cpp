@@ -34,6 +34,7 @@
 #include "script/LuaScriptMgr.h"
 #include "sdk/bridge/DeviceStandIn.h"
 #include "sdk/bridge/JsonTool.h"
+#include "tools/Tools.h"
 
 namespace {
 
@@ -81,6 +82,17 @@ std::string PrepareDataDir(const fs::path& dir) {
     fs::remove(probe, ec);
     if (!written) return "cannot write to the data folder '" + dir.string() + "'";
     return {};
+}
+
+// --automation: the root component installs the server with these settings.
+void ConfigureAutomation(const ClientOptions& options) {
+    Tools::Automation::ServerSettings settings;
+    if (options.automationPort) {
+        settings.firstPort = *options.automationPort;
+        settings.portCount = 1;
+    }
+    settings.allowLua = options.automationAllowLua;
+    Tools::ConfigureAutomation(std::move(settings));
 }
 
 // Exit codes, as the usage text and the README give them.
@@ -238,7 +250,8 @@ int main(int argc, char** argv) {
     // Nobody can answer the updater's dialogs here: retry as their button does, then give up.
     GameUpdater::SetNoInputDevice(3);
 
-    Gameplay::EntryScene::Register({});
+    if (options->automation) ConfigureAutomation(*options);
+    Gameplay::EntryScene::Register({.useTavrin = options->automation});
     Outcome outcome;
     if (!SceneManager::LoadScene(Gameplay::GP_Consts::ENTRY_SCENE_NAME).IsValid()) {
         outcome.reason = "the entry scene did not load";
