@@ -49,6 +49,12 @@ public:
     // Commands whose text parameters are typed by the driver (scripts, texts): logged masked.
     void MaskTexts(std::string name) { m_masked.insert(std::move(name)); }
     bool Has(std::string_view name) const { return m_handlers.count(name) || m_deferred.count(name); }
+    std::set<std::string> Names() const {
+        std::set<std::string> out;
+        for (const auto& [name, handler] : m_handlers) out.insert(name);
+        for (const auto& [name, handler] : m_deferred) out.insert(name);
+        return out;
+    }
 
     // The reply to one request, or nothing for a request that gets none now; a deferred
     // handler's reply goes to sendLater when it comes.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <random>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -52,6 +55,22 @@ TEST_F(ServerTest, RepliesCarryTheRequestIdOrNullAndUnknownMethodsFailWithCodeOn
     const json profile = Call(client, R"({"method":"GetDebugProfilingData","id":1})")["result"];
     EXPECT_EQ(profile.size(), 5u);
     EXPECT_EQ(profile["screenshot"], 0);
+}
+
+TEST_F(ServerTest, TheDocsCommandTableListsEveryRegisteredCommand) {
+    std::ifstream page(ORVANE_SOURCE_DIR "/docs/automation.md");
+    ASSERT_TRUE(page);
+    std::set<std::string> documented;
+    bool inTable = false;
+    const std::regex quoted("\"([A-Za-z]+)\"");
+    for (std::string line; std::getline(page, line);) {
+        inTable = (inTable || line.rfind("| Command |", 0) == 0) && line.rfind("|", 0) == 0;
+        if (!inTable || line.rfind("| \"", 0) != 0) continue;
+        const std::string first = line.substr(1, line.find('|', 1) - 1);
+        for (std::sregex_iterator it(first.begin(), first.end(), quoted), end; it != end; ++it)
+            documented.insert((*it)[1]);
+    }
+    EXPECT_EQ(documented, server->rpc().Names());
 }
 
 TEST_F(ServerTest, RequestsWithoutReplyAreDroppedAndLaterOnesStillAnswered) {
