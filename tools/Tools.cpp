@@ -7,6 +7,21 @@
 
 namespace Tools {
 
+namespace {
+Automation::ServerSettings& Configured() {
+    static Automation::ServerSettings settings;
+    return settings;
+}
+}  // namespace
+
+void ConfigureAutomation(Automation::ServerSettings settings) {
+    Configured() = std::move(settings);
+}
+
+void InstallAutomation() {
+    InstallAutomation(Configured());
+}
+
 void InstallAutomation([[maybe_unused]] Automation::ServerSettings settings) {
 #if defined(ORVANE_DEV_TOOLS)
     TavrinManager::InstallBackend(

@@ -5,8 +5,14 @@
 
 namespace Tools {
 
-// Automation managers created from here on run the real server with these settings.
-// Does nothing in a build without the developer tools.
-void InstallAutomation(Automation::ServerSettings settings = {});
+// The settings InstallAutomation() uses: the client's command line sets them before the root
+// component installs the server.
+void ConfigureAutomation(Automation::ServerSettings settings);
+
+// Automation managers created from here on run the real server with these settings (without
+// an argument: the configured ones, else the defaults). Does nothing in a build without the
+// developer tools.
+void InstallAutomation();
+void InstallAutomation(Automation::ServerSettings settings);
 
 }  // namespace Tools

@@ -14,7 +14,8 @@ std::string ClientUsage() {
 #endif
     return "usage: orvane-client [--frames N] [--data DIR] [--content DIR] [--server URL]\n"
            "                     [--log-level LEVEL] [-q|--quiet] [--startup-limit SECONDS]\n"
-           "                     [--demo [--seed N]] [-h|--help] [--version]\n"
+           "                     [--demo [--seed N]] [--automation[=PORT] [--automation-allow-lua]]\n"
+           "                     [-h|--help] [--version]\n"
            "  --frames N               run N game frames once the start-up has reached the game, then exit\n"
            "                           (default: until interrupted); with --demo, N demo frames of 1/60 s\n"
            "  --demo                   play the offline fishing demo instead (no server, content or data\n"
@@ -33,6 +34,11 @@ std::string ClientUsage() {
            "                           warning or error\n"
            "  -q, --quiet              the same as --log-level error\n"
            "  --startup-limit SECONDS  time the start-up may take to reach the game (default: 120)\n"
+           "  --automation[=PORT]      turn on the UI-automation server (docs/automation.md): loopback\n"
+           "                           only, clients of this user only; on PORT, else the first free\n"
+           "                           of 5001-5005 (0: a port the system picks)\n"
+           "  --automation-allow-lua   with --automation: let the \"LuaConsole\" command run; this lets\n"
+           "                           local processes of this user run code in the client\n"
            "  -h, --help               this text\n"
            "Options also take the form --name=value. Exit codes: 0 the game was reached and no error\n"
            "was logged, 1 the start-up failed (or another client uses the data folder), 2 bad command\n"
@@ -105,6 +111,19 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
         } else if (name == "--quiet" || name == "-q") {
             if (!flag()) return std::nullopt;
             o.logLevel = Debug::EchoLevel::Errors;
+        } else if (name == "--automation") {
+            o.automation = true;
+            if (inlineValue) {
+                int port = 0;
+                if (!ParseNumber(*inlineValue, port) || port < 0 || port > 65535) {
+                    error = "--automation needs a port from 0 to 65535, not '" + *inlineValue + "'";
+                    return std::nullopt;
+                }
+                o.automationPort = port;
+            }
+        } else if (name == "--automation-allow-lua") {
+            if (!flag()) return std::nullopt;
+            o.automationAllowLua = true;
         } else if (name == "--frames") {
             std::optional<std::string> v = value();
             if (!v) return std::nullopt;
@@ -163,5 +182,15 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
             return std::nullopt;
         }
     }
+    if (o.automationAllowLua && !o.automation) {
+        error = "option --automation-allow-lua needs --automation";
+        return std::nullopt;
+    }
+#if !defined(ORVANE_DEV_TOOLS)
+    if (o.automation) {
+        error = "option --automation: this build has no UI-automation server (ORVANE_DEV_TOOLS is off)";
+        return std::nullopt;
+    }
+#endif
     return o;
 }

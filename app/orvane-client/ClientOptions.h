@@ -16,6 +16,11 @@ struct ClientOptions {
     bool demo = false;          // the offline demo instead of the game
     std::string server;         // the content server's address for this run; empty: the content's own
     std::uint32_t seed = 1;     // the demo's random stream
+    // --automation[=PORT]: the UI-automation server on loopback; no port: the first free of
+    // 5001-5005, 0: one the system picks.
+    bool automation = false;
+    std::optional<int> automationPort;
+    bool automationAllowLua = false;  // lets local processes of this user run code in the client
     bool help = false;
     bool version = false;
 };

@@ -40,6 +40,7 @@
 #include "script/LuaScriptMgr.h"
 #include "sdk/bridge/DeviceStandIn.h"
 #include "sdk/bridge/JsonTool.h"
+#include "tools/Tools.h"
 
 namespace {
 
@@ -109,6 +110,17 @@ std::string LockDataDir(const fs::path& dir) {
 bool IsSourceContent(const fs::path& dir) {
     std::error_code ec;
     return fs::is_directory(dir / "res", ec) && !fs::exists(dir / "server" / "FilesMD5.txt", ec);
+}
+
+// --automation: the root component installs the server with these settings.
+void ConfigureAutomation(const ClientOptions& options) {
+    Tools::Automation::ServerSettings settings;
+    if (options.automationPort) {
+        settings.firstPort = *options.automationPort;
+        settings.portCount = 1;
+    }
+    settings.allowLua = options.automationAllowLua;
+    Tools::ConfigureAutomation(std::move(settings));
 }
 
 // Exit codes, as the usage text and the README give them.
@@ -279,7 +291,8 @@ int main(int argc, char** argv) {
     // Nobody can answer the updater's dialogs here: retry as their button does, then give up.
     GameUpdater::SetNoInputDevice(3);
 
-    Gameplay::EntryScene::Register({});
+    if (options->automation) ConfigureAutomation(*options);
+    Gameplay::EntryScene::Register({.useTavrin = options->automation});
     Outcome outcome;
     if (!SceneManager::LoadScene(Gameplay::GP_Consts::ENTRY_SCENE_NAME).IsValid()) {
         outcome.reason = "the entry scene did not load";

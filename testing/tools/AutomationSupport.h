@@ -33,7 +33,12 @@ inline bool WaitFor(const std::function<bool()>& done, const std::function<void(
 
 class WireClient {
 public:
-    explicit WireClient(int port) : socket(io) {
+    explicit WireClient(int port, const std::function<void(asio::ip::tcp::socket&)>& prepare = {})
+        : socket(io) {
+        if (prepare) {
+            socket.open(asio::ip::tcp::v4());
+            prepare(socket);  // options and a bound address before connecting
+        }
         socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
     }
     void SendRaw(const std::string& bytes) { asio::write(socket, asio::buffer(bytes)); }

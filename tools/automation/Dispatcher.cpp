@@ -27,6 +27,13 @@ Json Masked(const Json& value) {
 // levels deep (it fits in one frame) would overflow the stack; no command takes more than a few.
 constexpr int kMaxDepth = 64;
 
+std::string Cut(std::string text, std::size_t max) {
+    if (text.size() <= max) return text;
+    const std::size_t whole = text.size();
+    text.resize(max);
+    return text + "... (" + std::to_string(whole) + " characters)";
+}
+
 bool NestedTooDeep(std::string_view text) {
     int depth = 0;
     bool inString = false, escaped = false;
@@ -49,6 +56,12 @@ bool NestedTooDeep(std::string_view text) {
     return false;
 }
 }  // namespace
+
+std::string LogText(std::string_view text, std::size_t max) {
+    std::string escaped = Dispatcher::Write(Json(std::string(text)));
+    escaped = escaped.substr(1, escaped.size() - 2);
+    return Cut(std::move(escaped), max);
+}
 
 int WholeNumber(const Json& value) {
     if (value.is_number_unsigned()) {
@@ -120,10 +133,11 @@ std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimi
     const Json id = request.contains("id") ? request["id"] : Json();
     const std::string name = method->is_string() ? method->get<std::string>() : method->dump();
     const Json args = params != request.end() ? *params : Json();
-    Debug::Log("rpc " + name + " " + Write(m_masked.count(name) ? Masked(args) : args));
+    // A request may be 16 MiB: the log gets its head.
+    Debug::Log("rpc " + LogText(name) + " " + Cut(Write(m_masked.count(name) ? Masked(args) : args), 300));
 
     const auto failed = [&](const std::exception& e) {
-        Debug::LogWarning("rpc: " + name + " failed: " + e.what());
+        Debug::LogWarning("rpc: " + LogText(name) + " failed: " + LogText(e.what()));
         return Failure(id, std::string("CommandFailed: ") + e.what() + " (in " + name + ")");
     };
     std::string reply;
@@ -138,7 +152,7 @@ std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimi
         }
     }
     if (handler == m_handlers.end()) {
-        Debug::LogWarning("rpc: method not found: " + name);
+        Debug::LogWarning("rpc: method not found: " + LogText(name));
         reply = Failure(id, "MethodNotFound: " + name);
     } else {
         try {

@@ -27,6 +27,10 @@ struct RequestTimings {
     long long handleMs = 0;
 };
 
+// What the log shows of text from the wire: escaped as in a JSON string (no control characters,
+// pure ASCII) and cut to `max` characters, the full length said after the cut.
+std::string LogText(std::string_view text, std::size_t max = 300);
+
 // Parameter readers for handlers. The JSON library would turn true into 1, cut 2.5 to 2, wrap
 // 2^40 and make 1e300 an infinite float; each of these fails the command instead.
 int WholeNumber(const Json& value);
@@ -45,6 +49,12 @@ public:
     // Commands whose text parameters are typed by the driver (scripts, texts): logged masked.
     void MaskTexts(std::string name) { m_masked.insert(std::move(name)); }
     bool Has(std::string_view name) const { return m_handlers.count(name) || m_deferred.count(name); }
+    std::set<std::string> Names() const {
+        std::set<std::string> out;
+        for (const auto& [name, handler] : m_handlers) out.insert(name);
+        for (const auto& [name, handler] : m_deferred) out.insert(name);
+        return out;
+    }
 
     // The reply to one request, or nothing for a request that gets none now; a deferred
     // handler's reply goes to sendLater when it comes.

@@ -22,6 +22,7 @@ FrameFilter::Result FrameFilter::Input(const std::uint8_t* data, std::size_t siz
         }
         if (4 + static_cast<std::size_t>(length) > m_pending.size() - at) break;
         m_messages.emplace_back(reinterpret_cast<const char*>(p + 4), static_cast<std::size_t>(length));
+        m_messageBytes += static_cast<std::size_t>(length);
         at += 4 + static_cast<std::size_t>(length);
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(at));
@@ -33,6 +34,7 @@ std::vector<std::string> FrameFilter::TakeMessages(std::size_t max) {
     std::vector<std::string> out(
         std::make_move_iterator(m_messages.begin() + static_cast<std::ptrdiff_t>(m_taken)),
         std::make_move_iterator(m_messages.begin() + static_cast<std::ptrdiff_t>(m_taken + n)));
+    for (const std::string& m : out) m_messageBytes -= m.size();
     m_taken += n;
     if (m_taken == m_messages.size()) {
         m_messages.clear();

@@ -21,12 +21,17 @@ public:
     Result Input(const std::uint8_t* data, std::size_t size);
     std::vector<std::string> TakeMessages(std::size_t max = SIZE_MAX);
     std::size_t MessageCount() const { return m_messages.size() - m_taken; }
+    // Bytes of a frame not yet complete.
+    std::size_t PendingBytes() const { return m_pending.size(); }
+    // Everything held: the incomplete frame and the messages not yet taken.
+    std::size_t Bytes() const { return m_pending.size() + m_messageBytes; }
 
 private:
     std::size_t m_maxFrame;
     std::vector<std::uint8_t> m_pending;
     std::vector<std::string> m_messages;
     std::size_t m_taken = 0;
+    std::size_t m_messageBytes = 0;
 };
 
 std::string EncodeFrame(std::string_view text);

@@ -38,6 +38,14 @@ TavrinServer::TavrinServer(TavrinManager& manager, ServerSettings settings) : m_
     RegisterPackageCommands();
     RegisterGameCommands(*this, manager);
     for (const char* masked : {"SetText", "SetTextById", "LuaConsole", "CMD"}) m_rpc.MaskTexts(masked);
+    if (!settings.allowLua)
+        for (const char* name : kCodeRunning)
+            m_rpc.Register(name, [name](const Json&) -> Json {
+                throw std::runtime_error(std::string(name) +
+                                         " is refused: start the client with --automation-allow-lua to let "
+                                         "local processes of this user run code in it");
+            });
+    m_frameBudget = std::chrono::duration<double>(settings.frameBudget).count();
     mRunning = true;
     m_moves.Clear();
     addAutoFishing = [](Zorvid& manager) { manager.AddComponent<AutoFish>(); };
@@ -118,24 +126,33 @@ void TavrinServer::AnswerMovementChecks() {
         check.reply(m_moves.Queued() == check.queued && m_moves.Size() == 0 ? Json(0) : Json());
 }
 
+void TavrinServer::Handle(InboxMessage& message) {
+    RequestTimings timings;
+    const std::string client = message.client;
+    std::optional<std::string> reply =
+        m_rpc.Handle(message.text, &timings, [this, client](std::string later) {
+            if (m_server) m_server->Send(client, EncodeFrame(later));
+        });
+    if (!reply) return;
+    m_profiling["handleRpcRequest"] = timings.handleMs;
+    auto start = std::chrono::steady_clock::now();
+    std::string frame = EncodeFrame(*reply);
+    m_profiling["packRpcResponse"] = MsSince(start);
+    start = std::chrono::steady_clock::now();
+    m_server->Send(message.client, std::move(frame));
+    m_profiling["sendRpcResponse"] = MsSince(start);
+}
+
 void TavrinServer::Step(TavrinManager& manager) {
     if (m_server) {
-        for (InboxMessage& message : m_server->TakeInbox(kFrameBudget)) {
-            RequestTimings timings;
-            const std::string client = message.client;
-            std::optional<std::string> reply =
-                m_rpc.Handle(message.text, &timings, [this, client](std::string later) {
-                    if (m_server) m_server->Send(client, EncodeFrame(later));
-                });
-            if (!reply) continue;
-            m_profiling["handleRpcRequest"] = timings.handleMs;
-            auto start = std::chrono::steady_clock::now();
-            std::string frame = EncodeFrame(*reply);
-            m_profiling["packRpcResponse"] = MsSince(start);
-            start = std::chrono::steady_clock::now();
-            m_server->Send(message.client, std::move(frame));
-            m_profiling["sendRpcResponse"] = MsSince(start);
+        // Costly requests (dumps, screenshots) must not stall the game: what does not fit in
+        // this frame's time waits for the next, in order.
+        const double start = Time::realtimeSinceStartupAsDouble();
+        while (std::optional<InboxMessage> message = m_server->TakeNext()) {
+            Handle(*message);
+            if (Time::realtimeSinceStartupAsDouble() - start >= m_frameBudget) break;
         }
+        m_server->EndFrame();
     }
     AnswerMovementChecks();
     if (m_moves.Size() > 0) {

@@ -19,8 +19,8 @@ namespace Tools::Automation {
 class TavrinServer : public TavrinManager::Backend {
 public:
     static constexpr int versionCode = 6;
-    // Requests handled per frame; the rest wait for the next frames in arrival order.
-    static constexpr std::size_t kFrameBudget = 32;
+    // Commands that run code the client sends; refused unless the settings allow it.
+    static constexpr const char* kCodeRunning[] = {"LuaConsole"};
 
     TavrinServer(TavrinManager& manager, ServerSettings settings);
     ~TavrinServer() override;
@@ -51,6 +51,7 @@ private:
     };
     void RegisterPackageCommands();
     void AnswerMovementChecks();
+    void Handle(InboxMessage& message);
 
     TavrinManager& m_manager;
     std::unique_ptr<SocketServer> m_server;
@@ -59,6 +60,7 @@ private:
     Json m_profiling;
     CameraMoves m_moves;
     std::vector<MovementCheck> m_checks;
+    double m_frameBudget = 0;  // seconds of requests per frame
     bool mRunning = false;
 };
 

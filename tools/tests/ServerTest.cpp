@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <random>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -54,6 +57,22 @@ TEST_F(ServerTest, RepliesCarryTheRequestIdOrNullAndUnknownMethodsFailWithCodeOn
     EXPECT_EQ(profile["screenshot"], 0);
 }
 
+TEST_F(ServerTest, TheDocsCommandTableListsEveryRegisteredCommand) {
+    std::ifstream page(ORVANE_SOURCE_DIR "/docs/automation.md");
+    ASSERT_TRUE(page);
+    std::set<std::string> documented;
+    bool inTable = false;
+    const std::regex quoted("\"([A-Za-z]+)\"");
+    for (std::string line; std::getline(page, line);) {
+        inTable = (inTable || line.rfind("| Command |", 0) == 0) && line.rfind("|", 0) == 0;
+        if (!inTable || line.rfind("| \"", 0) != 0) continue;
+        const std::string first = line.substr(1, line.find('|', 1) - 1);
+        for (std::sregex_iterator it(first.begin(), first.end(), quoted), end; it != end; ++it)
+            documented.insert((*it)[1]);
+    }
+    EXPECT_EQ(documented, server->rpc().Names());
+}
+
 TEST_F(ServerTest, RequestsWithoutReplyAreDroppedAndLaterOnesStillAnswered) {
     WireClient client(server->Port());
     for (const char* dropped :
@@ -92,9 +111,9 @@ TEST_F(ServerTest, SplitAndMergedFramesAreAnsweredInRequestOrder) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(json::parse(*reply)["id"], 1);
 
-    // More than one frame's budget in a single write: every reply, in order.
+    // Many frames in a single write: every reply, in order.
     std::string merged;
-    const int n = static_cast<int>(TavrinServer::kFrameBudget) * 2 + 3;
+    const int n = 67;
     for (int i = 0; i < n; ++i)
         merged += EncodeFrame(R"({"method":"GetOrvaneInfo","id":)" + std::to_string(i) + "}");
     client.SendRaw(merged);
@@ -217,8 +236,14 @@ TEST(SocketServerTest, RefusedPeersAndClientsOverTheCapAreClosed) {
     settings.maxClients = 1;
     SocketServer capped(settings);
     ASSERT_NE(capped.Start(), 0);
+    LogCapture log;
     WireClient first(capped.Port());
     ASSERT_TRUE(WaitFor([&] { return capped.ClientCount() == 1; }));
+    // Half a frame sent: busy, so it is not the idle client a newcomer may replace.
+    first.SendRaw(std::string("\x10\x00\x00\x00{", 5));
+    std::ostringstream line;
+    line << "Client : " << first.socket.local_endpoint() << " --> 5";
+    ASSERT_TRUE(WaitFor([&] { return log.Has(line.str()); }));
     WireClient second(capped.Port());
     EXPECT_TRUE(second.Closed());
     EXPECT_EQ(capped.ClientCount(), 1u);

@@ -39,12 +39,17 @@ using OrlaxEngine::Zorvid;
 
 class AutomationTest : public ::testing::Test {
 protected:
-    AutomationTest() {
-        OrlaxEngine::Debug::SetEcho(false);
-        OrlaxEngine::Screen::SetResolution(800, 600);
+    static Tools::Automation::ServerSettings TestSettings() {
         Tools::Automation::ServerSettings settings;
         settings.firstPort = 0;
         settings.maxFrameBytes = 1 << 16;
+        settings.allowLua = true;
+        return settings;
+    }
+    AutomationTest() : AutomationTest(TestSettings()) {}
+    explicit AutomationTest(const Tools::Automation::ServerSettings& settings) {
+        OrlaxEngine::Debug::SetEcho(false);
+        OrlaxEngine::Screen::SetResolution(800, 600);
         Tools::InstallAutomation(settings);
         ThirdSDK::TavrinUtil::Init();
         Frame();
