@@ -15,7 +15,7 @@ std::string ClientUsage() {
     return "usage: orvane-client [--frames N] [--data DIR] [--content DIR] [--server URL]\n"
            "                     [--log-level LEVEL] [-q|--quiet] [--startup-limit SECONDS]\n"
            "                     [--demo [--seed N]] [--automation[=PORT] [--automation-allow-lua]]\n"
-           "                     [-h|--help] [--version]\n"
+           "                     [--record-calls[=FRAMES]] [-h|--help] [--version]\n"
            "  --frames N               run N game frames once the start-up has reached the game, then exit\n"
            "                           (default: until interrupted); with --demo, N demo frames of 1/60 s\n"
            "  --demo                   play the offline fishing demo instead (no server, content or data\n"
@@ -39,6 +39,8 @@ std::string ClientUsage() {
            "                           of 5001-5005 (0: a port the system picks)\n"
            "  --automation-allow-lua   with --automation: let the \"LuaConsole\" command run; this lets\n"
            "                           local processes of this user run code in the client\n"
+           "  --record-calls[=FRAMES]  keep the engine's records of what a device would have drawn and\n"
+           "                           played, for the last FRAMES frames (default 600); off otherwise\n"
            "  -h, --help               this text\n"
            "Options also take the form --name=value. Exit codes: 0 the game was reached and no error\n"
            "was logged, 1 the start-up failed (or another client uses the data folder), 2 bad command\n"
@@ -121,6 +123,13 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
                 }
                 o.automationPort = port;
             }
+        } else if (name == "--record-calls") {
+            int frames = 600;
+            if (inlineValue && (!ParseNumber(*inlineValue, frames) || frames < 1)) {
+                error = "--record-calls needs a positive number of frames, not '" + *inlineValue + "'";
+                return std::nullopt;
+            }
+            o.recordFrames = frames;
         } else if (name == "--automation-allow-lua") {
             if (!flag()) return std::nullopt;
             o.automationAllowLua = true;

@@ -21,6 +21,9 @@ struct ClientOptions {
     bool automation = false;
     std::optional<int> automationPort;
     bool automationAllowLua = false;  // lets local processes of this user run code in the client
+    // --record-calls[=FRAMES]: keep the engine's call records (what a device would have drawn and
+    // played) of the last FRAMES frames; off by default, so a long run's memory stays flat.
+    std::optional<int> recordFrames;
     bool help = false;
     bool version = false;
 };

@@ -26,6 +26,7 @@
 #include "core/reflection/NumberText.h"
 #include "core/statemachine/E_Game_State.h"
 #include "engine/objects/SceneManager.h"
+#include "engine/rendering/Recorder.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
@@ -292,6 +293,9 @@ int main(int argc, char** argv) {
     GameUpdater::SetNoInputDevice(3);
 
     if (options->automation) ConfigureAutomation(*options);
+    // Nothing in the game reads the call records; kept, they would grow with every frame run.
+    Recorder::SetEnabled(options->recordFrames.has_value());
+    Recorder::SetWindow(options->recordFrames.value_or(0));
     Gameplay::EntryScene::Register({.useTavrin = options->automation});
     Outcome outcome;
     if (!SceneManager::LoadScene(Gameplay::GP_Consts::ENTRY_SCENE_NAME).IsValid()) {
