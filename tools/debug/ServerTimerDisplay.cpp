@@ -52,4 +52,8 @@ void ServerTimerDisplay::InstallScriptService() {
     Orvane::Lua::UtilServices::Instance().display.DrawOn = &ServerTimerDisplay::DrawOn;
 }
 
+void ServerTimerDisplay::RemoveScriptService() {
+    Orvane::Lua::UtilServices::Instance().display.DrawOn = nullptr;
+}
+
 }  // namespace Tools

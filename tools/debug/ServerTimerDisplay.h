@@ -29,6 +29,7 @@ public:
     static void DrawOn(bool show, const std::string& text);
     // Makes DrawOn the scripts' Orvane.Lua.Util.DrawOn.
     static void InstallScriptService();
+    static void RemoveScriptService();
 
 protected:
     void OnGUI() override;
