@@ -3,18 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "core/extensions/ResolutionFitter.h"
 #include "core/settings/GP_Prefs.h"
-#include "core/util/NativeUtil.h"
-#include "core/util/TavrinManager.h"
-#include "core/util/TavrinUtil.h"
 #include "core/xml/CDataHelper.h"
-#include "engine/objects/Zorvid.h"
 #include "game/CGame.h"
 #include "game/GP_Consts.h"
 #include "gameplay/Install.h"
 #include "graphics/Install.h"
-#include "graphics/PostProcessFeatures.h"
 #include "graphics/ScreenUtility.h"
 #include "net/NetworkManager.h"
 #include "presentation/Install.h"
@@ -23,8 +17,11 @@
 #include "resources/CTextLoader.h"
 #include "resources/DownloadManager.h"
 #include "script/LuaScriptMgr.h"
+#include "script/binding/Guarded.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/StaticLibBuilder.h"
 #include "scriptapi/Install.h"
-#include "scriptapi/UtilServices.h"
+#include "scriptapi/Util.h"
 #include "sdk/Install.h"
 #include "tools/Install.h"
 #include "tools/debug/SceneTestComponents.h"
@@ -36,54 +33,41 @@ namespace Game {
 
 namespace {
 
-// What the scripts' Util reaches of the game object, the resolution fit, the device and the
-// automation server.
-void InstallScriptServices() {
-    using Framework::Utils::OrlaxEx::ResolutionFitter;
-    Orvane::Lua::UtilServices& services = Orvane::Lua::UtilServices::Instance();
-    services.display.ResolutionFitType = [] { return ResolutionFitter::GetCurrentResolutionTypeInt(); };
-    services.display.ResolutionScale = [] { return CGame::resolutionScale; };
-    services.display.GetResolutionSize = [](int type) {
+int s_utilBinder = 0;
+
+Orvane::Lua::Util::ScreenFit ScreenFit() {
+    return [](int rawWidth, int rawHeight, int type) {
         using Orvane::Graphics::Resolution::CameraResolution;
+        using Orvane::Graphics::Resolution::ScreenUtility;
+        // 0, 1, 2: SD, HD, full HD; any other type asks for the current screen.
         const CameraResolution r = type == 0   ? CameraResolution::SD
                                    : type == 1 ? CameraResolution::HD
                                    : type == 2 ? CameraResolution::FULLHD
                                                : CameraResolution::None;
-        const auto [w, h] = Orvane::Graphics::Resolution::ScreenUtility::GetResolutionSize(r);
+        const auto [tw, th] = ScreenUtility::GetResolutionSize(r);
+        const auto [w, h] = ScreenUtility::FitScreenAspect(rawWidth, rawHeight, tw, th);
         return OrlaxEngine::Vector2(static_cast<float>(w), static_cast<float>(h));
     };
-    services.display.FitScreenAspect = [](int width, int height, int maxWidth, int maxHeight) {
-        const auto [w, h] =
-            Orvane::Graphics::Resolution::ScreenUtility::FitScreenAspect(width, height, maxWidth, maxHeight);
-        return OrlaxEngine::Vector2(static_cast<float>(w), static_cast<float>(h));
-    };
-    services.display.ShowSplash = [] {
-        if (auto* m = Orvane::Experimental::SimpleScreenWaterManager::Instance) m->ShowSplash();
-    };
-    services.display.ShowSplashDecay = [](float decay) {
-        if (auto* m = Orvane::Experimental::SimpleScreenWaterManager::Instance) m->ShowSplashDecay(decay);
-    };
-    services.game.NotiCenter = []() -> Framework::Noti::NotiCenter* {
-        CGame* game = CGame::Instance();
-        return game ? &game->notiCenter : nullptr;
-    };
-    services.game.TavrinLog = [](const std::string& text) {
-        if (OrlaxEngine::Zorvid* go = OrlaxEngine::Zorvid::Find(ThirdSDK::TavrinUtil::OBJECT_NAME))
-            if (auto* manager = go->GetComponent<TavrinManager>()) manager->msgQuene.push_back(text);
-    };
-    services.sdk.CurrentThermalStatus = [] { return NativeUtil::CurrentThermalStatus(); };
 }
 
-void RemoveScriptServices() {
-    Orvane::Lua::UtilServices& services = Orvane::Lua::UtilServices::Instance();
-    services.display.ResolutionFitType = nullptr;
-    services.display.ResolutionScale = nullptr;
-    services.display.GetResolutionSize = nullptr;
-    services.display.FitScreenAspect = nullptr;
-    services.display.ShowSplash = nullptr;
-    services.display.ShowSplashDecay = nullptr;
-    services.game = {};
-    services.sdk.CurrentThermalStatus = nullptr;
+int GetScreenSizeBody(lua_State* L) {
+    const OrlaxEngine::Vector2 size =
+        Orvane::Lua::Util::GetScreenSize(Orvane::Lua::Get<int>(L, 1), ScreenFit());
+    Orvane::Lua::Push(L, size.x);
+    Orvane::Lua::Push(L, size.y);
+    return 2;
+}
+
+// The scripts' Util members that combine the graphics layer's screen sizes with the recorded
+// raw size, and that reach the game object.
+void BindUtilMembers(Orvane::Lua::LuaState& state) {
+    Orvane::Lua::StaticLibBuilder(state, "Orvane.Lua.Util")
+        .Function("GetScreenSize", &Orvane::Lua::detail::Guarded<&GetScreenSizeBody>)
+        .Function("SetScreenSize", [](int type) { Orvane::Lua::Util::SetScreenSize(type, ScreenFit()); })
+        .Function("DispatchNotiCenterBool", [](std::string_view name, bool value) {
+            CGame* game = CGame::Instance();
+            Orvane::Lua::Util::DispatchNotiCenterBool(game ? &game->notiCenter : nullptr, name, value);
+        });
 }
 
 // The lower layers' readers of upper ones: the XML data files come through the text loader, the
@@ -106,6 +90,7 @@ void InstallSources() {
     Framework::Test::SceneManTest::loadSceneBackground = [](const std::string& scene, bool fromBundle) {
         return Framework::SceneMgr::SceneMan::Instance().LoadSceneBackground(scene, fromBundle);
     };
+    Orvane::Lua::Util::SetResolutionScaleSource([] { return CGame::resolutionScale; });
     Framework::Sfx::SetGameTimeScaleSource([] {
         CGame* game = CGame::Instance();
         return game ? game->totalTimeScaleWithPaused() : 1.0f;
@@ -118,6 +103,7 @@ void InstallSources() {
 void RemoveSources() {
     Orvane::NetworkDownloader::DownloadManager::SetCarrierDataNetworkSource(nullptr);
     Framework::Sfx::SetGameTimeScaleSource(nullptr);
+    Orvane::Lua::Util::SetResolutionScaleSource(nullptr);
     Framework::Test::SceneManTest::loadSceneBackground = nullptr;
     Framework::SceneMgr::SceneMan::SetSceneNameLookup(nullptr);
     Gameplay::GP_Prefs::SetCharIdSource(nullptr);
@@ -127,15 +113,25 @@ void RemoveSources() {
 }  // namespace
 
 void Install(InstallPhase phase) {
-    if (phase != InstallPhase::BeforeScripts) return;
-    InstallScriptServices();
-    InstallSources();
+    switch (phase) {
+        case InstallPhase::BeforeScripts:
+            InstallSources();
+            break;
+        case InstallPhase::ScriptBindings:
+            Orvane::Lua::LuaBinder::AddOnce(s_utilBinder, &BindUtilMembers);
+            break;
+    }
 }
 
 void Uninstall(InstallPhase phase) {
-    if (phase != InstallPhase::BeforeScripts) return;
-    RemoveSources();
-    RemoveScriptServices();
+    switch (phase) {
+        case InstallPhase::BeforeScripts:
+            RemoveSources();
+            break;
+        case InstallPhase::ScriptBindings:
+            Orvane::Lua::LuaBinder::RemoveOnce(s_utilBinder);
+            break;
+    }
 }
 
 std::vector<Framework::ModuleInstaller::Module> StartupModules() {

@@ -19,22 +19,18 @@ namespace Presentation {
 namespace {
 
 void InstallBeforeScripts() {
-    Framework::Audio::InstallAudioScriptServices();
     Framework::Audio::RegisterAudioComponents();
-    Framework::Sfx::InstallEffectScriptServices();
-    Framework::Animation::InstallAnimationScriptServices();
-    Framework::Utils::OrlaxEx::InstallWidgetScriptServices();
 }
 
 void UninstallBeforeScripts() {
-    Framework::Utils::OrlaxEx::RemoveWidgetScriptServices();
-    Framework::Animation::RemoveAnimationScriptServices();
-    Framework::Sfx::RemoveEffectScriptServices();
     Framework::Audio::UnregisterAudioComponents();
-    Framework::Audio::RemoveAudioScriptServices();
 }
 
 void InstallScriptBindings() {
+    Framework::Audio::InstallAudioScriptServices();
+    Framework::Sfx::InstallEffectScriptServices();
+    Framework::Animation::InstallAnimationScriptServices();
+    Framework::Utils::OrlaxEx::InstallWidgetScriptServices();
     UI::RegisterRemoteBindings();
     Framework::SceneMgr::RegisterSceneScriptBindings();
     Framework::Animation::RegisterAnimationScriptBindings();
@@ -54,6 +50,10 @@ void UninstallScriptBindings() {
     Framework::Animation::UnregisterAnimationScriptBindings();
     Framework::SceneMgr::UnregisterSceneScriptBindings();
     UI::UnregisterRemoteBindings();
+    Framework::Utils::OrlaxEx::RemoveWidgetScriptServices();
+    Framework::Animation::RemoveAnimationScriptServices();
+    Framework::Sfx::RemoveEffectScriptServices();
+    Framework::Audio::RemoveAudioScriptServices();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // Start-up entry of the presentation layer (core/util/ModuleInstaller.h). BeforeScripts: the
-// audio and effect component factories and the scripts' Util members that reach audio, effects,
-// animation and widgets. ScriptBindings: the script classes of remote images, scenes, animation,
-// widgets, lists, texts, layout and visuals. Uninstall undoes the same phase in reverse.
+// audio component factories. ScriptBindings: the scripts' Util members that reach audio,
+// effects, animation, widgets and texts, and the script classes of remote images, scenes,
+// animation, widgets, lists, texts, layout and visuals. Uninstall undoes the same phase in
+// reverse.
 #include "core/util/ModuleInstaller.h"
 
 namespace Presentation {

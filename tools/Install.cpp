@@ -5,11 +5,11 @@
 namespace Tools {
 
 void Install(Framework::InstallPhase phase) {
-    if (phase == Framework::InstallPhase::BeforeScripts) ServerTimerDisplay::InstallScriptService();
+    if (phase == Framework::InstallPhase::ScriptBindings) ServerTimerDisplay::InstallScriptService();
 }
 
 void Uninstall(Framework::InstallPhase phase) {
-    if (phase == Framework::InstallPhase::BeforeScripts) ServerTimerDisplay::RemoveScriptService();
+    if (phase == Framework::InstallPhase::ScriptBindings) ServerTimerDisplay::RemoveScriptService();
 }
 
 }  // namespace Tools

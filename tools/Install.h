@@ -1,7 +1,7 @@
 #pragma once
-// Start-up entry of the runtime developer tools (core/util/ModuleInstaller.h). BeforeScripts:
-// the scripts' Util member DrawOn. ScriptBindings has nothing to do. The automation server is
-// the root's own step (its useTavrin switch).
+// Start-up entry of the runtime developer tools (core/util/ModuleInstaller.h). ScriptBindings:
+// the scripts' Util member DrawOn. BeforeScripts has nothing to do. The automation server is the
+// root's own step (its useTavrin switch).
 #include "core/util/ModuleInstaller.h"
 
 namespace Tools {

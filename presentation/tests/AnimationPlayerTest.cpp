@@ -382,9 +382,9 @@ TEST(AnimationComponentsTest, ScriptsRotateThroughTheDesignersCurve) {
     dial->AddComponent<Framework::Animation::CustomAnimationCurve>()->SetAnimationCurve(
         OrlaxEngine::AnimationCurve::Linear(0, 0, 0.5f, 1));
     int done = 0;
-    Orvane::Lua::Util::RotateWithCustomCurve(dial->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
-    Orvane::Lua::Util::RotateWithCustomCurve(plain->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
-    Orvane::Lua::Util::RotateWithCustomCurve(nullptr, {0, 90, 0}, 2.0f, 0, [&] { ++done; });
+    Framework::Animation::RotateWithCustomCurve(dial->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
+    Framework::Animation::RotateWithCustomCurve(plain->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
+    Framework::Animation::RotateWithCustomCurve(nullptr, {0, 90, 0}, 2.0f, 0, [&] { ++done; });
     auto run = [&](float seconds) {
         for (; seconds > 0.01f; seconds -= 0.25f) frames.Step(0.25f);
     };
