@@ -60,12 +60,11 @@ TEST_F(ModuleInstallerTest, InstallsInOrderAndUndoesInReverseAcrossPhases) {
 }
 
 TEST_F(ModuleInstallerTest, AFailingModuleLeavesOnlyItsPredecessorsToUndo) {
-    {
-        ModuleInstaller runner(Modules());
-        g_failB = true;
-        EXPECT_THROW(runner.Install(InstallPhase::BeforeScripts), std::runtime_error);
-        EXPECT_TRUE(runner.IsInstalled(InstallPhase::BeforeScripts));
-    }  // the destructor undoes what was done
+    ModuleInstaller runner(Modules());
+    g_failB = true;
+    EXPECT_THROW(runner.Install(InstallPhase::BeforeScripts), std::runtime_error);
+    EXPECT_TRUE(runner.IsInstalled(InstallPhase::BeforeScripts));
+    runner.UninstallAll();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"+a0", "-a0"}));
 }
 

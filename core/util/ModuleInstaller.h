@@ -33,13 +33,14 @@ public:
     explicit ModuleInstaller(std::vector<Module> modules) : m_modules(std::move(modules)) {}
     ModuleInstaller(const ModuleInstaller&) = delete;
     ModuleInstaller& operator=(const ModuleInstaller&) = delete;
-    ~ModuleInstaller() { UninstallAll(); }
 
     // Every module's part of the phase, in list order. A phase installed already is skipped;
     // when a module throws, the modules before it stay installed (and are undone by
     // UninstallAll) and the exception reaches the caller.
     void Install(InstallPhase phase);
-    // Undoes every installed part in the reverse of the order it was installed.
+    // Undoes every installed part in the reverse of the order it was installed. Destruction
+    // undoes nothing: the owner calls this at its teardown, never from static destruction, when
+    // the hooks' own storage may be gone.
     void UninstallAll();
     bool IsInstalled(InstallPhase phase) const;
 
