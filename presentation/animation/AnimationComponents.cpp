@@ -4,6 +4,7 @@
 #include "engine/animation/Tween.h"
 #include "engine/objects/Zorvid.h"
 #include "engine/runtime/Time.h"
+#include "script/binding/EngineValues.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
 #include "script/binding/StaticLibBuilder.h"
