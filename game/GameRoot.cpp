@@ -12,12 +12,9 @@
 #include "core/extensions/SceneEx.h"
 #include "core/logging/InternalGA.h"
 #include "core/reflection/NumberText.h"
-#include "core/settings/GP_Prefs.h"
 #include "core/settings/GameVersion.h"
 #include "core/util/NativeUtil.h"
-#include "core/util/TavrinManager.h"
 #include "core/util/TavrinUtil.h"
-#include "core/xml/CDataHelper.h"
 #include "datapool/DataPoolProxy.h"
 #include "engine/objects/Zorvid.h"
 #include "engine/rendering/Camera.h"
@@ -27,47 +24,16 @@
 #include "game/CGame.h"
 #include "game/GP_Consts.h"
 #include "game/GameUpdater.h"
+#include "game/Install.h"
 #include "game/detail/ValueConvert.h"
-#include "gameplay/bind/ContentComponents.h"
-#include "gameplay/bind/GameplayBindings.h"
-#include "gameplay/bind/TemplateComponents.h"
-#include "gameplay/entity/EntityComponents.h"
-#include "gameplay/pool/ScriptPools.h"
-#include "graphics/ContentComponents.h"
-#include "graphics/PipelineInstall.h"
-#include "graphics/PostProcessFeatures.h"
-#include "graphics/ScreenUtility.h"
-#include "graphics/bind/GraphicsBindings.h"
 #include "net/NetworkManager.h"
-#include "presentation/ContentComponents.h"
-#include "presentation/animation/AnimationBindings.h"
-#include "presentation/animation/AnimationComponents.h"
-#include "presentation/audio/AudioComponents.h"
 #include "presentation/audio/AudioPlayer.h"
-#include "presentation/audio/AudioScriptServices.h"
-#include "presentation/effects/ParticleHelpers.h"
-#include "presentation/layout/LayoutBindings.h"
-#include "presentation/lists/ListBindings.h"
-#include "presentation/remote/RemoteBindings.h"
-#include "presentation/scene/SceneBindings.h"
-#include "presentation/scene/SceneMan.h"
-#include "presentation/text/TextBindings.h"
-#include "presentation/visual/VisualBindings.h"
-#include "presentation/widgets/SmallComponents.h"
-#include "presentation/widgets/WidgetBindings.h"
 #include "resources/CFileSystem.h"
-#include "resources/CTextLoader.h"
-#include "resources/DownloadManager.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "script/LuaAssetHelper.h"
 #include "script/LuaScriptMgr.h"
-#include "scriptapi/ScriptApi.h"
-#include "scriptapi/UtilServices.h"
-#include "sdk/SdkHost.h"
 #include "tools/Tools.h"
-#include "tools/debug/SceneTestComponents.h"
-#include "tools/debug/ServerTimerDisplay.h"
 
 using Framework::FileSys::FileSystem;
 using Framework::Utils::OrlaxEx::ResolutionFitter;
@@ -113,87 +79,6 @@ std::vector<std::string> SplitKeepEmpty(std::string_view text, char separator) {
     }
 }
 
-// What the scripts' Util reaches of the game object, the resolution fit, the device and the
-// automation server.
-void InstallScriptServices() {
-    Orvane::Lua::UtilServices& services = Orvane::Lua::UtilServices::Instance();
-    services.display.ResolutionFitType = [] { return ResolutionFitter::GetCurrentResolutionTypeInt(); };
-    services.display.ResolutionScale = [] { return CGame::resolutionScale; };
-    services.display.GetResolutionSize = [](int type) {
-        using Orvane::Graphics::Resolution::CameraResolution;
-        const CameraResolution r = type == 0   ? CameraResolution::SD
-                                   : type == 1 ? CameraResolution::HD
-                                   : type == 2 ? CameraResolution::FULLHD
-                                               : CameraResolution::None;
-        const auto [w, h] = Orvane::Graphics::Resolution::ScreenUtility::GetResolutionSize(r);
-        return OrlaxEngine::Vector2(static_cast<float>(w), static_cast<float>(h));
-    };
-    services.display.FitScreenAspect = [](int width, int height, int maxWidth, int maxHeight) {
-        const auto [w, h] =
-            Orvane::Graphics::Resolution::ScreenUtility::FitScreenAspect(width, height, maxWidth, maxHeight);
-        return OrlaxEngine::Vector2(static_cast<float>(w), static_cast<float>(h));
-    };
-    services.display.ShowSplash = [] {
-        if (auto* m = Orvane::Experimental::SimpleScreenWaterManager::Instance) m->ShowSplash();
-    };
-    services.display.ShowSplashDecay = [](float decay) {
-        if (auto* m = Orvane::Experimental::SimpleScreenWaterManager::Instance) m->ShowSplashDecay(decay);
-    };
-    services.game.NotiCenter = []() -> Framework::Noti::NotiCenter* {
-        CGame* game = CGame::Instance();
-        return game ? &game->notiCenter : nullptr;
-    };
-    services.game.TavrinLog = [](const std::string& text) {
-        if (Zorvid* go = Zorvid::Find(ThirdSDK::TavrinUtil::OBJECT_NAME))
-            if (auto* manager = go->GetComponent<TavrinManager>()) manager->msgQuene.push_back(text);
-    };
-    services.sdk.CurrentThermalStatus = [] { return NativeUtil::CurrentThermalStatus(); };
-    Tools::ServerTimerDisplay::InstallScriptService();
-    Framework::Audio::InstallAudioScriptServices();
-    Framework::Audio::RegisterAudioComponents();
-    Gameplay::Entity::RegisterEntityComponents();
-    Gameplay::RegisterTemplateComponents();
-    Gameplay::RegisterContentComponents();
-    Framework::Presentation::RegisterContentComponents();
-    Orvane::Graphics::RegisterContentComponents();
-    Framework::Sfx::InstallEffectScriptServices();
-    Framework::Animation::InstallAnimationScriptServices();
-    Framework::Utils::OrlaxEx::InstallWidgetScriptServices();
-    Framework::Sfx::SetGameTimeScaleSource([] {
-        CGame* game = CGame::Instance();
-        return game ? game->totalTimeScaleWithPaused() : 1.0f;
-    });
-}
-
-// The core's readers of upper layers: the XML data files come through the text loader, the
-// per-character preferences take the character the scripts are logged in as.
-void InstallCoreSources() {
-    CDataHelper::SetTextSource({
-        [](std::string_view path) -> std::optional<std::string> {
-            std::string text = Framework::Asset::CTextLoader::LoadAllText(path);
-            if (text.empty()) return std::nullopt;  // the loader has no such text
-            return text;
-        },
-        [](std::string_view path) { Framework::Asset::CTextLoader::UnloadFile(path); },
-    });
-    Gameplay::GP_Prefs::SetCharIdSource([]() -> std::string {
-        // No Lua host yet: asking the manager would create it.
-        if (!Orvane::Lua::LuaScriptMgr::GetMainState()) return "none";
-        return Orvane::Lua::LuaScriptMgr::Instance().GetCharID();
-    });
-    Framework::SceneMgr::SceneMan::SetSceneNameLookup(&Gameplay::GP_Consts::Get_SCENE_NAME);
-    Framework::Test::SceneManTest::loadSceneBackground = [](const std::string& scene, bool fromBundle) {
-        return Framework::SceneMgr::SceneMan::Instance().LoadSceneBackground(scene, fromBundle);
-    };
-}
-
-void RemoveCoreSources() {
-    CDataHelper::SetTextSource({});
-    Gameplay::GP_Prefs::SetCharIdSource(nullptr);
-    Framework::SceneMgr::SceneMan::SetSceneNameLookup(nullptr);
-    Framework::Test::SceneManTest::loadSceneBackground = nullptr;
-}
-
 }  // namespace
 
 void GameRoot::Awake() {
@@ -212,13 +97,7 @@ void GameRoot::Awake() {
         Tools::InstallAutomation();
         ThirdSDK::TavrinUtil::Init();
     }
-    InstallScriptServices();
-    InstallCoreSources();
-    Orvane::Graphics::InstallPipeline();
-    SDKFramework::SdkHost::Start();
-    // The download manager cannot see the network layer; it asks through this hook.
-    Orvane::NetworkDownloader::DownloadManager::SetCarrierDataNetworkSource(
-        [] { return Orvane::Network::NetworkManager::IsCarrierDataNetwork.load(); });
+    m_modules.Install(Framework::InstallPhase::BeforeScripts);
 }
 
 void GameRoot::Start() {
@@ -263,18 +142,7 @@ Routine GameRoot::DoStart() {
     lua.SetFakeProgress([updater = m_updater](float begin, float end, float duration) {
         if (GameUpdater* u = updater.Get()) u->FakeProgress(begin, end, duration);
     });
-    Orvane::Lua::ScriptApi::Register();  // the host API every state gets
-    Gameplay::RegisterScriptBindings();
-    Gameplay::Pool::InstallScriptPools();  // the scripts' rod, bait and fish instances park there
-    Orvane::Graphics::RegisterScriptBindings();
-    UI::RegisterRemoteBindings();
-    Framework::SceneMgr::RegisterSceneScriptBindings();
-    Framework::Animation::RegisterAnimationScriptBindings();
-    UI::RegisterWidgetBindings();
-    Presentation::RegisterListBindings();
-    Presentation::RegisterTextBindings();
-    Presentation::RegisterLayoutBindings();
-    Presentation::RegisterVisualBindings();
+    m_modules.Install(Framework::InstallPhase::ScriptBindings);
     m_step = "scripts";
     co_await lua.CoInit();
 
@@ -442,10 +310,5 @@ void GameRoot::OnDestroy() {
     Orvane::Network::NetworkManager::OnApplicationQuit();
     Framework::SceneMgr::SceneEx::Release();
     if (useTavrin) ThirdSDK::TavrinUtil::Release();
-    RemoveCoreSources();
-    Orvane::Graphics::UninstallPipeline();
-    Orvane::Graphics::UnregisterContentComponents();
-    Framework::Presentation::UnregisterContentComponents();
-    Gameplay::UnregisterContentComponents();
-    SDKFramework::SdkHost::Stop();
+    m_modules.UninstallAll();
 }

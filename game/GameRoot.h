@@ -12,11 +12,13 @@
 #include <string_view>
 
 #include "core/reflection/Value.h"
+#include "core/util/ModuleInstaller.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/runtime/Coroutine.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Routine.h"
+#include "game/Install.h"
 
 class GameUpdater;
 
@@ -72,4 +74,7 @@ private:
     int m_logListener = 0;
     bool m_eventsRegistered = false;
     OrlaxEngine::Ref<GameUpdater> m_updater;
+    // Every module's wiring: BeforeScripts at creation, ScriptBindings before the Lua host
+    // starts, all undone at destruction.
+    Framework::ModuleInstaller m_modules{Game::StartupModules()};
 };

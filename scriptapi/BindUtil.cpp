@@ -1,6 +1,8 @@
 // Script bindings of Orvane.Lua.Util and Orvane.Lua.BitUtil: every member under its own name,
 // the static fields and properties as fields. Members that take a transform accept any scene
-// object or component (its object's transform is used).
+// object or component (its object's transform is used). The members of the modules above the
+// host are bound here only as neutral stand-ins (StaticLibBuilder::Default, see Util.h).
+#include "engine/runtime/Debug.h"
 #include "script/binding/EngineValues.h"
 #include "script/binding/Guarded.h"
 #include "script/binding/LuaFunction.h"
@@ -23,10 +25,7 @@ using OrlaxEngine::Vector2;
 using OrlaxEngine::Vector3;
 
 Transform* TransformOf(Object* o) {
-    if (auto* t = dynamic_cast<Transform*>(o)) return t;
-    if (auto* z = dynamic_cast<OrlaxEngine::Zorvid*>(o)) return z->transform();
-    if (auto* c = dynamic_cast<Component*>(o)) return c->transform();
-    return nullptr;
+    return Util::TransformOf(o);
 }
 
 Framework::ValueArray ArgsFrom(lua_State* L, int first) {
@@ -123,31 +122,6 @@ int ScreenPointToRayBody(lua_State* L) {
     return 1;
 }
 
-int SendFaceBookLogEventBody(lua_State* L) {
-    const std::string name = Get<std::string>(L, 1);
-    const float value = lua_isnoneornil(L, 2) ? 1.0f : Get<float>(L, 2);
-    std::map<std::string, std::string> parameters;
-    if (lua_istable(L, 3)) {
-        lua_pushnil(L);
-        while (lua_next(L, 3) != 0) {
-            lua_pushvalue(L, -2);
-            const char* k = lua_tostring(L, -1);
-            const char* v = lua_tostring(L, -2);
-            if (k && v) parameters[k] = v;
-            lua_pop(L, 2);
-        }
-    }
-    Util::SendFaceBookLogEvent(name, value, parameters);
-    return 0;
-}
-
-std::function<void(const std::string&)> TextCallback(std::shared_ptr<LuaFunction> f) {
-    if (!f) return {};
-    return [f = std::move(f)](const std::string& text) {
-        if (f->IsAlive()) f->Invoke(text);
-    };
-}
-
 void BindScriptCalls(StaticLibBuilder& lib) {
     lib.Function("ExecuteLuaSnippets", [](std::string_view code) { Util::ExecuteLuaSnippets(code); })
         .Function("LoadScript", [](std::string_view name) { Util::LoadScript(name); })
@@ -196,27 +170,12 @@ void BindScene(StaticLibBuilder& lib) {
                   [](Object* t) { Util::ForceRebuildLayoutImmediate(TransformOf(t)); })
         .Function("DoTextValue", [](Object* t, int32_t end,
                                     float duration) { Util::DoTextValue(TransformOf(t), end, duration); })
-        .Function(
-            "RotateWithCustomCurve",
-            [](Object* t, Vector3 angle, float duration, int mode, std::shared_ptr<LuaFunction> callback) {
-                std::function<void()> done;
-                if (callback)
-                    done = [callback] {
-                        if (callback->IsAlive()) callback->Invoke();
-                    };
-                Util::RotateWithCustomCurve(TransformOf(t), angle, duration, mode, std::move(done));
-            })
-        .Function("GetAutoDisableTime", [](Object* t) { return Util::GetAutoDisableTime(TransformOf(t)); })
-        .Function("SetParticleEmit",
-                  [](Object* t, int count) { Util::SetParticleEmit(TransformOf(t), count); })
-        .Function("SetParticleLayer",
-                  [](Object* t, int layer) { Util::SetParticleLayer(TransformOf(t), layer); })
-        .Function("ReplaceParticleTexture",
-                  [](Object* t, OrlaxEngine::Sprite* s) { Util::ReplaceParticleTexture(TransformOf(t), s); })
-        .Function("AddLanguageHelper",
-                  [](Object* t, std::string tab, std::string param, int id) {
-                      Util::AddLanguageHelper(TransformOf(t), tab, param, id);
-                  })
+        .Default("RotateWithCustomCurve", [] {})
+        .Default("GetAutoDisableTime", [] { return 0.0f; })
+        .Default("SetParticleEmit", [] {})
+        .Default("SetParticleLayer", [] {})
+        .Default("ReplaceParticleTexture", [] {})
+        .Default("AddLanguageHelper", [] {})
         .Function("LoadSrite", [](std::string_view path) { return Util::LoadSrite(path); })
         .Function("UnloadUnusedAssets", &Util::UnloadUnusedAssets)
         .Function("ScreenPointToRay", &Guarded<&ScreenPointToRayBody>)
@@ -224,54 +183,27 @@ void BindScene(StaticLibBuilder& lib) {
 }
 
 void BindDisplayAndAudio(StaticLibBuilder& lib) {
-    lib.Function("GetScreenSize", &Guarded<&GetScreenSizeBody>)
-        .Function("SetScreenSize", &Util::SetScreenSize)
+    lib.Default("GetScreenSize", &Guarded<&GetScreenSizeBody>)
+        .Default("SetScreenSize", [](int type) { Util::SetScreenSize(type); })
         .Function("GetResolutionFitValue", &Util::GetResolutionFitValue)
-        .Function("ShowFPS", &Util::ShowFPS)
-        .Function("DrawOn", [](bool show, std::string content) { Util::DrawOn(show, content); })
-        .Function("SetScreenSplash", &Util::SetScreenSplash)
-        .Function("ShowSplashDecay", &Util::ShowSplashDecay)
-        .Function("SetPostProcessing",
-                  [](Object* camera, bool enable) {
-                      Util::SetPostProcessing(dynamic_cast<Component*>(camera), enable);
-                  })
-        .Function("SetOceanKeywordEnable", &Util::SetOceanKeywordEnable)
-        .Function("IsSupportsTexturePVRTC", &Util::IsSupportsTexturePVRTC)
-        .Function("IsSupportsTextureASTC", &Util::IsSupportsTextureASTC)
-        .Function("PlaySound",
-                  [](std::string path, std::string group, std::optional<std::string> tag,
-                     std::optional<bool> looping, std::optional<float> volume, std::optional<float> speed,
-                     std::optional<float> startTime) {
-                      return Util::PlaySound(path, group, tag.value_or(""), looping.value_or(false),
-                                             volume.value_or(1.0f), speed.value_or(1.0f),
-                                             startTime.value_or(0.0f));
-                  })
-        .Function("StopSound",
-                  [](int id, std::optional<float> fade) { Util::StopSound(id, fade.value_or(0.0f)); })
-        .Function("StopSoundByTag", [](std::string tag) { Util::StopSoundByTag(tag); })
-        .Function("StopAllSounds", &Util::StopAllSounds)
-        .Function("PlayBGM",
-                  [](std::string path, float transition, std::optional<float> volume,
-                     std::optional<float> speed, std::optional<float> start) {
-                      Util::PlayBGM(path, transition, volume.value_or(1.0f), speed.value_or(1.0f),
-                                    start.value_or(0.0f));
-                  })
-        .Function("PlayBGMSync",
-                  [](std::string path, float transition, std::optional<float> volume,
-                     std::optional<float> speed, std::optional<float> start) {
-                      return Util::PlayBGMSync(path, transition, volume.value_or(1.0f), speed.value_or(1.0f),
-                                               start.value_or(0.0f));
-                  })
-        .Function("StopBGM", &Util::StopBGM)
-        .Function("PlayEnvBGM",
-                  [](std::string path, float transition, std::optional<float> volume,
-                     std::optional<float> speed, std::optional<float> start) {
-                      Util::PlayEnvBGM(path, transition, volume.value_or(1.0f), speed.value_or(1.0f),
-                                       start.value_or(0.0f));
-                  })
-        .Function("StopEnvBGM", &Util::StopEnvBGM)
-        .Function("AudioSnapshotTransitionTo",
-                  [](std::string snapshot, float time) { Util::AudioSnapshotTransitionTo(snapshot, time); });
+        .Default("ShowFPS", [] {})
+        .Default("DrawOn", [] {})
+        .Default("SetScreenSplash", [] {})
+        .Default("ShowSplashDecay", [] {})
+        .Default("SetPostProcessing", [] {})
+        .Default("SetOceanKeywordEnable", [] {})
+        .Default("IsSupportsTexturePVRTC", [] { return false; })
+        .Default("IsSupportsTextureASTC", [] { return false; })
+        .Default("PlaySound", [] { return -1; })
+        .Default("StopSound", [] {})
+        .Default("StopSoundByTag", [] {})
+        .Default("StopAllSounds", [] {})
+        .Default("PlayBGM", [] {})
+        .Default("PlayBGMSync", [] { return std::shared_ptr<OrlaxEngine::AudioClip>(); })
+        .Default("StopBGM", [] {})
+        .Default("PlayEnvBGM", [] {})
+        .Default("StopEnvBGM", [] {})
+        .Default("AudioSnapshotTransitionTo", [] {});
 }
 
 void BindData(StaticLibBuilder& lib) {
@@ -314,30 +246,24 @@ void BindFilesAndDevice(StaticLibBuilder& lib) {
         .Function("GetiOSVersion", &Util::GetiOSVersion)
         .Function("IsiOSVersionBiggerThan13", &Util::IsiOSVersionBiggerThan13)
         .Function("GetBatteryTemperature", &Util::GetBatteryTemperature)
-        .Function("SetBoardText", [](std::string text) { Util::SetBoardText(text); })
-        .Function("GetDeviceId", &Util::GetDeviceId);
+        .Default("SetBoardText", [] {})
+        .Default("GetDeviceId", [] { return Util::GetDeviceId(); });
 }
 
 void BindLogging(StaticLibBuilder& lib) {
     lib.Function("Log", [](std::string_view s) { Util::Log(s); })
         .Function("LogWarning", [](std::string_view s) { Util::LogWarning(s); })
         .Function("LogError", [](std::string_view s) { Util::LogError(s); })
-        .Function("DispatchNotiCenterBool",
-                  [](std::string_view name, bool v) { Util::DispatchNotiCenterBool(name, v); })
-        .Function("GASetUserId", [](std::string id) { Util::GASetUserId(id); })
-        .Function("SetGameId", [](std::string id) { Util::SetGameId(id); })
-        .Function("GATrack",
-                  [](std::string type, std::string key, std::string json) { Util::GATrack(type, key, json); })
-        .Function("GAProfileTrack",
-                  [](std::string type, std::string json) { Util::GAProfileTrack(type, json); })
-        .Function("GetPresetProperties",
-                  [](std::shared_ptr<LuaFunction> callback) {
-                      Util::GetPresetProperties(TextCallback(std::move(callback)));
-                  })
-        .Function("GASetCommonProperties", [](std::string json) { Util::GASetCommonProperties(json); })
-        .Function("SendFireBaseAnalyticEvent",
-                  [](std::string name) { Util::SendFireBaseAnalyticEvent(name); })
-        .Function("SendFaceBookLogEvent", &Guarded<&SendFaceBookLogEventBody>);
+        .Default("DispatchNotiCenterBool", [] {})
+        .Default("GASetUserId", [] {})
+        .Default("SetGameId", [] {})
+        .Default("GATrack", [] {})
+        .Default("GAProfileTrack", [] {})
+        .Default("GetPresetProperties", [] {})
+        .Default("GASetCommonProperties", [] {})
+        // No analytics SDK here: the call fails as it would without the platform's SDK.
+        .Default("SendFireBaseAnalyticEvent", [] { OrlaxEngine::Debug::Log("NO FireBase Env"); })
+        .Default("SendFaceBookLogEvent", [] {});
 }
 
 // Script numbers outside int32 wrap to it, as the bit operations see 32 bits.

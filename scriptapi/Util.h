@@ -2,7 +2,18 @@
 // The host's toolbox for the Lua scripts (Orvane.Lua.Util): calls into scripts by name,
 // data-table records as script tables, conversions, hashing and time, scene-object and UI
 // chores, screen size, audio, files and paths, device facts, logging and analytics pass-throughs.
-// Services of higher subsystems are reached through UtilServices. Main thread only.
+// Main thread only.
+//
+// This class holds the members whose work lies in the modules below the script host. The
+// members that reach a module above it (audio, effects, animation, widgets, texts, graphics, the
+// SDKs, the developer tools, the game object) are added to the scripts' Orvane.Lua.Util table
+// by that module itself, with its own binder (StaticLibBuilder on "Orvane.Lua.Util"). For each
+// of them the script API binds a neutral stand-in with StaticLibBuilder::Default: it does
+// nothing and answers what an absent service answers (-1, 0, false, nil, the raw screen size,
+// the cached device id) and is kept only while no module has bound the real member, whichever
+// binder runs first. So scripts and tests that run without a module behave as without it.
+// The helpers below that such members share (screen-size recording, the device-id cache, the
+// notification dispatch) take the upper module's part as an argument.
 //
 // Paths from scripts (GetFileText, FileOpen, FileWrite, md5file) are relative names that stay
 // inside the persistent data folder; reads fall back to the streaming-assets folder. Absolute
@@ -28,6 +39,10 @@
 #include "engine/objects/Component.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+
+namespace Framework::Noti {
+class NotiCenter;
+}
 
 namespace OrlaxEngine::UI {
 class TextMeshProText;
@@ -108,14 +123,6 @@ public:
     static void SetPolygon(OrlaxEngine::Transform* transform, std::span<const double> objects);
     static void ForceRebuildLayoutImmediate(OrlaxEngine::Transform* transform);
     static void DoTextValue(OrlaxEngine::Transform* transform, int32_t endValue, float duration);
-    static void RotateWithCustomCurve(OrlaxEngine::Transform* transform, OrlaxEngine::Vector3 angle,
-                                      float duration, int mode, std::function<void()> callback);
-    static float GetAutoDisableTime(OrlaxEngine::Transform* transform);
-    static void SetParticleEmit(OrlaxEngine::Transform* transform, int count);
-    static void SetParticleLayer(OrlaxEngine::Transform* transform, int layer);
-    static void ReplaceParticleTexture(OrlaxEngine::Transform* transform, OrlaxEngine::Sprite* sprite);
-    static void AddLanguageHelper(OrlaxEngine::Transform* transform, const std::string& tab,
-                                  const std::string& param, int id);
     static std::shared_ptr<OrlaxEngine::Sprite> LoadSrite(std::string_view path);
     static void UnloadUnusedAssets();
     static std::pair<OrlaxEngine::Vector3, OrlaxEngine::Vector3> ScreenPointToRay(
@@ -124,6 +131,9 @@ public:
     // resolution scale and z = 0).
     static std::pair<bool, OrlaxEngine::Vector3> WorldPosToScreenPos(OrlaxEngine::Component* Cam,
                                                                      OrlaxEngine::Vector3 worldPos);
+    // The scale is the game object's resolution scale, read through the source the game installs
+    // at start-up; 1 while there is none.
+    static void SetResolutionScaleSource(std::function<float()> source);
 
     // The component T on the descendant at the path; null for a null start or missing object.
     template <class T>
@@ -141,35 +151,13 @@ public:
     }
 
     // --- screen, display and rendering ---
-    static OrlaxEngine::Vector2 GetScreenSize(int type);
-    static void SetScreenSize(int type);
+    // The screen size fitted to a target: (raw width, raw height, type) -> size; the graphics
+    // layer's ScreenUtility serves it. Without one the raw size is the answer.
+    using ScreenFit = std::function<OrlaxEngine::Vector2(int rawWidth, int rawHeight, int type)>;
+    // The first call records the raw screen size (ScreenRawSize*).
+    static OrlaxEngine::Vector2 GetScreenSize(int type, const ScreenFit& fit = {});
+    static void SetScreenSize(int type, const ScreenFit& fit = {});
     static int GetResolutionFitValue();
-    static void ShowFPS(bool active);
-    static void DrawOn(bool isShow, const std::string& content);
-    static void SetScreenSplash();
-    static void ShowSplashDecay(float decay);
-    static void SetPostProcessing(OrlaxEngine::Component* CameraObject, bool enable);
-    static void SetOceanKeywordEnable(bool enable);
-    static bool IsSupportsTexturePVRTC();
-    static bool IsSupportsTextureASTC();
-
-    // --- audio ---
-    static int PlaySound(const std::string& soundPath, const std::string& groupName,
-                         const std::string& soundTag, bool looping = false, float volume = 1, float speed = 1,
-                         float startTime = 0);
-    static void StopSound(int playerID, float fadeOut = 0);
-    static void StopSoundByTag(const std::string& soundTag);
-    static void StopAllSounds();
-    static void PlayBGM(const std::string& bgmPath, float transitionTime, float volume = 1, float speed = 1,
-                        float startTime = 0);
-    static std::shared_ptr<OrlaxEngine::AudioClip> PlayBGMSync(const std::string& bgmPath,
-                                                               float transitionTime, float volume = 1,
-                                                               float speed = 1, float startTime = 0);
-    static void StopBGM(float transitionTime);
-    static void PlayEnvBGM(const std::string& bgmPath, float transitionTime, float volume = 1,
-                           float speed = 1, float startTime = 0);
-    static void StopEnvBGM(float transitionTime);
-    static void AudioSnapshotTransitionTo(const std::string& snapshot, float time);
 
     // --- data tables ---
     static std::shared_ptr<LuaTable> DataPoolFindByKey(E_DATA_POOL e_pool, std::string_view table,
@@ -212,29 +200,27 @@ public:
     static std::string GetiOSVersion() { return {}; }
     static bool IsiOSVersionBiggerThan13() { return false; }
     static float GetBatteryTemperature();
-    static void SetBoardText(const std::string& text);
-    static std::string GetDeviceId();
+    // Asks the SDK for the device id; the answer arrives later on the main thread.
+    using DeviceIdAsk = std::function<void(std::function<void(const std::string&)> answer)>;
+    // The cached id; while it is empty, asks (when an asker is given) and stores the answer.
+    static std::string GetDeviceId(const DeviceIdAsk& ask = {});
     static void GetDeviceIdCallBack(const std::string& deviceId) { _deviceID = deviceId; }
 
     // --- logging, events and analytics ---
     static void Log(std::string_view str);
     static void LogWarning(std::string_view str);
     static void LogError(std::string_view str);
-    static void DispatchNotiCenterBool(std::string_view notiName, bool value);
-    static void GASetUserId(const std::string& userId);
-    static void SetGameId(const std::string& gameId);
-    static void GATrack(const std::string& eventType, const std::string& logEventKey,
-                        const std::string& jsonInfo);
-    static void GAProfileTrack(const std::string& profileType, const std::string& jsonInfo);
-    static void GetPresetProperties(std::function<void(const std::string&)> callback);
-    static void GASetCommonProperties(const std::string& commonProperties);
-    static void SendFireBaseAnalyticEvent(const std::string& eventName);
-    static void SendFaceBookLogEvent(const std::string& eventName, float value = 1,
-                                     const std::map<std::string, std::string>& parameters = {});
+    // center is the game object's notification centre; nothing without one.
+    static void DispatchNotiCenterBool(Framework::Noti::NotiCenter* center, std::string_view notiName,
+                                       bool value);
 
     // The path a script name stands for: under the persistent data folder (and, for reads,
     // the streaming-assets folder when missing there); nullopt when the name is refused.
     static std::optional<std::string> ScriptFilePath(std::string_view name, bool forRead);
+
+    // The transform of a scene object, a component's object or a transform itself; null for
+    // anything else. Members that take a transform accept all three.
+    static OrlaxEngine::Transform* TransformOf(OrlaxEngine::Object* o);
 
 private:
     static OrlaxEngine::Zorvid* ZorvidOf(const OrlaxEngine::Object* go);

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/util/NativeUtil.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Debug.h"
 #include "net/NetworkManager.h"
@@ -17,7 +18,6 @@
 #include "resources/PathSafety.h"
 #include "script/GameLuaConfig.h"
 #include "scriptapi/Util.h"
-#include "scriptapi/UtilServices.h"
 
 namespace Orvane::Lua {
 
@@ -217,16 +217,10 @@ int64_t Util::GetBuildNo() {
 }
 
 float Util::GetBatteryTemperature() {
-    const auto& status = UtilServices::Instance().sdk.CurrentThermalStatus;
-    return status ? static_cast<float>(status()) : -1.0f;
+    return static_cast<float>(NativeUtil::CurrentThermalStatus());  // -1 without a device side
 }
 
-void Util::SetBoardText(const std::string& text) {
-    if (const auto& set = UtilServices::Instance().sdk.SetClipboard) set(text);
-}
-
-std::string Util::GetDeviceId() {
-    const auto& ask = UtilServices::Instance().sdk.GetDeviceId;
+std::string Util::GetDeviceId(const DeviceIdAsk& ask) {
     if (_deviceID.empty() && ask) ask(&Util::GetDeviceIdCallBack);
     return _deviceID;
 }

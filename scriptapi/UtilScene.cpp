@@ -1,7 +1,10 @@
-// Util: scene objects and UI widgets, screen and rendering, audio, logging and analytics.
+// Util: scene objects and UI widgets, screen and rendering, logging.
 #include <cmath>
 
 #include "core/events/NotiCenter.h"
+#include "core/extensions/ResolutionFitter.h"
+#include "core/util/TavrinManager.h"
+#include "core/util/TavrinUtil.h"
 #include "engine/assets/Resources.h"
 #include "engine/rendering/Camera.h"
 #include "engine/runtime/Debug.h"
@@ -16,7 +19,6 @@
 #include "engine/ui/UIText.h"
 #include "engine/ui/UITextMeshPro.h"
 #include "scriptapi/Util.h"
-#include "scriptapi/UtilServices.h"
 
 namespace Orvane::Lua {
 
@@ -25,8 +27,9 @@ namespace {
 using OrlaxEngine::Transform;
 using OrlaxEngine::Zorvid;
 
-UtilServices& S() {
-    return UtilServices::Instance();
+std::function<float()>& ResolutionScaleSource() {
+    static std::function<float()> source;
+    return source;
 }
 
 template <class T>
@@ -65,9 +68,11 @@ private:
 
 }  // namespace
 
-UtilServices& UtilServices::Instance() {
-    static UtilServices services;
-    return services;
+Transform* Util::TransformOf(OrlaxEngine::Object* o) {
+    if (auto* t = dynamic_cast<Transform*>(o)) return t;
+    if (auto* z = dynamic_cast<Zorvid*>(o)) return z->transform();
+    if (auto* c = dynamic_cast<OrlaxEngine::Component*>(o)) return c->transform();
+    return nullptr;
 }
 
 Zorvid* Util::ZorvidOf(const OrlaxEngine::Object* go) {
@@ -179,34 +184,6 @@ void Util::DoTextValue(Transform* transform, int32_t endValue, float duration) {
     transform->zorvid()->AddComponent<TextValueTween>()->Begin(from, endValue, duration);
 }
 
-void Util::RotateWithCustomCurve(Transform* transform, OrlaxEngine::Vector3 angle, float duration, int mode,
-                                 std::function<void()> callback) {
-    if (transform && S().effects.RotateWithCustomCurve)
-        S().effects.RotateWithCustomCurve(*transform, angle, duration, mode, std::move(callback));
-}
-
-float Util::GetAutoDisableTime(Transform* transform) {
-    if (!transform || !S().effects.AutoDisableTime) return 0.0f;
-    return S().effects.AutoDisableTime(*transform).value_or(0.0f);
-}
-
-void Util::SetParticleEmit(Transform* transform, int count) {
-    if (transform && S().effects.SetParticleEmit) S().effects.SetParticleEmit(*transform, count);
-}
-
-void Util::SetParticleLayer(Transform* transform, int layer) {
-    if (transform && S().effects.SetParticleLayer) S().effects.SetParticleLayer(*transform, layer);
-}
-
-void Util::ReplaceParticleTexture(Transform* transform, OrlaxEngine::Sprite* sprite) {
-    if (transform && S().effects.ReplaceParticleTexture)
-        S().effects.ReplaceParticleTexture(*transform, sprite);
-}
-
-void Util::AddLanguageHelper(Transform* transform, const std::string& tab, const std::string& param, int id) {
-    if (transform && S().effects.AddLanguageHelper) S().effects.AddLanguageHelper(*transform, tab, param, id);
-}
-
 std::shared_ptr<OrlaxEngine::Sprite> Util::LoadSrite(std::string_view path) {
     auto sprite = OrlaxEngine::Resources::Load<OrlaxEngine::Sprite>(path);
     if (!sprite) OrlaxEngine::Debug::Log("Load Sprite path : " + std::string(path) + "Find null ...");
@@ -238,122 +215,40 @@ std::pair<bool, OrlaxEngine::Vector3> Util::WorldPosToScreenPos(OrlaxEngine::Com
     OrlaxEngine::Camera* cam = CameraOf(Cam);
     if (!cam) return {false, OrlaxEngine::Vector3::zero()};
     const OrlaxEngine::Vector3 p = cam->WorldToScreenPoint(worldPos);
-    const float scale = S().display.ResolutionScale ? S().display.ResolutionScale() : 1.0f;
+    const float scale = ResolutionScaleSource() ? ResolutionScaleSource()() : 1.0f;
     const OrlaxEngine::Vector3 out(p.x * scale, p.y * scale, 0.0f);
     // A point behind the camera projects mirrored onto the screen: it has no screen point.
     return {p.z > 0 && std::isfinite(out.x) && std::isfinite(out.y), out};
 }
 
-OrlaxEngine::Vector2 Util::GetScreenSize(int type) {
+void Util::SetResolutionScaleSource(std::function<float()> source) {
+    ResolutionScaleSource() = std::move(source);
+}
+
+OrlaxEngine::Vector2 Util::GetScreenSize(int type, const ScreenFit& fit) {
     if (!ScreenRawSizeInit) {
         ScreenRawSizeW = OrlaxEngine::Screen::width();
         ScreenRawSizeH = OrlaxEngine::Screen::height();
         ScreenRawSizeInit = true;
     }
-    const auto& d = S().display;
-    if (!d.GetResolutionSize || !d.FitScreenAspect)
-        return {static_cast<float>(ScreenRawSizeW), static_cast<float>(ScreenRawSizeH)};
-    // 0, 1, 2: SD, HD, full HD; any other type asks for the current screen.
-    const OrlaxEngine::Vector2 target = d.GetResolutionSize(type >= 0 && type <= 2 ? type : -1);
-    return d.FitScreenAspect(ScreenRawSizeW, ScreenRawSizeH, static_cast<int>(target.x),
-                             static_cast<int>(target.y));
+    if (!fit) return {static_cast<float>(ScreenRawSizeW), static_cast<float>(ScreenRawSizeH)};
+    return fit(ScreenRawSizeW, ScreenRawSizeH, type);
 }
 
-void Util::SetScreenSize(int type) {
-    const OrlaxEngine::Vector2 size = GetScreenSize(type);
+void Util::SetScreenSize(int type, const ScreenFit& fit) {
+    const OrlaxEngine::Vector2 size = GetScreenSize(type, fit);
     OrlaxEngine::Screen::SetResolution(static_cast<int>(size.x), static_cast<int>(size.y),
                                        ResolutionFullScreen);
 }
 
 int Util::GetResolutionFitValue() {
-    return S().display.ResolutionFitType ? S().display.ResolutionFitType() : 0;
-}
-
-void Util::ShowFPS(bool active) {
-    if (S().display.ShowFPS) S().display.ShowFPS(active);
-}
-
-void Util::DrawOn(bool isShow, const std::string& content) {
-    if (S().display.DrawOn) S().display.DrawOn(isShow, content);
-}
-
-void Util::SetScreenSplash() {
-    if (S().display.ShowSplash) S().display.ShowSplash();
-}
-
-void Util::ShowSplashDecay(float decay) {
-    if (S().display.ShowSplashDecay) S().display.ShowSplashDecay(decay);
-}
-
-void Util::SetPostProcessing(OrlaxEngine::Component* CameraObject, bool enable) {
-    if (CameraObject && S().display.SetPostProcessing) S().display.SetPostProcessing(*CameraObject, enable);
-}
-
-void Util::SetOceanKeywordEnable(bool enable) {
-    if (S().display.SetGlobalShaderKeyword)
-        S().display.SetGlobalShaderKeyword(std::string(OCEAN_FEATURE_KEYWORD), enable);
-}
-
-bool Util::IsSupportsTexturePVRTC() {
-    return S().display.SupportsTexturePVRTC && S().display.SupportsTexturePVRTC();
-}
-
-bool Util::IsSupportsTextureASTC() {
-    return S().display.SupportsTextureASTC && S().display.SupportsTextureASTC();
-}
-
-int Util::PlaySound(const std::string& soundPath, const std::string& groupName, const std::string& soundTag,
-                    bool looping, float volume, float speed, float startTime) {
-    if (!S().audio.PlaySound) return -1;
-    return S()
-        .audio.PlaySound(soundPath, groupName, soundTag, looping, volume, speed, startTime, 0.0f, 0.0f)
-        .value_or(-1);
-}
-
-void Util::StopSound(int playerID, float fadeOut) {
-    if (S().audio.StopSound) S().audio.StopSound(playerID, fadeOut);
-}
-
-void Util::StopSoundByTag(const std::string& soundTag) {
-    if (S().audio.StopSoundByTag) S().audio.StopSoundByTag(soundTag, 0.0f);
-}
-
-void Util::StopAllSounds() {
-    if (S().audio.StopAllSounds) S().audio.StopAllSounds();
-}
-
-void Util::PlayBGM(const std::string& bgmPath, float transitionTime, float volume, float speed,
-                   float startTime) {
-    if (S().audio.PlayBGM) S().audio.PlayBGM(bgmPath, transitionTime, volume, speed, startTime);
-}
-
-std::shared_ptr<OrlaxEngine::AudioClip> Util::PlayBGMSync(const std::string& bgmPath, float transitionTime,
-                                                          float volume, float speed, float startTime) {
-    return S().audio.PlayBGMSync ? S().audio.PlayBGMSync(bgmPath, transitionTime, volume, speed, startTime)
-                                 : nullptr;
-}
-
-void Util::StopBGM(float transitionTime) {
-    if (S().audio.StopBGM) S().audio.StopBGM(transitionTime);
-}
-
-void Util::PlayEnvBGM(const std::string& bgmPath, float transitionTime, float volume, float speed,
-                      float startTime) {
-    if (S().audio.PlayEnvironmental)
-        S().audio.PlayEnvironmental(bgmPath, transitionTime, volume, speed, startTime);
-}
-
-void Util::StopEnvBGM(float transitionTime) {
-    if (S().audio.StopEnvironmental) S().audio.StopEnvironmental(transitionTime);
-}
-
-void Util::AudioSnapshotTransitionTo(const std::string& snapshot, float time) {
-    if (S().audio.TransitionTo) S().audio.TransitionTo(snapshot, time);
+    return Framework::Utils::OrlaxEx::ResolutionFitter::GetCurrentResolutionTypeInt();
 }
 
 void Util::Log(std::string_view str) {
     OrlaxEngine::Debug::Log(str);
-    if (S().game.TavrinLog && Zorvid::Find("tavrinMgr")) S().game.TavrinLog(std::string(str));
+    if (Zorvid* go = Zorvid::Find(ThirdSDK::TavrinUtil::OBJECT_NAME))
+        if (auto* manager = go->GetComponent<TavrinManager>()) manager->msgQuene.push_back(std::string(str));
 }
 
 void Util::LogWarning(std::string_view str) {
@@ -364,48 +259,9 @@ void Util::LogError(std::string_view str) {
     OrlaxEngine::Debug::LogError(str);
 }
 
-void Util::DispatchNotiCenterBool(std::string_view notiName, bool value) {
-    Framework::Noti::NotiCenter* center = S().game.NotiCenter ? S().game.NotiCenter() : nullptr;
+void Util::DispatchNotiCenterBool(Framework::Noti::NotiCenter* center, std::string_view notiName,
+                                  bool value) {
     if (center) center->Dispatch<bool>(notiName, value, true);
-}
-
-void Util::GASetUserId(const std::string& userId) {
-    if (S().sdk.GASetUserId) S().sdk.GASetUserId(userId);
-}
-
-void Util::SetGameId(const std::string& gameId) {
-    if (S().sdk.SetGameId) S().sdk.SetGameId(gameId);
-}
-
-void Util::GATrack(const std::string& eventType, const std::string& logEventKey,
-                   const std::string& jsonInfo) {
-    if (S().sdk.GATrack) S().sdk.GATrack(eventType, logEventKey, jsonInfo);
-}
-
-void Util::GAProfileTrack(const std::string& profileType, const std::string& jsonInfo) {
-    if (S().sdk.GAProfileTrack) S().sdk.GAProfileTrack(profileType, jsonInfo);
-}
-
-void Util::GetPresetProperties(std::function<void(const std::string&)> callback) {
-    if (callback && S().sdk.GetPresetProperties) S().sdk.GetPresetProperties(std::move(callback));
-}
-
-void Util::GASetCommonProperties(const std::string& commonProperties) {
-    if (S().sdk.SetCommonProperties) S().sdk.SetCommonProperties(commonProperties);
-}
-
-void Util::SendFireBaseAnalyticEvent(const std::string& eventName) {
-    try {
-        if (!S().sdk.FirebaseLogEvent) throw std::runtime_error("no analytics SDK");
-        S().sdk.FirebaseLogEvent(eventName);
-    } catch (const std::exception&) {
-        OrlaxEngine::Debug::Log("NO FireBase Env");
-    }
-}
-
-void Util::SendFaceBookLogEvent(const std::string& eventName, float value,
-                                const std::map<std::string, std::string>& parameters) {
-    if (S().sdk.FacebookLogAppEvent) S().sdk.FacebookLogAppEvent(eventName, value, parameters);
 }
 
 }  // namespace Orvane::Lua

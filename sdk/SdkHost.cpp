@@ -6,7 +6,11 @@
 #include "core/util/NativeUtil.h"
 #include "engine/jobs/MainThreadQueue.h"
 #include "engine/runtime/Debug.h"
-#include "scriptapi/UtilServices.h"
+#include "script/binding/Guarded.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/LuaFunction.h"
+#include "script/binding/StaticLibBuilder.h"
+#include "scriptapi/Util.h"
 #include "sdk/ads/AdScriptBindings.h"
 #include "sdk/bridge/SDKInterface.h"
 #include "sdk/device/DeviceScriptBindings.h"
@@ -16,6 +20,7 @@ namespace SDKFramework::SdkHost {
 namespace {
 
 bool s_ownsAnalytics = false;
+int s_utilBinder = 0;
 
 // Internal events come from any thread (the resource update unpacks on a worker); the facade
 // is the main thread's, so events of other threads wait for its next frame. What the sending
@@ -120,28 +125,59 @@ void RefreshPhotoAlbumPreview(const std::string& FilePath) {
     OrlaxEngine::Debug::Log(" Refresh PhotoAlbum Preview");
 }
 
-void InstallScriptHooks() {
-    auto& sdk = Orvane::Lua::UtilServices::Instance().sdk;
-    sdk.GASetUserId = [](const std::string& id) { SDKInterface::GASetUserId(id); };
-    sdk.SetGameId = [](const std::string& id) { SDKInterface::SetGameId(id); };
-    sdk.GATrack = [](const std::string& type, const std::string& key, const std::string& json) {
-        SDKInterface::GATrack(GATrackInfo{type, key, json});
+std::function<void(const std::string&)> TextCallback(std::shared_ptr<Orvane::Lua::LuaFunction> f) {
+    if (!f) return {};
+    return [f = std::move(f)](const std::string& text) {
+        if (f->IsAlive()) f->Invoke(text);
     };
-    sdk.GAProfileTrack = [](const std::string& type, const std::string& json) {
-        SDKInterface::GAProfileTrack(GAProfileTrackInfo{type, json});
-    };
-    sdk.GetPresetProperties = [](std::function<void(const std::string&)> cb) {
-        SDKInterface::GetPresetProperties(std::move(cb));
-    };
-    sdk.GetDeviceId = [](std::function<void(const std::string&)> cb) {
-        SDKInterface::GetDeviceId(std::move(cb));
-    };
-    sdk.SetCommonProperties = [](const std::string& p) { SDKInterface::SetCommonProperties(p); };
-    sdk.FacebookLogAppEvent = [](const std::string& name, float value,
-                                 const std::map<std::string, std::string>& params) {
-        FB::LogAppEvent(name, value, &params);
-    };
-    sdk.SetClipboard = [](const std::string& text) { SDKInterface::CopyToClipboard(text); };
+}
+
+// SendFaceBookLogEvent(eventName, value = 1, parameters = nil)
+int SendFaceBookLogEventBody(lua_State* L) {
+    const std::string name = Orvane::Lua::Get<std::string>(L, 1);
+    const float value = lua_isnoneornil(L, 2) ? 1.0f : Orvane::Lua::Get<float>(L, 2);
+    std::map<std::string, std::string> parameters;
+    if (lua_istable(L, 3)) {
+        lua_pushnil(L);
+        while (lua_next(L, 3) != 0) {
+            lua_pushvalue(L, -2);
+            const char* k = lua_tostring(L, -1);
+            const char* v = lua_tostring(L, -2);
+            if (k && v) parameters[k] = v;
+            lua_pop(L, 2);
+        }
+    }
+    FB::LogAppEvent(name, value, &parameters);
+    return 0;
+}
+
+// The scripts' Util members that reach the SDKs.
+void BindUtilMembers(Orvane::Lua::LuaState& state) {
+    Orvane::Lua::StaticLibBuilder(state, "Orvane.Lua.Util")
+        .Function("GASetUserId", [](std::string id) { SDKInterface::GASetUserId(id); })
+        .Function("SetGameId", [](std::string id) { SDKInterface::SetGameId(id); })
+        .Function("GATrack",
+                  [](std::string type, std::string key, std::string json) {
+                      SDKInterface::GATrack(GATrackInfo{type, key, json});
+                  })
+        .Function("GAProfileTrack",
+                  [](std::string type, std::string json) {
+                      SDKInterface::GAProfileTrack(GAProfileTrackInfo{type, json});
+                  })
+        .Function("GetPresetProperties",
+                  [](std::shared_ptr<Orvane::Lua::LuaFunction> callback) {
+                      if (auto cb = TextCallback(std::move(callback)))
+                          SDKInterface::GetPresetProperties(std::move(cb));
+                  })
+        .Function("GetDeviceId",
+                  [] {
+                      return Orvane::Lua::Util::GetDeviceId([](std::function<void(const std::string&)> cb) {
+                          SDKInterface::GetDeviceId(std::move(cb));
+                      });
+                  })
+        .Function("GASetCommonProperties", [](std::string json) { SDKInterface::SetCommonProperties(json); })
+        .Function("SendFaceBookLogEvent", &Orvane::Lua::detail::Guarded<&SendFaceBookLogEventBody>)
+        .Function("SetBoardText", [](std::string text) { SDKInterface::CopyToClipboard(text); });
 }
 
 }  // namespace
@@ -154,7 +190,7 @@ void Start() {
         QVSDK::InternalGA::SetBackend(&SendInternalEvent);
         s_ownsAnalytics = true;
     }
-    InstallScriptHooks();
+    Orvane::Lua::LuaBinder::AddOnce(s_utilBinder, &BindUtilMembers);
     QVSDK::RegisterScriptBindings();
     Admob::RegisterScriptBindings();
     ThirdSDK::RegisterScriptBindings();
@@ -168,10 +204,7 @@ void Stop() {
     Admob::UnregisterScriptBindings();
     ThirdSDK::UnregisterScriptBindings();
     s_ownsAnalytics = false;
-    auto& sdk = Orvane::Lua::UtilServices::Instance().sdk;
-    auto thermal = std::move(sdk.CurrentThermalStatus);
-    sdk = {};
-    sdk.CurrentThermalStatus = std::move(thermal);
+    Orvane::Lua::LuaBinder::RemoveOnce(s_utilBinder);
 }
 
 }  // namespace SDKFramework::SdkHost

@@ -22,4 +22,9 @@ void InstallScriptPools() {
     MoldelAssetPools::Install(MoldelPoolType::Fish, Borrowed(FishAssetPool::Instance()));
 }
 
+void UninstallScriptPools() {
+    for (MoldelPoolType type : {MoldelPoolType::Fish, MoldelPoolType::Bait, MoldelPoolType::Rod})
+        MoldelAssetPools::Install(type, nullptr);
+}
+
 }  // namespace Gameplay::Pool

@@ -4,5 +4,7 @@
 namespace Gameplay::Pool {
 
 void InstallScriptPools();
+// Empties the three slots again (the pools themselves stay).
+void UninstallScriptPools();
 
 }  // namespace Gameplay::Pool

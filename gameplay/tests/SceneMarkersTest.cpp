@@ -7,7 +7,7 @@
 #include "engine/rendering/Gizmos.h"
 #include "engine/ui/UIRectTransform.h"
 #include "gameplay/markers/SceneMarkers.h"
-#include "scriptapi/UtilServices.h"
+#include "scriptapi/Util.h"
 
 using namespace Gameplay;
 using gameplaytest::ExpectNear;
@@ -20,7 +20,7 @@ class MarkersTest : public gameplaytest::GameplayTest {
 protected:
     ~MarkersTest() override {
         HUDLocator::CullingCamera.Reset();
-        Orvane::Lua::UtilServices::Instance().display.ResolutionScale = nullptr;
+        Orvane::Lua::Util::SetResolutionScaleSource(nullptr);
         StaticTagNode::TagDict.clear();
     }
     ElseBattleRect* Rect() { return Zorvid::Create("rect")->AddComponent<ElseBattleRect>(); }
@@ -112,7 +112,7 @@ TEST_F(MarkersTest, HudPinsWithinTheViewportMarginsInFrontOfTheCamera) {
     Vector3 out;
     EXPECT_FALSE(HUDLocator::WorldPosToScreenPos({0, 0, 0}, out));  // no camera yet
     OrlaxEngine::Camera* cam = MainCamera();
-    Orvane::Lua::UtilServices::Instance().display.ResolutionScale = [] { return 2.0f; };
+    Orvane::Lua::Util::SetResolutionScaleSource([] { return 2.0f; });
     Zorvid* ui = Zorvid::Create("hud");
     ui->AddComponent<OrlaxEngine::RectTransform>();
     auto* hud = ui->AddComponent<HUDLocator>();

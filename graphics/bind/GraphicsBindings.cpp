@@ -6,11 +6,13 @@
 #include "graphics/DynamicMaterialController.h"
 #include "graphics/LookAnimation.h"
 #include "graphics/OutlineUtil.h"
+#include "graphics/PostProcessFeatures.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/ComponentTypes.h"
 #include "script/binding/EngineValues.h"
 #include "script/binding/Guarded.h"
 #include "script/binding/LuaBinder.h"
+#include "script/binding/StaticLibBuilder.h"
 
 namespace Orvane::Graphics {
 
@@ -38,7 +40,21 @@ int SetOutlineLayerParamBody(lua_State* L) {
     return 0;
 }
 
+// The scripts' Util members of the screen-water effect; nothing while it has no instance.
+void BindUtilMembers(Orvane::Lua::LuaState& s) {
+    using Orvane::Experimental::SimpleScreenWaterManager;
+    Orvane::Lua::StaticLibBuilder(s, "Orvane.Lua.Util")
+        .Function("SetScreenSplash",
+                  [] {
+                      if (auto* m = SimpleScreenWaterManager::Instance) m->ShowSplash();
+                  })
+        .Function("ShowSplashDecay", [](float decay) {
+            if (auto* m = SimpleScreenWaterManager::Instance) m->ShowSplashDecay(decay);
+        });
+}
+
 void BindAll(Orvane::Lua::LuaState& s) {
+    BindUtilMembers(s);
     ClassBuilder<C, Component>(s, "Orvane.Graphics.DynamicMaterialController")
         .Constant("__typename", std::string("Orvane.Graphics.DynamicMaterialController"))
         .Property("isCausticEnable", [](C& c) { return c.isCausticEnable(); })

@@ -4,7 +4,11 @@
 #include "engine/animation/Tween.h"
 #include "engine/objects/Zorvid.h"
 #include "engine/runtime/Time.h"
-#include "scriptapi/UtilServices.h"
+#include "script/binding/EngineValues.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/LuaFunction.h"
+#include "script/binding/StaticLibBuilder.h"
+#include "scriptapi/Util.h"
 
 namespace Framework::Animation {
 
@@ -42,22 +46,42 @@ void CustomAnimationCurve::Rotate(OrlaxEngine::Vector3 angle, float duration,
     if (callback) tween->OnComplete(std::move(callback));
 }
 
+void RotateWithCustomCurve(OrlaxEngine::Transform* transform, OrlaxEngine::Vector3 angle, float duration,
+                           int mode, std::function<void()> callback) {
+    auto* curve = transform ? transform->zorvid()->GetComponent<CustomAnimationCurve>() : nullptr;
+    if (!curve) return;
+    const auto rotateMode = mode == static_cast<int>(OrlaxEngine::Tweening::RotateMode::FastBeyond360)
+                                ? OrlaxEngine::Tweening::RotateMode::FastBeyond360
+                                : OrlaxEngine::Tweening::RotateMode::Fast;
+    curve->Rotate(angle, duration, rotateMode, std::move(callback));
+}
+
+namespace {
+
+int s_utilBinder = 0;
+
+void BindUtilMembers(Orvane::Lua::LuaState& state) {
+    Orvane::Lua::StaticLibBuilder(state, "Orvane.Lua.Util")
+        .Function("RotateWithCustomCurve", [](OrlaxEngine::Object* o, OrlaxEngine::Vector3 angle,
+                                              float duration, int mode,
+                                              std::shared_ptr<Orvane::Lua::LuaFunction> callback) {
+            std::function<void()> done;
+            if (callback)
+                done = [callback] {
+                    if (callback->IsAlive()) callback->Invoke();
+                };
+            RotateWithCustomCurve(Orvane::Lua::Util::TransformOf(o), angle, duration, mode, std::move(done));
+        });
+}
+
+}  // namespace
+
 void InstallAnimationScriptServices() {
-    Orvane::Lua::UtilServices::Instance().effects.RotateWithCustomCurve =
-        [](OrlaxEngine::Transform& transform, OrlaxEngine::Vector3 angle, float duration, int mode,
-           std::function<void()> callback) {
-            auto* curve = transform.zorvid()->GetComponent<CustomAnimationCurve>();
-            if (!curve) return false;
-            const auto rotateMode = mode == static_cast<int>(OrlaxEngine::Tweening::RotateMode::FastBeyond360)
-                                        ? OrlaxEngine::Tweening::RotateMode::FastBeyond360
-                                        : OrlaxEngine::Tweening::RotateMode::Fast;
-            curve->Rotate(angle, duration, rotateMode, std::move(callback));
-            return true;
-        };
+    Orvane::Lua::LuaBinder::AddOnce(s_utilBinder, &BindUtilMembers);
 }
 
 void RemoveAnimationScriptServices() {
-    Orvane::Lua::UtilServices::Instance().effects.RotateWithCustomCurve = nullptr;
+    Orvane::Lua::LuaBinder::RemoveOnce(s_utilBinder);
 }
 
 }  // namespace Framework::Animation

@@ -51,7 +51,11 @@ private:
     OrlaxEngine::AnimationCurve animationCurve;
 };
 
-// Connects the scripts' RotateWithCustomCurve to the component.
+// The scripts' Util.RotateWithCustomCurve: Rotate of the object's CustomAnimationCurve; nothing
+// for a null transform or an object without one.
+void RotateWithCustomCurve(OrlaxEngine::Transform* transform, OrlaxEngine::Vector3 angle, float duration,
+                           int mode, std::function<void()> callback);
+// Adds that member to the scripts' Orvane.Lua.Util of every state made from then on.
 void InstallAnimationScriptServices();
 void RemoveAnimationScriptServices();
 

@@ -2,7 +2,9 @@
 
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
-#include "scriptapi/UtilServices.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/StaticLibBuilder.h"
+#include "scriptapi/Util.h"
 
 namespace Framework::Sfx {
 
@@ -99,23 +101,42 @@ void AutoDisable::Update() {
         zorvid()->SetActive(false);
 }
 
+void SetParticleEmit(Transform& transform, int count) {
+    auto* helper = transform.GetComponent<ParticleHelper>();
+    if (!helper) helper = transform.zorvid()->AddComponent<ParticleHelper>();
+    helper->SetEmit(count);
+}
+
+std::optional<float> AutoDisableTime(Transform& transform) {
+    if (auto* c = transform.GetComponent<AutoDisable>()) return c->delayTime;
+    return std::nullopt;
+}
+
+namespace {
+
+int s_utilBinder = 0;
+
+void BindUtilMembers(Orvane::Lua::LuaState& state) {
+    using Orvane::Lua::Util;
+    Orvane::Lua::StaticLibBuilder(state, "Orvane.Lua.Util")
+        .Function("SetParticleEmit",
+                  [](OrlaxEngine::Object* o, int count) {
+                      if (Transform* t = Util::TransformOf(o)) SetParticleEmit(*t, count);
+                  })
+        .Function("GetAutoDisableTime", [](OrlaxEngine::Object* o) {
+            Transform* t = Util::TransformOf(o);
+            return t ? AutoDisableTime(*t).value_or(0.0f) : 0.0f;
+        });
+}
+
+}  // namespace
+
 void InstallEffectScriptServices() {
-    auto& effects = Orvane::Lua::UtilServices::Instance().effects;
-    effects.AutoDisableTime = [](Transform& t) -> std::optional<float> {
-        if (auto* c = t.GetComponent<AutoDisable>()) return c->delayTime;
-        return std::nullopt;
-    };
-    effects.SetParticleEmit = [](Transform& t, int count) {
-        auto* helper = t.GetComponent<ParticleHelper>();
-        if (!helper) helper = t.zorvid()->AddComponent<ParticleHelper>();
-        helper->SetEmit(count);
-    };
+    Orvane::Lua::LuaBinder::AddOnce(s_utilBinder, &BindUtilMembers);
 }
 
 void RemoveEffectScriptServices() {
-    auto& effects = Orvane::Lua::UtilServices::Instance().effects;
-    effects.AutoDisableTime = nullptr;
-    effects.SetParticleEmit = nullptr;
+    Orvane::Lua::LuaBinder::RemoveOnce(s_utilBinder);
 }
 
 }  // namespace Framework::Sfx

@@ -4,6 +4,7 @@
 // while, a switch for every particle system below an object, a delayed start and a timed
 // deactivation. Main thread only.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/objects/Component.h"
@@ -138,7 +139,11 @@ std::vector<T*> ParticleHelper::GetComponentsInChildrenRecursive(OrlaxEngine::Tr
     return out;
 }
 
-// The script members Util.SetParticleEmit and Util.GetAutoDisableTime.
+// The scripts' Util.SetParticleEmit: gets or adds the object's ParticleHelper and sets its emit.
+void SetParticleEmit(OrlaxEngine::Transform& transform, int count);
+// The scripts' Util.GetAutoDisableTime (0 there for none): the object's AutoDisable delay.
+std::optional<float> AutoDisableTime(OrlaxEngine::Transform& transform);
+// Adds the two members to the scripts' Orvane.Lua.Util of every state made from then on.
 void InstallEffectScriptServices();
 void RemoveEffectScriptServices();
 

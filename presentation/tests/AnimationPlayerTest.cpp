@@ -23,6 +23,7 @@
 #include "scriptapi/ScriptApi.h"
 #include "scriptapi/Util.h"
 #include "testing/audio/FakeAudioAssets.h"
+#include "testing/script/BoundState.h"
 
 using Framework::Animation::AnimationPlayer;
 using OrlaxEngine::AnimationClip;
@@ -382,9 +383,9 @@ TEST(AnimationComponentsTest, ScriptsRotateThroughTheDesignersCurve) {
     dial->AddComponent<Framework::Animation::CustomAnimationCurve>()->SetAnimationCurve(
         OrlaxEngine::AnimationCurve::Linear(0, 0, 0.5f, 1));
     int done = 0;
-    Orvane::Lua::Util::RotateWithCustomCurve(dial->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
-    Orvane::Lua::Util::RotateWithCustomCurve(plain->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
-    Orvane::Lua::Util::RotateWithCustomCurve(nullptr, {0, 90, 0}, 2.0f, 0, [&] { ++done; });
+    Framework::Animation::RotateWithCustomCurve(dial->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
+    Framework::Animation::RotateWithCustomCurve(plain->transform(), {0, 90, 0}, 2.0f, 0, [&] { ++done; });
+    Framework::Animation::RotateWithCustomCurve(nullptr, {0, 90, 0}, 2.0f, 0, [&] { ++done; });
     auto run = [&](float seconds) {
         for (; seconds > 0.01f; seconds -= 0.25f) frames.Step(0.25f);
     };
@@ -405,6 +406,24 @@ TEST(AnimationComponentsTest, ScriptsRotateThroughTheDesignersCurve) {
     Framework::Animation::RemoveAnimationScriptServices();
     OrlaxEngine::Object::DestroyImmediate(dial);
     OrlaxEngine::Object::DestroyImmediate(plain);
+}
+
+// The script member takes the angle as a script table and any object of the rotated hierarchy.
+TEST(AnimationComponentsTest, TheUtilMemberTakesATableAngle) {
+    OrlaxEngine::Player frames{std::make_shared<OrlaxEngine::ManualClock>()};
+    Framework::Animation::InstallAnimationScriptServices();
+    auto* dial = OrlaxEngine::Zorvid::Create("Dial");
+    dial->AddComponent<Framework::Animation::CustomAnimationCurve>()->SetAnimationCurve(
+        OrlaxEngine::AnimationCurve::Linear(0, 0, 1, 1));
+    luatest::RunInBoundState(
+        "Orvane.Lua.Util.RotateWithCustomCurve(OrlaxEngine.Zorvid.Find('Dial'), {x = 0, y = 90, z = 0}, 1, "
+        "0)");
+    for (int i = 0; i < 4; ++i) frames.Step(0.25f);
+    EXPECT_NEAR(OrlaxEngine::Quaternion::Angle(dial->transform()->rotation(),
+                                               OrlaxEngine::Quaternion::Euler(0, 90, 0)),
+                0, 0.01f);
+    Framework::Animation::RemoveAnimationScriptServices();
+    OrlaxEngine::Object::DestroyImmediate(dial);
 }
 
 TEST(AnimationComponentsTest, ScriptsDriveTheAgentsPlayer) {

@@ -160,8 +160,8 @@ class ScriptAudioTest : public AudioTest {
 protected:
     ScriptAudioTest() {
         Orvane::Lua::ScriptApi::Register();
-        Orvane::Lua::LuaBinder::Bind(lua);
         Framework::Audio::InstallAudioScriptServices();
+        Orvane::Lua::LuaBinder::Bind(lua);
         mgr();
     }
     ~ScriptAudioTest() override {

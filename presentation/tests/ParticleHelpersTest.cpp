@@ -1,5 +1,5 @@
 #include "presentation/tests/SfxFixture.h"
-#include "scriptapi/UtilServices.h"
+#include "testing/script/BoundState.h"
 
 namespace sfxtest {
 namespace {
@@ -92,17 +92,17 @@ TEST_F(ParticleHelpersTest, SetEmitSilencesEveryRecordedSystemOrGivesBackItsLimi
 
 TEST_F(ParticleHelpersTest, TheScriptMembersReachTheHelperAndTheAutoDisableTime) {
     Framework::Sfx::InstallEffectScriptServices();
-    auto& effects = Orvane::Lua::UtilServices::Instance().effects;
+    EXPECT_TRUE(luatest::BindsUtilMember("SetParticleEmit"));
     Zorvid* z = Object("fx");
     ParticleSystem* ps = System(z, 12);
-    effects.SetParticleEmit(*z->transform(), 0);
+    Framework::Sfx::SetParticleEmit(*z->transform(), 0);
     ASSERT_NE(z->GetComponent<ParticleHelper>(), nullptr);
     EXPECT_EQ(ps->main.maxParticles, 0);
-    EXPECT_FALSE(effects.AutoDisableTime(*z->transform()).has_value());
+    EXPECT_FALSE(Framework::Sfx::AutoDisableTime(*z->transform()).has_value());
     z->AddComponent<Framework::Sfx::AutoDisable>()->delayTime = 1.5f;
-    EXPECT_EQ(effects.AutoDisableTime(*z->transform()), 1.5f);
+    EXPECT_EQ(Framework::Sfx::AutoDisableTime(*z->transform()), 1.5f);
     Framework::Sfx::RemoveEffectScriptServices();
-    EXPECT_FALSE(effects.SetParticleEmit);
+    EXPECT_FALSE(luatest::BindsUtilMember("SetParticleEmit"));
 }
 
 TEST_F(ParticleHelpersTest, DelayedStartPlaysInTheThirdFrameAndDelayDisableZeroInTheFirst) {

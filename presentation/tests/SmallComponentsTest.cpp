@@ -11,6 +11,7 @@
 #include "presentation/effects/ParticleHelpers.h"
 #include "presentation/widgets/SmallComponents.h"
 #include "scriptapi/Util.h"
+#include "testing/script/BoundState.h"
 
 namespace {
 
@@ -77,10 +78,10 @@ TEST_F(SmallComponentsTest, FrameRateTextAndColour) {
 }
 
 TEST_F(SmallComponentsTest, OverlayAveragesThePerFrameRatesAndDrawsThem) {
-    Orvane::Lua::Util::ShowFPS(true);  // no service: nothing
+    luatest::RunInBoundState("Orvane.Lua.Util.ShowFPS(true)");  // no service: nothing
     EXPECT_EQ(OrlaxEngine::FindObjectOfType<FPSDisplay>(true), nullptr);
     Framework::Utils::OrlaxEx::InstallWidgetScriptServices();
-    Orvane::Lua::Util::ShowFPS(true);
+    luatest::RunInBoundState("Orvane.Lua.Util.ShowFPS(true)");
     FPSDisplay* fps = OrlaxEngine::FindObjectOfType<FPSDisplay>(true);
     ASSERT_NE(fps, nullptr);
     EXPECT_EQ(fps->zorvid()->name(), "FPS");
@@ -96,7 +97,7 @@ TEST_F(SmallComponentsTest, OverlayAveragesThePerFrameRatesAndDrawsThem) {
     for (const auto& call : OrlaxEngine::GUI::calls())
         if (call.kind == "Label" && call.text == "19.1 FPS") drawn = call.style.fontSize == 20;
     EXPECT_TRUE(drawn);
-    Orvane::Lua::Util::ShowFPS(false);
+    luatest::RunInBoundState("Orvane.Lua.Util.ShowFPS(false)");
     EXPECT_FALSE(fps->enabled());
     EXPECT_EQ(OrlaxEngine::FindObjectsOfType<FPSDisplay>(true).size(), 1u);
     Framework::Utils::OrlaxEx::RemoveWidgetScriptServices();

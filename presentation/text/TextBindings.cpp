@@ -9,7 +9,8 @@
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/ComponentTypes.h"
 #include "script/binding/LuaBinder.h"
-#include "scriptapi/UtilServices.h"
+#include "script/binding/StaticLibBuilder.h"
+#include "scriptapi/Util.h"
 
 namespace Presentation {
 
@@ -24,23 +25,24 @@ void BindAll(Orvane::Lua::LuaState& s) {
             [](TextForCHS& t, std::string v) { t.SetText(std::move(v)); });
     Orvane::Lua::detail::RegisterComponentType<TextForCHS>("TextForCHS");
     Orvane::Lua::detail::RegisterComponentType<LanguageHelper>("LanguageHelper");
+    Orvane::Lua::StaticLibBuilder(s, "Orvane.Lua.Util")
+        .Function("AddLanguageHelper",
+                  [](OrlaxEngine::Object* o, std::string tab, std::string param, int id) {
+                      OrlaxEngine::Transform* t = Orvane::Lua::Util::TransformOf(o);
+                      if (!t) return;
+                      auto* helper = t->zorvid()->GetComponent<LanguageHelper>();
+                      if (!helper) helper = t->zorvid()->AddComponent<LanguageHelper>();
+                      helper->SetLanguageInfo(tab, param, id);
+                  });
 }
 
 }  // namespace
 
 void RegisterTextBindings() {
     if (!s_binder) s_binder = Orvane::Lua::LuaBinder::Add(&BindAll);
-    Orvane::Lua::UtilServices::Instance().effects.AddLanguageHelper =
-        [](OrlaxEngine::Transform& t, const std::string& tab, const std::string& param, int id) {
-            OrlaxEngine::Zorvid* z = t.zorvid();
-            auto* helper = z->GetComponent<LanguageHelper>();
-            if (!helper) helper = z->AddComponent<LanguageHelper>();
-            helper->SetLanguageInfo(tab, param, id);
-        };
 }
 
 void UnregisterTextBindings() {
-    Orvane::Lua::UtilServices::Instance().effects.AddLanguageHelper = nullptr;
     if (!s_binder) return;
     Orvane::Lua::LuaBinder::Remove(s_binder);
     s_binder = 0;

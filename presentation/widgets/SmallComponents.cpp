@@ -8,7 +8,8 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/UIVertexHelper.h"
-#include "scriptapi/UtilServices.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/StaticLibBuilder.h"
 
 namespace OrlaxEngine::UI {
 
@@ -76,20 +77,28 @@ void FPSDisplay::OnGUI() {
                             tinted);
 }
 
+void ShowFPS(bool active) {
+    FPSDisplay* fps = OrlaxEngine::FindObjectOfType<FPSDisplay>(true);
+    if (!fps) {
+        OrlaxEngine::Zorvid* z = OrlaxEngine::Zorvid::Create("FPS");
+        OrlaxEngine::Object::DontDestroyOnLoad(z);
+        fps = z->AddComponent<FPSDisplay>();
+    }
+    fps->SetEnabled(active);
+}
+
+namespace {
+int s_utilBinder = 0;
+}  // namespace
+
 void InstallWidgetScriptServices() {
-    Orvane::Lua::UtilServices::Instance().display.ShowFPS = [](bool active) {
-        FPSDisplay* fps = OrlaxEngine::FindObjectOfType<FPSDisplay>(true);
-        if (!fps) {
-            OrlaxEngine::Zorvid* z = OrlaxEngine::Zorvid::Create("FPS");
-            OrlaxEngine::Object::DontDestroyOnLoad(z);
-            fps = z->AddComponent<FPSDisplay>();
-        }
-        fps->SetEnabled(active);
-    };
+    Orvane::Lua::LuaBinder::AddOnce(s_utilBinder, [](Orvane::Lua::LuaState& state) {
+        Orvane::Lua::StaticLibBuilder(state, "Orvane.Lua.Util").Function("ShowFPS", &ShowFPS);
+    });
 }
 
 void RemoveWidgetScriptServices() {
-    Orvane::Lua::UtilServices::Instance().display.ShowFPS = nullptr;
+    Orvane::Lua::LuaBinder::RemoveOnce(s_utilBinder);
 }
 
 }  // namespace Framework::Utils::OrlaxEx

@@ -58,7 +58,9 @@ private:
     bool m_styled = false;
 };
 
-// Util.ShowFPS: enables or disables the overlay, made on a kept "FPS" object when missing.
+// The scripts' Util.ShowFPS: enables or disables the overlay, made on a kept "FPS" object when
+// missing. Install adds it to the scripts' Orvane.Lua.Util of every state made from then on.
+void ShowFPS(bool active);
 void InstallWidgetScriptServices();
 void RemoveWidgetScriptServices();
 

@@ -24,4 +24,13 @@ void StaticLibBuilder::SetField(lua_State* L, std::string_view name) const {
     lua_pop(L, 2);
 }
 
+bool StaticLibBuilder::HasField(lua_State* L, std::string_view name) const {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_table);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawget(L, -2);
+    const bool has = !lua_isnil(L, -1);
+    lua_pop(L, 2);
+    return has;
+}
+
 }  // namespace Orvane::Lua

@@ -3,7 +3,10 @@
 //
 //     StaticLibBuilder(state, "Util").Function("GetTime", [] { return Time::time(); });
 //
-// An existing table of that name is extended.
+// An existing table of that name is extended: several binders, of several modules, may add
+// members to one table. Function replaces a member of the same name; Default adds its member
+// only while the table has none of that name, so a lower layer's stand-in never replaces the
+// member an upper module binds, whichever of the two binds first.
 #include <string_view>
 #include <utility>
 
@@ -28,6 +31,15 @@ public:
         });
         return *this;
     }
+    template <class F>
+    StaticLibBuilder& Default(std::string_view name, F f) {
+        detail::Protected(m_L, [&](lua_State* L) {
+            if (HasField(L, name)) return;
+            detail::PushCallable(L, std::move(f));
+            SetField(L, name);
+        });
+        return *this;
+    }
     template <class V>
     StaticLibBuilder& Constant(std::string_view name, const V& value) {
         detail::Protected(m_L, [&](lua_State* L) {
@@ -40,6 +52,7 @@ public:
 private:
     // Pops the value on top into the table.
     void SetField(lua_State* L, std::string_view name) const;
+    bool HasField(lua_State* L, std::string_view name) const;
 
     lua_State* m_L;
     int m_table = LUA_NOREF;

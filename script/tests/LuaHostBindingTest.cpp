@@ -118,6 +118,16 @@ TEST_F(BindingTest, ValuesAndByteStringsBothWays) {
     EXPECT_EQ(Eval("return o"), opaque);
 }
 
+// Several binders extend one table; a stand-in (Default) never replaces a member of the same
+// name, whichever of the two binds first.
+TEST_F(BindingTest, LaterBindersExtendATableAndStandInsGiveWay) {
+    StaticLibBuilder(state, "Host").Default("Cast", [] { return -1; }).Function("Reel", [] { return 1; });
+    StaticLibBuilder(state, "Host").Function("Cast", [] { return 7; }).Default("Reel", [] { return -1; });
+    StaticLibBuilder(state, "Host").Default("Cast", [] { return -1; }).Default("Wait", [] { return 0; });
+    EXPECT_EQ(Eval("return Host.Cast() .. Host.Reel() .. Host.Wait()"), Value("710"));
+    EXPECT_EQ(Eval("return Host.Echo(3)"), Value(3));  // the first binder's members stay
+}
+
 TEST_F(BindingTest, ClassesPropertiesMethodsAndBases) {
     auto carbon = std::make_shared<CarbonRod>();
     carbon->power = 4;

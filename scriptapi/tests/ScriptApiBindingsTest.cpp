@@ -17,8 +17,8 @@
 #include "engine/ui/UITextMeshPro.h"
 #include "script/AnimationCurveObj.h"
 #include "script/LuaAssetHelper.h"
+#include "script/binding/StaticLibBuilder.h"
 #include "scriptapi/Util.h"
-#include "scriptapi/UtilServices.h"
 #include "testing/script/ScriptApiFixture.h"
 
 using Framework::Value;
@@ -26,16 +26,12 @@ using OrlaxEngine::Color;
 using OrlaxEngine::Zorvid;
 using Orvane::Lua::LuaException;
 using Orvane::Lua::Util;
-using Orvane::Lua::UtilServices;
 
 namespace {
 
 class ScriptApiBindingsTest : public scriptapi::ScriptApiTest {
 protected:
-    ~ScriptApiBindingsTest() override {
-        UtilServices::Instance() = UtilServices{};
-        GameEventManager::Dispose();
-    }
+    ~ScriptApiBindingsTest() override { GameEventManager::Dispose(); }
     Zorvid* Make(const char* name, Zorvid* parent = nullptr) {
         Zorvid* z = Zorvid::Create(name);
         if (parent) z->transform()->SetParent(parent->transform());
@@ -201,28 +197,31 @@ TEST_F(ScriptApiBindingsTest, ServicesAnswerWhenInstalledAndStayNeutralOtherwise
     EXPECT_EQ(Eval("Orvane.Lua.Util.PlaySound('a.wav', 'UI', '')"), Value(-1));
     EXPECT_EQ(Util::GetBatteryTemperature(), -1.0f);
     EXPECT_EQ(Util::GetResolutionFitValue(), 0);
-    Util::SendFireBaseAnalyticEvent("start");
+    Run("Orvane.Lua.Util.SendFireBaseAnalyticEvent('start')");
     EXPECT_TRUE(Logged("NO FireBase Env"));
 
-    auto& s = UtilServices::Instance();
+    // The modules above the host bind their own members over the stand-ins; a test binder here.
+    Orvane::Lua::StaticLibBuilder util(State(), "Orvane.Lua.Util");
     std::vector<std::string> played;
-    s.audio.PlaySound = [&](const std::string& path, const std::string& group, const std::string& tag,
-                            bool looping, float volume, float, float, float cooldown,
-                            float fadeOut) -> std::optional<int> {
-        played.push_back(path + "|" + group + "|" + tag + "|" + (looping ? "loop" : "once") + "|" +
-                         std::to_string(static_cast<int>(volume * 10)) + "|" +
-                         std::to_string(cooldown + fadeOut));
-        return 7;
-    };
+    util.Function("PlaySound",
+                  [&](std::string path, std::string group, std::string tag, bool looping, float volume) {
+                      const float cooldown = 0, fadeOut = 0;  // scripts start sounds without either
+                      played.push_back(path + "|" + group + "|" + tag + "|" + (looping ? "loop" : "once") +
+                                       "|" + std::to_string(static_cast<int>(volume * 10)) + "|" +
+                                       std::to_string(cooldown + fadeOut));
+                      return 7;
+                  });
     EXPECT_EQ(Eval("Orvane.Lua.Util.PlaySound('a.wav', 'UI', 'tap', true, 0.5)"), Value(7));
     EXPECT_EQ(played, std::vector<std::string>{"a.wav|UI|tap|loop|5|0.000000"});
 
     std::function<void(const std::string&)> answer;
     int asked = 0;
-    s.sdk.GetDeviceId = [&](std::function<void(const std::string&)> cb) {
-        ++asked;
-        answer = std::move(cb);
-    };
+    util.Function("GetDeviceId", [&] {
+        return Util::GetDeviceId([&](std::function<void(const std::string&)> cb) {
+            ++asked;
+            answer = std::move(cb);
+        });
+    });
     EXPECT_EQ(Text("Orvane.Lua.Util.GetDeviceId()"), "");  // asked; no answer yet
     answer("device-42");
     EXPECT_EQ(Text("Orvane.Lua.Util.GetDeviceId()"), "device-42");
@@ -230,12 +229,18 @@ TEST_F(ScriptApiBindingsTest, ServicesAnswerWhenInstalledAndStayNeutralOtherwise
     Util::_deviceID.clear();
 
     // Screen sizes fit the raw size recorded by the first call into the target.
-    s.display.GetResolutionSize = [](int r) {
-        return r == 0 ? OrlaxEngine::Vector2(960, 540) : OrlaxEngine::Vector2(1, 1);
-    };
-    s.display.FitScreenAspect = [](int w, int h, int mw, int mh) {
-        return OrlaxEngine::Vector2(static_cast<float>(std::min(w, mw)), static_cast<float>(std::min(h, mh)));
-    };
+    util.Function(
+        "GetScreenSize", +[](lua_State* L) -> int {
+            const auto size =
+                Util::GetScreenSize(static_cast<int>(lua_tointeger(L, 1)), [](int w, int h, int r) {
+                    const int mw = r == 0 ? 960 : 1, mh = r == 0 ? 540 : 1;
+                    return OrlaxEngine::Vector2(static_cast<float>(std::min(w, mw)),
+                                                static_cast<float>(std::min(h, mh)));
+                });
+            lua_pushnumber(L, size.x);
+            lua_pushnumber(L, size.y);
+            return 2;
+        });
     Util::ScreenRawSizeInit = false;
     Run("w, h = Orvane.Lua.Util.GetScreenSize(0)");
     EXPECT_EQ(Text("w .. 'x' .. h"), std::to_string(std::min(OrlaxEngine::Screen::width(), 960)) + "x" +
@@ -249,7 +254,8 @@ TEST_F(ScriptApiBindingsTest, ServicesAnswerWhenInstalledAndStayNeutralOtherwise
         flag = static_cast<Framework::Noti::Notification<bool>&>(n).data;
     });
     center.AddListener("PAUSED", listener);
-    s.game.NotiCenter = [&] { return &center; };
+    util.Function("DispatchNotiCenterBool",
+                  [&](std::string name, bool v) { Util::DispatchNotiCenterBool(&center, name, v); });
     Run("Orvane.Lua.Util.DispatchNotiCenterBool('PAUSED', true)");
     EXPECT_TRUE(flag);
 }

@@ -2,11 +2,10 @@
 #include "engine/rendering/Camera.h"
 #include "engine/runtime/Screen.h"
 #include "scriptapi/Util.h"
-#include "scriptapi/UtilServices.h"
 #include "testing/script/ScriptApiFixture.h"
 
 using Framework::Value;
-using Orvane::Lua::UtilServices;
+using Orvane::Lua::Util;
 
 namespace {
 
@@ -20,13 +19,13 @@ protected:
         z->transform()->SetPosition({0, 0, -10});
         z->AddComponent<OrlaxEngine::Camera>();
     }
-    ~CameraScriptTest() override { UtilServices::Instance().display.ResolutionScale = nullptr; }
+    ~CameraScriptTest() override { Util::SetResolutionScaleSource(nullptr); }
 };
 
 }  // namespace
 
 TEST_F(CameraScriptTest, WorldPosToScreenPosScalesAndFlattens) {
-    UtilServices::Instance().display.ResolutionScale = [] { return 0.5f; };
+    Util::SetResolutionScaleSource([] { return 0.5f; });
     Run(R"(
         cam = OrlaxEngine.Zorvid.Find('Main Camera'):GetComponent(OrlaxEngine.Camera)
         ok, pos = Orvane.Lua.Util.WorldPosToScreenPos(cam, {x = 0, y = 0, z = 5})

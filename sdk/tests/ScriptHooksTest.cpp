@@ -3,7 +3,6 @@
 
 #include "core/logging/InternalGA.h"
 #include "scriptapi/Util.h"
-#include "scriptapi/UtilServices.h"
 #include "sdk/SdkHost.h"
 #include "sdk/bridge/DeviceStandIn.h"
 #include "sdk/bridge/OutsidePackages.h"
@@ -32,7 +31,6 @@ protected:
         SDKFramework::SDKInterface::Reset();
         SDKFramework::Device::InstallBridge(nullptr);
         Orvane::Lua::Util::_deviceID.clear();
-        Orvane::Lua::UtilServices::Instance() = Orvane::Lua::UtilServices{};
     }
     std::string ArgOf(const std::string& method) {
         for (const auto& c : device->Calls())

@@ -4,7 +4,8 @@
 #include "engine/objects/Ref.h"
 #include "engine/objects/Zorvid.h"
 #include "engine/runtime/Screen.h"
-#include "scriptapi/UtilServices.h"
+#include "script/binding/LuaBinder.h"
+#include "script/binding/StaticLibBuilder.h"
 
 namespace Tools {
 
@@ -15,6 +16,7 @@ Ref<ServerTimerDisplay>& Overlay() {
     static Ref<ServerTimerDisplay> overlay;
     return overlay;
 }
+int s_utilBinder = 0;
 }  // namespace
 
 ServerTimerDisplay::ServerTimerDisplay()
@@ -49,7 +51,14 @@ void ServerTimerDisplay::DrawOn(bool show, const std::string& text) {
 }
 
 void ServerTimerDisplay::InstallScriptService() {
-    Orvane::Lua::UtilServices::Instance().display.DrawOn = &ServerTimerDisplay::DrawOn;
+    Orvane::Lua::LuaBinder::AddOnce(s_utilBinder, [](Orvane::Lua::LuaState& state) {
+        Orvane::Lua::StaticLibBuilder(state, "Orvane.Lua.Util")
+            .Function("DrawOn", &ServerTimerDisplay::DrawOn);
+    });
+}
+
+void ServerTimerDisplay::RemoveScriptService() {
+    Orvane::Lua::LuaBinder::RemoveOnce(s_utilBinder);
 }
 
 }  // namespace Tools

@@ -27,8 +27,9 @@ public:
     // The first call makes the persistent object "ServerTimeDisplay"; every call enables or
     // disables its overlay by the flag and shows the text.
     static void DrawOn(bool show, const std::string& text);
-    // Makes DrawOn the scripts' Orvane.Lua.Util.DrawOn.
+    // Makes DrawOn the scripts' Orvane.Lua.Util.DrawOn in every state made from then on.
     static void InstallScriptService();
+    static void RemoveScriptService();
 
 protected:
     void OnGUI() override;

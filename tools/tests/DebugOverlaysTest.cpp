@@ -20,7 +20,7 @@
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Screen.h"
 #include "engine/ui/IMGUI.h"
-#include "scriptapi/Util.h"
+#include "testing/script/BoundState.h"
 #include "tools/debug/GUIRectHelper.h"
 #include "tools/debug/SceneTestComponents.h"
 #include "tools/debug/ServerTimerDisplay.h"
@@ -83,6 +83,7 @@ protected:
         OrlaxEngine::Screen::SetResolution(800, 600);
         Tools::ServerTimerDisplay::InstallScriptService();
     }
+    ~DebugOverlayTest() override { Tools::ServerTimerDisplay::RemoveScriptService(); }
     void Frame(std::vector<OrlaxEngine::KeyCode> keys = {}) {
         OrlaxEngine::InputFrame input;
         for (auto key : keys) input.keysHeld.insert(key);
@@ -102,7 +103,7 @@ protected:
 };
 
 TEST_F(DebugOverlayTest, DrawOnShowsHidesAndSkipsAnEmptyText) {
-    Orvane::Lua::Util::DrawOn(true, "12:00:05");
+    luatest::RunInBoundState("Orvane.Lua.Util.DrawOn(true, '12:00:05')");
     Frame();
     auto labels = Labels();
     ASSERT_EQ(labels.size(), 1u);
@@ -114,12 +115,12 @@ TEST_F(DebugOverlayTest, DrawOnShowsHidesAndSkipsAnEmptyText) {
     Zorvid* object = Zorvid::Find(Tools::ServerTimerDisplay::OBJECT_NAME);
     ASSERT_NE(object, nullptr);
 
-    Orvane::Lua::Util::DrawOn(false, "12:00:05");
+    luatest::RunInBoundState("Orvane.Lua.Util.DrawOn(false, '12:00:05')");
     Frame();
     EXPECT_TRUE(Labels().empty());
     EXPECT_FALSE(object->GetComponent<Tools::ServerTimerDisplay>()->enabled());
 
-    Orvane::Lua::Util::DrawOn(true, "");
+    luatest::RunInBoundState("Orvane.Lua.Util.DrawOn(true, '')");
     Frame();
     EXPECT_TRUE(Labels().empty());
     EXPECT_TRUE(object->GetComponent<Tools::ServerTimerDisplay>()->enabled());
