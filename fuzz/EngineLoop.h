@@ -1,7 +1,9 @@
 #pragma once
 // A player on a clock that stands still, for the routines the parsers run in: time slices never
 // run out, and a routine ends within a frame budget or the harness reports a hang.
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "FuzzSupport.h"
 #include "engine/objects/Component.h"
@@ -51,6 +53,19 @@ inline void RunToEnd(OrlaxEngine::Routine routine, int maxFrames = 10000) {
         Check(frames < maxFrames, "a routine did not end");
         player.Step(0.016f);
     }
+}
+
+// Steps frames in real time (for work on other threads: HTTP transfers, job workers) until the
+// condition holds; false once the seconds have passed.
+template <class Condition>
+bool StepUntil(Condition condition, int seconds = 2) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        ThePlayer().Step(0.016f);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 }  // namespace fuzz

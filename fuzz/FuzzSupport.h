@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/runtime/Debug.h"
 
@@ -59,6 +60,19 @@ inline std::pair<std::string_view, std::string_view> SplitAtNul(const std::uint8
     const std::size_t cut = input.find('\0');
     if (cut == std::string_view::npos) return {input, {}};
     return {input.substr(0, cut), input.substr(cut + 1)};
+}
+
+// Image bytes behind a prefix the first byte picks (modulo 3): none, the PNG signature or the JPEG
+// start, so mutations reach past the magic bytes.
+inline std::vector<std::uint8_t> PrefixedImage(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
+    std::vector<std::uint8_t> bytes;
+    if (size == 0) return bytes;
+    if (data[0] % 3 == 1) bytes.assign(std::begin(kPng), std::end(kPng));
+    if (data[0] % 3 == 2) bytes.assign(std::begin(kJpeg), std::end(kJpeg));
+    bytes.insert(bytes.end(), data + 1, data + size);
+    return bytes;
 }
 
 // The console stays silent: damaged input is expected to produce error lines by the million.

@@ -22,12 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    static const std::uint8_t kJpeg[] = {0xFF, 0xD8, 0xFF};
-    std::vector<std::uint8_t> bytes;
-    if (data[0] % 3 == 1) bytes.assign(std::begin(kPng), std::end(kPng));
-    if (data[0] % 3 == 2) bytes.assign(std::begin(kJpeg), std::end(kJpeg));
-    bytes.insert(bytes.end(), data + 1, data + size);
+    const std::vector<std::uint8_t> bytes = fuzz::PrefixedImage(data, size);
 
     Texture2D texture(2, 2);
     const std::vector<OrlaxEngine::Color32> before = texture.GetPixels32();

@@ -1,7 +1,7 @@
-// Raw DEFLATE inflation of compressed frame bodies. The first two bytes set the size limit;
-// whatever inflates must stay within it and, where zlib's own raw inflater takes the stream
-// too, equal what zlib makes of it; every refusal must be an InflateException. (libdeflate takes
-// a few streams zlib refuses, such as the two unused length codes of fixed-code blocks.)
+// Raw DEFLATE inflation of compressed frame bodies. The first two bytes set the size limit.
+// The rule: the body inflates exactly when zlib's own raw inflater reaches the end of the stream
+// within the limit, and then to zlib's bytes; every refusal is an InflateException. So no stream
+// zlib calls corrupt (an unused code, a bad bit-length repeat) is taken.
 #include <zlib.h>
 
 #include <optional>
@@ -45,14 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint16_t chosen = static_cast<std::uint16_t>((data[0] << 8) | data[1]);
     const std::int32_t limit = chosen == 0xFFFF ? CompressUtil::MAX_UNCOMPRESSED_LENGTH : chosen;
     const std::span<const std::uint8_t> body(data + 2, size - 2);
+    const auto expected = Reference(body.data(), body.size(), static_cast<std::size_t>(limit));
+    const bool withinLimit = expected && expected->size() <= static_cast<std::size_t>(limit);
     std::vector<std::uint8_t> inflated;
     try {
         inflated = CompressUtil::UncompressBuffer(7, body, limit);
     } catch (const InflateException&) {
+        fuzz::Check(!withinLimit, "refused a stream zlib inflates within the limit");
         return 0;
     }
-    fuzz::Check(inflated.size() <= static_cast<std::size_t>(limit), "inflated beyond the limit");
-    const auto expected = Reference(body.data(), body.size(), static_cast<std::size_t>(limit));
-    fuzz::Check(!expected || *expected == inflated, "inflated other bytes than zlib");
+    fuzz::Check(withinLimit, "took a stream zlib refuses or that passes the limit");
+    fuzz::Check(*expected == inflated, "inflated other bytes than zlib");
     return 0;
 }

@@ -27,18 +27,6 @@ struct Exchange {
 TestHttpServer* g_server = nullptr;
 Exchange* g_exchange = nullptr;
 
-// Steps frames until the condition holds; false after two seconds.
-template <class Condition>
-bool StepUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        fuzz::ThePlayer().Step(0.016f);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 bool ValidUtf8(const std::string& text) {
     try {
         (void)nlohmann::json(text).dump();
@@ -87,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OrlaxEngine::Zorvid* go = OrlaxEngine::Zorvid::Create("ip");
     go->AddComponent<IPHelper>();
     // The lookup is over once the player runs no routine (the helper's are the only ones).
-    fuzz::Check(StepUntil([] { return fuzz::ThePlayer().routines().Count() == 0; }),
+    fuzz::Check(fuzz::StepUntil([] { return fuzz::ThePlayer().routines().Count() == 0; }),
                 "the lookup never ended");
     fuzz::Check(g_server->RequestCount("/ip") == 1 && IPHelper::currentIp == echo,
                 "the echo was not kept as it came");

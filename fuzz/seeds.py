@@ -47,6 +47,47 @@ def jpeg(width, height, components):
     return b"\xff\xd8" + dqt + sof + dht + sos + data + b"\xff\xd9"
 
 
+class Bits:
+    """Raw DEFLATE bit by bit: fields least significant bit first, codewords most significant first."""
+
+    def __init__(self):
+        self.bits = []
+
+    def field(self, value, n):
+        self.bits += [(value >> i) & 1 for i in range(n)]
+        return self
+
+    def code(self, value, n):
+        self.bits += [(value >> i) & 1 for i in reversed(range(n))]
+        return self
+
+    def dynamic(self, nlen, ndist, code_lengths):
+        order = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15]
+        self.field(1, 1).field(2, 2).field(nlen - 257, 5).field(ndist - 1, 5).field(15, 4)
+        for sym in order:
+            self.field(code_lengths.get(sym, 0), 3)
+        return self
+
+    def data(self):
+        b = self.bits + [0] * (-len(self.bits) % 8)
+        return bytes(sum(b[i + k] << k for k in range(8)) for i in range(0, len(b), 8))
+
+
+def corrupt_deflate():
+    """Streams zlib refuses that a decoder filling unused codewords would take."""
+    lens = {18: 1, 1: 2, 2: 2}
+    distance = (Bits().dynamic(258, 1, lens).code(0, 1).field(54, 7).code(2, 2).code(0, 1).field(127, 7)
+                .code(0, 1).field(41, 7).code(3, 2).code(3, 2).code(2, 2)
+                .code(0, 1).code(3, 2).code(1, 1).code(2, 2).data())
+    length = (Bits().dynamic(257, 1, {1: 1, 18: 1}).code(1, 1).field(127, 7).code(1, 1).field(107, 7)
+              .code(0, 1).code(0, 1).code(1, 1).data())
+    repeat = (Bits().dynamic(257, 1, {1: 1, 18: 1}).code(1, 1).field(127, 7).code(1, 1).field(107, 7)
+              .code(0, 1).code(1, 1).field(0, 7).code(0, 1).data())
+    fixed = Bits().field(1, 1).field(1, 2).code(0x71, 8).code(0xC6, 8).code(0, 5).code(0, 7).data()
+    return {"unused_distance_codeword": distance, "unused_length_codeword": length,
+            "repeat_past_the_lengths": repeat, "fixed_length_286": fixed}
+
+
 def image_seeds(put):
     """Images for the texture decoder (behind its prefix byte: 0 as is) and stamped cache files
     (the address, NUL, the file) for the image cache."""
@@ -63,6 +104,12 @@ def image_seeds(put):
     }
     for name, data in images.items():
         put("image_decode", name, b"\0" + data)
+    for name, data in images.items():
+        put("remote_picture", name, b"\0" + data)
+    put("remote_picture", "prefixed.jpg", b"\x02" + images["colour.jpg"][3:])
+    put("remote_picture", "claims_8192.jpg", b"\0" + jpeg(8192, 8192, 1)[:120])
+    put("remote_picture", "truncated.jpg", b"\0" + images["colour.jpg"][:-10])
+    put("remote_picture", "truncated.png", b"\0" + rgba[:-16])
     put("image_decode", "prefixed.png", b"\x01" + images["rgba.png"][8:])
     put("image_decode", "prefixed.jpg", b"\x02" + images["grey.jpg"][3:])
     url = b"https://127.0.0.1/head/7.png?size=64&t=\xe4\xb8\xad"
@@ -123,6 +170,9 @@ def main():
         put("inflate", p.name, b"\xff\xff" + deflate(plain))
         put("inflate", p.name + ".tight", struct.pack(">H", len(plain)) + deflate(plain, 1))
     put("inflate", "stored", b"\xff\xff" + deflate(b"abc" * 300, 0))
+    for name, stream in corrupt_deflate().items():
+        put("inflate", name, b"\xff\xff" + stream)
+    put("inflate", "empty_at_limit_0", b"\0\0" + deflate(b""))
 
     for p in server.glob("*.dpc"):
         put("dpc", p.name, p.read_bytes())

@@ -1,6 +1,7 @@
 #include "engine/rendering/Texture.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <atomic>
 // clang-format off
@@ -130,14 +131,19 @@ bool IsPng(const std::uint8_t* data, std::size_t size) {
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     if (width <= 0 || height <= 0) return {};
+    return EncodePixelsToPNG(width, height, GetPixels32());
+}
+
+std::vector<std::uint8_t> Texture2D::EncodePixelsToPNG(int w, int h, const std::vector<Color32>& rows) {
+    if (w <= 0 || h <= 0 || rows.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+        return {};
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
     image.format = PNG_FORMAT_RGBA;
-    std::vector<Color32> rows = GetPixels32();
     // PNG rows run top-down; ours bottom-up: a negative stride writes the last row first.
-    const png_int_32 stride = -static_cast<png_int_32>(width) * 4;
+    const png_int_32 stride = -static_cast<png_int_32>(w) * 4;
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, rows.data(), stride, nullptr)) return {};
     std::vector<std::uint8_t> out(size);
@@ -173,6 +179,28 @@ struct JpegError {
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 void JpegQuiet(j_common_ptr) {}
+// libjpeg carries on past damaged or missing data with a warning (level -1), filling the gap;
+// such a picture is refused like one it cannot read at all.
+void JpegWarningFails(j_common_ptr info, int level) {
+    if (level < 0) JpegFail(info);
+}
+
+// Every chunk whole with its checksum, up to the end chunk: libpng stops reading after the image
+// data, so a file cut or damaged past it would pass.
+bool PngChunksWhole(const std::uint8_t* data, std::size_t size) {
+    for (std::size_t at = 8; size - at >= 12;) {
+        const std::uint32_t length = std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 |
+                                     std::uint32_t(data[at + 2]) << 8 | data[at + 3];
+        if (length > size - at - 12) return false;
+        const std::uint8_t* crcAt = data + at + 8 + length;
+        const std::uint32_t stored = std::uint32_t(crcAt[0]) << 24 | std::uint32_t(crcAt[1]) << 16 |
+                                     std::uint32_t(crcAt[2]) << 8 | crcAt[3];
+        if (crc32(0, data + at + 4, static_cast<uInt>(length + 4)) != stored) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + std::size_t(length);
+    }
+    return false;
+}
 
 bool IsJpeg(const std::uint8_t* data, std::size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
@@ -186,6 +214,7 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, std::in
     info.err = jpeg_std_error(&error.base);
     error.base.error_exit = JpegFail;
     error.base.output_message = JpegQuiet;
+    error.base.emit_message = JpegWarningFails;
     std::vector<std::uint8_t> row;
     std::vector<Color32> px;
     if (setjmp(error.jump)) {
@@ -226,38 +255,55 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide, std::in
 
 }  // namespace
 
-bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size) {
+bool Texture2D::Decode(const std::uint8_t* data, std::size_t size, int maxSide, std::int64_t maxPixels,
+                       DecodedImage& out) {
+    maxSide = std::clamp(maxSide, 0, kMaxSide);
+    maxPixels = std::clamp<std::int64_t>(maxPixels, 0, kMaxPixels);
     if (IsJpeg(data, size)) {
-        int w = 0, h = 0;
-        std::vector<Color32> px;
-        if (!DecodeJpeg(data, size, kMaxSide, DecodePixelLimit(), w, h, px)) return false;
-        width = w;
-        height = h;
-        m_pixels = std::move(px);
-        format = TextureFormat::RGB24;
+        DecodedImage image;
+        if (!DecodeJpeg(data, size, maxSide, maxPixels, image.width, image.height, image.pixels))
+            return false;
+        image.format = TextureFormat::RGB24;
+        out = std::move(image);
         return true;
     }
-    if (!IsPng(data, size)) return false;
+    if (!IsPng(data, size) || !PngChunksWhole(data, size)) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-    if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(kMaxSide) ||
-        image.height > static_cast<png_uint_32>(kMaxSide) ||
-        std::int64_t(image.width) * image.height > DecodePixelLimit()) {
+    if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(maxSide) ||
+        image.height > static_cast<png_uint_32>(maxSide) ||
+        std::int64_t(image.width) * image.height > maxPixels) {
         png_image_free(&image);
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
     std::vector<Color32> px(static_cast<std::size_t>(image.width) * image.height);
     const png_int_32 stride = -static_cast<png_int_32>(image.width) * 4;
-    if (!png_image_finish_read(&image, nullptr, px.data(), stride, nullptr)) {
+    // A warning marks data libpng read around (a bad checksum, data cut short or left over).
+    if (!png_image_finish_read(&image, nullptr, px.data(), stride, nullptr) ||
+        (image.warning_or_error & PNG_IMAGE_WARNING) != 0) {
         png_image_free(&image);
         return false;
     }
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    m_pixels = std::move(px);
-    format = TextureFormat::RGBA32;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.pixels = std::move(px);
+    out.format = TextureFormat::RGBA32;
+    return true;
+}
+
+void Texture2D::Adopt(DecodedImage&& image) {
+    width = image.width;
+    height = image.height;
+    m_pixels = std::move(image.pixels);
+    format = image.format;
+}
+
+bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size) {
+    DecodedImage image;
+    if (!Decode(data, size, kMaxSide, DecodePixelLimit(), image)) return false;
+    Adopt(std::move(image));
     return true;
 }
 

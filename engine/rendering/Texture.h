@@ -45,6 +45,15 @@ protected:
     std::vector<Color32> m_pixels;
 };
 
+// Pixels decoded from image bytes, bottom row first, before any texture holds them: made on any
+// thread, then given to a texture on the main thread.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    TextureFormat format = TextureFormat::RGBA32;
+    std::vector<Color32> pixels;
+};
+
 class Texture2D : public Texture {
 public:
     using Texture::Texture;
@@ -72,6 +81,16 @@ public:
     // size past the limits (kMaxSide, and DecodePixelLimit pixels).
     bool LoadImage(const std::vector<std::uint8_t>& bytes);
     bool LoadImage(const std::uint8_t* data, std::size_t size);
+    // PNG or JPEG bytes to pixels, any thread. The size in the header is checked against the
+    // limits before a pixel buffer is made; truncated or damaged data (what the decoders only
+    // warn about too) is refused.
+    static bool Decode(const std::uint8_t* data, std::size_t size, int maxSide, std::int64_t maxPixels,
+                       DecodedImage& out);
+    // Takes the decoded size, pixels and format.
+    void Adopt(DecodedImage&& image);
+    // PNG of pixels (bottom row first), any thread; empty on failure.
+    static std::vector<std::uint8_t> EncodePixelsToPNG(int width, int height,
+                                                       const std::vector<Color32>& pixels);
     // The most pixels a decoded image may have (kMaxPixels unless lowered; a few bytes can claim
     // the full size). Any thread.
     static std::int64_t DecodePixelLimit();

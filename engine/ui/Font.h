@@ -31,7 +31,8 @@ public:
     // False for a character that was not requested at that size.
     bool GetCharacterInfo(std::uint32_t ch, CharacterInfo& info, int size = 0) const;
 
-    // Code points of UTF-8 text; a malformed byte counts as one U+FFFD.
+    // Code points of UTF-8 text, decoded strictly: each maximal ill-formed part (an overlong
+    // form, a surrogate, past U+10FFFF, a stray or missing continuation) becomes one U+FFFD.
     static std::u32string Decode(std::string_view utf8);
 
 private:

@@ -17,6 +17,7 @@
 #include "engine/ui/Font.h"
 #include "net/WebRequest.h"
 #include "presentation/remote/PngText.h"
+#include "presentation/remote/RemotePicture.h"
 
 namespace UI {
 
@@ -149,20 +150,35 @@ void AsyncImageDownload::Store(std::int32_t code, const std::string& url, Sprite
     }
 }
 
+namespace {
+
+AsyncImageDownload::Sprite SpriteOf(OrlaxEngine::DecodedImage&& image) {
+    auto texture = std::make_shared<OrlaxEngine::Texture2D>(2, 2);
+    texture->Adopt(std::move(image));
+    return OrlaxEngine::Sprite::Create(
+        texture,
+        OrlaxEngine::Rect(0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)),
+        {0, 0});
+}
+
+}  // namespace
+
 OrlaxEngine::Routine AsyncImageDownload::Download(std::string url, std::int32_t code) {
-    auto request = WebRequest::GetTexture(url);
+    auto request = WebRequest::Get(url);
     co_yield request->SendWebRequest();
     if (request->result() != WebRequest::Result::Success) {
         Complete(code, url, static_cast<int>(request->result()));
         co_return;
     }
-    const std::shared_ptr<OrlaxEngine::Texture2D>& texture = request->texture();
-    Sprite sprite = OrlaxEngine::Sprite::Create(
-        texture,
-        OrlaxEngine::Rect(0, 0, static_cast<float>(texture->width), static_cast<float>(texture->height)),
-        {0, 0});
+    const auto picture = RemotePicture::Decode(request->data(), RemotePicture::Encode::Png);
+    request.reset();
+    co_yield picture->Ready();
+    if (!picture->ok) {
+        Complete(code, url, static_cast<int>(WebRequest::Result::DataProcessingError));
+        co_return;
+    }
     // A failed write only costs the next process a download.
-    const std::vector<std::uint8_t> png = WithText(texture->EncodeToPNG(), kUrlKeyword, url);
+    const std::vector<std::uint8_t> png = WithText(std::move(picture->png), kUrlKeyword, url);
     const std::string file = CacheFile(code);
     const std::string temp = file + ".part";
     bool written = false;
@@ -178,7 +194,7 @@ OrlaxEngine::Routine AsyncImageDownload::Download(std::string url, std::int32_t 
         Debug::LogWarning("cannot write the image cache file " + file);
         if (written) fs::remove(temp, ec);
     }
-    Store(code, url, std::move(sprite));
+    Store(code, url, SpriteOf(std::move(picture->image)));
     Complete(code, url, 1);
 }
 
@@ -186,21 +202,20 @@ OrlaxEngine::Routine AsyncImageDownload::LocalLoad(std::string url, std::int32_t
     const std::string file = CacheFile(code);
     auto request = WebRequest::Get(FileUrl(file));
     co_yield request->SendWebRequest();
-    auto texture = std::make_shared<OrlaxEngine::Texture2D>(2, 2);
-    const bool good = request->result() == WebRequest::Result::Success &&
-                      TextOf(request->data(), kUrlKeyword) == url && texture->LoadImage(request->data());
-    if (!good) {
+    std::shared_ptr<RemotePicture> picture;
+    if (request->result() == WebRequest::Result::Success && TextOf(request->data(), kUrlKeyword) == url) {
+        picture = RemotePicture::Decode(request->data(), RemotePicture::Encode::None);
+        request.reset();
+        co_yield picture->Ready();
+    }
+    if (!picture || !picture->ok) {
         // Damaged, unreadable or another address's: fetch it again in place of the file.
         std::error_code ec;
         fs::remove(file, ec);
         m_coDict[code].routine = StartCoroutine(Download(url, code));
         co_return;
     }
-    Store(code, url,
-          OrlaxEngine::Sprite::Create(texture,
-                                      OrlaxEngine::Rect(0, 0, static_cast<float>(texture->width),
-                                                        static_cast<float>(texture->height)),
-                                      {0, 0}));
+    Store(code, url, SpriteOf(std::move(picture->image)));
     Complete(code, url, 1);
 }
 

@@ -13,9 +13,11 @@
 #include "engine/runtime/Debug.h"
 #include "engine/ui/UIImage.h"
 #include "net/WebRequest.h"
+#include "presentation/remote/RemotePicture.h"
 
 using OrlaxEngine::Debug;
 using Orvane::Network::WebRequest;
+using UI::RemotePicture;
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,8 +59,11 @@ void WebRequestImage::DownLoadSprite(const std::string& url) {
         bytes.clear();
     }
     if (!bytes.empty()) {
-        auto texture = std::make_shared<OrlaxEngine::Texture2D>(width, high);
-        if (texture->LoadImage(bytes)) {
+        // The copy was written here, within the limits of a downloaded picture.
+        OrlaxEngine::DecodedImage decoded;
+        if (UI::RemotePicture::DecodeHere(bytes, decoded)) {
+            auto texture = std::make_shared<OrlaxEngine::Texture2D>(width, high);
+            texture->Adopt(std::move(decoded));
             Show(texture);
             return;
         }
@@ -67,18 +72,24 @@ void WebRequestImage::DownLoadSprite(const std::string& url) {
 }
 
 OrlaxEngine::Routine WebRequestImage::Fetch(std::string url, std::string file) {
-    auto request = WebRequest::GetTexture(url);
+    auto request = WebRequest::Get(url);
     co_yield request->SendWebRequest();
-    if (request->result() == WebRequest::Result::ConnectionError || !request->texture()) co_return;
-    const auto texture = request->texture();
+    if (request->result() == WebRequest::Result::ConnectionError) co_return;
+    const auto picture = RemotePicture::Decode(
+        request->data(), isSaveLocally ? RemotePicture::Encode::Png : RemotePicture::Encode::None);
+    request.reset();
+    co_yield picture->Ready();
+    if (!picture->ok) co_return;
     if (isSaveLocally) {
         std::error_code ec;
         fs::create_directories(Folder(), ec);
-        const std::vector<std::uint8_t> png = texture->EncodeToPNG();
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        out.write(reinterpret_cast<const char*>(picture->png.data()),
+                  static_cast<std::streamsize>(picture->png.size()));
         if (!out) Debug::LogWarning("DownloadImage: cannot write " + file);
     }
+    auto texture = std::make_shared<OrlaxEngine::Texture2D>(2, 2);
+    texture->Adopt(std::move(picture->image));
     Show(texture);
 }
 

@@ -35,6 +35,8 @@
 #include "presentation/remote/AsyncBufferDownload.h"
 #include "presentation/remote/AsyncImageDownload.h"
 #include "presentation/remote/AsyncScreenShot.h"
+#include "presentation/remote/PngText.h"
+#include "presentation/remote/RemotePicture.h"
 #include "presentation/remote/WebRequestImage.h"
 #include "testing/http/TestHttpServer.h"
 
@@ -77,6 +79,21 @@ std::string Jpeg(int w, int h) {
     jpeg_destroy_compress(&info);
     std::free(out);
     return bytes;
+}
+
+// A small JPEG whose header claims w × h: a picture bomb's shape (a few bytes, a huge size).
+std::string ClaimedJpeg(int w, int h) {
+    std::string j = Jpeg(8, 8);
+    const std::size_t sof = j.find("\xFF\xC0", 2);
+    j[sof + 5] = static_cast<char>(h >> 8);
+    j[sof + 6] = static_cast<char>(h & 0xFF);
+    j[sof + 7] = static_cast<char>(w >> 8);
+    j[sof + 8] = static_cast<char>(w & 0xFF);
+    return j;
+}
+
+std::vector<std::uint8_t> BytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
 }
 
 std::string ReadFile(const fs::path& p) {
@@ -142,6 +159,74 @@ private:
     std::string m_previous;
     static inline int s_count = 0;
 };
+
+TEST(RemotePictureTest, DownloadedPicturesAreBoundedAndTruncatedOrDamagedDataIsRefused) {
+    const std::string png = Png(5, 4, {9, 8, 7, 255});
+    std::string badAncillaryCrc = Png(5, 4, {9, 8, 7, 255});
+    {
+        auto stamped = UI::detail::WithText(BytesOf(badAncillaryCrc), "Comment", "x");
+        stamped[stamped.size() - 12 - 1] ^= 0xFF;  // the last byte of the text chunk's checksum
+        badAncillaryCrc.assign(stamped.begin(), stamped.end());
+    }
+    const std::string jpeg = Jpeg(16, 16);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"a PNG", png, true},
+        {"a JPEG", jpeg, true},
+        {"a JPEG at the widest side", Jpeg(4096, 1), true},
+        {"a JPEG one wider", Jpeg(4097, 1), false},
+        {"a PNG one taller", Png(1, 4097, {1, 1, 1, 255}), false},
+        {"a JPEG header claiming 8192 x 8192", ClaimedJpeg(8192, 8192), false},
+        {"a JPEG header claiming 4096 x 4096 over too little data", ClaimedJpeg(4096, 4096), false},
+        {"a truncated JPEG", jpeg.substr(0, jpeg.size() * 2 / 3), false},
+        {"a JPEG without its end marker", jpeg.substr(0, jpeg.size() - 2), false},
+        {"a truncated PNG", png.substr(0, png.size() - 20), false},
+        {"a PNG without its end chunk", png.substr(0, png.size() - 12), false},
+        {"a PNG with a damaged text chunk", badAncillaryCrc, false},
+    };
+    for (const auto& c : cases) {
+        OrlaxEngine::DecodedImage image;
+        EXPECT_EQ(UI::RemotePicture::DecodeHere(BytesOf(c.bytes), image), c.taken) << c.what;
+    }
+}
+
+TEST_F(RemoteImagesTest, APictureBombIsRefusedOffTheMainThreadAndAJpegStillArrives) {
+    server.AddFile("/bomb.jpg", ClaimedJpeg(8192, 8192));
+    server.AddFile("/cut.png", Png(40, 30, {5, 6, 7, 255}).substr(0, 60));
+    server.AddFile("/c.jpg", Jpeg(8, 6));
+    auto& loader = AsyncImageDownload::Instance();
+    std::vector<Heard> bomb, cut, good;
+    loader.GetImageAsync(Url("/bomb.jpg"), Into(bomb));
+    loader.GetImageAsync(Url("/cut.png"), Into(cut));
+    loader.GetImageAsync(Url("/c.jpg"), Into(good));
+    // Before the limit this took seconds of decoding and encoding, longer than the frames given.
+    ASSERT_TRUE(Until([&] { return !bomb.empty() && !cut.empty() && !good.empty(); }));
+    EXPECT_EQ(bomb[0].result, 4);
+    EXPECT_EQ(bomb[0].sprite, nullptr);
+    EXPECT_EQ(cut[0].result, 4);
+    EXPECT_NE(UI::RemotePicture::LastDecodeThread(), std::this_thread::get_id());
+    EXPECT_NE(UI::RemotePicture::LastDecodeThread(), std::thread::id());
+    ASSERT_EQ(good[0].result, 1);
+    EXPECT_EQ(good[0].sprite->rect, OrlaxEngine::Rect(0, 0, 8, 6));
+    EXPECT_EQ(loader.GetCacheCount(), 1);  // the good picture only
+    OrlaxEngine::Texture2D cached(2, 2);
+    EXPECT_TRUE(cached.LoadImage(
+        BytesOf(ReadFile(AsyncImageDownload::CacheFile(AsyncImageDownload::GetCodeByUrl(Url("/c.jpg")))))));
+    EXPECT_EQ(cached.width, 8);
+
+    // The file-named copy refuses the bomb too, and shows nothing.
+    auto* go = Zorvid::Create("bomb");
+    go->AddComponent<OrlaxEngine::RectTransform>();
+    auto* image = go->AddComponent<OrlaxEngine::UI::Image>();
+    go->AddComponent<WebRequestImage>()->DownLoadSprite(Url("/bomb.jpg"));
+    ASSERT_TRUE(Until([&] { return server.RequestCount("/bomb.jpg") == 2; }));
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(image->sprite, nullptr);
+    EXPECT_FALSE(fs::exists(dir / "DownloadImage" / "bomb.jpg"));
+}
 
 TEST_F(RemoteImagesTest, WaitersOfOneAddressShareOneDownloadAndLaterCallsAnswerAtOnce) {
     auto& loader = AsyncImageDownload::Instance();

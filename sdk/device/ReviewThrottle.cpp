@@ -1,6 +1,8 @@
 #include "sdk/device/ReviewThrottle.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -41,6 +43,11 @@ void Set(std::string_view key, std::string_view value) {
     OrlaxEngine::PlayerPrefs::SetString(key, value);
 }
 
+// Counts stop at the top instead of overflowing.
+int Counted(int n) {
+    return n == INT_MAX ? n : n + 1;
+}
+
 }  // namespace
 
 std::string ReviewData::ToJson() const {
@@ -63,7 +70,11 @@ std::optional<ReviewData> ReviewData::FromJson(std::string_view text) {
         auto it = j.find(name);
         if (it == j.end()) continue;
         if (!it->is_number_integer()) return std::nullopt;
-        *field = it->get<int>();
+        // A number past 32 bits saturates instead of wrapping into a small or negative count.
+        if (it->is_number_unsigned())
+            *field = static_cast<int>(std::min<std::uint64_t>(it->get<std::uint64_t>(), INT_MAX));
+        else
+            *field = static_cast<int>(std::clamp<std::int64_t>(it->get<std::int64_t>(), INT_MIN, INT_MAX));
     }
     return d;
 }
@@ -92,7 +103,7 @@ bool ReviewThrottle::isReviewCanShow() {
         data.lastDay = day;
     }
     if (data.lastWeek == week) {
-        if (++data.weekTime >= 3) {
+        if ((data.weekTime = Counted(data.weekTime)) >= 3) {
             Debug::Log("ReviewData:already show flow,week");
             refused = true;
         }
@@ -101,7 +112,7 @@ bool ReviewThrottle::isReviewCanShow() {
         data.weekTime = 0;
     }
     if (data.lastMonth == month) {
-        if (++data.monthTime >= 5) {
+        if ((data.monthTime = Counted(data.monthTime)) >= 5) {
             Debug::Log("ReviewData:already show flow,month");
             refused = true;
         }

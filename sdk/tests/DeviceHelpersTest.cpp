@@ -1,5 +1,6 @@
 // Review throttle, translation queue, sharing and vibration.
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -110,6 +111,40 @@ TEST_F(ReviewThrottleTest, AFirstCallStoresAnEmptyRecordFirstAndACorruptRecordIs
     }
     EXPECT_EQ(log.Texts(LogType::Error).size(), 3u);
     EXPECT_TRUE(log.Has(LogType::Error, "Error:ReviewData is Empty"));
+}
+
+TEST_F(ReviewThrottleTest, StoredCountersSaturateAtTheirWidthInsteadOfWrapping) {
+    struct Case {
+        const char* stored;
+        int weekTime;
+        int monthTime;
+        bool answer;
+    } cases[] = {
+        // The counters' top stays the top (a wrap to INT_MIN would answer true again).
+        {R"({"lastDay":1,"lastWeek":1,"lastMonth":0,"weekTime":2147483647,"monthTime":2147483647})", INT_MAX,
+         INT_MAX, false},
+        {R"({"lastDay":1,"lastWeek":1,"lastMonth":0,"weekTime":2147483646,"monthTime":0})", INT_MAX, 1,
+         false},
+        // 2^32 + 1 and 2^63 - 1 would read back as 1 and -1 narrowed to 32 bits.
+        {R"({"lastDay":1,"lastWeek":1,"lastMonth":0,"weekTime":4294967297,"monthTime":9223372036854775807})",
+         INT_MAX, INT_MAX, false},
+        {R"({"lastDay":1,"lastWeek":1,"lastMonth":0,"weekTime":18446744073709551615,"monthTime":0})", INT_MAX,
+         1, false},
+        {R"({"lastDay":1,"lastWeek":1,"lastMonth":0,"weekTime":-9223372036854775808,"monthTime":-4294967295})",
+         INT_MIN + 1, INT_MIN + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        prefs["Review_data"] = c.stored;
+        day = 8;  // week bucket 1, month bucket 0, another day
+        EXPECT_EQ(ReviewThrottle::isReviewCanShow(), c.answer);
+        EXPECT_EQ(Stored().weekTime, c.weekTime);
+        EXPECT_EQ(Stored().monthTime, c.monthTime);
+    }
+    const auto far = ReviewData::FromJson(R"({"lastDay":99999999999,"lastWeek":-99999999999})");
+    ASSERT_TRUE(far.has_value());
+    EXPECT_EQ(far->lastDay, INT_MAX);
+    EXPECT_EQ(far->lastWeek, INT_MIN);
 }
 
 TEST_F(ReviewThrottleTest, TheReviewPromptIsAskedOfTheActivityAndTheFixedAnswersStand) {
