@@ -24,7 +24,7 @@ bool OutlineLayer::Contains(const Zorvid* obj) const {
 
 OutlineLayer* OutlineLayerCollection::AddLayer() {
     if (layerCount() >= kMaxLayers) return nullptr;
-    m_layers.push_back(std::make_unique<OutlineLayer>());
+    m_layers.push_back(std::make_shared<OutlineLayer>());
     return m_layers.back().get();
 }
 
@@ -32,6 +32,12 @@ OutlineLayer* OutlineLayerCollection::GetOrAddLayer(int index) {
     if (index < 0 || index >= kMaxLayers) return nullptr;
     while (layerCount() <= index) AddLayer();
     return m_layers[index].get();
+}
+
+std::weak_ptr<OutlineLayer> OutlineLayerCollection::Watch(const OutlineLayer* layer) const {
+    for (const auto& l : m_layers)
+        if (l.get() == layer) return l;
+    return {};
 }
 
 void OutlineLayerCollection::ClearLayerContent() {

@@ -35,6 +35,17 @@ public:
     // Layer indices come from the scripts; past this many, layers are refused rather than made.
     static constexpr int kMaxLayers = 256;
 
+    OutlineLayerCollection() = default;
+    OutlineLayerCollection(const OutlineLayerCollection&) = delete;
+    OutlineLayerCollection& operator=(const OutlineLayerCollection&) = delete;
+
+    // Watches for holders that must not outlive what they watch (the scripts): the collection's
+    // expires when it goes, a layer's when it is cleared away.
+    std::weak_ptr<OutlineLayerCollection> Watch() {
+        return std::shared_ptr<OutlineLayerCollection>(m_life, this);
+    }
+    std::weak_ptr<OutlineLayer> Watch(const OutlineLayer* layer) const;
+
     // Null once kMaxLayers layers exist.
     OutlineLayer* AddLayer();
     // The layer at index, adding layers up to it when missing; null for a negative index or
@@ -45,7 +56,8 @@ public:
     int layerCount() const { return static_cast<int>(m_layers.size()); }
 
 private:
-    std::vector<std::unique_ptr<OutlineLayer>> m_layers;
+    std::shared_ptr<char> m_life = std::make_shared<char>();
+    std::vector<std::shared_ptr<OutlineLayer>> m_layers;
 };
 
 // The outline renderer's shared state, as the render feature holds it.

@@ -27,6 +27,7 @@ std::optional<std::string> ReadScriptTable(std::string_view table, std::string_v
 
 void BindAll(LuaState& state) {
     detail::BindEngine(state);
+    detail::BindTweening(state);
     detail::BindCamera(state);
     detail::BindCore(state);
     detail::BindResources(state);

@@ -103,13 +103,45 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .StaticMethod("MatcapTexture", [] { return C::MatcapTexture; });
     Orvane::Lua::detail::RegisterComponentType<C>("Orvane.Graphics.DynamicMaterialController");
 
+    ClassBuilder<OutlineLayer>(s, "Orvane.Graphics.OutlineLayer")
+        .Field("OutlineColor", &OutlineLayer::OutlineColor)
+        .Field("OutlineWidth", &OutlineLayer::OutlineWidth)
+        .Field("OutlineIntensity", &OutlineLayer::OutlineIntensity)
+        .Field("OutlineAlphaCutoff", &OutlineLayer::OutlineAlphaCutoff)
+        .Field("OutlineRenderMode", &OutlineLayer::OutlineRenderMode)
+        .Property("objects", [](OutlineLayer& l) { return l.objects; })
+        .Method("Add", &OutlineLayer::Add)
+        .Method("Remove", &OutlineLayer::Remove)
+        .Method("Clear", &OutlineLayer::Clear)
+        .Method("Contains", [](OutlineLayer& l, Zorvid* z) { return l.Contains(z); });
+    using LC = OutlineLayerCollection;
+    ClassBuilder<LC>(s, "Orvane.Graphics.OutlineLayerCollection")
+        .Method("AddLayer", [](LC& c) { return c.Watch(c.AddLayer()); })
+        .Method("GetOrAddLayer", [](LC& c, int index) { return c.Watch(c.GetOrAddLayer(index)); })
+        .Method("ClearLayers", &LC::ClearLayers)
+        .Method("ClearLayerContent", &LC::ClearLayerContent)
+        .Property("layerCount", &LC::layerCount);
+
     using O = OutlineUtil;
+    // Layers and the collection reach the scripts as watches: nil once cleared away or uninstalled.
+    auto watchLayer = [](OutlineLayer* layer) {
+        LC* c = O::GetOutlineLayerCollection();
+        return c ? c->Watch(layer) : std::weak_ptr<OutlineLayer>();
+    };
     ClassBuilder<O>(s, "Orvane.Graphics.OutlineUtil")
+        .StaticMethod("GetOutlineLayerCollection",
+                      [] {
+                          LC* c = O::GetOutlineLayerCollection();
+                          return c ? c->Watch() : std::weak_ptr<LC>();
+                      })
+        .StaticMethod("GetOutlineLayer",
+                      [watchLayer](int index) { return watchLayer(O::GetOutlineLayer(index)); })
         .StaticMethod("GetEnable", &O::GetEnable)
         .StaticMethod("SetEnable", &O::SetEnable)
         .StaticMethod("LayerCollectionClearLayerContent", &O::LayerCollectionClearLayerContent)
         .StaticMethod("LayerCollectionClearLayers", &O::LayerCollectionClearLayers)
-        .StaticMethod("LayerCollectionAddLayer", [] { return O::LayerCollectionAddLayer() != nullptr; })
+        .StaticMethod("LayerCollectionAddLayer",
+                      [watchLayer] { return watchLayer(O::LayerCollectionAddLayer()); })
         .StaticMethod("AddOutlineObjectToLayer", &O::AddOutlineObjectToLayer)
         .StaticMethod("RemoveOutlineObjectToLayer", &O::RemoveOutlineObjectToLayer)
         .StaticMethod("ClearOutlineLayerObject", &O::ClearOutlineLayerObject)

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/Tween.h"
 #include "engine/objects/Transform.h"
+#include "engine/runtime/Debug.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIScrollRect.h"
 #include "presentation/lists/LateSetActiveGroup.h"
@@ -12,6 +14,7 @@
 #include "presentation/lists/RankingList.h"
 #include "script/binding/ClassBuilder.h"
 #include "script/binding/ComponentTypes.h"
+#include "script/binding/EngineValues.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaFunction.h"
 
@@ -28,6 +31,21 @@ int s_binder = 0;
 
 const void* Identity(const std::shared_ptr<LuaFunction>& f) {
     return f ? f->Identity() : nullptr;
+}
+
+// A script's tween provider; nil (and a failing provider, logged) leaves the list its default tween.
+RankingList::TweenProvider Provider(std::shared_ptr<LuaFunction> f) {
+    if (!f) return {};
+    return [f](RankingList& list, const std::string& id, OrlaxEngine::RectTransform* row,
+               OrlaxEngine::Vector2 target) -> std::shared_ptr<OrlaxEngine::Tweening::Tween> {
+        if (!f->IsAlive()) return nullptr;
+        try {
+            return f->Invoke<std::shared_ptr<OrlaxEngine::Tweening::Tween>>(&list, id, row, target);
+        } catch (const std::exception& e) {
+            OrlaxEngine::Debug::LogError(std::string("RankingList tween provider failed: ") + e.what());
+            return nullptr;
+        }
+    };
 }
 
 void BindAll(Orvane::Lua::LuaState& s) {
@@ -83,6 +101,13 @@ void BindAll(Orvane::Lua::LuaState& s) {
             "RemoveOnItemUpdateCallback",
             [](RankingList& r, std::shared_ptr<LuaFunction> f) { r.RemoveOnItemUpdateCallback(Identity(f)); })
         .Method("ClearOnItemUpdateCallback", &RankingList::ClearOnItemUpdateCallback)
+        .Method(
+            "SetGetMoveTween",
+            [](RankingList& r, std::shared_ptr<LuaFunction> f) { r.SetGetMoveTween(Provider(std::move(f))); })
+        .Method("SetGetRemoveTween",
+                [](RankingList& r, std::shared_ptr<LuaFunction> f) {
+                    r.SetGetRemoveTween(Provider(std::move(f)));
+                })
         .Method("SetRankDatas",
                 [](RankingList& r, std::map<std::string, int> ranks) { r.SetRankDatas(std::move(ranks)); })
         .Method("GetRankDatas", [](RankingList& r) { return r.GetRankDatas(); })

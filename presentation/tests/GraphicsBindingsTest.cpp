@@ -122,4 +122,43 @@ TEST_F(GraphicsBindingsTest, ScriptsPlayTheBloomFlashWithTheirCurveAndVolume) {
     EXPECT_EQ(Text("b.currentState"), "0");
 }
 
+// The scripts get the collection and its layers, which go nil once cleared away or uninstalled.
+TEST_F(GraphicsBindingsTest, ScriptsReachOutlineLayersAndTheirCollection) {
+    lua.DoString(R"(
+        local U = Orvane.Graphics.OutlineUtil
+        fish = OrlaxEngine.Zorvid.New('fish')
+        added = U.LayerCollectionAddLayer()
+        added.OutlineWidth = 9
+        added:Add(fish)
+        third = U.GetOutlineLayer(2)
+        third.OutlineRenderMode = 4
+        collection = U.GetOutlineLayerCollection()
+        count = collection.layerCount
+        same = collection:GetOrAddLayer(0).OutlineWidth
+        past = U.GetOutlineLayer(-1) == nil and collection:GetOrAddLayer(100000) == nil
+    )");
+    EXPECT_EQ(Text("count"), "3");
+    EXPECT_EQ(Text("same"), "9");
+    EXPECT_EQ(Text("past"), "True");
+    EXPECT_EQ(Text("added:Contains(fish) and #added.objects"), "1");
+    EXPECT_EQ(layers.GetOrAddLayer(0)->OutlineWidth, 9);
+    EXPECT_EQ(layers.GetOrAddLayer(2)->OutlineRenderMode, 4);
+
+    Orvane::Graphics::OutlineUtil::LayerCollectionClearLayers();
+    EXPECT_EQ(Text("added == nil or added.OutlineWidth == nil"), "True");
+    EXPECT_EQ(Text("collection.layerCount"), "0");
+    Orvane::Graphics::OutlineFeature::LayerCollection = nullptr;
+    EXPECT_EQ(Text("Orvane.Graphics.OutlineUtil.GetOutlineLayerCollection() == nil"), "True");
+    EXPECT_EQ(Text("Orvane.Graphics.OutlineUtil.LayerCollectionAddLayer() == nil"), "True");
+    EXPECT_EQ(Text("Orvane.Graphics.OutlineUtil.GetOutlineLayer(0) == nil"), "True");
+    {
+        // A collection gone while the scripts keep it.
+        Orvane::Graphics::OutlineLayerCollection brief;
+        Orvane::Graphics::OutlineFeature::LayerCollection = &brief;
+        lua.DoString("kept = Orvane.Graphics.OutlineUtil.GetOutlineLayerCollection()");
+        Orvane::Graphics::OutlineFeature::LayerCollection = nullptr;
+    }
+    EXPECT_EQ(Text("kept.layerCount == nil"), "True");
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include <algorithm>
+
+#include "engine/animation/Tweens.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
 #include "engine/runtime/Application.h"
@@ -94,6 +97,79 @@ TEST_F(ListBindingsTest, ScriptsReachTheImageLoader) {
     )");
     EXPECT_EQ(Text("loader:GetCacheCount()"), "0");
     EXPECT_EQ(Text("heard"), "0");
+}
+
+// The scripts' move and remove providers: nil (or a failing provider) leaves the 0.5 s tween.
+TEST_F(ListBindingsTest, ScriptTweenProvidersReplaceTheDefaultTweenUnlessTheyAnswerNil) {
+    struct Case {
+        const char* name;
+        const char* setUp;
+        float moveSeconds, removeSeconds;
+        int errors;
+    };
+    const Case cases[] = {
+        {"no providers", "", 0.5f, 0.5f, 0},
+        {"providers answering nil",
+         "list:SetGetMoveTween(function() return nil end) list:SetGetRemoveTween(function() end)", 0.5f, 0.5f,
+         0},
+        {"script tweens",
+         R"(list:SetGetMoveTween(function(l, id, row, to) asked[#asked + 1] = 'move ' .. id
+                return OrlaxEngine.Tweening.Tweens.DOAnchorPos(row, to, 2) end)
+            list:SetGetRemoveTween(function(l, id, row, to) asked[#asked + 1] = 'remove ' .. id
+                return OrlaxEngine.Tweening.Tweens.Sequence():AppendInterval(1)
+                    :Append(OrlaxEngine.Tweening.Tweens.DOAnchorPos(row, to, 2)) end))",
+         2, 3, 0},
+        {"failing provider", "list:SetGetMoveTween(function() error('broken') end)", 0.5f, 0.5f, 1},
+        {"provider answering a non-tween", "list:SetGetRemoveTween(function() return 7 end)", 0.5f, 0.5f, 1},
+    };
+    int errors = 0;
+    const int listener = OrlaxEngine::Debug::AddListener([&](const OrlaxEngine::LogEntry& e) {
+        if (e.type == OrlaxEngine::LogType::Error) ++errors;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors = 0;
+        OrlaxEngine::Zorvid* root = OrlaxEngine::Zorvid::Create("ranking");
+        root->AddComponent<OrlaxEngine::RectTransform>();
+        OrlaxEngine::Zorvid* model = OrlaxEngine::Zorvid::Create("row");
+        model->transform()->SetParent(root->transform(), false);
+        model->AddComponent<OrlaxEngine::RectTransform>();
+        root->AddComponent<OrlaxEngine::UI::RankingList>()->m_ChildHeight = 40;
+        lua.DoString(std::string(R"(
+            asked = {}
+            list = OrlaxEngine.Zorvid.Find('ranking'):GetComponent('OrlaxEngine.UI.RankingList')
+            list:SetMaxCount(1)
+            list:SetRankDatas({ a = 1 })
+            list:ResetContent(true)
+        )") + c.setUp +
+                     R"(
+            list:SetRankDatas({ b = 1 })
+            list:ResetContent(false)
+        )");
+        auto seconds = [](const char* id) {
+            auto* row = OrlaxEngine::Zorvid::Find(id);
+            float longest = 0;
+            if (row)
+                for (auto& t : OrlaxEngine::Tweening::Tweens::TweensByTarget(
+                         row->GetComponent<OrlaxEngine::RectTransform>()))
+                    longest = std::max(longest, t->Duration());
+            return longest;
+        };
+        EXPECT_FLOAT_EQ(seconds("b"), c.moveSeconds);
+        EXPECT_FLOAT_EQ(seconds("a"), c.removeSeconds);
+        EXPECT_EQ(errors, c.errors);
+        if (c.moveSeconds == 2) {
+            EXPECT_EQ(Text("table.concat(asked, ',')"), "move b,remove a");
+        }
+        // The leaving row stays assigned until its own tween ends.
+        OrlaxEngine::Tweening::Tweens::Step(1, 1);
+        EXPECT_EQ(Text("list:GetItemTransformById('a') ~= nil"), c.removeSeconds > 1 ? "True" : "False");
+        OrlaxEngine::Tweening::Tweens::Step(3, 3);
+        EXPECT_EQ(Text("list:GetItemTransformById('a') ~= nil"), "False");
+        lua.DoString("list = nil collectgarbage()");
+        OrlaxEngine::Object::DestroyImmediate(root);
+    }
+    OrlaxEngine::Debug::RemoveListener(listener);
 }
 
 }  // namespace

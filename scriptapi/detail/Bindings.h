@@ -8,6 +8,7 @@ class LuaState;
 namespace Orvane::Lua::detail {
 
 void BindEngine(LuaState& state);       // scene objects, transforms, assets, UI widgets, layout extensions
+void BindTweening(LuaState& state);     // tweens, sequences and their shortcuts
 void BindCamera(LuaState& state);       // cameras and their point conversions
 void BindCore(LuaState& state);         // game events, settings, GPU names
 void BindResources(LuaState& state);    // file helper, file-system values

@@ -9,7 +9,9 @@
 #include "core/events/NotiCenter.h"
 #include "core/settings/CGameSetting.h"
 #include "core/settings/GameVersion.h"
+#include "engine/animation/Tweens.h"
 #include "engine/assets/Resources.h"
+#include "engine/runtime/Debug.h"
 #include "engine/runtime/Screen.h"
 #include "engine/ui/UIGradient.h"
 #include "engine/ui/UIPolygon.h"
@@ -258,6 +260,36 @@ TEST_F(ScriptApiBindingsTest, ServicesAnswerWhenInstalledAndStayNeutralOtherwise
                   [&](std::string name, bool v) { Util::DispatchNotiCenterBool(&center, name, v); });
     Run("Orvane.Lua.Util.DispatchNotiCenterBool('PAUSED', true)");
     EXPECT_TRUE(flag);
+}
+
+// Script tweens run their callbacks from the frame; a failing callback is logged and the rest of
+// the sequence still runs.
+TEST_F(ScriptApiBindingsTest, ScriptTweensRunTheirCallbacksAndSurviveAFailingOne) {
+    int errors = 0;
+    const int listener = OrlaxEngine::Debug::AddListener([&](const OrlaxEngine::LogEntry& e) {
+        if (e.type == OrlaxEngine::LogType::Error) ++errors;
+    });
+    Run(R"(
+        local T = OrlaxEngine.Tweening
+        mover = OrlaxEngine.Zorvid.New('mover')
+        heard = {}
+        seq = T.Tweens.Sequence()
+            :Append(T.Tweens.DOMove(mover.transform, {x = 2, y = 0, z = 0}, 1):SetEase(T.Ease.Linear))
+            :AppendCallback(function() error('broken') end)
+            :AppendCallback(function() heard[#heard + 1] = 'after' end)
+            :OnComplete(function() heard[#heard + 1] = 'done' end)
+        kept = T.Tweens.DOScale(mover.transform, {x = 3, y = 3, z = 3}, 5):SetId('grow')
+    )");
+    EXPECT_EQ(Text("tostring(seq)"), "OrlaxEngine.Tweening.Sequence");
+    EXPECT_EQ(Text("seq:Duration()"), "1");
+    OrlaxEngine::Tweening::Tweens::Step(0.5f, 0.5f);
+    EXPECT_EQ(Text("mover.transform.position.x"), "1");
+    OrlaxEngine::Tweening::Tweens::Step(0.6f, 0.6f);
+    EXPECT_EQ(Text("table.concat(heard, ',')"), "after,done");
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(Text("OrlaxEngine.Tweening.Tweens.KillById('grow')"), "1");
+    EXPECT_EQ(Text("kept:IsActive()"), "False");  // a dead tween a script keeps is still safe to ask
+    OrlaxEngine::Debug::RemoveListener(listener);
 }
 
 }  // namespace
