@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
-
-#include <algorithm>
 
 #include "engine/animation/Tweens.h"
 #include "engine/objects/Transform.h"
