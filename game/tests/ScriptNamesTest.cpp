@@ -6,27 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/util/ModuleInstaller.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
-#include "gameplay/bind/GameplayBindings.h"
-#include "graphics/bind/GraphicsBindings.h"
-#include "presentation/animation/AnimationBindings.h"
-#include "presentation/layout/LayoutBindings.h"
-#include "presentation/lists/ListBindings.h"
+#include "game/Install.h"
 #include "presentation/remote/AsyncImageDownload.h"
-#include "presentation/remote/RemoteBindings.h"
-#include "presentation/scene/SceneBindings.h"
-#include "presentation/text/TextBindings.h"
-#include "presentation/visual/VisualBindings.h"
-#include "presentation/widgets/WidgetBindings.h"
 #include "script/binding/LuaBinder.h"
 #include "script/binding/LuaState.h"
 #include "script/binding/LuaTable.h"
-#include "scriptapi/ScriptApi.h"
-#include "sdk/ads/AdScriptBindings.h"
-#include "sdk/device/DeviceScriptBindings.h"
-#include "sdk/publisher/PublisherBindings.h"
 
 namespace {
 
@@ -206,31 +194,20 @@ class ScriptNamesTest : public ::testing::Test {
 protected:
     ScriptNamesTest() {
         OrlaxEngine::Debug::SetEcho(false);
-        Orvane::Lua::ScriptApi::Register();
-        Gameplay::RegisterScriptBindings();
-        Orvane::Graphics::RegisterScriptBindings();
-        UI::RegisterRemoteBindings();
-        Framework::SceneMgr::RegisterSceneScriptBindings();
-        Framework::Animation::RegisterAnimationScriptBindings();
-        UI::RegisterWidgetBindings();
-        Presentation::RegisterListBindings();
-        Presentation::RegisterTextBindings();
-        Presentation::RegisterLayoutBindings();
-        Presentation::RegisterVisualBindings();
-        QVSDK::RegisterScriptBindings();
-        Admob::RegisterScriptBindings();
-        ThirdSDK::RegisterScriptBindings();
+        // The bindings the start-up installs, through the modules' own entries.
+        modules.Install(Framework::InstallPhase::BeforeScripts);
+        modules.Install(Framework::InstallPhase::ScriptBindings);
         Orvane::Lua::LuaBinder::Bind(lua);
         lua.DoString(R"(
-            function __holder(spec)
-                local kind, rest = spec:match('^(%a+):(.*)$')
+            function __holder(target)
+                local kind, rest = target:match('^(%a+):(.*)$')
                 if kind == 'component' then
                     return OrlaxEngine.Zorvid.New('probe'):AddComponent(rest), true
                 elseif kind == 'lua' then
                     return loadstring('return ' .. rest)(), true
                 end
                 local t = _G
-                for part in spec:gmatch('[^.]+') do
+                for part in target:gmatch('[^.]+') do
                     if t == nil then return nil end
                     t = t[part]
                 end
@@ -246,9 +223,9 @@ protected:
                 local _, getters = debug.getupvalue(mt.__index, 2)
                 return methods[name] ~= nil or getters[name] ~= nil
             end
-            function __missing(spec, names)
-                local holder, instance = __holder(spec)
-                if holder == nil then return '(no ' .. spec .. ')' end
+            function __missing(target, names)
+                local holder, instance = __holder(target)
+                if holder == nil then return '(no ' .. target .. ')' end
                 local out = {}
                 for _, name in ipairs(names) do
                     local ok = instance and __has(holder, name) or (not instance and type(holder[name]) ~= 'nil')
@@ -260,20 +237,7 @@ protected:
     }
     ~ScriptNamesTest() override {
         UI::AsyncImageDownload::DestroyInstance();
-        ThirdSDK::UnregisterScriptBindings();
-        Admob::UnregisterScriptBindings();
-        QVSDK::UnregisterScriptBindings();
-        Presentation::UnregisterVisualBindings();
-        Presentation::UnregisterLayoutBindings();
-        Presentation::UnregisterTextBindings();
-        Presentation::UnregisterListBindings();
-        UI::UnregisterWidgetBindings();
-        Framework::Animation::UnregisterAnimationScriptBindings();
-        Framework::SceneMgr::UnregisterSceneScriptBindings();
-        UI::UnregisterRemoteBindings();
-        Orvane::Graphics::UnregisterScriptBindings();
-        Gameplay::UnregisterScriptBindings();
-        Orvane::Lua::ScriptApi::Unregister();
+        modules.UninstallAll();
     }
 
     std::string Missing(const Row& row) {
@@ -284,6 +248,7 @@ protected:
     }
 
     OrlaxEngine::Player player{std::make_shared<OrlaxEngine::ManualClock>()};
+    Framework::ModuleInstaller modules{Game::StartupModules()};
     Orvane::Lua::LuaState lua;
 };
 
