@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/Moldel.h"
 #include "engine/detail/BundleFormat.h"
 #include "engine/detail/Crc32.h"
+#include "engine/detail/EngineComponents.h"
+#include "engine/objects/SceneManager.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 
@@ -24,7 +27,32 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
         return nullptr;
     }
     b->SetName(std::filesystem::path(path).filename().string());
+    RegisterScenes(b);
     return b;
+}
+
+void AssetBundle::RegisterScenes(const std::shared_ptr<AssetBundle>& bundle) {
+    for (const Entry& e : bundle->m_entries) {
+        const std::string_view ext = ".scene";
+        if (e.name.size() <= ext.size() || !e.name.ends_with(ext)) continue;
+        auto text = bundle->LoadText(e.name);
+        if (!text) continue;  // damaged; already reported
+        std::string error;
+        auto scene = SceneRecord::Parse(*text, error);
+        if (!scene) {
+            Debug::LogError("Asset bundle '" + bundle->m_path + "': entry '" + e.name +
+                            "' is malformed: " + error);
+            continue;
+        }
+        std::string name = scene->name;
+        if (name.empty()) name = std::filesystem::path(e.name).stem().string();
+        SceneManager::RegisterScene(name, [scene, from = std::weak_ptr<AssetBundle>(bundle)](Scene s) {
+            auto held = from.lock();
+            detail::SceneBundleScope assets(held && held->IsAlive() ? held.get() : nullptr);
+            scene->Build(s);
+        });
+        bundle->m_sceneNames.push_back(std::move(name));
+    }
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path,
@@ -178,6 +206,8 @@ std::optional<std::string> AssetBundle::LoadText(std::string_view name) const {
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+    for (const std::string& name : m_sceneNames) SceneManager::UnregisterScene(name);
+    m_sceneNames.clear();
     // Entries are handed out as copies, so nothing loaded from the bundle refers back to it.
     m_entries.clear();
     auto loaded = std::move(m_loaded);

@@ -49,6 +49,9 @@ public:
     }
     // Completes at the next frame of the current player.
     std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view name, const AssetType& type);
+    // Names of the scenes this bundle's ".scene" entries registered when it was opened; Unload
+    // removes them from the scene manager.
+    const std::vector<std::string>& sceneNames() const { return m_sceneNames; }
     // Closes the bundle; afterwards it reads as destroyed and loads fail. With
     // unloadAllLoadedObjects the assets loaded from it are destroyed too.
     void Unload(bool unloadAllLoadedObjects);
@@ -68,6 +71,7 @@ private:
     bool Open(const std::string& path, std::uint64_t offset, std::string& error);
     const Entry* FindEntry(std::string_view name) const;
     bool ReadEntry(const Entry& e, char* out) const;
+    static void RegisterScenes(const std::shared_ptr<AssetBundle>& bundle);
 
     std::string m_path;
     std::uint64_t m_offset = 0;
@@ -76,6 +80,7 @@ private:
     std::vector<Entry> m_entries;  // sorted by name
     // Decoded entries by lower-case name.
     std::unordered_map<std::string, std::vector<std::shared_ptr<Object>>> m_loaded;
+    std::vector<std::string> m_sceneNames;
 };
 
 class AssetBundleCreateRequest final : public AsyncOperation {

@@ -1,5 +1,6 @@
 #include "engine/assets/ComponentFields.h"
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/detail/AssetRecord.h"
 #include "engine/detail/EngineComponents.h"
 #include "engine/runtime/Debug.h"
@@ -9,6 +10,25 @@ namespace OrlaxEngine {
 using detail::ReadFloat;
 using detail::ReadFloats;
 using detail::ReadInt;
+
+namespace {
+AssetBundle* g_sceneBundle = nullptr;
+}  // namespace
+
+detail::SceneBundleScope::SceneBundleScope(AssetBundle* bundle) : m_outer(g_sceneBundle) {
+    g_sceneBundle = bundle;
+}
+detail::SceneBundleScope::~SceneBundleScope() {
+    g_sceneBundle = m_outer;
+}
+AssetBundle* detail::SceneBundleScope::Current() {
+    return g_sceneBundle;
+}
+
+std::shared_ptr<Object> ComponentFields::SceneBundleAsset(std::string_view path, const AssetType& type) {
+    if (!g_sceneBundle || !g_sceneBundle->Contains(path)) return nullptr;
+    return g_sceneBundle->LoadAsset(path, type);
+}
 
 bool ParseField(std::string_view s, float& out) {
     auto v = ReadFloat(s);

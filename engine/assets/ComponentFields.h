@@ -1,9 +1,10 @@
 #pragma once
 // The fields of one component record as a template factory reads them into the component it
 // builds: typed values, enums by name, assets among the player's resources and object links that
-// wait until the whole instance exists. A value that cannot be read, an asset or object that
-// cannot be found leaves the member at its default with one warning naming the field; a field no
-// reader asked for is refused the same way. Field forms: docs/asset-records.md. Main thread.
+// wait until the whole instance exists (a bundled scene also finds the assets of its own bundle). A value
+// that cannot be read, an asset or object that cannot be found leaves the member at its default with one
+// warning naming the field; a field no reader asked for is refused the same way. Field forms:
+// docs/asset-records.md. Main thread.
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -201,8 +202,12 @@ private:
         return m_record.Field(name);
     }
     static void LogWarning(const std::string& text);
+    // While a bundle's scene is being built: that bundle's asset at path, else null.
+    static std::shared_ptr<Object> SceneBundleAsset(std::string_view path, const AssetType& type);
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
+        if (auto asset = SceneBundleAsset(path, AssetType::Of<T>()))
+            return std::static_pointer_cast<T>(asset);
         if (auto asset = Resources::Load<T>(path)) return asset;
         const std::size_t dot = path.rfind('.');
         const std::size_t slash = path.rfind('/');

@@ -46,7 +46,7 @@ bool ReadNode(const RecordNode& n, MoldelNode& out, std::string& error) {
     return true;
 }
 
-void Build(Zorvid& z, const MoldelNode& n) {
+void BuildNode(Zorvid& z, const MoldelNode& n) {
     z.SetTag(n.tag);
     z.SetLayer(n.layer);
     Transform* t = z.transform();
@@ -73,7 +73,7 @@ void Build(Zorvid& z, const MoldelNode& n) {
         Zorvid* child = Zorvid::Create(c.name, z.scene());
         child->transform()->SetParent(t, false);
         child->SetActive(c.active);
-        Build(*child, c);
+        BuildNode(*child, c);
     }
 }
 
@@ -104,12 +104,52 @@ Zorvid* Moldel::Instantiate(Transform* parent) const {
     root->SetActive(false);
     {
         detail::InstanceLinks links;
-        Build(*root, m_root);
+        BuildNode(*root, m_root);
         links.Resolve();
     }
     if (parent) root->transform()->SetParent(parent, false);
     root->SetActive(m_root.active);
     return root;
+}
+
+std::shared_ptr<const SceneRecord> SceneRecord::Parse(std::string_view text, std::string& error) {
+    std::vector<RecordNode> nodes;
+    if (!detail::ParseRecord(text, nodes, error)) return nullptr;
+    auto scene = std::make_shared<SceneRecord>();
+    for (const RecordNode& n : nodes) {
+        if (n.key == "scene") {
+            if (n.value.empty() || !scene->name.empty()) {
+                error = "line " + std::to_string(n.line) + ": a scene has one non-empty \"scene\" name";
+                return nullptr;
+            }
+            scene->name = n.value;
+        } else if (n.key == "zorvid") {
+            MoldelNode root;
+            if (!ReadNode(n, root, error)) return nullptr;
+            scene->roots.push_back(std::move(root));
+        } else {
+            error = "line " + std::to_string(n.line) +
+                    ": a scene holds \"scene\" and \"zorvid\" lines, not \"" + n.key + "\"";
+            return nullptr;
+        }
+    }
+    return scene;
+}
+
+void SceneRecord::Build(const Scene& scene) const {
+    std::vector<std::pair<Zorvid*, bool>> built;
+    {
+        detail::InstanceLinks links;
+        for (const MoldelNode& n : roots) {
+            Zorvid* root = Zorvid::Create(n.name, scene);
+            // Inactive while building, so nothing wakes before the whole scene exists.
+            root->SetActive(false);
+            BuildNode(*root, n);
+            built.emplace_back(root, n.active);
+        }
+        links.Resolve();
+    }
+    for (auto [root, active] : built) root->SetActive(active);
 }
 
 void Moldel::RegisterComponent(std::string type, ComponentFactory factory) {

@@ -16,6 +16,7 @@
 #include "engine/maths/Vector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
+#include "engine/objects/Scene.h"
 
 namespace OrlaxEngine {
 
@@ -75,6 +76,19 @@ public:
 
 private:
     MoldelNode m_root;
+};
+
+// A scene stored in a bundle entry (".scene"): several root objects in the template form, built
+// into the scene when it loads. A loaded bundle registers each of its scenes with the scene
+// manager under the record's "scene" name, else the entry's file name.
+struct SceneRecord {
+    std::string name;  // empty when the record does not name its scene
+    std::vector<MoldelNode> roots;
+
+    // Null with the reason in error when malformed.
+    static std::shared_ptr<const SceneRecord> Parse(std::string_view text, std::string& error);
+    // The roots under their own names in scene, waking once all of them are built.
+    void Build(const Scene& scene) const;
 };
 
 }  // namespace OrlaxEngine

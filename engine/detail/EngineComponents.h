@@ -10,6 +10,10 @@
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
 
+namespace OrlaxEngine {
+class AssetBundle;
+}
+
 namespace OrlaxEngine::detail {
 
 // The engine's factory for a type it owns, else null.
@@ -43,6 +47,20 @@ private:
 
     std::vector<Link> m_links;
     InstanceLinks* m_outer;
+};
+
+// While one lives, asset fields are looked up in bundle first (the bundle a scene is built from).
+class SceneBundleScope {
+public:
+    explicit SceneBundleScope(AssetBundle* bundle);
+    ~SceneBundleScope();
+    SceneBundleScope(const SceneBundleScope&) = delete;
+    SceneBundleScope& operator=(const SceneBundleScope&) = delete;
+
+    static AssetBundle* Current();
+
+private:
+    AssetBundle* m_outer;
 };
 
 }  // namespace OrlaxEngine::detail

@@ -492,6 +492,10 @@ void World::RegisterScene(std::string name, SceneBuilder builder) {
     m_builders[std::move(name)] = std::move(builder);
 }
 
+void World::UnregisterScene(std::string_view name) {
+    if (auto it = m_builders.find(name); it != m_builders.end()) m_builders.erase(it);
+}
+
 bool World::HasScene(std::string_view name) const {
     return m_builders.find(name) != m_builders.end();
 }

@@ -83,6 +83,7 @@ public:
     using SceneBuilder = std::function<void(Scene)>;
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
+    void UnregisterScene(std::string_view name);
     Scene LoadScene(std::string_view name, LoadSceneMode mode, bool deliverEventsNow);
     bool UnloadScene(std::string_view name, bool deliverEventsNow);
     SceneData* FindScene(int handle) const;

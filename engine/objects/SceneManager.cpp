@@ -50,6 +50,10 @@ bool SceneManager::IsSceneRegistered(std::string_view name) {
     return W().HasScene(name);
 }
 
+void SceneManager::UnregisterScene(std::string_view name) {
+    W().UnregisterScene(name);
+}
+
 Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     return W().LoadScene(name, mode, false);
 }

@@ -23,6 +23,8 @@ public:
 
     static void RegisterScene(std::string name, SceneBuilder builder);
     static bool IsSceneRegistered(std::string_view name);
+    // A loaded scene of that name stays as it is.
+    static void UnregisterScene(std::string_view name);
 
     // Single unloads every loaded scene first (the keep-alive scene stays) and makes the new
     // one active; Additive keeps them. An unregistered name logs an error and gives an

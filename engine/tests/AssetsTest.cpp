@@ -6,9 +6,13 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/Moldel.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/objects/Ref.h"
+#include "engine/objects/SceneManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 
 using namespace OrlaxEngine;
 using enginetest::EngineTest;
@@ -240,4 +244,80 @@ TEST_F(AssetsTest, BuiltInResourcesAndSingleAssetUnload) {
     EXPECT_EQ(Resources::Load<Material>("Materials/Default"), nullptr);
     Resources::Remove("Materials/Default");
     Resources::Remove("Templates/T");
+}
+
+namespace {
+struct Pond : Component {
+    int rootsAtAwake = -1;
+    void Awake() override { rootsAtAwake = zorvid()->scene().rootCount(); }
+};
+}  // namespace
+
+TEST_F(AssetsTest, BundledScenesRegisterWhileTheirBundleIsLoaded) {
+    Moldel::RegisterComponent("Pond", [](Zorvid& z, const ComponentRecord&) { z.AddComponent<Pond>(); });
+    auto b = Bundle({{"Assets/Scenes/Lake.scene", R"(scene: Lake
+zorvid: Water
+  position: 0 -1 0
+  component: Pond
+  component: BoxCollider
+    size: 4 1 4
+  component: AudioSource
+    clip: Assets/Audio/Splash.wav
+zorvid: Boat
+  active: false
+  zorvid: Hull
+    component: SphereCollider
+      radius: 0.75
+)"},
+                     {"Assets/Scenes/unnamed.scene", "zorvid: Rock\n"},
+                     {"Assets/Audio/Splash.wav", "length: 1.5\n"}});
+    EXPECT_EQ(b->sceneNames(), (std::vector<std::string>{"Lake", "unnamed"}));
+    ASSERT_TRUE(SceneManager::IsSceneRegistered("Lake"));
+
+    Scene lake = SceneManager::LoadScene("Lake", LoadSceneMode::Additive);
+    ASSERT_TRUE(lake.IsValid());
+    auto roots = lake.GetRootZorvids();
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->name(), "Water");
+    EXPECT_EQ(roots[0]->transform()->localPosition(), Vector3(0, -1, 0));
+    EXPECT_EQ(roots[0]->GetComponent<Pond>()->rootsAtAwake, 2);  // woke with the whole scene built
+    EXPECT_EQ(roots[0]->GetComponent<BoxCollider>()->size, Vector3(4, 1, 4));
+    auto* splash = roots[0]->GetComponent<AudioSource>();
+    ASSERT_NE(splash->clip, nullptr);  // found in the scene's own bundle
+    EXPECT_EQ(splash->clip->length, 1.5f);
+    EXPECT_FALSE(roots[1]->activeSelf());
+    Transform* hull = roots[1]->transform()->Find("Hull");
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->zorvid()->GetComponent<SphereCollider>()->radius, 0.75f);
+    EXPECT_EQ(SceneManager::LoadScene("unnamed", LoadSceneMode::Additive).GetRootZorvids()[0]->name(),
+              "Rock");
+
+    b->Unload(true);
+    EXPECT_FALSE(SceneManager::IsSceneRegistered("Lake"));
+    EXPECT_FALSE(SceneManager::IsSceneRegistered("unnamed"));
+    EXPECT_TRUE(lake.isLoaded());  // a loaded scene outlives its bundle
+    Moldel::UnregisterComponent("Pond");
+}
+
+TEST_F(AssetsTest, MalformedBundledScenesAreRefusedNamingTheEntry) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"s/twice.scene", "scene: A\nscene: B\n", "line 2: a scene has one non-empty \"scene\" name"},
+        {"s/stray.scene", "zorvid: A\nlayer: 2\n",
+         "line 2: a scene holds \"scene\" and \"zorvid\" lines, not \"layer\""},
+        {"s/vector.scene", "zorvid: A\n  scale: 1\n", "line 2: scale: expected 3 numbers"},
+    };
+    for (auto& c : cases) {
+        LogCapture log;
+        auto b = Bundle({{c.name, c.text}, {"s/good.scene", "zorvid: A\n"}});
+        ASSERT_EQ(log.Count(LogType::Error), 1u) << c.name;
+        EXPECT_THAT(log.Texts(LogType::Error)[0],
+                    ::testing::HasSubstr(std::string("entry '") + c.name + "'"));
+        EXPECT_THAT(log.Texts(LogType::Error)[0], ::testing::EndsWith(c.reason)) << c.name;
+        EXPECT_EQ(b->sceneNames(), std::vector<std::string>{"good"}) << c.name;
+        b->Unload(true);
+    }
 }
