@@ -1,4 +1,5 @@
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/Moldel.h"
 #include "engine/detail/AssetDecoder.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
@@ -19,6 +20,11 @@ std::shared_ptr<Object> AssetBundle::LoadAsset(std::string_view name, const Asse
             Debug::LogError("Asset bundle '" + m_path + "': entry '" + e->name + "' is malformed: " + error);
             return nullptr;
         }
+        for (auto& o : objects)
+            if (auto* moldel = dynamic_cast<Moldel*>(o.get())) {
+                moldel->m_bundleLife = LifeToken();
+                moldel->m_bundle = this;
+            }
         it = m_loaded.emplace(e->name, std::move(objects)).first;
     }
     for (auto& o : it->second)

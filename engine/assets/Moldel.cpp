@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <optional>
 
 #include "engine/detail/AssetRecord.h"
 #include "engine/detail/EngineComponents.h"
@@ -103,6 +104,8 @@ Zorvid* Moldel::Instantiate(Transform* parent) const {
     // Built inactive so that no component wakes before its siblings and children exist.
     root->SetActive(false);
     {
+        std::optional<detail::SceneBundleScope> assets;
+        if (m_bundleLife && m_bundleLife->alive.load(std::memory_order_relaxed)) assets.emplace(m_bundle);
         detail::InstanceLinks links;
         BuildNode(*root, m_root);
         links.Resolve();

@@ -20,6 +20,7 @@
 
 namespace OrlaxEngine {
 
+class AssetBundle;
 class Transform;
 class Zorvid;
 
@@ -75,7 +76,11 @@ public:
     static void UnregisterComponent(std::string_view type);
 
 private:
+    friend class AssetBundle;
     MoldelNode m_root;
+    // The bundle a template came from, whose assets its fields find first.
+    std::shared_ptr<detail::Life> m_bundleLife;
+    AssetBundle* m_bundle = nullptr;
 };
 
 // A scene stored in a bundle entry (".scene"): several root objects in the template form, built

@@ -28,6 +28,7 @@
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UIScrollRect.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UIToggle.h"
 
@@ -349,6 +350,23 @@ void BuildCanvasGroup(Fields& f) {
     f.Get("ignoreParentGroups", g->ignoreParentGroups);
 }
 
+void BuildScrollRect(Fields& f) {
+    using S = UI::ScrollRect;
+    auto* s = f.Add<S>();
+    f.Link("content", s, &S::content, "RectTransform");
+    f.Link("viewport", s, &S::viewport, "RectTransform");
+    f.Get("horizontal", s->horizontal);
+    f.Get("vertical", s->vertical);
+    f.Enum("movementType", s->movementType,
+           {{"Unrestricted", S::MovementType::Unrestricted},
+            {"Elastic", S::MovementType::Elastic},
+            {"Clamped", S::MovementType::Clamped}});
+    f.Get("elasticity", s->elasticity);
+    f.Get("inertia", s->inertia);
+    f.Get("decelerationRate", s->decelerationRate);
+    f.Get("scrollSensitivity", s->scrollSensitivity);
+}
+
 using Builder = void (*)(Fields&);
 
 const std::map<std::string, Moldel::ComponentFactory, std::less<>>& Factories() {
@@ -377,6 +395,7 @@ const std::map<std::string, Moldel::ComponentFactory, std::less<>>& Factories() 
             {"Toggle", &BuildToggle},
             {"ToggleGroup", &BuildToggleGroup},
             {"CanvasGroup", &BuildCanvasGroup},
+            {"ScrollRect", &BuildScrollRect},
         };
         for (const auto& [type, build] : builders)
             map->emplace(type, [build = build](Zorvid& z, const ComponentRecord& r) {

@@ -321,3 +321,16 @@ TEST_F(AssetsTest, MalformedBundledScenesAreRefusedNamingTheEntry) {
         b->Unload(true);
     }
 }
+
+TEST_F(AssetsTest, BundledTemplatesFindTheAssetsOfTheirBundle) {
+    auto b = Bundle({{"a/buoy.moldel", "zorvid: Buoy\n  component: AudioSource\n    clip: a/bell.wav\n"},
+                     {"a/bell.wav", "length: 2\n"}});
+    auto buoy = b->LoadAsset<Moldel>("a/buoy.moldel");
+    ASSERT_NE(buoy, nullptr);
+    EXPECT_EQ(buoy->Instantiate()->GetComponent<AudioSource>()->clip->length, 2.0f);
+
+    b->Unload(false);  // the template stays, its bundle is gone
+    LogCapture log;
+    EXPECT_EQ(buoy->Instantiate()->GetComponent<AudioSource>()->clip, nullptr);
+    EXPECT_EQ(log.Count(LogType::Warning), 1u);
+}

@@ -18,6 +18,7 @@
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UIScrollRect.h"
 #include "engine/ui/UIText.h"
 #include "engine/ui/UIToggle.h"
 
@@ -226,6 +227,15 @@ TEST_F(EngineComponentsTest, UiKitLinksItsWidgets) {
     component: Toggle
       isOn: false
       group: /
+  zorvid: List
+    component: RectTransform
+    component: ScrollRect
+      content: Rows
+      horizontal: false
+      movementType: Clamped
+      decelerationRate: 0.5
+    zorvid: Rows
+      component: RectTransform
 )");
     ASSERT_NE(panel, nullptr);
     auto* rect = panel->GetComponent<RectTransform>();
@@ -248,6 +258,12 @@ TEST_F(EngineComponentsTest, UiKitLinksItsWidgets) {
     EXPECT_EQ(label->alignment, UI::TextAnchor::MiddleCenter);
     auto* toggle = At<UI::Toggle>(panel, "Sound");
     EXPECT_FALSE(toggle->isOn());
+    auto* list = At<UI::ScrollRect>(panel, "List");
+    EXPECT_EQ(list->content.Get(), At<RectTransform>(panel, "List/Rows"));
+    EXPECT_FALSE(list->horizontal);
+    EXPECT_TRUE(list->vertical);
+    EXPECT_EQ(list->movementType, UI::ScrollRect::MovementType::Clamped);
+    EXPECT_EQ(list->decelerationRate, 0.5f);
     EXPECT_EQ(toggle->group(), panel->GetComponent<UI::ToggleGroup>());
 }
 
