@@ -15,7 +15,7 @@ std::string ClientUsage() {
     return "usage: orvane-client [--frames N] [--data DIR] [--content DIR] [--server URL]\n"
            "                     [--log-level LEVEL] [-q|--quiet] [--startup-limit SECONDS]\n"
            "                     [--demo [--seed N]] [--automation[=PORT] [--automation-allow-lua]]\n"
-           "                     [--record-calls[=FRAMES]] [-h|--help] [--version]\n"
+           "                     [--record-calls[=FRAMES] [--record-dump FILE]] [-h|--help] [--version]\n"
            "  --frames N               run N game frames once the start-up has reached the game, then exit\n"
            "                           (default: until interrupted); with --demo, N demo frames of 1/60 s\n"
            "  --demo                   play the offline fishing demo instead (no server, content or data\n"
@@ -41,6 +41,8 @@ std::string ClientUsage() {
            "                           local processes of this user run code in the client\n"
            "  --record-calls[=FRAMES]  keep the engine's records of what a device would have drawn and\n"
            "                           played, for the last FRAMES frames (default 600); off otherwise\n"
+           "  --record-dump FILE       with --record-calls: write the kept records to FILE at exit, one\n"
+           "                           a line: frame, channel, subject, action, detail, tab-separated\n"
            "  -h, --help               this text\n"
            "Options also take the form --name=value. Exit codes: 0 the game was reached and no error\n"
            "was logged, 1 the start-up failed (or another client uses the data folder), 2 bad command\n"
@@ -130,6 +132,14 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             o.recordFrames = frames;
+        } else if (name == "--record-dump") {
+            std::optional<std::string> v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "option --record-dump needs a file, not an empty value";
+                return std::nullopt;
+            }
+            o.recordDump = *v;
         } else if (name == "--automation-allow-lua") {
             if (!flag()) return std::nullopt;
             o.automationAllowLua = true;
@@ -190,6 +200,10 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
             error = "unknown option '" + args[i] + "'";
             return std::nullopt;
         }
+    }
+    if (!o.recordDump.empty() && !o.recordFrames) {
+        error = "option --record-dump needs --record-calls";
+        return std::nullopt;
     }
     if (o.automationAllowLua && !o.automation) {
         error = "option --automation-allow-lua needs --automation";

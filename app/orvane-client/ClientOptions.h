@@ -24,6 +24,7 @@ struct ClientOptions {
     // --record-calls[=FRAMES]: keep the engine's call records (what a device would have drawn and
     // played) of the last FRAMES frames; off by default, so a long run's memory stays flat.
     std::optional<int> recordFrames;
+    std::string recordDump;  // with recordFrames: the file the kept records go to at exit
     bool help = false;
     bool version = false;
 };

@@ -130,6 +130,27 @@ constexpr int kExitStartupFailed = 1;
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitErrorsInGame = 3;
 // As shells report a process ended by a signal.
+// Tabs and line ends inside a field would break the one-record-a-line form.
+std::string DumpField(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return out;
+}
+
+void DumpRecords(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        Debug::LogError("cannot write the call records to '" + path + "': " + std::strerror(errno));
+        return;
+    }
+    for (const Record& r : Recorder::All())
+        std::fprintf(f, "%d\t%s\t%s\t%s\t%s\n", r.frame, DumpField(r.channel).c_str(),
+                     DumpField(r.subject).c_str(), DumpField(r.action).c_str(), DumpField(r.detail).c_str());
+    if (std::fclose(f) != 0)
+        Debug::LogError("cannot write the call records to '" + path + "': " + std::strerror(errno));
+}
+
 int ExitForSignal(int sig) {
     return 128 + sig;
 }
@@ -303,6 +324,7 @@ int main(int argc, char** argv) {
     } else {
         outcome = Run(player, *options);
     }
+    if (!options->recordDump.empty()) DumpRecords(options->recordDump);
     player.Shutdown();
     // What outlives the scene: the interpreter, the asset requests, queued events.
     Orvane::Lua::LuaScriptMgr::DestroyInstance();
