@@ -21,9 +21,6 @@ detail::SceneBundleScope::SceneBundleScope(AssetBundle* bundle) : m_outer(g_scen
 detail::SceneBundleScope::~SceneBundleScope() {
     g_sceneBundle = m_outer;
 }
-AssetBundle* detail::SceneBundleScope::Current() {
-    return g_sceneBundle;
-}
 
 std::shared_ptr<Object> ComponentFields::SceneBundleAsset(std::string_view path, const AssetType& type) {
     if (!g_sceneBundle || !g_sceneBundle->Contains(path)) return nullptr;

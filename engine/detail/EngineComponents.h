@@ -57,8 +57,6 @@ public:
     SceneBundleScope(const SceneBundleScope&) = delete;
     SceneBundleScope& operator=(const SceneBundleScope&) = delete;
 
-    static AssetBundle* Current();
-
 private:
     AssetBundle* m_outer;
 };
