@@ -46,6 +46,13 @@ void AssetBundle::RegisterScenes(const std::shared_ptr<AssetBundle>& bundle) {
         }
         std::string name = scene->name;
         if (name.empty()) name = std::filesystem::path(e.name).stem().string();
+        // The first registration keeps the name, so unloading this bundle never takes away a
+        // scene another bundle or the game registered.
+        if (SceneManager::IsSceneRegistered(name)) {
+            Debug::LogError("Asset bundle '" + bundle->m_path + "': entry '" + e.name + "': scene '" + name +
+                            "' is already registered, entry ignored");
+            continue;
+        }
         SceneManager::RegisterScene(name, [scene, from = std::weak_ptr<AssetBundle>(bundle)](Scene s) {
             auto held = from.lock();
             detail::SceneBundleScope assets(held && held->IsAlive() ? held.get() : nullptr);

@@ -322,6 +322,20 @@ TEST_F(AssetsTest, MalformedBundledScenesAreRefusedNamingTheEntry) {
     }
 }
 
+TEST_F(AssetsTest, ASceneNameAlreadyRegisteredStaysWithItsFirstOwner) {
+    auto first = Bundle({{"a/Lake.scene", "scene: Lake\nzorvid: First\n"}});
+    LogCapture log;
+    auto second = Bundle({{"b/Lake.scene", "scene: Lake\nzorvid: Second\n"}});
+    ASSERT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_THAT(log.Texts(LogType::Error)[0], ::testing::HasSubstr("scene 'Lake' is already registered"));
+    EXPECT_TRUE(second->sceneNames().empty());
+    second->Unload(true);
+    ASSERT_TRUE(SceneManager::IsSceneRegistered("Lake"));  // unloading the second took nothing away
+    EXPECT_EQ(SceneManager::LoadScene("Lake", LoadSceneMode::Additive).GetRootZorvids()[0]->name(), "First");
+    first->Unload(true);
+    EXPECT_FALSE(SceneManager::IsSceneRegistered("Lake"));
+}
+
 TEST_F(AssetsTest, BundledTemplatesFindTheAssetsOfTheirBundle) {
     auto b = Bundle({{"a/buoy.moldel", "zorvid: Buoy\n  component: AudioSource\n    clip: a/bell.wav\n"},
                      {"a/bell.wav", "length: 2\n"}});
