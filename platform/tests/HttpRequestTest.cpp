@@ -54,6 +54,7 @@ TEST_F(HttpRequestTest, WaitDoneGivesUpAtItsLimitAndReturnsOnceTheRequestEnds) {
     auto req = HttpRequest::Send(HttpOptions::Get(server.Url("/f.bin")));
     EXPECT_FALSE(req->WaitDone(std::chrono::milliseconds(30)));
     EXPECT_FALSE(req->isDone());
+    ASSERT_TRUE(Eventually([&] { return server.ActiveStalls() == 1; }));
     server.ReleaseStalls();
     ASSERT_TRUE(req->WaitDone(std::chrono::seconds(20)));
     EXPECT_TRUE(req->isDone());
