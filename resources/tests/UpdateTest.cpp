@@ -200,11 +200,18 @@ TEST_F(ResourceUpdateTest, FilesThatArriveDuringAWaitAreTakenInTheFrameItEnds) {
             if (phase == "downloading" && single == 1.0f) takenIn[name] = OrlaxEngine::Time::frameCount();
         },
         [&](const std::string& p, const std::string& m) { errors.push_back(p + ": " + m); }));
+    auto arrived = [&](const std::string& name, std::uintmax_t size) {
+        std::error_code ec;
+        return fs::file_size(Data("Temp/" + name), ec) == size && !ec;
+    };
     int stalledFrames = 0;
-    // Every frame takes 50 ms of real time, more than a slice.
+    // Every frame takes 50 ms of real time, more than a slice. The stall ends once the files
+    // behind it are in.
     ASSERT_TRUE(StepWhile([&] {
         clock->SleepUntil(clock->Now() + 0.05);
-        if (server.ActiveStalls() == 1 && ++stalledFrames == 3) server.ReleaseStalls();
+        if (server.ActiveStalls() == 1 && arrived("b.bin", 200) && arrived("c.bin", 300) &&
+            ++stalledFrames == 3)
+            server.ReleaseStalls();
         return c.IsRunning();
     }));
     EXPECT_THAT(errors, ElementsAre());
