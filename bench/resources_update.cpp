@@ -236,6 +236,19 @@ struct Rig {
         return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
     }
 
+    // Every file of c under folder, byte for byte.
+    static bool SameFiles(const fs::path& folder, const Content& c) {
+        for (const auto& [name, bytes] : c.files) {
+            std::FILE* f = std::fopen((folder / name).c_str(), "rb");
+            if (!f) return false;
+            std::string read(bytes.size() + 1, '\0');
+            const std::size_t n = std::fread(read.data(), 1, read.size(), f);
+            std::fclose(f);
+            if (n != bytes.size() || read.compare(0, n, bytes) != 0) return false;
+        }
+        return true;
+    }
+
     fs::path root;
     Orvane::Testing::TestHttpServer server;
     OrlaxEngine::Player player;
@@ -265,6 +278,10 @@ const Content& Case(const benchmark::State& state) {
 void BM_Curl(benchmark::State& state) {
     const Content& c = Case(state);
     TheRig().CurlDownload(c);  // warm: the connection is up, as the update's is after its list
+    if (!Rig::SameFiles(TheRig().root / "curl", c)) {
+        state.SkipWithError("curl fetched other bytes");
+        return;
+    }
     const std::uint64_t before = g_allocs.load();
     for (auto _ : state) {
         const double seconds = TheRig().CurlDownload(c);
@@ -290,6 +307,9 @@ void Download(benchmark::State& state, bool paced) {
         }
         state.SetIterationTime(seconds);
     }
+    // The files the anchor fetched, installed.
+    if (!state.error_occurred() && !Rig::SameFiles(TheRig().root / "data", c))
+        state.SkipWithError("the update installed other bytes");
     PerFile(state, c, allocs);
     if (!paced) state.counters.erase("allocs_per_file");
 }

@@ -46,7 +46,8 @@ fs::path Scratch() {
 // Runs the client with its output in log; the exit status, or -1 when it could not start.
 int RunClient(const fs::path& data, const fs::path& log) {
     const std::string exe = ClientPath().string();
-    std::vector<std::string> args{exe, "--frames", "600", "--data", data.string()};
+    // The analytics records are debug lines.
+    std::vector<std::string> args{exe, "--frames", "600", "--data", data.string(), "--log-level", "debug"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

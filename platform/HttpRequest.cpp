@@ -1,6 +1,7 @@
 #include "platform/HttpRequest.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 
@@ -19,6 +20,7 @@ struct HttpRequest::State {
     std::atomic<bool> done{false};
 
     mutable std::mutex mutex;
+    mutable std::condition_variable ended;
     HttpResponseHead head;
     std::vector<std::uint8_t> body;
     std::uint64_t downloaded = 0;
@@ -94,8 +96,9 @@ std::unique_ptr<HttpRequest> HttpRequest::Start(HttpOptions options,
                 state->errorKind = failure->Error();
                 state->error = failure->what();
             }
+            state->done.store(true, std::memory_order_release);
         }
-        state->done.store(true, std::memory_order_release);
+        state->ended.notify_all();
     };
     detail::HttpPool::Instance().Post(state->token, std::move(job));
     return std::unique_ptr<HttpRequest>(new HttpRequest(std::move(state)));
@@ -107,6 +110,12 @@ HttpRequest::~HttpRequest() {
 
 bool HttpRequest::isDone() const {
     return m_state->done.load(std::memory_order_acquire);
+}
+
+bool HttpRequest::WaitDone(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(m_state->mutex);
+    return m_state->ended.wait_for(lock, limit,
+                                   [this] { return m_state->done.load(std::memory_order_acquire); });
 }
 
 bool HttpRequest::HasError() const {

@@ -1,6 +1,7 @@
 #pragma once
 // A request that runs on a pool thread while its owner polls it once per frame (the engine's
 // web request). Every accessor is safe on the owner's thread while the worker fills it in.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +30,8 @@ public:
     HttpRequest& operator=(const HttpRequest&) = delete;
 
     bool isDone() const;
+    // Blocks for at most `limit` until the request is done; isDone() then.
+    bool WaitDone(std::chrono::milliseconds limit) const;
     // After isDone: why the request failed; empty on success.
     bool HasError() const;
     std::string error() const;

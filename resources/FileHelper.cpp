@@ -68,6 +68,9 @@ OrlaxEngine::Routine GetTextRoutine(std::string url, std::string* text, std::str
     *ok = false;
     for (int attempt = 0; attempt < FileHelper::WEB_ATTEMPTS; ++attempt) {
         std::unique_ptr<Orvane::Platform::HttpRequest> request = Orvane::Platform::HttpRequest::Send(options);
+        // A read blocks its caller: a quick answer (a local "file:///" root, a near server) is
+        // taken in this frame; a slow one is waited for a frame at a time, so a quit is answered.
+        request->WaitDone(FileHelper::WEB_READ_BLOCK);
         while (!request->isDone()) co_yield nullptr;
         if (!request->HasError()) {
             *text = request->text();

@@ -3,6 +3,7 @@
 // kinds, by prefix: web ("http://", "https://", "ftp://", "file:///", "jar:"), packaged text
 // ("RES::<name>", see PackagedTexts) and local file (anything else). Nothing here throws except
 // CalcFileMd5 on a file that exists but cannot be read; failures come back as error texts.
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ public:
     static constexpr std::string_view RESOURCE_PREFIX = "RES::";
     static constexpr int WEB_ATTEMPTS = 3;
     static constexpr int WEB_TIMEOUT_MS = 30000;
+    // How long a web read holds the frame it starts in before it waits a frame at a time.
+    static constexpr std::chrono::milliseconds WEB_READ_BLOCK{20};
     // Web reads are for small texts (numbers, lists, configuration); larger bodies fail.
     static constexpr std::size_t MAX_WEB_TEXT_BYTES = std::size_t{64} << 20;
 

@@ -13,6 +13,7 @@
 #include "core/logging/CLogger.h"
 #include "core/logging/InternalGA.h"
 #include "core/reflection/PrintableText.h"
+#include "engine/runtime/Time.h"
 #include "resources/FileHelper.h"
 #include "resources/FileSystem.h"
 #include "resources/HttpDownLoad.h"
@@ -459,8 +460,12 @@ Routine FileSystem::DoFileSessions(std::vector<FileSession>& sessions, UpdatePro
                 co_yield nullptr;
                 slice.Restart();
             }
+            const int frame = OrlaxEngine::Time::frameCount();
             co_await downloader.Start(s.url, s.path, s.size, s.md5, s.buildNo, s.phase, s.name, basedBytes,
                                       totalBytes, i + 1, count, progress);
+            // A wait for this file began a new frame, and with it a new slice: the frames spent
+            // waiting are no work of this one.
+            if (OrlaxEngine::Time::frameCount() != frame) slice.Restart();
             if (!s.skippable && FileHelper::IsRemoteRequest(s.url)) aheadBytes -= s.size;
             if (!downloader.done) {
                 errors.push_back(downloader.error.empty() ? "unknown error." : downloader.error);

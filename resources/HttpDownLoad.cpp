@@ -190,11 +190,10 @@ Routine HttpDownLoad::Start(std::string url, std::string filePath, std::int64_t 
         if (fileLength < totalLength) continue;  // ended short: ask for the rest
 
         done = true;
-        // The MD5 came with the bytes; a transfer without one (never expected) reads the file.
+        // The MD5 came with the bytes, and its cache with the file; a transfer without one (never
+        // expected) reads the file.
         std::string found = streamedMd5, md5Error;
-        if (!found.empty()) {
-            FileHelper::RawWriteFileMd5Cache(filePath, found);
-        } else if (!FileHelper::TryCalcFileMd5(filePath, true, true, found, md5Error)) {
+        if (found.empty() && !FileHelper::TryCalcFileMd5(filePath, true, true, found, md5Error)) {
             fail("Step2", md5Error);
             done = false;
             RemoveFile(filePath);

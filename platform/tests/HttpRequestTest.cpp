@@ -49,6 +49,19 @@ TEST_F(HttpRequestTest, BytesSoFarAreVisibleWhileRunningAndAbortEndsIt) {
     server.ReleaseStalls();
 }
 
+TEST_F(HttpRequestTest, WaitDoneGivesUpAtItsLimitAndReturnsOnceTheRequestEnds) {
+    server.SetFault("/f.bin", {HttpFault::StallBeforeHead, -1, 1});
+    auto req = HttpRequest::Send(HttpOptions::Get(server.Url("/f.bin")));
+    EXPECT_FALSE(req->WaitDone(std::chrono::milliseconds(30)));
+    EXPECT_FALSE(req->isDone());
+    ASSERT_TRUE(Eventually([&] { return server.ActiveStalls() == 1; }));
+    server.ReleaseStalls();
+    ASSERT_TRUE(req->WaitDone(std::chrono::seconds(20)));
+    EXPECT_TRUE(req->isDone());
+    EXPECT_EQ(req->text(), body);
+    EXPECT_TRUE(req->WaitDone(std::chrono::milliseconds(0))) << "a request already done returns at once";
+}
+
 TEST_F(HttpRequestTest, FailuresEndWithErrorText) {
     auto refused = HttpRequest::Send(HttpOptions::Get(RefusedUrl()));
     auto missing = HttpRequest::Send(HttpOptions::Get(server.Url("/missing")));

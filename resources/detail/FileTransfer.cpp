@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -18,6 +19,7 @@
 
 #include "platform/HttpFetcher.h"
 #include "platform/Md5.h"
+#include "resources/FileHelper.h"
 
 namespace fs = std::filesystem;
 using Orvane::Platform::HttpError;
@@ -59,12 +61,18 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Where large bodies are hashed while the transfer worker goes on receiving. It lives until the
-// process ends (its work keeps what it needs alive), so no transfer outlives it.
-class DigestThread {
+// A thread of its own for work the transfer worker hands off so it can go on receiving. Each
+// lives until the process ends (its work keeps what it needs alive), so no transfer outlives it.
+class WorkThread {
 public:
-    static DigestThread& Get() {
-        static DigestThread* const thread = new DigestThread;
+    // Where large bodies are hashed.
+    static WorkThread& Digest() {
+        static WorkThread* const thread = new WorkThread;
+        return *thread;
+    }
+    // Where the MD5 caches of whole files are written.
+    static WorkThread& Cache() {
+        static WorkThread* const thread = new WorkThread;
         return *thread;
     }
     void Post(std::function<void()> work) {
@@ -76,7 +84,7 @@ public:
     }
 
 private:
-    DigestThread() {
+    WorkThread() {
         std::thread([this] {
             std::unique_lock lock(m_mutex);
             for (;;) {
@@ -141,7 +149,7 @@ private:
             m_pipe->drained.wait(lock, [&] { return m_pipe->pending < kMaxPending; });
             m_pipe->pending += block->size();
         }
-        DigestThread::Get().Post([pipe = m_pipe, block] {
+        WorkThread::Digest().Post([pipe = m_pipe, block] {
             pipe->hasher.Update(block->data(), block->size());
             {
                 std::lock_guard lock(pipe->mutex);
@@ -158,7 +166,7 @@ private:
 
 }  // namespace
 
-struct FileTransfer::State {
+struct FileTransfer::State : std::enable_shared_from_this<FileTransfer::State> {
     std::string url;
     std::string file;
     std::int64_t offset = 0;
@@ -277,6 +285,13 @@ void FileTransfer::State::OnEnd(std::optional<HttpException> failure) {
         End(Outcome::NetworkError, failure->what());
     } else if (!prepared) {
         End(Outcome::NetworkError, "The request ended without a response: " + url);
+    } else if (held == limit) {
+        // Creating the cache file costs about as much as the body's own: it is done beside this
+        // worker, which goes on with the next bodies, and the outcome shows once it is there.
+        WorkThread::Cache().Post([self = shared_from_this(), digest = hasher.Finish()]() mutable {
+            FileHelper::RawWriteFileMd5Cache(self->file, digest);
+            self->End(Outcome::Complete, {}, std::move(digest));
+        });
     } else {
         End(Outcome::Complete, {}, hasher.Finish());
     }

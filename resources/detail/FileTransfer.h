@@ -33,7 +33,8 @@ public:
     bool Finished() const { return outcome() != Outcome::Running; }
     // Why it ended with NetworkError or FileError.
     std::string Error() const;
-    // The MD5 of the whole file (32 upper-case hex digits) once Complete; "" before.
+    // The MD5 of the whole file (32 upper-case hex digits) once Complete; "" before. A file that
+    // ends Complete holding all `limit` bytes has its MD5 cache written with it by then.
     std::string Md5() const;
     // Any thread; the worker ends soon with NetworkError.
     void Abort();

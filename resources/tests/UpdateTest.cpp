@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <map>
 
 #include "UpdateFixture.h"
+#include "engine/runtime/Time.h"
 
 using Framework::FileSys::FileHelper;
 using Framework::FileSys::FileSession;
@@ -176,6 +178,48 @@ TEST_F(ResourceUpdateTest, TempKeptAfterFailureSoTheNextRunAsksForFewerBytes) {
     EXPECT_EQ(Read(Data("a.bin")), PatternBytes(1000));
     EXPECT_EQ(Read(Data("b.bin")), PatternBytes(2000));
     EXPECT_EQ(Read(Data("BuildNo.txt")), "3");
+}
+
+// Frames spent waiting for one file are not the pass's work: the files that arrived meanwhile
+// are taken in the frame the wait ends, not one frame each after a slice that the wait used up.
+TEST_F(ResourceUpdateTest, FilesThatArriveDuringAWaitAreTakenInTheFrameItEnds) {
+    Remote("a.bin", PatternBytes(100));
+    Remote("b.bin", PatternBytes(200));
+    Remote("c.bin", PatternBytes(300));
+    Publish(3);
+    server.SetFault("/res/a.bin", HttpFaultRule{HttpFault::StallBeforeHead, -1, 1});
+    FileSystem fsys;
+    Update(fsys, true);
+    ASSERT_EQ(fsys.GetNeedDownloadFileCount(), 3);
+
+    std::map<std::string, int> takenIn;  // frame of each file's last download report
+    std::vector<std::string> errors;
+    OrlaxEngine::Coroutine c = host->StartCoroutine(fsys.DoUpdate(
+        [&](const std::string& phase, const std::string& name, float, float single, int, int, std::int64_t,
+            std::int64_t) {
+            if (phase == "downloading" && single == 1.0f) takenIn[name] = OrlaxEngine::Time::frameCount();
+        },
+        [&](const std::string& p, const std::string& m) { errors.push_back(p + ": " + m); }));
+    auto arrived = [&](const std::string& name, std::uintmax_t size) {
+        std::error_code ec;
+        return fs::file_size(Data("Temp/" + name), ec) == size && !ec;
+    };
+    int stalledFrames = 0;
+    // Every frame takes 50 ms of real time, more than a slice. The stall ends once the files
+    // behind it are in.
+    ASSERT_TRUE(StepWhile([&] {
+        clock->SleepUntil(clock->Now() + 0.05);
+        if (server.ActiveStalls() == 1 && arrived("b.bin", 200) && arrived("c.bin", 300) &&
+            ++stalledFrames == 3)
+            server.ReleaseStalls();
+        return c.IsRunning();
+    }));
+    EXPECT_THAT(errors, ElementsAre());
+    ASSERT_EQ(takenIn.size(), 3u);
+    EXPECT_GE(stalledFrames, 3);
+    EXPECT_EQ(takenIn["b.bin"], takenIn["a.bin"]);
+    EXPECT_EQ(takenIn["c.bin"], takenIn["a.bin"]);
+    EXPECT_EQ(Read(Data("c.bin")), PatternBytes(300));
 }
 
 // Listed names reach the server percent-encoded segment by segment, so a space, "?", "#", "%",
