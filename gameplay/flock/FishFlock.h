@@ -156,8 +156,18 @@ private:
     FishData DrawRecord(float scale) const;
     int IndexOf(const OrlaxEngine::Transform* fishTransform) const;
 
+    // The pass's working copy of the records' positions and headings, one array per component
+    // so the neighbour scan reads four fish at a time; filled at the start of every pass and kept
+    // in step with the records it writes.
+    struct PassArrays {
+        std::vector<float> px, py, pz, vx, vy, vz;
+        void Fill(const std::vector<FishData>& records);
+        void Store(int index, OrlaxEngine::Vector3 position, OrlaxEngine::Vector3 velocity);
+    };
+
     OrlaxEngine::Ref<FishFlockController> m_controller;
     std::vector<FishData> m_fishesData;
+    PassArrays m_passArrays;
     OrlaxEngine::Vector3 m_groupAnchor;
     float m_neighbourDistance = 0.00001f;
     PassSettings m_pass;
