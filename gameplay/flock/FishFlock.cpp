@@ -489,11 +489,6 @@ Vector3 FishFlockController::Flee(const FishData& data, Vector3 positionToEvade)
     return (data.position - positionToEvade).normalized() * data.speed - data.velocity;
 }
 
-Vector3 FishFlockController::GetSeparationVector(Vector3 diff, float len, float neighbourDistance) {
-    if (len <= 0) return {};  // coincident fish push in no particular direction
-    return diff * Clamp01(1 - len / neighbourDistance) / len;
-}
-
 void FishFlockController::RunPass() {
     std::string message;
     {
