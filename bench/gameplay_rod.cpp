@@ -1,11 +1,13 @@
 // The rod's late-frame line work for a line of 51 nodes (each node the first child of the one
 // before, so a node's world position goes through its ancestors), with and without trailing
 // points, and allocations per frame after warm-up. Anchor: the same blend and trailing sums over
-// 51 positions in a std::vector. Ratio: nodes per second of the rod over the anchor.
+// the 51 nodes' positions in a std::vector (below). Ratio: nodes per second of the rod over the
+// anchor of the same kind.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -64,35 +66,87 @@ void BM_RodLine_Trailing(benchmark::State& state) {
     RunLine(state, true);
 }
 
-// The same per-node sums on plain positions: blend toward the straight line, then trail.
-void BM_AnchorLineSums(benchmark::State& state) {
-    std::vector<Vector3> nodes(kNodes), points(kNodes);
-    for (int i = 0; i < kNodes; ++i) nodes[i] = {0, 0.1f * static_cast<float>(i), 0};
-    const Vector3 S = nodes[0], E{0, 0, 20};
-    const float b = 0.5f, dt = 1 / 60.0f;
-    for (auto _ : state) {
-        for (int i = 0; i < kNodes; ++i) {
-            const float along = static_cast<float>(i) / kNodes;
-            const Vector3 V = nodes[i] + (S + (E - S) * along - nodes[i]) * b;
-            nodes[i] = V;
-            const float w = (i == 0 || i == kNodes - 1) ? 0.0f : 1 - 2 * std::fabs(along - 0.5f);
-            const float k = std::clamp((1 - w) + dt * 2, 0.0f, 1.0f);
+// The anchor: the same line work as plain sums over the nodes' local positions. The bench's chain
+// neither turns nor scales, so a node's world position is its parent's plus its local position;
+// moving a node moves the nodes below it, so the parent's world position is carried down.
+struct PlainLine {
+    explicit PlainLine(bool physic) : physic(physic), local(kNodes), points(kNodes) {
+        for (int i = 1; i < kNodes; ++i) local[i] = {0, 0.1f, 0};
+    }
+
+    void Frame() {
+        const int N = kNodes;
+        Vector3 parent;  // the rod's object, at the origin
+        const Vector3 S = local[0] + parent;
+        for (int i = 0; i < N; ++i) {
+            const Vector3 P = local[i] + parent;
+            const float along = static_cast<float>(i) / static_cast<float>(N);
+            const Vector3 V = P + (S + (E - S) * along - P) * b;
+            local[i] = V - parent;
+            parent = local[i] + parent;
+            if (!physic) {
+                points[i] = V;
+                continue;
+            }
+            const float w = (i == 0 || i == N - 1) ? 0.0f : 1 - 2 * std::fabs(along - 0.5f);
+            const float k = std::clamp(tension + (1 - w) + dt * speed, 0.0f, 1.0f);
             points[i] = points[i] + (V - points[i]) * k;
         }
-        benchmark::DoNotOptimize(points.data());
+    }
+
+    bool physic;
+    std::vector<Vector3> local, points;
+    const Vector3 E{0, 0, 20};
+    const float b = 0.5f, dt = 1 / 60.0f, tension = 0, speed = 2;
+};
+
+// Ours and the anchor over a few frames: the same local positions and line points, bit for bit.
+bool AnchorMatchesOurs(bool physic) {
+    Rod rod(physic);
+    PlainLine plain(physic);
+    plain.Frame();  // the rod's set-up step ran one late update
+    for (int frame = 0; frame < 4; ++frame) {
+        rod.player.RunPhase(Player::Phase::LateUpdate);
+        plain.Frame();
+    }
+    const auto& nodes = rod.controller->RodLines();
+    const auto& points = rod.controller->GetLineRenderer()->positions();
+    for (int i = 0; i < kNodes; ++i) {
+        const Vector3 ours[2] = {nodes[i]->localPosition(), points[i]};
+        const Vector3 theirs[2] = {plain.local[i], plain.points[i]};
+        if (std::memcmp(ours, theirs, sizeof ours) != 0) return false;
+    }
+    return true;
+}
+
+void RunAnchor(benchmark::State& state, bool physic) {
+    if (!AnchorMatchesOurs(physic)) {
+        state.SkipWithError("the anchor's nodes differ from the rod's");
+        return;
+    }
+    PlainLine plain(physic);
+    for (auto _ : state) {
+        plain.Frame();
+        benchmark::DoNotOptimize(plain.points.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 
+void BM_AnchorLine_Straight(benchmark::State& state) {
+    RunAnchor(state, false);
+}
+void BM_AnchorLine_Trailing(benchmark::State& state) {
+    RunAnchor(state, true);
+}
+
 BENCHMARK(BM_RodLine_Straight);
 BENCHMARK(BM_RodLine_Trailing);
-BENCHMARK(BM_AnchorLineSums);
+BENCHMARK(BM_AnchorLine_Straight);
+BENCHMARK(BM_AnchorLine_Trailing);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return BenchSupport::RunWithRatios(argc, argv,
-                                       {{"BM_RodLine_Straight", "BM_AnchorLineSums", "items_per_second"},
-                                        {"BM_RodLine_Trailing", "BM_AnchorLineSums", "items_per_second"}});
+    return BenchSupport::RunWithRatios(argc, argv, {{"BM_RodLine", "BM_AnchorLine", "items_per_second"}});
 }

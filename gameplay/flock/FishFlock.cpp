@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/animation/Animator.h"
 #include "engine/maths/Random.h"
 #include "engine/objects/Zorvid.h"
@@ -485,11 +489,6 @@ Vector3 FishFlockController::Flee(const FishData& data, Vector3 positionToEvade)
     return (data.position - positionToEvade).normalized() * data.speed - data.velocity;
 }
 
-Vector3 FishFlockController::GetSeparationVector(Vector3 diff, float len, float neighbourDistance) {
-    if (len <= 0) return {};  // coincident fish push in no particular direction
-    return diff * Clamp01(1 - len / neighbourDistance) / len;
-}
-
 void FishFlockController::RunPass() {
     std::string message;
     {
@@ -509,12 +508,89 @@ void FishFlockController::RunPass() {
     Debug::Log(trace.empty() ? "  at FishFlock.FishFlockController.ComputeFlockBehaviours ()" : trace);
 }
 
+void FishGroup::PassArrays::Fill(const std::vector<FishData>& records) {
+    const std::size_t n = records.size();
+    for (auto* a : {&px, &py, &pz, &vx, &vy, &vz}) a->resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const FishData& f = records[i];
+        px[i] = f.position.x;
+        py[i] = f.position.y;
+        pz[i] = f.position.z;
+        vx[i] = f.velocity.x;
+        vy[i] = f.velocity.y;
+        vz[i] = f.velocity.z;
+    }
+}
+
+void FishGroup::PassArrays::Store(int index, Vector3 position, Vector3 velocity) {
+    px[index] = position.x;
+    py[index] = position.y;
+    pz[index] = position.z;
+    vx[index] = velocity.x;
+    vy[index] = velocity.y;
+    vz[index] = velocity.z;
+}
+
+namespace {
+
+// Sums of the neighbours one group gives a fish. The scan visits the group's fish in order and
+// does the scalar sums' arithmetic exactly, so the result does not depend on how many fish one
+// test covers.
+struct NeighbourSums {
+    Vector3 p;
+    float d = 0, dd = 0;
+    Vector3 centre, heading, separation;
+    int n = 1;
+
+    // False once the cap is reached.
+    bool Take(const float* px, const float* py, const float* pz, const float* vx, const float* vy,
+              const float* vz, int r) {
+        const Vector3 diff{p.x - px[r], p.y - py[r], p.z - pz[r]};
+        const float len = diff.magnitude();
+        if (len >= d) return true;
+        centre += Vector3{px[r], py[r], pz[r]};
+        heading += Vector3{vx[r], vy[r], vz[r]};
+        separation += FishFlockController::GetSeparationVector(diff, len, d);
+        return ++n < NeighbourCap;
+    }
+
+    void Scan(const float* px, const float* py, const float* pz, const float* vx, const float* vy,
+              const float* vz, int count, int self) {
+        int r = 0;
+#if defined(__SSE2__)
+        const __m128 x = _mm_set1_ps(p.x), y = _mm_set1_ps(p.y), z = _mm_set1_ps(p.z);
+        const __m128 limit = _mm_set1_ps(dd);
+        for (; r + 4 <= count; r += 4) {
+            const __m128 dx = _mm_sub_ps(x, _mm_loadu_ps(px + r));
+            const __m128 dy = _mm_sub_ps(y, _mm_loadu_ps(py + r));
+            const __m128 dz = _mm_sub_ps(z, _mm_loadu_ps(pz + r));
+            const __m128 sq =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            // "Not >=" rather than "<": a NaN distance is taken, as the scalar test takes it.
+            for (int hits = _mm_movemask_ps(_mm_cmpnge_ps(sq, limit)); hits; hits &= hits - 1) {
+                const int k = r + __builtin_ctz(static_cast<unsigned>(hits));
+                if (k != self && !Take(px, py, pz, vx, vy, vz, k)) return;
+            }
+        }
+#endif
+        for (; r < count; ++r) {
+            const Vector3 diff{p.x - px[r], p.y - py[r], p.z - pz[r]};
+            // Squared first: most fish of a school are out of view, and need no root.
+            if (diff.sqrMagnitude() >= dd || r == self) continue;
+            if (!Take(px, py, pz, vx, vy, vz, r)) return;
+        }
+    }
+};
+
+}  // namespace
+
 void FishFlockController::ComputeFlockBehaviours() {
     const FishFlock::FishMovementAxis axis = m_pass.axis;
     const float dt = m_deltaTime;
     const int areaCount = std::min(m_collisionDataLength, static_cast<int>(m_collisionData.size()));
     const float look = static_cast<float>(m_pass.lookAheadSteps);
     const int groupCount = static_cast<int>(m_fishGroups.size());
+    for (FishGroup* g : m_fishGroups) g->m_passArrays.Fill(g->m_fishesData);
 
     for (int gi = 0; gi < groupCount; ++gi) {
         FishGroup& g = *m_fishGroups[gi];
@@ -542,39 +618,32 @@ void FishFlockController::ComputeFlockBehaviours() {
                 }
             }
 
-            Vector3 centre = g.m_groupAnchor, heading, separation;
-            int n = 1;
+            NeighbourSums sums;
+            sums.p = p;
+            sums.centre = g.m_groupAnchor;
             for (int oi = 0; oi < groupCount; ++oi) {
                 const FishGroup& o = *m_fishGroups[oi];
                 if (o.m_pass.priority != g.m_pass.priority) continue;
-                const float d = std::max(g.m_neighbourDistance, o.m_neighbourDistance);
-                const float dd = d * d;
-                m_scanNeighbourDistance = d;
-                const int otherCount = static_cast<int>(o.m_fishesData.size());
-                for (int ri = 0; ri < otherCount; ++ri) {
-                    const FishData& r = o.m_fishesData[ri];
-                    const Vector3 diff = p - r.position;
-                    // Squared first: most fish of a school are out of view, and need no root.
-                    if (diff.sqrMagnitude() >= dd || (oi == gi && ri == fi)) continue;
-                    const float len = diff.magnitude();
-                    if (len >= d) continue;
-                    centre += r.position;
-                    heading += r.velocity;
-                    separation += GetSeparationVector(diff, len, d);
-                    if (++n >= NeighbourCap) break;
-                }
+                sums.d = std::max(g.m_neighbourDistance, o.m_neighbourDistance);
+                sums.dd = sums.d * sums.d;
+                m_scanNeighbourDistance = sums.d;
+                const FishGroup::PassArrays& a = o.m_passArrays;
+                sums.Scan(a.px.data(), a.py.data(), a.pz.data(), a.vx.data(), a.vy.data(), a.vz.data(),
+                          static_cast<int>(a.px.size()), oi == gi ? fi : -1);
             }
 
-            const float inv = 1.0f / static_cast<float>(n);
-            const Vector3 cohesion = (centre * inv - p).normalized();
-            const Vector3 steer = Restrict(avoid + heading * inv + separation + cohesion, axis);
+            const float inv = 1.0f / static_cast<float>(sums.n);
+            const Vector3 cohesion = (sums.centre * inv - p).normalized();
+            const Vector3 steer = Restrict(avoid + sums.heading * inv + sums.separation + cohesion, axis);
 
             Vector3 flight;
             for (int oi : m_highPriorityIndexList) {
                 const FishGroup& o = *m_fishGroups[oi];
+                const FishGroup::PassArrays& a = o.m_passArrays;
                 const float rr = o.m_pass.fleeRadius * o.m_pass.fleeRadius;
-                for (const FishData& r : o.m_fishesData) {
-                    const Vector3 away = p - r.position;
+                const int otherCount = static_cast<int>(a.px.size());
+                for (int ri = 0; ri < otherCount; ++ri) {
+                    const Vector3 away{p.x - a.px[ri], p.y - a.py[ri], p.z - a.pz[ri]};
                     if (away.sqrMagnitude() < rr && away.magnitude() < o.m_pass.fleeRadius)
                         flight += away.normalized() * f.speed - f.velocity;
                 }
@@ -586,6 +655,7 @@ void FishFlockController::ComputeFlockBehaviours() {
             // The kept share of the old heading, and the flight, may point off the plane.
             f.velocity = Restrict(desired + (current - desired) * turn, axis);
             f.position = p + f.velocity * (f.speed * dt);
+            g.m_passArrays.Store(fi, f.position, f.velocity);
         }
     }
 }

@@ -9,6 +9,7 @@
 // neighbour distances, the group list, the collision areas, the frame step) takes it too. The
 // public settings fields are main-thread values: the frame update copies the ones the pass needs
 // under the lock, so a script may change them at any time.
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -156,8 +157,18 @@ private:
     FishData DrawRecord(float scale) const;
     int IndexOf(const OrlaxEngine::Transform* fishTransform) const;
 
+    // The pass's working copy of the records' positions and headings, one array per component
+    // so the neighbour scan reads four fish at a time; filled at the start of every pass and kept
+    // in step with the records it writes.
+    struct PassArrays {
+        std::vector<float> px, py, pz, vx, vy, vz;
+        void Fill(const std::vector<FishData>& records);
+        void Store(int index, OrlaxEngine::Vector3 position, OrlaxEngine::Vector3 velocity);
+    };
+
     OrlaxEngine::Ref<FishFlockController> m_controller;
     std::vector<FishData> m_fishesData;
+    PassArrays m_passArrays;
     OrlaxEngine::Vector3 m_groupAnchor;
     float m_neighbourDistance = 0.00001f;
     PassSettings m_pass;
@@ -206,8 +217,12 @@ public:
     void RunPass();
 
     static OrlaxEngine::Vector3 Flee(const FishData& data, OrlaxEngine::Vector3 positionToEvade);
+    // In the header: the neighbour scan calls it for every neighbour.
     static OrlaxEngine::Vector3 GetSeparationVector(OrlaxEngine::Vector3 diff, float len,
-                                                    float neighbourDistance);
+                                                    float neighbourDistance) {
+        if (len <= 0) return {};  // coincident fish push in no particular direction
+        return diff * std::clamp(1 - len / neighbourDistance, 0.0f, 1.0f) / len;
+    }
     static float VecMag(OrlaxEngine::Vector3 v) { return v.magnitude(); }
 
     // The swimming box's corners around the controller's world position.

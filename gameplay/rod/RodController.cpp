@@ -131,19 +131,70 @@ float RodController::GetPhysicLineWeight(float x) {
     return 1 - 2 * std::fabs(x - 0.5f);
 }
 
+namespace {
+
+// A parent's world pose, carried down the line: the rotation and scale part of its world matrix
+// and the inverse of that part (the caller keeps the translation). Going down, the sums are the
+// engine's matrix sums term for term; going back, the offset from the parent is turned by the
+// inverse part, which under a parent that neither turns nor scales is exactly the engine's
+// inverse and elsewhere may differ from it in the last bit.
+struct CarriedPose {
+    float L[3][3] = {};
+    float inv[3][3] = {};
+
+    // Takes the world matrix's linear part and its inverse; returns the translation.
+    Vector3 Set(const OrlaxEngine::Matrix4x4& world) {
+        const OrlaxEngine::Matrix4x4 inverse = world.inverse();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                L[r][c] = world.m[r][c];
+                inv[r][c] = inverse.m[r][c];
+            }
+        return {world.m[0][3], world.m[1][3], world.m[2][3]};
+    }
+    // The world matrix's linear part applied to v, before the translation is added.
+    Vector3 Linear(Vector3 v) const {
+        return {L[0][0] * v.x + L[0][1] * v.y + L[0][2] * v.z, L[1][0] * v.x + L[1][1] * v.y + L[1][2] * v.z,
+                L[2][0] * v.x + L[2][1] * v.y + L[2][2] * v.z};
+    }
+    Vector3 InverseLinear(Vector3 v) const {
+        return {inv[0][0] * v.x + inv[0][1] * v.y + inv[0][2] * v.z,
+                inv[1][0] * v.x + inv[1][1] * v.y + inv[1][2] * v.z,
+                inv[2][0] * v.x + inv[2][1] * v.y + inv[2][2] * v.z};
+    }
+    OrlaxEngine::Matrix4x4 Matrix(Vector3 t) const {
+        OrlaxEngine::Matrix4x4 m;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) m.m[r][c] = L[r][c];
+        m.m[0][3] = t.x;
+        m.m[1][3] = t.y;
+        m.m[2][3] = t.z;
+        return m;
+    }
+};
+
+}  // namespace
+
 void RodController::LateTickLine() {
     Transform* start = RodLineStart.Get();
     if (!start) return;
+    using OrlaxEngine::Matrix4x4;
     OrlaxEngine::LineRenderer* line = RodLineRenderer.Get();
-    const Vector3 S = start->position();
+    Transform* startParent = start->parent();
+    const Matrix4x4 startParentWorld =
+        startParent ? startParent->localToWorldMatrix() : Matrix4x4::identity();
+    const Vector3 S =
+        startParent ? startParentWorld.MultiplyPoint3x4(start->localPosition()) : start->localPosition();
     const Vector3 E = m_RodLineEndPos;
     const int N = static_cast<int>(m_rodLines.size());
     const float b = Mathf::Clamp01(m_lineBlendWeight);
     const float dt = OrlaxEngine::Time::deltaTime();
-    // Each node is the parent of the next: carrying the parent's world matrix down the chain
-    // gives the engine's own figures without walking every node's ancestors again.
+    // Each node is the parent of the next, so the parent's pose is carried down the chain instead
+    // of walking every node's ancestors again. Line nodes seldom turn or scale: below such a node
+    // only the translation changes, so a matrix is inverted only where a node turns or scales.
     Transform* previous = nullptr;
-    OrlaxEngine::Matrix4x4 previousWorld;
+    CarriedPose pose;
+    Vector3 t;  // the parent's world translation, out of the pose so it stays in registers
     for (int i = 0; i < N; ++i) {
         Transform* node = m_rodLines[i].Get();
         if (!node) {
@@ -151,19 +202,22 @@ void RodController::LateTickLine() {
             continue;
         }
         Transform* parent = node->parent();
-        const OrlaxEngine::Matrix4x4 parentWorld =
-            previous && parent == previous
-                ? previousWorld
-                : (parent ? parent->localToWorldMatrix() : OrlaxEngine::Matrix4x4::identity());
-        const Vector3 P =
-            parent ? parentWorld.MultiplyPoint3x4(node->localPosition()) : node->localPosition();
+        if (!previous || parent != previous)
+            t = pose.Set(node == start ? startParentWorld
+                                       : (parent ? parent->localToWorldMatrix() : Matrix4x4::identity()));
+        const Vector3 local = node->localPosition();
+        const Vector3 P = parent ? pose.Linear(local) + t : local;
         const float along = static_cast<float>(i) / static_cast<float>(N);
         const Vector3 T = S + (E - S) * along;
         const Vector3 V = P + (T - P) * b;
-        node->SetLocalPosition(parent ? parentWorld.inverse().MultiplyPoint3x4(V) : V);
+        const Vector3 moved = parent ? pose.InverseLinear(V - t) : V;
+        node->SetLocalPosition(moved);
         previous = node;
-        previousWorld = parentWorld * OrlaxEngine::Matrix4x4::TRS(node->localPosition(),
-                                                                  node->localRotation(), node->localScale());
+        if (node->localRotation() == OrlaxEngine::Quaternion::identity() &&
+            node->localScale() == Vector3::one())
+            t = pose.Linear(moved) + t;
+        else
+            t = pose.Set(pose.Matrix(t) * Matrix4x4::TRS(moved, node->localRotation(), node->localScale()));
         if (!line) continue;
         if (!UsePhysic) {
             line->SetPosition(i, V);

@@ -129,6 +129,30 @@ TEST_F(RodTest, ANodeMovedToAnotherParentAfterSetUpStillLandsOnTheLine) {
         ExpectNear(nodes[i]->position(), Vector3{0, 0, 8} * (static_cast<float>(i) / 4));
 }
 
+// A turned and scaled rod, and nodes that turn or scale part-way down the line: the nodes below
+// them must still land on the line, through the parent poses carried down the chain.
+TEST_F(RodTest, TurnedAndScaledNodesStillLandOnTheLine) {
+    Rod(6);
+    rod->transform()->SetPosition({1, 2, 3});
+    rod->transform()->SetRotation(OrlaxEngine::Quaternion::Euler(0, 30, 10));
+    rod->transform()->SetLocalScale({2, 2, 2});
+    nodes[2]->SetLocalRotation(OrlaxEngine::Quaternion::Euler(45, 0, 0));
+    nodes[4]->SetLocalScale({0.5f, 0.5f, 0.5f});
+    rod->InitRod();
+    rod->setLineBlend(1);
+    rod->setLineEndPos({0, 0, 12});
+    const Vector3 S = nodes[0]->position();
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame(0.05f);
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            const Vector3 onLine = S + (Vector3{0, 0, 12} - S) * (static_cast<float>(i) / 6);
+            ExpectNear(nodes[i]->position(), onLine);
+            ExpectNear(rod->GetLineRenderer()->GetPosition(i), onLine);
+        }
+    }
+}
+
 TEST_F(RodTest, TrailingPointsLagMostInTheMiddleOfASlackLine) {
     EXPECT_FLOAT_EQ(RodController::GetPhysicLineWeight(0.2f), 0.4f);
     EXPECT_FLOAT_EQ(RodController::GetPhysicLineWeight(0.5f), 1.0f);
