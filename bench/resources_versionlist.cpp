@@ -4,11 +4,15 @@
 // remote; the package holds every second name, the remote two names in three), as the update
 // runs it on the local list (ms, allocations per merge). The anchor in each pair does the same work
 // the plain standard way: std::getline over an ifstream, a split into std::strings, and a
-// std::unordered_map<std::string, Entry>; the merge copies that map and overlays the others.
+// std::unordered_map<std::string, Entry>; the merge copies that map and overlays the others. The
+// parse's goal is 10 ms for 20,000 lines; a bare split of the same file into views by lines is
+// shown beside it for reference.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +105,68 @@ void BM_ReadAndParseVersionList(benchmark::State& state) {
     PerLine(state, lines, allocations);
 }
 BENCHMARK(BM_ReadAndParseVersionList)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+struct LineView {
+    std::string_view name, md5, dlc;
+    long long size = 0;
+};
+
+// Split at line ends ("\r\n" or "\n") and at "|", sizes read with from_chars; nothing checked.
+std::vector<LineView> SplitLines(std::string_view text, std::size_t lines) {
+    std::vector<LineView> rows;
+    rows.reserve(lines);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::array<std::string_view, 4> f{};
+        std::size_t n = 0;
+        for (std::size_t start = 0; n < f.size();) {
+            const std::size_t bar = line.find('|', start);
+            f[n++] = line.substr(start, bar - start);
+            if (bar == std::string_view::npos) break;
+            start = bar + 1;
+        }
+        LineView row{f[0], f[1], f[3]};
+        std::from_chars(f[2].data(), f[2].data() + f[2].size(), row.size);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The reference beside the parse: the same file read the same way and split by lines into views,
+// without the parse's checks, index and time slices. Its entries are checked against the parse's.
+void BM_Reference_SplitByLines(benchmark::State& state) {
+    const long lines = state.range(0);
+    ListFile file(lines);
+    {
+        std::string error;
+        const std::string text = Framework::FileSys::FileHelper::ReadAllText(file.path, error, false);
+        VersionMap map;
+        RunToEnd(FileSystem::ParseFileVerText(text, true, map));
+        const std::vector<LineView> rows = SplitLines(text, static_cast<std::size_t>(lines));
+        bool same = rows.size() == map.Count();
+        for (std::size_t i = 0; same && i < rows.size(); ++i) {
+            const FileVersion& v = map[i];
+            same = v.name() == rows[i].name && v.md5() == rows[i].md5 && v.size() == rows[i].size &&
+                   v.belongDLC().value_or("") == rows[i].dlc;
+        }
+        if (!same) state.SkipWithError("the parse's entries differ from the split lines");
+    }
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = BenchSupport::Allocations();
+        std::string error;
+        const std::string text = Framework::FileSys::FileHelper::ReadAllText(file.path, error, false);
+        const std::vector<LineView> rows = SplitLines(text, static_cast<std::size_t>(lines));
+        allocations += BenchSupport::Allocations() - before;
+        if (rows.size() != static_cast<std::size_t>(lines)) state.SkipWithError("wrong entry count");
+        benchmark::DoNotOptimize(rows.data());
+    }
+    PerLine(state, lines, allocations);
+}
+BENCHMARK(BM_Reference_SplitByLines)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 struct PlainEntry {
     std::string md5;

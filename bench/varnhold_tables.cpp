@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -186,20 +187,23 @@ BENCHMARK(BM_MemberRead);
 
 // The C interface through handles: probe, query by the table's name, index, member by name, read,
 // three releases.
+int32_t ReadThroughHandles(const Open& o, int32_t key) {
+    const char* name;
+    int32_t len;
+    const int32_t row = DataPoolDict_FindByKey(o.dict, "item_main_language", key, &name, &len);
+    const VarnholdHandle table = DataPool_QueryByExpression(o.pool, std::string(name, len).c_str());
+    const VarnholdHandle record = DataPoolVariable_IndexOf(table, row);
+    const VarnholdHandle price = DataPoolVariable_MemberOf(record, "price");
+    const int32_t value = DataPoolVariable_ToInteger(price);
+    DataPoolVariable_Release(price);
+    DataPoolVariable_Release(record);
+    DataPoolVariable_Release(table);
+    return value;
+}
+
 void BM_FindByKeyAndRead_CHandles(benchmark::State& state) {
     Open o;
-    OverKeys(state, [&](int32_t key) {
-        const char* name;
-        int32_t len;
-        const int32_t row = DataPoolDict_FindByKey(o.dict, "item_main_language", key, &name, &len);
-        const VarnholdHandle table = DataPool_QueryByExpression(o.pool, std::string(name, len).c_str());
-        const VarnholdHandle record = DataPoolVariable_IndexOf(table, row);
-        const VarnholdHandle price = DataPoolVariable_MemberOf(record, "price");
-        benchmark::DoNotOptimize(DataPoolVariable_ToInteger(price));
-        DataPoolVariable_Release(price);
-        DataPoolVariable_Release(record);
-        DataPoolVariable_Release(table);
-    });
+    OverKeys(state, [&](int32_t key) { benchmark::DoNotOptimize(ReadThroughHandles(o, key)); });
 }
 BENCHMARK(BM_FindByKeyAndRead_CHandles)->Arg(256)->Arg(4096)->Arg(kRows);
 
@@ -283,13 +287,51 @@ void BM_FindAndRead_UnorderedMap(benchmark::State& state) {
 }
 BENCHMARK(BM_FindAndRead_UnorderedMap)->Arg(256)->Arg(4096)->Arg(kRows);
 
+// Every path reads, for every key, the price the anchor's map holds; checked before any timing.
+bool SameResultsAsTheAnchor() {
+    std::unordered_map<int32_t, int32_t> map;
+    for (int32_t r = 0; r < kRows; ++r) map.emplace(100000 + r * 7, r % 1000);
+    Open o;
+    WrapperPool w;
+    const VarnholdHandle key = DataPoolDict_GetKey(o.dict, "item_main_language");
+    const DataPoolKeyView* view = DataPoolKey_View(key);
+    DataPoolValue first;
+    DataPoolKey_Find(key, Data().keys[0], &first);
+    const int32_t member = DataPoolValue_FindMember(&first, "price", 5);
+    DataPoolField field;
+    DataPoolValue_FieldOf(&first, member, &field);
+    bool same = true;
+    for (const int32_t k : Data().keys) {
+        const int32_t want = map.at(k);
+        const char* name;
+        int32_t len;
+        const int32_t row = DataPoolDict_FindByKey(o.dict, "item_main_language", k, &name, &len);
+        const int32_t handles = ReadThroughHandles(o, k);
+        DataPoolValue plain, inlined;
+        DataPoolKey_Find(key, k, &plain);
+        DataPoolKeyView_Find(view, k, &inlined);
+        const auto found = w.pool.FindByKey("item_main_language", k);
+        same = same && row == (k - 100000) / 7 && handles == want &&
+               DataPoolValue_ToIntegerAt(&plain, member) == want &&
+               DataPoolValue_ReadField(&inlined, &field) == want && found &&
+               found->MemberOf("price").ToInterger() == want && found->ToIntergerAt(member) == want;
+    }
+    DataPoolKey_Release(key);
+    return same;
+}
+
 }  // namespace
 
 // Ratios of lookup rates: below 1 the subject is slower than the map by the inverse.
 int main(int argc, char** argv) {
+    if (!SameResultsAsTheAnchor()) {
+        std::fprintf(stderr, "a lookup read another price than the anchor's map\n");
+        return 1;
+    }
     return BenchSupport::RunWithRatios(
         argc, argv,
-        {{"BM_FindByKeyAndRead_CHandles/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
+        {{"BM_FindByKey_Dict/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
+         {"BM_FindByKeyAndRead_CHandles/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
          {"BM_FindByKeyAndRead_C/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
          {"BM_FindByKeyAndRead_CInline/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},
          {"BM_FindByKeyAndRead_DataPool/", "BM_FindAndRead_UnorderedMap/", "items_per_second"},

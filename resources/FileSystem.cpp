@@ -171,6 +171,14 @@ struct LineFields {
     std::optional<std::string_view> belongDLC;
 };
 
+// Whether text holds a "\r" or "\n": one pass without a branch per byte, where find_first_of
+// makes a search call per byte.
+bool HasLineEnd(std::string_view text) {
+    bool found = false;
+    for (const char c : text) found |= (c == '\r') | (c == '\n');
+    return found;
+}
+
 // Splits at every "|" without allocating; the name, md5 and size fields are used as they are.
 LineKind SplitLine(std::string_view line, LineFields& entry) {
     std::array<std::string_view, 4> f;
@@ -192,9 +200,7 @@ LineKind SplitLine(std::string_view line, LineFields& entry) {
     const std::optional<std::string_view> dlc = count == 4 ? std::optional(detail::Trim(f[3])) : std::nullopt;
     // A list read at "\n" only (remote, packaged) can hold a "\r" inside the md5 or dlc; written
     // back as the local list, which reads at either line end, it would split into other lines.
-    if (f[1].find_first_of("\r\n") != std::string_view::npos ||
-        (dlc && dlc->find_first_of("\r\n") != std::string_view::npos))
-        return LineKind::Invalid;
+    if (HasLineEnd(f[1]) || (dlc && HasLineEnd(*dlc))) return LineKind::Invalid;
     entry.name = f[0];
     entry.md5 = f[1];
     const std::int64_t size = ParseInt64(f[2]).value_or(0);

@@ -26,7 +26,103 @@ using format::Category;
 using format::Kind;
 using ImagePtr = std::shared_ptr<const Image>;
 
-std::atomic<std::size_t> g_liveHandles{0};
+// Handle accounting without a locked instruction per handle: each thread counts in its own word
+// (a release on another thread than the make counts there below zero), and LiveHandles sums them.
+struct HandleCounts {
+    std::mutex mutex;
+    std::vector<const std::atomic<int64_t>*> threads;
+    int64_t exited = 0;  // what finished threads left
+};
+HandleCounts& Counts() {
+    static auto* counts = new HandleCounts;  // threads may end after static destruction
+    return *counts;
+}
+struct ThreadCount {
+    std::atomic<int64_t> n{0};  // written by its own thread only
+    ThreadCount() {
+        const std::lock_guard<std::mutex> lock(Counts().mutex);
+        Counts().threads.push_back(&n);
+    }
+    ~ThreadCount() {
+        HandleCounts& c = Counts();
+        const std::lock_guard<std::mutex> lock(c.mutex);
+        c.threads.erase(std::find(c.threads.begin(), c.threads.end(), &n));
+        c.exited += n.load(std::memory_order_relaxed);
+    }
+    void Add(int64_t d) { n.store(n.load(std::memory_order_relaxed) + d, std::memory_order_relaxed); }
+};
+thread_local ThreadCount t_handles;
+
+std::size_t CountLiveHandles() {
+    HandleCounts& c = Counts();
+    const std::lock_guard<std::mutex> lock(c.mutex);
+    int64_t sum = c.exited;
+    for (const auto* n : c.threads) sum += n->load(std::memory_order_relaxed);
+    return static_cast<std::size_t>(std::max<int64_t>(sum, 0));
+}
+
+// Blocks of released variables, kept per thread for the next ones: a lookup makes and releases
+// several, and the heap would cost more than the rest of it. A block released on another thread
+// joins that thread's cache.
+template <std::size_t Size>
+class BlockCache {
+public:
+    static void* Take() {
+        State& s = t_state;
+        if (Free* f = s.head) {
+            s.head = f->next;
+            --s.count;
+            return f;
+        }
+        return ::operator new(Size);
+    }
+    static void Give(void* p) {
+        if (!p) return;
+        State& s = t_state;
+        if (s.count == kKeep || s.closed) {
+            ::operator delete(p);
+            return;
+        }
+        if (!s.registered) Register(s);
+        auto* f = static_cast<Free*>(p);
+        f->next = s.head;
+        s.head = f;
+        ++s.count;
+    }
+
+private:
+    static constexpr uint32_t kKeep = 256;
+    // The first word keeps the dead tag, so a stale handle is still refused.
+    struct Free {
+        uint64_t tagWord;
+        Free* next;
+    };
+    // Trivially destructible, so that it stays usable while the thread's other objects go.
+    struct State {
+        Free* head;
+        uint32_t count;
+        bool registered, closed;
+    };
+    static void Register(State& s) {
+        s.registered = true;
+        struct Closer {
+            ~Closer() {
+                State& st = t_state;
+                st.closed = true;
+                while (Free* f = st.head) {
+                    st.head = f->next;
+                    ::operator delete(f);
+                }
+                st.count = 0;
+            }
+        };
+        static thread_local Closer closer;
+        (void)closer;
+    }
+    static thread_local State t_state;
+};
+template <std::size_t Size>
+thread_local typename BlockCache<Size>::State BlockCache<Size>::t_state{};
 std::atomic<Varnhold_wcstombs_converter> g_wcstombs{nullptr};
 std::atomic<Varnhold_mbstowcs_converter> g_mbstowcs{nullptr};
 thread_local std::string t_lastError;
@@ -44,12 +140,12 @@ enum class Tag : uint32_t {
 };
 
 struct Object {
-    explicit Object(Tag t) : tag(t) { g_liveHandles.fetch_add(1, std::memory_order_relaxed); }
+    explicit Object(Tag t) : tag(t) { t_handles.Add(1); }
     ~Object() {
         tag = Tag::Dead;
-        g_liveHandles.fetch_sub(1, std::memory_order_relaxed);
+        t_handles.Add(-1);
     }
-    Object(const Object& o) : tag(o.tag) { g_liveHandles.fetch_add(1, std::memory_order_relaxed); }
+    Object(const Object& o) : tag(o.tag) { t_handles.Add(1); }
     Object& operator=(const Object&) = delete;
     Tag tag;
 };
@@ -64,16 +160,72 @@ struct ValueRef {
     const TypeInfo& Type() const { return image->Type(type); }
 };
 
+// Cheap on short names: the length and the first and last eight bytes, mixed.
+uint64_t NameHash(std::string_view s) {
+    uint64_t a = 0, b = 0;
+    const std::size_t n = s.size();
+    if (n >= 8) {
+        std::memcpy(&a, s.data(), 8);
+        std::memcpy(&b, s.data() + n - 8, 8);
+    } else if (n != 0) {
+        std::memcpy(&a, s.data(), n);
+    }
+    uint64_t h = (a ^ (n * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 29) ^ b) * 0x94D049BB133111EBull;
+    return h ^ (h >> 32);
+}
+
+// The top-level entries by name, made once per pool: a query of a plain table name, the usual
+// one, needs neither the parse nor the scan of every name.
+class RootNames {
+public:
+    void Build(const Image& img) {
+        const TypeInfo& root = img.Type(img.RootType());
+        if (root.kind != Kind::Record || root.memberCount == 0) return;
+        const std::size_t capacity = std::bit_ceil(std::size_t{root.memberCount} * 2);
+        m_slots.assign(capacity, UINT32_MAX);
+        m_members = &img;
+        for (uint32_t m = root.firstMember; m < root.firstMember + root.memberCount; ++m) {
+            const std::string_view name = img.Member(m).name;
+            // A name the parse would split never matches as a whole; the first of a name wins.
+            if (name.empty() || name.find_first_of(".[") != std::string_view::npos) continue;
+            std::size_t i = NameHash(name) & (capacity - 1);
+            while (m_slots[i] != UINT32_MAX && img.Member(m_slots[i]).name != name)
+                i = (i + 1) & (capacity - 1);
+            if (m_slots[i] == UINT32_MAX) m_slots[i] = m;
+        }
+    }
+    // The member of that name, or null.
+    const detail::MemberInfo* Find(std::string_view name) const {
+        if (m_slots.empty()) return nullptr;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = NameHash(name) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] == UINT32_MAX) return nullptr;
+            const detail::MemberInfo& m = m_members->Member(m_slots[i]);
+            if (m.name == name) return &m;
+        }
+    }
+
+private:
+    const Image* m_members = nullptr;
+    std::vector<uint32_t> m_slots;  // member numbers, UINT32_MAX for empty
+};
+
 struct Pool : Object {
-    Pool() : Object(Tag::Pool) {}
+    explicit Pool(ImagePtr img) : Object(Tag::Pool), image(std::move(img)) { roots.Build(*image); }
     ImagePtr image;
+    RootNames roots;
 };
 
 struct Var : Object {
     Var(ImagePtr img, const ValueRef& v) : Object(Tag::Var), image(std::move(img)), ref(v) {}
+    static constexpr std::size_t kBlock = 64;
+    static void* operator new(std::size_t) { return BlockCache<kBlock>::Take(); }
+    static void operator delete(void* p) { BlockCache<kBlock>::Give(p); }
     ImagePtr image;
     ValueRef ref;
 };
+static_assert(sizeof(Var) <= Var::kBlock && alignof(Var) <= alignof(std::max_align_t));
 
 struct Iter : Object {
     Iter(Tag t, ImagePtr img) : Object(t), image(std::move(img)) {}
@@ -100,18 +252,35 @@ struct Registration {
     DataPoolKeyTable index{};
 };
 
+// name == text, reading text no further than its first difference (its NUL at the latest).
+inline bool SameName(std::string_view name, const char* text) {
+    return std::strncmp(name.data(), text, name.size()) == 0 && text[name.size()] == '\0';
+}
+
 struct StringHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const { return NameHash(s); }
 };
 
 struct Dict : Object {
     Dict() : Object(Tag::Dict) {}
     ImagePtr image;
     // Shared with the key handles made from a space, which keep what they were made with.
-    std::unordered_map<std::string, std::vector<std::shared_ptr<const Registration>>, StringHash,
-                       std::equal_to<>>
-        spaces;
+    using Spaces = std::unordered_map<std::string, std::vector<std::shared_ptr<const Registration>>,
+                                      StringHash, std::equal_to<>>;
+    Spaces spaces;
+    // The space found last, compared before any hash: lookups run in one space at a time. The
+    // map's entries stay where they are until the dictionary goes.
+    mutable std::atomic<const Spaces::value_type*> last{nullptr};
+
+    const Spaces::value_type* Find(const char* space) const {
+        const Spaces::value_type* hit = last.load(std::memory_order_relaxed);
+        if (hit && SameName(hit->first, space)) return hit;
+        const auto found = spaces.find(std::string_view(space));
+        if (found == spaces.end()) return nullptr;
+        last.store(&*found, std::memory_order_relaxed);
+        return &*found;
+    }
 };
 
 struct Key : Object {
@@ -510,7 +679,8 @@ bool Query(const Image& image, std::string_view expr, ValueRef& out) {
     return true;
 }
 
-VarnholdHandle NewVar(const ImagePtr& image, const ValueRef& v) {
+// Inline, so that the value goes straight into the new variable rather than through memory.
+[[gnu::always_inline]] inline VarnholdHandle NewVar(const ImagePtr& image, const ValueRef& v) {
     return ToHandle(new Var(image, v));
 }
 
@@ -658,7 +828,7 @@ int32_t Navigated(bool found, const ValueRef& v, DataPoolValue* out) {
 }  // namespace
 
 std::size_t LiveHandles() {
-    return g_liveHandles.load();
+    return CountLiveHandles();
 }
 std::size_t LiveImages() {
     return detail::LiveImages();
@@ -672,9 +842,7 @@ VarnholdHandle CreateFromMemory(const void* data, std::size_t size) {
     ImagePtr image = Image::FromBytes(data, size, error);
     t_lastError = image ? std::string() : error;
     if (!image) return 0;
-    auto* pool = new Pool();
-    pool->image = std::move(image);
-    return ToHandle(pool);
+    return ToHandle(new Pool(std::move(image)));
 }
 
 }  // namespace varnhold
@@ -698,9 +866,7 @@ VarnholdHandle DataPool_CreateFromFileA(const char* path, int32_t flags) {
     ImagePtr image = Image::Open(path, error);
     t_lastError = image ? std::string() : error;
     if (!image) return 0;
-    auto* pool = new Pool();
-    pool->image = std::move(image);
-    return ToHandle(pool);
+    return ToHandle(new Pool(std::move(image)));
 }
 
 void DataPool_Release(VarnholdHandle pool) {
@@ -709,8 +875,14 @@ void DataPool_Release(VarnholdHandle pool) {
 
 VarnholdHandle DataPool_QueryByExpression(VarnholdHandle pool, const char* expression) {
     auto* p = As<Pool>(pool, Tag::Pool);
+    if (!p || !expression) return 0;
+    const std::string_view expr(expression);
+    const Image& img = *p->image;
     ValueRef v;
-    if (!p || !expression || !Query(*p->image, expression, v)) return 0;
+    if (const detail::MemberInfo* m = p->roots.Find(expr))
+        v = ValueRef{&img, m->type, img.RootOffset() + m->offset, m->name};
+    else if (!Query(img, expr, v))
+        return 0;
     return NewVar(p->image, v);
 }
 
@@ -815,8 +987,8 @@ int32_t DataPoolDict_FindByKey(VarnholdHandle dict, const char* space, int32_t k
     SetOut<int32_t>(nameLength, 0);
     auto* d = As<Dict>(dict, Tag::Dict);
     if (!d || !space) return -1;
-    auto found = d->spaces.find(std::string_view(space));
-    if (found == d->spaces.end()) return -1;
+    const auto* found = d->Find(space);
+    if (!found) return -1;
     for (const auto& r : found->second) {
         const int32_t row = DataPoolKeyTable_Probe(&r->index, key);
         if (row < 0) continue;
@@ -843,7 +1015,7 @@ VarnholdHandle DataPoolVariable_IndexOf(VarnholdHandle var, int32_t index) {
 
 int32_t DataPoolVariable_ToInteger(VarnholdHandle var) {
     auto* v = As<Var>(var, Tag::Var);
-    return v ? ToInteger(v->ref) : 0;
+    return v ? Int32Of(*v->ref.image, v->ref.type, v->ref.offset) : 0;
 }
 
 float DataPoolVariable_ToFloat(VarnholdHandle var) {
@@ -994,8 +1166,8 @@ int32_t DataPoolElementIterator_inc(VarnholdHandle it) {
 VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space) {
     auto* d = As<Dict>(dict, Tag::Dict);
     if (!d || !space) return 0;
-    auto found = d->spaces.find(std::string_view(space));
-    if (found == d->spaces.end() || found->second.empty()) return 0;
+    const auto* found = d->Find(space);
+    if (!found || found->second.empty()) return 0;
     auto* k = new Key();
     k->image = d->image;
     k->regs = found->second;

@@ -160,7 +160,16 @@ TEST_F(ResourcesTest, UnsafeNames) {
         EXPECT_FALSE(PathSafety::IsSafeName(bad)) << bad;
     EXPECT_FALSE(PathSafety::IsSafeName(std::string("a\0b", 3)));
     EXPECT_FALSE(PathSafety::IsSafeName(std::string(PathSafety::MAX_NAME_LENGTH + 1, 'a')));
-    for (const char* good : {"a", "bundles/x.bundle", "a..b/c", "...x", "LanguageDPC/en.dpc"})
+    // The characters are checked to the last one, and the last segment as well as the others.
+    for (const char* bad :
+         {"a/b\x1f", "a/b\x7f", "\tx", "a/\nb", "a/..", "a/.", "a/b/", "x\\", "assets/f\x01lder/file.bytes",
+          "assets\\folder/file.bytes", "assets/folder/file\x7f.bytes", "assets/folder/file.bytes/.."})
+        EXPECT_FALSE(PathSafety::IsSafeName(bad)) << bad;
+    EXPECT_TRUE(PathSafety::IsSafeName(std::string(PathSafety::MAX_NAME_LENGTH, 'a')));
+    for (const char* good :
+         {"a", "bundles/x.bundle", "a..b/c", "...x", "LanguageDPC/en.dpc", "a/.b", "\xc3\xa9t\xc3\xa9/x",
+          "a b/c~", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9/\xff\xfe\x80\x81\x9f\xa0\xc0\xdf",
+          "assets/folder 1/file_~!#$%&'()+,;=@[]^`{}.bytes"})
         EXPECT_TRUE(PathSafety::IsSafeName(good)) << good;
 }
 

@@ -127,6 +127,77 @@ TEST_F(Varnhold, ArraysAndTables) {
     }
 }
 
+// A plain name is a whole table's name or nothing: neither a shorter nor a longer one, nor one
+// differing in its last letter or its case, finds a table.
+TEST_F(Varnhold, PlainNamesFindTheirTableAndNothingElse) {
+    struct Case {
+        const char* expression;
+        int32_t length;  // -1: nothing
+    };
+    for (const Case& c : {Case{"item_main_language", 4}, Case{"dlc_nodes", 3}, Case{"empty_table", 0},
+                          Case{"item_main_languag", -1}, Case{"item_main_languagf", -1},
+                          Case{"item_main_language_", -1}, Case{"Dlc_nodes", -1}, Case{"d", -1}}) {
+        SCOPED_TRACE(c.expression);
+        Owned v(Query(c.expression), DataPoolVariable_Release);
+        if (c.length < 0) {
+            EXPECT_EQ(v.get(), 0);
+            continue;
+        }
+        ASSERT_NE(v.get(), 0);
+        EXPECT_EQ(DataPoolVariable_Length(v), c.length);
+        EXPECT_EQ(VarName(v), c.expression);
+    }
+}
+
+// The caller may write another space into the same buffer between lookups: each lookup goes by
+// the text it holds then.
+TEST_F(Varnhold, FindByKeyGoesByTheSpaceTextOfEachCall) {
+    Owned dict(DataPool_BuildDict(pool), DataPoolDict_Release);
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "item_main_language", "item_main_language", "tpId"), 3);
+    ASSERT_EQ(DataPoolDict_SetKeyOfArray(dict, "dlc_nodes", "dlc_nodes", "stage_id"), 3);
+    struct Case {
+        const char* space;
+        int32_t key;
+        int32_t row;
+    };
+    char space[32];
+    for (const Case& c :
+         {Case{"item_main_language", 200, 1}, Case{"dlc_nodes", 9, 2}, Case{"dlc_nodes", 200, -1},
+          Case{"item_main_language", 200, 1}, Case{"item_main_languag", 200, -1},
+          Case{"item_main_languageX", 200, -1}, Case{"", 200, -1}, Case{"dlc_nodes", 5, 1}}) {
+        SCOPED_TRACE(c.space);
+        std::strcpy(space, c.space);
+        const char* name = nullptr;
+        int32_t len = 0;
+        const int32_t row = DataPoolDict_FindByKey(dict, space, c.key, &name, &len);
+        if (c.row < 0) {
+            EXPECT_LT(row, 0);
+            continue;
+        }
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(Name(name, len), c.space);
+        Owned key(DataPoolDict_GetKey(dict, space), DataPoolKey_Release);
+        EXPECT_EQ(DataPoolKey_Find(key, c.key, nullptr), c.row);
+    }
+}
+
+// Handles made on a thread that has ended stay readable and counted until released elsewhere.
+TEST_F(Varnhold, HandlesMadeOnAnEndedThreadReleaseElsewhere) {
+    std::vector<VarnholdHandle> rows;
+    std::thread([&] {
+        VarnholdHandle table = Query("dlc_nodes");
+        for (int32_t r = 0; r < 3; ++r) rows.push_back(DataPoolVariable_IndexOf(table, r));
+        DataPoolVariable_Release(table);  // kept by this thread for its next handle, which never comes
+    }).join();
+    EXPECT_EQ(varnhold::LiveHandles(), 4u);  // the pool and the rows
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        Owned id(DataPoolVariable_MemberOf(rows[r], "stage_id"), DataPoolVariable_Release);
+        EXPECT_EQ(DataPoolVariable_ToInteger(id), static_cast<int32_t>(1 + 4 * r));
+        DataPoolVariable_Release(rows[r]);
+    }
+    EXPECT_EQ(varnhold::LiveHandles(), 1u);
+}
+
 TEST_F(Varnhold, IterationVisitsEachMemberOnceWithItsName) {
     std::vector<std::string> names;
     Owned row(Query("dlc_nodes[1]"), DataPoolVariable_Release);
