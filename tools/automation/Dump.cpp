@@ -99,4 +99,8 @@ Json DumpHierarchy(bool onlyVisible, std::array<int, 2> screenSize, const Zorvid
     return root;
 }
 
+std::string WriteHierarchy(bool onlyVisible, std::array<int, 2> screenSize, const Zorvid* keepAlive) {
+    return Dispatcher::Write(DumpHierarchy(onlyVisible, screenSize, keepAlive));
+}
+
 }  // namespace Tools::Automation
