@@ -1,22 +1,33 @@
 // The automation server's hot paths, each beside its anchor: framing against memcpy of the same
 // bytes, GetText over 1,000 located elements against std::unordered_map look-ups of as many
-// names, Dump of 5,000 nodes against nlohmann-json writing the same tree, and one 1080 x 1920
+// names, Dump of 5,000 nodes against a direct JSON writer walking the same scene into the same
+// bytes (and against nlohmann-json writing the tree already built), and one 1080 x 1920
 // screenshot against libjpeg encoding a prepared picture of that size.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "core/reflection/TypeName.h"
+#include "engine/objects/LayerMask.h"
+#include "engine/objects/SceneManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
 #include "engine/runtime/Screen.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIInputField.h"
 #include "engine/ui/UIRectTransform.h"
+#include "engine/ui/UISelectable.h"
 #include "engine/ui/UITextMeshPro.h"
 #include "tools/automation/Dump.h"
 #include "tools/automation/Framing.h"
@@ -117,18 +128,158 @@ void BM_GetTextAnchorUnorderedMap(benchmark::State& state) {
 }
 BENCHMARK(BM_GetTextAnchorUnorderedMap);
 
+// The anchor: the visible hierarchy walked and written in one pass with plain appends, numbers
+// through the JSON library's own shortest form, texts that need escapes through the library.
+struct DirectDump {
+    std::string out;
+    int order = 0;
+    float w = 1080, h = 1920;
+    std::unordered_map<std::type_index, std::string> classNames;
+
+    void Text(const std::string& s) {
+        for (const char c : s)
+            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
+                out += Dispatcher::Write(Json(s));
+                return;
+            }
+        out += '"';
+        out += s;
+        out += '"';
+    }
+    void Number(double d) {
+        char buf[64];
+        out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, d));
+    }
+    void Int(long long i) {
+        char buf[24];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, i).ptr);
+    }
+    void Pair(double a, double b) {
+        out += '[';
+        Number(a);
+        out += ',';
+        Number(b);
+        out += ']';
+    }
+    void Node(const Zorvid& z) {
+        const Transform* t = z.transform();
+        const auto* rect = z.GetComponent<RectTransform>();
+        out += "{\"name\":";
+        Text(z.name());
+        out += ",\"payload\":{\"name\":";
+        Text(z.name());
+        out += rect ? ",\"type\":\"RectTransform\",\"visible\":" : ",\"type\":\"Transform\",\"visible\":";
+        out += z.activeInHierarchy() ? "true" : "false";
+        const Vector2 p = RectTransformUtility::WorldToScreenPoint(nullptr, t->position());
+        out += ",\"pos\":";
+        Pair(p.x / w, 1.0f - p.y / h);
+        out += ",\"size\":";
+        if (rect)
+            Pair(rect->rect().width / w, rect->rect().height / h);
+        else
+            out += "[0,0]";
+        const Vector3 scale = t->lossyScale();
+        out += ",\"scale\":";
+        Pair(scale.x, scale.y);
+        out += ",\"anchorPoint\":";
+        if (rect)
+            Pair(rect->pivot().x, 1.0f - rect->pivot().y);
+        else
+            out += "[0.5,0.5]";
+        out += ",\"zOrders\":{\"global\":";
+        Int(order++);
+        out += ",\"local\":";
+        Int(t->GetSiblingIndex());
+        out += "},\"clickable\":";
+        out += z.GetComponent<UI::Selectable>() ? "true" : "false";
+        out += ",\"text\":";
+        if (const auto* label = z.GetComponent<UI::TextMeshProText>())
+            Text(label->text);
+        else if (const auto* input = z.GetComponent<UI::InputField>())
+            Text(input->text());
+        else
+            out += "null";
+        out += ",\"components\":[";
+        for (std::size_t i = 0; i < z.components().size(); ++i) {
+            if (i) out += ',';
+            const std::type_index type(typeid(*z.components()[i]));
+            auto name = classNames.find(type);
+            if (name == classNames.end())
+                name = classNames.emplace(type, Framework::SimpleClassName(typeid(*z.components()[i]))).first;
+            Text(name->second);
+        }
+        out += "],\"texture\":";
+        const auto* image = z.GetComponent<UI::Image>();
+        if (image && image->sprite)
+            Text(image->sprite->name());
+        else
+            out += "null";
+        out += ",\"tag\":";
+        Text(z.tag());
+        out += ",\"layer\":";
+        Text(LayerMask::LayerToName(z.layer()));
+        out += ",\"_ilayer\":";
+        Int(z.layer());
+        out += ",\"_instanceId\":";
+        Int(z.GetInstanceID());
+        out += '}';
+        bool any = false;
+        for (int i = 0; i < t->childCount(); ++i) {
+            const Zorvid& child = *t->GetChild(i)->zorvid();
+            if (!child.activeInHierarchy()) continue;
+            out += any ? "," : ",\"children\":[";
+            any = true;
+            Node(child);
+        }
+        if (any) out += ']';
+        out += '}';
+    }
+    const std::string& Write() {
+        out.clear();
+        order = 0;
+        out +=
+            "{\"name\":\"<Root>\",\"payload\":{\"name\":\"<Root>\",\"type\":\"Root\",\"visible\":true,"
+            "\"pos\":[0,0],\"size\":[1,1],\"scale\":[1,1],\"anchorPoint\":[0,0],"
+            "\"zOrders\":{\"global\":0,\"local\":0}}";
+        bool any = false;
+        for (int s = 0; s < SceneManager::sceneCount(); ++s)
+            for (Zorvid* root : SceneManager::GetSceneAt(s).GetRootZorvids()) {
+                if (!root->activeInHierarchy()) continue;
+                out += any ? "," : ",\"children\":[";
+                any = true;
+                Node(*root);
+            }
+        if (any) out += ']';
+        out += '}';
+        return out;
+    }
+};
+
 void BM_Dump5000(benchmark::State& state) {
     Scene scene;
     scene.Build(5000);
+    if (WriteHierarchy(true, {1080, 1920}, nullptr) != DirectDump().Write())
+        return state.SkipWithError("the direct writer's bytes differ from the dump's");
+    if (WriteHierarchy(true, {1080, 1920}, nullptr) !=
+        Dispatcher::Write(DumpHierarchy(true, {1080, 1920}, nullptr)))
+        return state.SkipWithError("the written dump differs from the tree's");
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = Dispatcher::Write(DumpHierarchy(true, {1080, 1920}, nullptr));
+        const std::string text = WriteHierarchy(true, {1080, 1920}, nullptr);
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_Dump5000)->Unit(benchmark::kMillisecond);
+
+void BM_DumpAnchorDirectWriter(benchmark::State& state) {
+    Scene scene;
+    scene.Build(5000);
+    DirectDump dump;
+    for (auto _ : state) benchmark::DoNotOptimize(dump.Write());
+}
+BENCHMARK(BM_DumpAnchorDirectWriter)->Unit(benchmark::kMillisecond);
 
 void BM_DumpAnchorJsonWrite(benchmark::State& state) {
     Scene scene;

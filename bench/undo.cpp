@@ -50,6 +50,29 @@ void BM_Undo_RecordMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_Undo_RecordMerge)->Unit(benchmark::kMicrosecond);
 
+// The same with the editor's read of the field after each change, as an inspector records it:
+// the list is copied out of the object too, as the anchor copies it.
+void BM_Undo_ReadRecordMerge(benchmark::State& state) {
+    Sheet sheet;
+    sheet.cells.assign(kElements, 7);
+    const auto& field = *Sheet::Reflect().Find("cells");
+    Framework::Value before = field.GetValue(&sheet);
+    Tools::UndoManager history;
+    int next = 1;
+    for (auto _ : state) {
+        sheet.cells.back() = next++;
+        Framework::Value now = field.GetValue(&sheet);
+        history.Record(std::make_shared<Tools::FieldUndoAction>(&sheet, field, before, now));
+        before = std::move(now);
+    }
+    // One merged step holding the first list: undoing it gives back the untouched cells.
+    history.Undo();
+    if (history.canUndo() || sheet.cells != std::vector<int>(kElements, 7))
+        state.SkipWithError("the merged step does not restore the first list");
+    state.SetItemsProcessed(state.iterations() * kElements);
+}
+BENCHMARK(BM_Undo_ReadRecordMerge)->Unit(benchmark::kMicrosecond);
+
 void BM_Undo_VectorCopyCompare(benchmark::State& state) {
     std::vector<int> original(kElements, 7);
     std::vector<int> current = original;
@@ -69,5 +92,7 @@ BENCHMARK(BM_Undo_VectorCopyCompare)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return BenchSupport::RunWithRatios(
-        argc, argv, {{"BM_Undo_RecordMerge", "BM_Undo_VectorCopyCompare", "items_per_second"}});
+        argc, argv,
+        {{"BM_Undo_RecordMerge", "BM_Undo_VectorCopyCompare", "items_per_second"},
+         {"BM_Undo_ReadRecordMerge", "BM_Undo_VectorCopyCompare", "items_per_second"}});
 }

@@ -148,6 +148,68 @@ std::shared_ptr<T> MakeSharedDefault() {
         return nullptr;
 }
 
+// Elements whose lists travel packed (see PackedArray); byte lists are Bytes instead.
+template <class E>
+concept PlainElement =
+    std::is_integral_v<E> || std::is_enum_v<E> || std::is_same_v<E, float> || std::is_same_v<E, double>;
+
+template <class T>
+struct IsPlainList : std::false_type {};
+template <class U, class A>
+struct IsPlainList<std::vector<U, A>> : std::bool_constant<PlainElement<U>> {};
+
+template <PlainElement E>
+Value PackList(const std::vector<E>& list) {
+    using Element = PackedArray::Element;
+    if constexpr (std::is_floating_point_v<E>) {
+        return Value::FromPacked(
+            std::make_shared<const PackedArray>(std::is_same_v<E, float> ? Element::Single : Element::Double,
+                                                std::vector<double>(list.begin(), list.end())));
+    } else {
+        std::vector<std::int64_t> ints;
+        if constexpr (std::is_enum_v<E>) {
+            ints.reserve(list.size());
+            for (const E e : list) ints.push_back(static_cast<std::int64_t>(e));
+        } else {
+            ints.assign(list.begin(), list.end());
+        }
+        return Value::FromPacked(std::make_shared<const PackedArray>(
+            std::is_same_v<E, bool> ? Element::Bool : Element::Int, std::move(ints)));
+    }
+}
+
+// The same conversions as the element's own Set, in bulk; false for the mixes it leaves to the
+// element-wise path (which also rejects the ones that fail).
+template <PlainElement E>
+bool UnpackList(const PackedArray& packed, std::vector<E>& out) {
+    using Element = PackedArray::Element;
+    const std::size_t n = packed.size();
+    if (n == 0) {
+        out.clear();
+        return true;
+    }
+    if constexpr (std::is_same_v<E, bool>) {
+        if (packed.element != Element::Bool) return false;
+        out.assign(n, false);
+        for (std::size_t i = 0; i < n; ++i) out[i] = packed.ints[i] != 0;
+    } else if constexpr (std::is_floating_point_v<E>) {
+        if (packed.element == Element::Bool) return false;
+        std::vector<E> built(n);
+        if (packed.element == Element::Int)
+            for (std::size_t i = 0; i < n; ++i)
+                built[i] = static_cast<E>(static_cast<double>(packed.ints[i]));
+        else
+            for (std::size_t i = 0; i < n; ++i) built[i] = static_cast<E>(packed.reals[i]);
+        out = std::move(built);
+    } else {
+        if (packed.element != Element::Int) return false;
+        std::vector<E> built(n);
+        for (std::size_t i = 0; i < n; ++i) built[i] = static_cast<E>(packed.ints[i]);
+        out = std::move(built);
+    }
+    return true;
+}
+
 template <class T>
 class TypeImpl final : public TypeInfo {
     static constexpr TypeKind kKind = KindOf<T>();
@@ -194,6 +256,8 @@ public:
             return Value(v);
         } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
             return Value::FromBytes(v);
+        } else if constexpr (IsPlainList<T>::value) {
+            return PackList(v);
         } else if constexpr (kKind == TypeKind::Sequence) {
             ValueArray out;
             out.reserve(v.size());
@@ -239,6 +303,10 @@ public:
                     out = *bytes;
                     return true;
                 }
+            }
+            if constexpr (PlainElement<E>) {
+                if (const PackedArray* packed = value.GetPacked())
+                    if (UnpackList(*packed, out)) return true;
             }
             const ValueArray* items = value.GetArray();
             if (!items) return false;

@@ -28,6 +28,19 @@ bool SameObjects(const Value& one, const Value& another) {
     return typeA->Equals(objA, objB);
 }
 
+bool SamePacked(const Framework::PackedArray& a, const Framework::PackedArray& b) {
+    using Element = Framework::PackedArray::Element;
+    if (a.size() != b.size()) return false;
+    if (a.size() == 0) return true;
+    if (a.element != b.element) return false;
+    if (a.element <= Element::Int) return a.ints == b.ints;
+    for (std::size_t i = 0; i < a.reals.size(); ++i) {
+        const double x = a.reals[i], y = b.reals[i];
+        if (x != y && !(std::isnan(x) && std::isnan(y))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ObjectExtensiton::IsSameAs(const Value& one, const Value& another) {
@@ -53,6 +66,8 @@ bool ObjectExtensiton::IsSameAs(const Value& one, const Value& another) {
         case ValueKind::Bytes:
             return *one.GetBytes() == *another.GetBytes();
         case ValueKind::Array: {
+            if (const auto* packed = one.GetPacked())
+                if (const auto* other = another.GetPacked()) return SamePacked(*packed, *other);
             const ValueArray& a = *one.GetArray();
             const ValueArray& b = *another.GetArray();
             for (std::size_t i = 0;; ++i) {

@@ -14,7 +14,37 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
+Value ElementAt(const PackedArray& list, std::size_t i) noexcept {
+    switch (list.element) {
+        case PackedArray::Element::Bool:
+            return Value(list.ints[i] != 0);
+        case PackedArray::Element::Int:
+            return Value(list.ints[i]);
+        case PackedArray::Element::Single:
+            return Value(static_cast<float>(list.reals[i]));
+        default:
+            return Value(list.reals[i]);
+    }
+}
+
+bool SameElements(const PackedArray& a, const ValueArray& b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (!(ElementAt(a, i) == b[i])) return false;
+    return true;
+}
+
 }  // namespace
+
+const ValueArray& PackedArray::Boxed() const {
+    std::call_once(m_boxedOnce, [this] {
+        ValueArray boxed;
+        boxed.reserve(size());
+        for (std::size_t i = 0; i < size(); ++i) boxed.push_back(ElementAt(*this, i));
+        m_boxed = std::move(boxed);
+    });
+    return m_boxed;
+}
 
 ValueKind Value::Kind() const noexcept {
     switch (m_data.index()) {
@@ -34,7 +64,7 @@ ValueKind Value::Kind() const noexcept {
         case 7:
             return ValueKind::Object;
         default:
-            return ValueKind::Array;
+            return ValueKind::Array;  // boxed or packed
     }
 }
 
@@ -74,8 +104,14 @@ const ByteArray* Value::GetBytes() const noexcept {
     return p ? p->get() : nullptr;
 }
 
-const ValueArray* Value::GetArray() const noexcept {
-    auto* p = std::get_if<std::shared_ptr<const ValueArray>>(&m_data);
+const ValueArray* Value::GetArray() const {
+    if (auto* p = std::get_if<std::shared_ptr<const ValueArray>>(&m_data)) return p->get();
+    if (const PackedArray* packed = GetPacked()) return &packed->Boxed();
+    return nullptr;
+}
+
+const PackedArray* Value::GetPacked() const noexcept {
+    auto* p = std::get_if<std::shared_ptr<const PackedArray>>(&m_data);
     return p ? p->get() : nullptr;
 }
 
@@ -99,14 +135,30 @@ std::string Value::ToString() const {
                           [](const std::shared_ptr<const ValueArray>& a) {
                               return "Object[" + std::to_string(a->size()) + "]";
                           },
+                          [](const std::shared_ptr<const PackedArray>& a) {
+                              return "Object[" + std::to_string(a->size()) + "]";
+                          },
                       },
                       m_data);
 }
 
 bool operator==(const Value& a, const Value& b) noexcept {
+    const PackedArray* packedA = a.GetPacked();
+    const PackedArray* packedB = b.GetPacked();
+    if (packedA || packedB) {
+        if (packedA && packedB) {
+            if (packedA->size() == 0 || packedB->size() == 0) return packedA->size() == packedB->size();
+            if (packedA->element != packedB->element) return false;
+            return packedA->element <= PackedArray::Element::Int ? packedA->ints == packedB->ints
+                                                                 : packedA->reals == packedB->reals;
+        }
+        auto* boxed = std::get_if<std::shared_ptr<const ValueArray>>(packedA ? &b.m_data : &a.m_data);
+        return boxed && SameElements(packedA ? *packedA : *packedB, **boxed);
+    }
     if (a.m_data.index() != b.m_data.index()) return false;
     if (auto* x = a.GetBytes()) return *x == *b.GetBytes();
-    if (auto* x = a.GetArray()) return *x == *b.GetArray();
+    if (auto* x = std::get_if<std::shared_ptr<const ValueArray>>(&a.m_data))
+        return **x == **std::get_if<std::shared_ptr<const ValueArray>>(&b.m_data);
     if (auto* x = a.GetBox()) return x == b.GetBox();
     return a.m_data == b.m_data;
 }

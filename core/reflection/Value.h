@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,6 +38,29 @@ protected:
 
 private:
     std::type_index m_type;
+};
+
+// A list of plain elements (flags, integers or numbers) kept unboxed, so lists of such fields
+// copy and compare in bulk. It is an Array to every reader; GetArray() boxes it on first use.
+class PackedArray {
+public:
+    enum class Element : std::uint8_t { Bool, Int, Single, Double };
+
+    PackedArray(Element element, std::vector<std::int64_t> ints) : element(element), ints(std::move(ints)) {}
+    PackedArray(Element element, std::vector<double> reals) : element(element), reals(std::move(reals)) {}
+    PackedArray(const PackedArray&) = delete;
+    PackedArray& operator=(const PackedArray&) = delete;
+
+    std::size_t size() const noexcept { return element <= Element::Int ? ints.size() : reals.size(); }
+    const ValueArray& Boxed() const;
+
+    const Element element;
+    const std::vector<std::int64_t> ints;  // Bool (0 or 1) and Int
+    const std::vector<double> reals;       // Single and Double
+
+private:
+    mutable std::once_flag m_boxedOnce;
+    mutable std::vector<Value> m_boxed;
 };
 
 template <class T>
@@ -80,6 +104,11 @@ public:
         v.m_data = std::make_shared<const ByteArray>(std::move(bytes));
         return v;
     }
+    static Value FromPacked(std::shared_ptr<const PackedArray> list) {
+        Value v;
+        v.m_data = std::move(list);
+        return v;
+    }
     // A null pointer becomes Null.
     template <class T>
     static Value FromObject(T object) {
@@ -103,7 +132,9 @@ public:
     double AsDouble() const noexcept;
     const std::string& AsString() const noexcept;
     const ByteArray* GetBytes() const noexcept;
-    const ValueArray* GetArray() const noexcept;
+    const ValueArray* GetArray() const;
+    // The unboxed form of an Array made by FromPacked, else nullptr.
+    const PackedArray* GetPacked() const noexcept;
     const ObjectBox* GetBox() const noexcept;
     // The boxed object when it was boxed with exactly type T.
     template <class T>
@@ -122,7 +153,7 @@ public:
 private:
     std::variant<std::monostate, bool, std::int64_t, float, double, std::string,
                  std::shared_ptr<const ByteArray>, std::shared_ptr<const ObjectBox>,
-                 std::shared_ptr<const ValueArray>>
+                 std::shared_ptr<const ValueArray>, std::shared_ptr<const PackedArray>>
         m_data;
 };
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "core/extensions/ObjectExtensiton.h"
 #include "core/reflection/DataSerializeAttribute.h"
@@ -166,6 +168,81 @@ TEST(ObjectExtensitonTest, PrimitivesTextsAndSequences) {
     EXPECT_FALSE(O::IsSameAs(Value(1.0f), Value(1.0)));  // different run-time types
     EXPECT_FALSE(O::IsSameAs(Value(1), Value(1.0f)));
     EXPECT_TRUE(O::IsSameAs(std::vector<int>{1, 2}, std::vector<int>{1, 2}));
+}
+
+// Lists of flags and numbers travel unboxed; every comparison and conversion must read them as
+// the element-wise Array the same list would otherwise be.
+enum class Mood : std::uint8_t { calm, busy };
+
+template <class E>
+Value ListOf(std::vector<E> list) {
+    return TypeOf<std::vector<E>>().Get(&list);
+}
+
+TEST(ObjectExtensitonTest, PlainListsCompareAsTheirBoxedElements) {
+    using O = ObjectExtensiton;
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        Value a, b;
+        bool same, equal;
+    } cases[] = {
+        {"equal ints", ListOf<int>({1, 2, 3}), ListOf<int>({1, 2, 3}), true, true},
+        {"last int differs", ListOf<int>({1, 2, 3}), ListOf<int>({1, 2, 4}), false, false},
+        {"longer", ListOf<int>({1, 2}), ListOf<int>({1, 2, 3}), false, false},
+        {"empty lists of other elements", ListOf<int>({}), ListOf<float>({}), true, true},
+        {"int widths", ListOf<int>({-1}), ListOf<long long>({-1}), true, true},
+        {"enum and int", ListOf<Mood>({Mood::busy}), ListOf<int>({1}), true, true},
+        {"int and float", ListOf<int>({1}), ListOf<float>({1}), false, false},
+        {"single and double", ListOf<float>({1}), ListOf<double>({1}), false, false},
+        {"bool and int", ListOf<bool>({true}), ListOf<int>({1}), false, false},
+        {"NaN and signed zero", ListOf<float>({nan, -0.0f}), ListOf<float>({nan, 0.0f}), true, false},
+        {"flags", ListOf<bool>({true, false}), ListOf<bool>({true, false}), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.a.GetPacked(), nullptr);
+        const Value boxedA(*c.a.GetArray()), boxedB(*c.b.GetArray());
+        EXPECT_EQ(boxedA.GetPacked(), nullptr);
+        for (const auto& [x, y] :
+             {std::pair{&c.a, &c.b}, {&c.a, &boxedB}, {&boxedA, &c.b}, {&boxedA, &boxedB}}) {
+            EXPECT_EQ(O::IsSameAs(*x, *y), c.same);
+            EXPECT_EQ(O::IsSameAs(*y, *x), c.same);
+            EXPECT_EQ(*x == *y, c.equal);
+            EXPECT_EQ(*y == *x, c.equal);
+        }
+    }
+    const Value list = ListOf<int>({4, 5});
+    EXPECT_EQ(list.Kind(), Framework::ValueKind::Array);
+    EXPECT_EQ(list.ToString(), "Object[2]");
+    EXPECT_EQ((*list.GetArray())[1], Value(5));
+    EXPECT_TRUE(O::IsSameAs(ListOf<int>({}), Value()));
+    EXPECT_FALSE(O::IsSameAs(ListOf<int>({1}), Value()));
+}
+
+TEST(MemberTableTest, PlainListsSetAsTheirElementsDo) {
+    std::vector<float> floats;
+    ASSERT_TRUE(TypeOf<std::vector<float>>().Set(&floats, ListOf<int>({1, -2})));
+    EXPECT_EQ(floats, (std::vector<float>{1, -2}));
+    std::vector<int> ints{9};
+    ASSERT_TRUE(TypeOf<std::vector<int>>().Set(&ints, ListOf<double>({2.7, -3.2})));
+    EXPECT_EQ(ints, (std::vector<int>{2, -3}));  // cut towards zero, as a single number is
+    ASSERT_TRUE(TypeOf<std::vector<int>>().Set(&ints, ListOf<float>({})));
+    EXPECT_TRUE(ints.empty());
+    std::vector<bool> flags{true};
+    EXPECT_FALSE(TypeOf<std::vector<bool>>().Set(&flags, ListOf<int>({0})));
+    EXPECT_EQ(flags, std::vector<bool>{true});
+    ASSERT_TRUE(TypeOf<std::vector<bool>>().Set(&flags, ListOf<bool>({false, true})));
+    EXPECT_EQ(flags, (std::vector<bool>{false, true}));
+    std::vector<std::uint64_t> big;
+    ASSERT_TRUE(TypeOf<std::vector<std::uint64_t>>().Set(&big, ListOf<std::uint64_t>({UINT64_MAX, 0})));
+    EXPECT_EQ(big, (std::vector<std::uint64_t>{UINT64_MAX, 0}));
+    std::vector<Mood> moods;
+    ASSERT_TRUE(TypeOf<std::vector<Mood>>().Set(&moods, ListOf<Mood>({Mood::busy, Mood::calm})));
+    EXPECT_EQ(moods, (std::vector<Mood>{Mood::busy, Mood::calm}));
+    std::vector<double> reals;
+    ASSERT_TRUE(TypeOf<std::vector<double>>().Set(&reals, Value(ValueArray{Value(1), Value(0.5)})));
+    EXPECT_EQ(reals, (std::vector<double>{1, 0.5}));
 }
 
 TEST(ObjectExtensitonTest, ObjectsCompareByTheirInspectorFields) {

@@ -112,6 +112,28 @@ TEST_F(UndoTest, AnEditBackToTheOldValueCancelsTheStepButStillNotifiesAndClearsR
     EXPECT_FALSE(history.canUndo());
 }
 
+TEST_F(UndoTest, ListFieldEditsMergeAndAnEditBackCancels) {
+    Knob k;
+    k.items.assign(1000, 3);
+    const auto& field = *Knob::Reflect().Find("items");
+    const Value first = field.GetValue(&k);
+    k.items.back() = 4;
+    const Value second = field.GetValue(&k);
+    history.Record(std::make_shared<FieldUndoAction>(&k, field, first, second));
+    k.items.front() = 5;
+    const Value third = field.GetValue(&k);
+    history.Record(std::make_shared<FieldUndoAction>(&k, field, second, third));
+    history.Undo();
+    EXPECT_EQ(k.items, std::vector<int>(1000, 3));
+    EXPECT_FALSE(history.canUndo());
+    history.Redo();
+    EXPECT_EQ(k.items.front(), 5);
+    EXPECT_EQ(k.items.back(), 4);
+    k.items.assign(1000, 3);
+    history.Record(std::make_shared<FieldUndoAction>(&k, field, third, field.GetValue(&k)));
+    EXPECT_FALSE(history.canUndo());
+}
+
 TEST_F(UndoTest, MergeRules) {
     Knob a, b;
     auto propA = [&](int from, int to) {

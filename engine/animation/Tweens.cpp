@@ -86,8 +86,13 @@ private:
 
 template <class Pred>
 int KillWhere(Pred pred, bool complete) {
+    // Only the matches are held (a kill may run callbacks that start or kill tweens), so that
+    // killing the tweens of one target among many costs no copy of the whole list.
+    std::vector<std::shared_ptr<Tween>> matches;
+    for (const auto& t : Running())
+        if (t->IsActive() && !t->nested() && pred(*t)) matches.push_back(t);
     int n = 0;
-    for (auto& t : std::vector<std::shared_ptr<Tween>>(Running()))
+    for (auto& t : matches)
         if (t->IsActive() && !t->nested() && pred(*t)) {
             t->Kill(complete);
             ++n;

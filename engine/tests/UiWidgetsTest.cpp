@@ -140,6 +140,31 @@ TEST_F(UiTest, TogglesSlidersDropdownsAndImages) {
     EXPECT_EQ(vh.currentIndexCount(), 6);
 }
 
+TEST_F(UiTest, VisibleTextDropsOnlyClosedTags) {
+    auto* text = Box("text", canvasObject, 0, 0, 70, 10)->AddComponent<UI::Text>();
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"<b>bold</b>", "bold"},
+        {"a<b", "a<b"},
+        {"x<>y", "xy"},
+        {"<i>x</i> 3 < 4", "x 3 < 4"},
+        {"1 < 2 <b>two</b>", "1 two"},
+        {"tail <", "tail <"},
+        {">a>", ">a>"},
+    };
+    for (const auto& c : cases) {
+        text->text = c.text;
+        EXPECT_EQ(text->visibleText(), c.shown) << c.text;
+    }
+    text->supportRichText = false;
+    text->text = "<b>as is</b>";
+    EXPECT_EQ(text->visibleText(), "<b>as is</b>");
+}
+
 TEST_F(UiTest, TextMetricLinksGridFitterAndScrollRect) {
     auto* text = Box("text", canvasObject, 0, 0, 70, 10)->AddComponent<UI::Text>();
     text->fontSize = 10;

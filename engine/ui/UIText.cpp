@@ -38,16 +38,20 @@ Vector2 Measure(const Text& t, int size, float wrap) {
 // The visible text, and the links in it when asked for.
 std::string Scan(const std::string& text, std::vector<Text::Link>* links) {
     std::string shown;
+    shown.reserve(text.size());
     std::vector<std::size_t> open;  // links still open
+    // Measuring scans the text once per size tried: copy the runs between tags whole.
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t close = text[i] == '<' ? text.find('>', i) : std::string::npos;
-        if (close == std::string::npos) {
-            shown += text[i++];
-            continue;
+        const std::size_t lt = text.find('<', i);
+        const std::size_t close = lt == std::string::npos ? lt : text.find('>', lt);
+        if (close == std::string::npos) {  // no tag closes after here
+            shown.append(text, i);
+            break;
         }
-        const std::string tag = text.substr(i + 1, close - i - 1);
+        shown.append(text, i, lt - i);
         i = close + 1;
         if (!links) continue;
+        const std::string tag = text.substr(lt + 1, close - lt - 1);
         if (tag.rfind("link=", 0) == 0) {
             std::string id = tag.substr(5);
             if (id.size() >= 2 && (id.front() == '"' || id.front() == '\'')) id = id.substr(1, id.size() - 2);

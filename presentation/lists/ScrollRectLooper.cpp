@@ -103,6 +103,7 @@ void ScrollRectLooper::SetLayoutVertical() {
     const Vector2 cached = content->sizeDelta();
     const float height = static_cast<float>((count + horizontalCount - 1) / horizontalCount) *
                          static_cast<float>(spacing.y + cellSize.y);
-    content->SetSizeDelta({cached.x, height});
+    // Resizing re-anchors every cell under the content; the same height changes nothing.
+    if (cached.y != height) content->SetSizeDelta({cached.x, height});
     Debug::Log("cached = " + SizeText(cached) + "    height = " + Framework::NumberToString(height));
 }

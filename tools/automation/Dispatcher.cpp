@@ -100,6 +100,13 @@ std::string Dispatcher::Success(const Json& id, Json result) {
     return Write(reply);
 }
 
+std::string Dispatcher::SuccessWritten(const Json& id, std::string_view result) {
+    std::string reply = "{\"jsonrpc\":\"2.0\",\"id\":" + Write(id) + ",\"result\":";
+    reply.append(result);
+    reply += '}';
+    return reply;
+}
+
 std::string Dispatcher::Failure(const Json& id, const std::string& message) {
     Json reply;
     reply["jsonrpc"] = "2.0";
@@ -151,7 +158,13 @@ std::optional<std::string> Dispatcher::Handle(std::string_view text, RequestTimi
             return failed(e);
         }
     }
-    if (handler == m_handlers.end()) {
+    if (auto written = m_written.find(name); written != m_written.end()) {
+        try {
+            reply = SuccessWritten(id, written->second(args));
+        } catch (const std::exception& e) {
+            reply = failed(e);
+        }
+    } else if (handler == m_handlers.end()) {
         Debug::LogWarning("rpc: method not found: " + LogText(name));
         reply = Failure(id, "MethodNotFound: " + name);
     } else {

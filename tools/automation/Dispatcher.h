@@ -17,6 +17,9 @@ using Json = nlohmann::ordered_json;
 // Handlers get the "params" array, or null when the request had none.
 using Handler = std::function<Json(const Json& params)>;
 
+// Handlers whose result comes as JSON text already written as Write writes it (large results).
+using WrittenHandler = std::function<std::string(const Json& params)>;
+
 // Handlers that answer in a later frame call the reply function once, with their result.
 using ReplyFunction = std::function<void(Json result)>;
 using DeferredHandler = std::function<void(const Json& params, ReplyFunction reply)>;
@@ -40,19 +43,29 @@ class Dispatcher {
 public:
     void Register(std::string name, Handler handler) {
         m_deferred.erase(name);
+        m_written.erase(name);
         m_handlers[std::move(name)] = std::move(handler);
+    }
+    void RegisterWritten(std::string name, WrittenHandler handler) {
+        m_handlers.erase(name);
+        m_deferred.erase(name);
+        m_written[std::move(name)] = std::move(handler);
     }
     void RegisterDeferred(std::string name, DeferredHandler handler) {
         m_handlers.erase(name);
+        m_written.erase(name);
         m_deferred[std::move(name)] = std::move(handler);
     }
     // Commands whose text parameters are typed by the driver (scripts, texts): logged masked.
     void MaskTexts(std::string name) { m_masked.insert(std::move(name)); }
-    bool Has(std::string_view name) const { return m_handlers.count(name) || m_deferred.count(name); }
+    bool Has(std::string_view name) const {
+        return m_handlers.count(name) || m_deferred.count(name) || m_written.count(name);
+    }
     std::set<std::string> Names() const {
         std::set<std::string> out;
         for (const auto& [name, handler] : m_handlers) out.insert(name);
         for (const auto& [name, handler] : m_deferred) out.insert(name);
+        for (const auto& [name, handler] : m_written) out.insert(name);
         return out;
     }
 
@@ -62,6 +75,8 @@ public:
                                       const SendFunction& sendLater = {}) const;
 
     static std::string Success(const Json& id, Json result);
+    // The same bytes as Success with the result already written.
+    static std::string SuccessWritten(const Json& id, std::string_view result);
     static std::string Failure(const Json& id, const std::string& message);
     // Pure ASCII: every non-ASCII character as \uXXXX, so bytes equal characters.
     static std::string Write(const Json& value);
@@ -69,6 +84,7 @@ public:
 private:
     std::map<std::string, Handler, std::less<>> m_handlers;
     std::map<std::string, DeferredHandler, std::less<>> m_deferred;
+    std::map<std::string, WrittenHandler, std::less<>> m_written;
     std::set<std::string, std::less<>> m_masked;
 };
 

@@ -93,11 +93,11 @@ void TavrinServer::RegisterPackageCommands() {
         return true;
     });
     m_rpc.Register("GetSDKVersion", [](const Json&) -> Json { return versionCode; });
-    m_rpc.Register("Dump", [this](const Json& params) -> Json {
+    m_rpc.RegisterWritten("Dump", [this](const Json& params) {
         if (!params.is_array()) throw std::invalid_argument("Dump needs a parameter list");
         const bool onlyVisible = params.empty() ? true : params[0].get<bool>();
         const auto start = std::chrono::steady_clock::now();
-        Json tree = DumpHierarchy(onlyVisible, m_screenSize, m_manager.zorvid());
+        std::string tree = WriteHierarchy(onlyVisible, m_screenSize, m_manager.zorvid());
         m_profiling["dump"] = MsSince(start);
         return tree;
     });
