@@ -112,27 +112,24 @@ void Run(const detail::FftPlan& plan, detail::Fft2DFn fft, PingPong<T>& data, in
 }
 }  // namespace
 
-int FourierCPU::PeformFFT(int startIdx, PingPong<Vector2>& data0, PingPong<Vector4>& data1,
-                          PingPong<Vector4>& data2) const {
-    if (m_size < 8) return Scalar(startIdx, data0, data1, data2);
+template <class... Fields>
+int FourierCPU::Vectorised(int startIdx, Fields&... data) const {
+    if (m_size < 8) return Scalar(startIdx, data...);
     // An even number of passes ends in the row read first; the other row is scratch.
     const int r = (startIdx + 1) % 2, w = startIdx % 2;
     const detail::FftPlan plan = Plan();
     const detail::Fft2DFn fft = detail::BestFft2D();
-    Run(plan, fft, data0, r, w);
-    Run(plan, fft, data1, r, w);
-    Run(plan, fft, data2, r, w);
+    (Run(plan, fft, data, r, w), ...);
     return r;
 }
 
+int FourierCPU::PeformFFT(int startIdx, PingPong<Vector2>& data0, PingPong<Vector4>& data1,
+                          PingPong<Vector4>& data2) const {
+    return Vectorised(startIdx, data0, data1, data2);
+}
+
 int FourierCPU::PeformFFT(int startIdx, PingPong<Vector2>& data0, PingPong<Vector4>& data1) const {
-    if (m_size < 8) return Scalar(startIdx, data0, data1);
-    const int r = (startIdx + 1) % 2, w = startIdx % 2;
-    const detail::FftPlan plan = Plan();
-    const detail::Fft2DFn fft = detail::BestFft2D();
-    Run(plan, fft, data0, r, w);
-    Run(plan, fft, data1, r, w);
-    return r;
+    return Vectorised(startIdx, data0, data1);
 }
 
 }  // namespace OffLineFFT

@@ -53,6 +53,8 @@ public:
 private:
     template <class... Fields>
     int Scalar(int startIdx, Fields&... data) const;
+    template <class... Fields>
+    int Vectorised(int startIdx, Fields&... data) const;
     std::vector<int> m_bitReverse;
     std::vector<float> m_twiddles;
 };

@@ -11,17 +11,20 @@ inline V CMul(V b, V wr, V wi) {
     return Add(Mul(b, wr), Mul(Swap(b), wi));
 }
 
-// Every line of the buffer holds g vectors, transformed alike.
-template <int g>
-void Passes(const FftPlan& plan, V* l) {
+// The buffer holds n lines of g vectors each, transformed alike. The first stage runs while the
+// lines are read in bit-reversed order: line y of the input through load(y, j).
+template <int g, class Load>
+void Passes(const FftPlan& plan, V* l, Load load) {
     const int n = plan.n;
+    const int* rev = plan.bitReverse;
     const float* tw = plan.twiddles;
-    int h = 1;
+    int h;
     if (plan.passes & 1) {
         for (int i = 0; i < n; i += 2)
             for (int j = 0; j < g; ++j) {
+                const int y = rev[i];
+                const V a = load(y, j), b = load(y + n / 2, j);
                 V* p = l + i * g + j;
-                const V a = p[0], b = p[g];
                 p[0] = Add(a, b);
                 p[g] = Sub(a, b);
             }
@@ -31,10 +34,12 @@ void Passes(const FftPlan& plan, V* l) {
         const V sign = Pair(tw + 10);
         for (int i = 0; i < n; i += 4)
             for (int j = 0; j < g; ++j) {
-                V* p = l + i * g + j;
-                const V a = p[0], b = p[g], c = p[2 * g], d = p[3 * g];
+                const int y = rev[i];
+                const V a = load(y, j), b = load(y + n / 2, j), c = load(y + n / 4, j),
+                        d = load(y + 3 * n / 4, j);
                 const V a1 = Add(a, b), b1 = Sub(a, b), c1 = Add(c, d), d1 = Sub(c, d);
                 const V t = Mul(Swap(d1), sign);
+                V* p = l + i * g + j;
                 p[0] = Add(a1, c1);
                 p[2 * g] = Sub(a1, c1);
                 p[g] = Add(b1, t);
@@ -73,12 +78,10 @@ constexpr int kStrip = 16 / kLanes;
 void Columns(const FftPlan& plan, const float* in, float* out, int lineFloats, V* l) {
     const int n = plan.n;
     for (int s = 0; s < lineFloats; s += kStrip * kLanes) {
-        for (int y = 0; y < n; ++y) {
-            const float* src = in + static_cast<std::ptrdiff_t>(y) * lineFloats + s;
-            V* dst = l + plan.bitReverse[y] * kStrip;
-            for (int j = 0; j < kStrip; ++j) dst[j] = Load(src + j * kLanes);
-        }
-        Passes<kStrip>(plan, l);
+        const float* src = in + s;
+        Passes<kStrip>(plan, l, [&](int y, int j) {
+            return Load(src + static_cast<std::ptrdiff_t>(y) * lineFloats + j * kLanes);
+        });
         for (int y = 0; y < n; ++y) {
             float* dst = out + static_cast<std::ptrdiff_t>(y) * lineFloats + s;
             for (int j = 0; j < kStrip; ++j) Store(dst + j * kLanes, l[y * kStrip + j]);
@@ -93,8 +96,7 @@ void Rows(const FftPlan& plan, const float* in, float* out, V* l) {
     const std::ptrdiff_t line = static_cast<std::ptrdiff_t>(n) * chunk;
     for (int y0 = 0; y0 < n; y0 += kLanes / chunk) {
         const float* src = in + y0 * line;
-        for (int x = 0; x < n; ++x) l[plan.bitReverse[x]] = Gather<chunk>(src + x * chunk, line);
-        Passes<1>(plan, l);
+        Passes<1>(plan, l, [&](int x, int) { return Gather<chunk>(src + x * chunk, line); });
         float* dst = out + y0 * line;
         for (int x = 0; x < n; ++x) Scatter<chunk>(dst + x * chunk, line, l[x]);
     }
