@@ -1,7 +1,8 @@
 #pragma once
-// The radix-2 FFT of the offline ocean: a butterfly table per pass, rows then columns, over
-// ping-pong buffers of two rows. The transform is unnormalised with positive twiddle exponents
-// (an inverse DFT). Single precision throughout, as the ocean computes.
+// The FFT of the offline ocean: rows then columns over ping-pong buffers of two rows. The
+// transform is unnormalised with positive twiddle exponents (an inverse DFT). Single precision
+// throughout, as the ocean computes. From size 8 on it runs the vectorised kernel of
+// detail/FftKernel.h; the butterfly table drives the scalar passes of the smaller sizes.
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "engine/maths/Vector4.h"
 
 namespace OffLineFFT {
+namespace detail {
+struct FftPlan;
+}
 
 using OrlaxEngine::Vector2;
 using OrlaxEngine::Vector4;
@@ -41,6 +45,18 @@ public:
     // holds the result (0 when there are no passes).
     int PeformFFT(int startIdx, PingPong<Vector2>& data0, PingPong<Vector4>& data1,
                   PingPong<Vector4>& data2) const;
+    // The same for two fields.
+    int PeformFFT(int startIdx, PingPong<Vector2>& data0, PingPong<Vector4>& data1) const;
+    // The tables of the vectorised kernel (sizes from 8 on).
+    detail::FftPlan Plan() const;
+
+private:
+    template <class... Fields>
+    int Scalar(int startIdx, Fields&... data) const;
+    template <class... Fields>
+    int Vectorised(int startIdx, Fields&... data) const;
+    std::vector<int> m_bitReverse;
+    std::vector<float> m_twiddles;
 };
 
 }  // namespace OffLineFFT

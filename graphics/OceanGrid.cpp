@@ -52,6 +52,7 @@ void OceanProjectedGrid::Init() {
     projectorCamera->cullingMask = 0;
     projectorCamera->targetTexture = nullptr;
     p->hideFlags = HideFlags::HideAndDontSave;
+    proj_points.reserve(24);
     GenMesh();
 }
 
@@ -143,14 +144,68 @@ void OceanProjectedGrid::ExecuteProjectedGrid(ScriptableRenderContext&, Camera* 
     foCorners1 = CalculeLocalPosition({1, 0}, range);
     foCorners2 = CalculeLocalPosition({0, 1}, range);
     foCorners3 = CalculeLocalPosition({1, 1}, range);
+    static const int center = Shader::PropertyToID("_FoCenter");
+    static const int corners[4] = {Shader::PropertyToID("_FoCorners0"), Shader::PropertyToID("_FoCorners1"),
+                                   Shader::PropertyToID("_FoCorners2"), Shader::PropertyToID("_FoCorners3")};
     const Vector3 cp = camera->transform()->position();
-    oceanMaterial->SetVector("_FoCenter", Vector4{cp.x, 0, cp.z, 0});
+    oceanMaterial->SetVector(center, Vector4{cp.x, 0, cp.z, 0});
     oceanMaterial->EnableKeyword("_PROJECTED_ON");
-    oceanMaterial->SetVector("_FoCorners0", foCorners0);
-    oceanMaterial->SetVector("_FoCorners1", foCorners1);
-    oceanMaterial->SetVector("_FoCorners2", foCorners2);
-    oceanMaterial->SetVector("_FoCorners3", foCorners3);
+    oceanMaterial->SetVector(corners[0], foCorners0);
+    oceanMaterial->SetVector(corners[1], foCorners1);
+    oceanMaterial->SetVector(corners[2], foCorners2);
+    oceanMaterial->SetVector(corners[3], foCorners3);
 }
+
+namespace {
+// The world-to-camera matrix of a placement without scale, looking down −z: the rigid inverse,
+// which needs no general inversion.
+Matrix4x4 ViewOf(Vector3 pos, Quaternion rot) {
+    const Matrix4x4 r = Matrix4x4::Rotate(rot);
+    Matrix4x4 v;
+    for (int row = 0; row < 3; ++row) {
+        const float s = row == 2 ? -1.0f : 1.0f;
+        const Vector3 axis{r.m[0][row], r.m[1][row], r.m[2][row]};
+        v.m[row][0] = s * axis.x;
+        v.m[row][1] = s * axis.y;
+        v.m[row][2] = s * axis.z;
+        v.m[row][3] = -s * Vector3::Dot(axis, pos);
+    }
+    return v;
+}
+
+// Its inverse, the camera-to-world matrix.
+Matrix4x4 PlacementOf(Vector3 pos, Quaternion rot) {
+    Matrix4x4 c = Matrix4x4::Rotate(rot);
+    for (int row = 0; row < 3; ++row) c.m[row][2] = -c.m[row][2];
+    c.m[0][3] = pos.x, c.m[1][3] = pos.y, c.m[2][3] = pos.z;
+    return c;
+}
+
+// A perspective projection (off-centre allowed) inverts in closed form; anything else, such as
+// an orthographic or a set matrix of another shape, takes the general inverse.
+Matrix4x4 InverseProjection(const Matrix4x4& p) {
+    const auto& m = p.m;
+    const bool perspective = m[0][1] == 0 && m[0][3] == 0 && m[1][0] == 0 && m[1][3] == 0 && m[2][0] == 0 &&
+                             m[2][1] == 0 && m[3][0] == 0 && m[3][1] == 0 && m[3][3] == 0 && m[3][2] == -1 &&
+                             m[0][0] != 0 && m[1][1] != 0 && m[2][3] != 0;
+    if (!perspective) return p.inverse();
+    Matrix4x4 inv = Matrix4x4::zero();
+    inv.m[0][0] = 1 / m[0][0];
+    inv.m[0][3] = m[0][2] / m[0][0];
+    inv.m[1][1] = 1 / m[1][1];
+    inv.m[1][3] = m[1][2] / m[1][1];
+    inv.m[2][3] = -1;
+    inv.m[3][2] = 1 / m[2][3];
+    inv.m[3][3] = m[2][2] / m[2][3];
+    return inv;
+}
+
+bool IsPlainPlacement(const Transform& t) {
+    const Quaternion r = t.localRotation();
+    const Vector3 s = t.localScale();
+    return !t.parent() && r.x == 0 && r.y == 0 && r.z == 0 && r.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+}
+}  // namespace
 
 bool OceanProjectedGrid::GetMinMax(Matrix4x4& range, Camera& cam) {
     Camera* p = projectorCamera;
@@ -159,52 +214,69 @@ bool OceanProjectedGrid::GetMinMax(Matrix4x4& range, Camera& cam) {
     const Vector3 up = Vector3::up();
     Transform* ct = cam.transform();
     Transform* pt = p->transform();
+    Transform* gt = transform();
+    const Vector3 cp = ct->position();
+    const Quaternion cr = ct->rotation();
     // The horizon: the projector would look along the plane. Lower the view a little: on a copy,
     // not the rendering camera, whose own view stays as the game set it.
-    Vector3 camForward = ct->forward();
+    Vector3 camForward = cr * Vector3::forward();
     if (camForward.y == 0) camForward = Vector3{camForward.x, camForward.y - 0.00001f, camForward.z};
 
     p->CopyFrom(cam);
-    pt->SetPosition(ct->position());
-    pt->SetRotation(Quaternion::LookRotation(camForward, ct->up()));
     p->zorvid()->SetLayer(cam.zorvid()->layer());
     p->SetEnabled(false);
     p->cullingMask = 0;
     p->depth = -1;
     p->targetTexture = nullptr;
 
-    const float camY = ct->position().y;
-    pt->SetPosition({0, camY, 0});
-    const Vector3 cp = ct->position();
-    transform()->SetPosition({cp.x, 0, cp.z});
-    transform()->SetRotation(Quaternion::identity());
-    transform()->SetLocalScale({1, 1, 1});
+    // The projector is the grid's child: moving the grid carries it. The grid normally stands
+    // unrotated at the top of its scene, where that is a translation; otherwise the transforms
+    // do it.
+    Quaternion rot = Quaternion::LookRotation(camForward, cr * Vector3::up());
+    const Vector3 start{0, cp.y, 0};
+    Vector3 pos;
+    const bool plain = IsPlainPlacement(*gt) && pt->parent() == gt;
+    if (plain) {
+        const Vector3 carried = start - gt->localPosition();
+        gt->SetLocalPosition({cp.x, 0, cp.z});
+        pos = carried + gt->localPosition();
+        rot = Quaternion::Normalize(rot);
+    } else {
+        pt->SetRotation(rot);
+        pt->SetPosition(start);
+        gt->SetPosition({cp.x, 0, cp.z});
+        gt->SetRotation(Quaternion::identity());
+        gt->SetLocalScale({1, 1, 1});
+        pos = pt->position();
+        rot = pt->rotation();
+    }
 
-    offsetToGridPlane = std::fabs(basePlane.GetDistanceToPoint(pt->position()));
+    offsetToGridPlane = std::fabs(basePlane.GetDistanceToPoint(pos));
     if (cp.y - h < -1) {
-        Vector3 e = pt->eulerAngles();
+        Vector3 e = rot.eulerAngles();
         e.x = -e.x;
-        pt->SetEulerAngles(e);
-        const Vector3 pp = pt->position();
-        pt->SetPosition({pp.x, 2 * h - pp.y, pp.z});
+        rot = Quaternion::Normalize(Quaternion::Euler(e));
+        pos.y = 2 * h - pos.y;
     }
     float s, fAdd;
     if (offsetToGridPlane < minBias.w) {
-        pt->SetPosition(pt->position() + up * (minBias.w - offsetToGridPlane));
+        pos = pos + up * (minBias.w - offsetToGridPlane);
         s = minBias.w;
         fAdd = 0;
     } else {
         // A vertical field of view of 90° or more would make the slab infinite.
         const float c = std::cos(std::min(cam.fieldOfView, 89.0f) * 0.017453292f);
         s = offsetToGridPlane / c;
-        pt->SetPosition(pt->position() + up * (s - offsetToGridPlane));
+        pos = pos + up * (s - offsetToGridPlane);
         fAdd = h + s;
     }
     const Plane upper(up, Vector3{0, h + s, 0});
     const Plane lower(up, Vector3{0, h - s, 0});
     p->farClipPlane = UpdateCameraPlane(fAdd, cam) * minBias.z;
 
-    const Matrix4x4 inv = (p->projectionMatrix() * p->worldToCameraMatrix()).inverse();
+    const Matrix4x4 proj = p->projectionMatrix();
+    const Matrix4x4 projInverse = InverseProjection(proj);
+    const Matrix4x4 inv = PlacementOf(pos, rot) * projInverse;
     for (int i = 0; i < 8; ++i)
         frustum[static_cast<std::size_t>(i)] =
             inv.MultiplyPoint({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f});
@@ -226,34 +298,45 @@ bool OceanProjectedGrid::GetMinMax(Matrix4x4& range, Camera& cam) {
     }
     for (const Vector3& c : frustum)
         if (upper.GetDistanceToPoint(c) * lower.GetDistanceToPoint(c) < 0) proj_points.push_back(c);
-    if (proj_points.empty()) return false;
 
+    bool seen = !proj_points.empty();
     Vector3 aim1;
-    const Vector3 pf = pt->forward();
-    if (pf.y < 0) {
-        auto t = basePlane.Raycast(Ray(pt->position(), pf));
-        if (!t) return false;
-        aim1 = pt->position() + pf * *t;
-    } else {
+    const Vector3 pf = rot * Vector3::forward();
+    if (seen && pf.y < 0) {
+        auto t = basePlane.Raycast(Ray(pos, pf));
+        seen = t.has_value();
+        if (seen) aim1 = pos + pf * *t;
+    } else if (seen) {
         Vector3 f = pf - up * (2 * pf.y);
         const float fl = f.magnitude();
         f = fl > 0.00001f ? f / fl : Vector3::zero();
         Ray ray;
-        ray.origin = pt->position();
+        ray.origin = pos;
         ray.direction = f;
         auto t = basePlane.Raycast(ray);
-        if (!t) return false;
-        aim1 = pt->position() + f * *t;
+        seen = t.has_value();
+        if (seen) aim1 = pos + f * *t;
     }
-    const float e = std::fabs(cp.y - h);
-    const Vector3 q = Vector3{0, camY, 0} + camForward * e;
-    const Vector3 aim2 = q - up * (q.y - h);
-    const float a = std::fabs(camForward.y);
-    const Vector3 aim = aim1 * a + aim2 * (1 - a);
-    const Vector3 look = aim - pt->position();
-    if (look.sqrMagnitude() > 9.9999994e-11f) pt->SetRotation(Quaternion::LookRotation(look));
+    if (seen) {
+        const float e = std::fabs(cp.y - h);
+        const Vector3 q = Vector3{0, cp.y, 0} + camForward * e;
+        const Vector3 aim2 = q - up * (q.y - h);
+        const float a = std::fabs(camForward.y);
+        const Vector3 aim = aim1 * a + aim2 * (1 - a);
+        const Vector3 look = aim - pos;
+        if (look.sqrMagnitude() > 9.9999994e-11f) rot = Quaternion::Normalize(Quaternion::LookRotation(look));
+    }
+    // The projector keeps the placement reached, as it would have had it been moved step by step.
+    if (plain) {
+        pt->SetLocalPosition(pos - gt->localPosition());
+        pt->SetLocalRotation(rot);
+    } else {
+        pt->SetPosition(pos);
+        pt->SetRotation(rot);
+    }
+    if (!seen) return false;
 
-    const Matrix4x4 vp = p->projectionMatrix() * p->worldToCameraMatrix();
+    const Matrix4x4 vp = proj * ViewOf(pos, rot);
     for (Vector3& pnt : proj_points) {
         pnt = pnt - up * (pnt.y - h);
         pnt = vp.MultiplyPoint(pnt);
@@ -270,7 +353,7 @@ bool OceanProjectedGrid::GetMinMax(Matrix4x4& range, Camera& cam) {
     r.SetRow(1, {0, (ymax - ymin) + minBias.y, 0, ymin - minBias.y});
     r.SetRow(2, {0, 0, 1, 0});
     r.SetRow(3, {0, 0, 0, 1});
-    range = vp.inverse() * r;
+    range = PlacementOf(pos, rot) * (projInverse * r);
     return true;
 }
 

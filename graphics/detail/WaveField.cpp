@@ -1,5 +1,6 @@
 #include "graphics/detail/WaveField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/maths/Random.h"
@@ -88,6 +89,30 @@ void WaveField::InitField() {
     m_vertices.assign(cells, Vector3{});
     m_normals.assign(cells, Vector3{});
 
+    m_kx.resize(static_cast<std::size_t>(N));
+    m_kz.resize(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i) {
+        m_kx[static_cast<std::size_t>(i)] = WaveVector(i, 0).x;
+        m_kz[static_cast<std::size_t>(i)] = WaveVector(0, i).y;
+    }
+    m_kUnit.assign(grid, 0.0f);
+    m_phaseIndex.assign(grid, 0);
+    m_phaseFrequency.assign(m_dispersionTable.begin(), m_dispersionTable.end());
+    std::sort(m_phaseFrequency.begin(), m_phaseFrequency.end());
+    m_phaseFrequency.erase(std::unique(m_phaseFrequency.begin(), m_phaseFrequency.end()),
+                           m_phaseFrequency.end());
+    m_phase.assign(m_phaseFrequency.size(), Vector2{});
+    for (int m = 0; m < N; ++m)
+        for (int n = 0; n < N; ++n) {
+            const std::size_t a = static_cast<std::size_t>(n + m * N);
+            const float kLength = WaveVector(n, m).magnitude();
+            m_kUnit[a] = kLength < 0.000001f ? 0.0f : 1.0f / kLength;
+            const float w = m_dispersionTable[static_cast<std::size_t>(n + m * Nplus1)];
+            m_phaseIndex[a] = static_cast<std::uint32_t>(
+                std::lower_bound(m_phaseFrequency.begin(), m_phaseFrequency.end(), w) -
+                m_phaseFrequency.begin());
+        }
+
     OrlaxEngine::Random::InitState(0);
     for (int m = 0; m < Nplus1; ++m)
         for (int n = 0; n < Nplus1; ++n) {
@@ -102,20 +127,46 @@ void WaveField::InitField() {
 }
 
 void WaveField::Evaluate(float t, bool displacementOnly, Extremes* ex) {
-    for (int m = 0; m < N; ++m)
+    for (std::size_t q = 0; q < m_phase.size(); ++q) {
+        const float omega = m_phaseFrequency[q] * t;
+        m_phase[q] = {std::cos(omega), std::sin(omega)};
+    }
+    Vector2* g = m_heightBuffer[1].data();
+    for (int m = 0; m < N; ++m) {
+        const Vector2* h0 = m_spectrum.data() + m * Nplus1;
+        const Vector2* h0c = m_spectrum_conj.data() + m * Nplus1;
+        const std::uint32_t* pi = m_phaseIndex.data() + m * N;
+        Vector2* row = g + m * N;
         for (int n = 0; n < N; ++n) {
-            const Vector2 k = WaveVector(n, m);
-            const float kLength = k.magnitude();
-            const std::size_t a = static_cast<std::size_t>(n + m * N);
-            const Vector2 ht = InitSpectrum(n, m, t);
-            m_heightBuffer[1][a] = ht;
-            m_slopeBuffer[1][a] = Vector4{-k.x * ht.y, k.x * ht.x, -k.y * ht.y, k.y * ht.x};
-            m_displacementBuffer[1][a] = kLength < 0.000001f
-                                             ? Vector4{}
-                                             : Vector4{k.x / kLength * ht.y, -k.x / kLength * ht.x,
-                                                       k.y / kLength * ht.y, -k.y / kLength * ht.x};
+            const Vector2 ph = m_phase[pi[n]];
+            const float c = ph.x, s = ph.y;
+            row[n] = {c * h0[n].x - s * h0[n].y + c * h0c[n].x + s * h0c[n].y,
+                      s * h0[n].x + c * h0[n].y + c * h0c[n].y - s * h0c[n].x};
         }
-    const int row = m_fourier->PeformFFT(0, m_heightBuffer, m_slopeBuffer, m_displacementBuffer);
+    }
+    // Field A's real part comes out of A's Hermitian part (A(k) + conj A(−k)) / 2; a second
+    // field rides on the imaginary axis.
+    const int mask = N - 1;
+    Vector4* z = m_slopeBuffer[1].data();
+    for (int m = 0; m < N; ++m) {
+        const int mm = (N - m) & mask;
+        const float kz = m_kz[static_cast<std::size_t>(m)], kzm = m_kz[static_cast<std::size_t>(mm)];
+        for (int n = 0; n < N; ++n) {
+            const int nm = (N - n) & mask;
+            const std::size_t a = static_cast<std::size_t>(n + m * N),
+                              am = static_cast<std::size_t>(nm + mm * N);
+            const float kx = m_kx[static_cast<std::size_t>(n)], kxm = m_kx[static_cast<std::size_t>(nm)];
+            const Vector2 p = g[a], q = g[am];
+            const float u = m_kUnit[a], um = m_kUnit[am];
+            // Slopes i·k·h̃; displacements −i·(k/|k|)·h̃.
+            const float sxr = -kx * p.y - kxm * q.y, sxi = kx * p.x - kxm * q.x;
+            const float szr = -kz * p.y - kzm * q.y, szi = kz * p.x - kzm * q.x;
+            const float dxr = kx * u * p.y + kxm * um * q.y, dxi = -kx * u * p.x + kxm * um * q.x;
+            const float dzr = kz * u * p.y + kzm * um * q.y, dzi = -kz * u * p.x + kzm * um * q.x;
+            z[a] = {0.5f * (sxr - szi), 0.5f * (sxi + szr), 0.5f * (dxr - dzi), 0.5f * (dxi + dzr)};
+        }
+    }
+    const int row = m_fourier->PeformFFT(0, m_heightBuffer, m_slopeBuffer);
 
     auto place = [&](std::size_t c, float dx, float y, float dz, Vector3 normal) {
         m_vertices[c] =
@@ -128,10 +179,8 @@ void WaveField::Evaluate(float t, bool displacementOnly, Extremes* ex) {
             const std::size_t c = static_cast<std::size_t>(j + i * Nplus1);
             const float sign = (i + j) % 2 == 0 ? 1.0f : -1.0f;
             const float y = sign * m_heightBuffer[row][a].x;
-            const float dx = sign * m_displacementBuffer[row][a].x;
-            const float dz = sign * m_displacementBuffer[row][a].z;
-            const float sx = sign * m_slopeBuffer[row][a].x;
-            const float sz = sign * m_slopeBuffer[row][a].z;
+            const Vector4 f = m_slopeBuffer[row][a];
+            const float sx = sign * f.x, sz = sign * f.y, dx = sign * f.z, dz = sign * f.w;
             const Vector3 normal = NormalOf(sx, sz);
             place(c, dx, y, dz, normal);
             if (ex) {

@@ -1,6 +1,7 @@
 #pragma once
 // The wave field both offline oceans share: tuning, the spectrum drawn once, the dispersion
 // table, the FFT buffers and the latest evaluated vertices and normals.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,15 @@ protected:
 
 private:
     Vector2 WaveVector(int n, int m) const;
+
+    // Only the real parts of the five transformed fields are used, so the slopes and the
+    // displacements travel as the Hermitian parts of two fields in one complex transform each.
+    std::vector<float> m_kx, m_kz;  // wave vector per column and per row
+    std::vector<float> m_kUnit;     // 1/|k| per cell, 0 at the centre
+    // The dispersion is quantised, so a few hundred distinct frequencies share their phase.
+    std::vector<std::uint32_t> m_phaseIndex;  // per cell of the transform
+    std::vector<float> m_phaseFrequency;
+    std::vector<Vector2> m_phase;  // (cos, sin) per frequency at the time evaluated
 };
 
 }  // namespace OffLineFFT::detail

@@ -157,6 +157,47 @@ TEST_F(SurfaceTest, HorizonCameraKeepsItsForwardAndCornersMapTheGrid) {
     EXPECT_TRUE(std::isfinite(grid->projectorCamera->transform()->position().y));
 }
 
+// A grid at the top of its scene is placed by translations; one under a parent, first rotated
+// and scaled, goes through the transforms. Both see the same water.
+TEST_F(SurfaceTest, GridUnderAParentPlacesTheProjectorAsATopLevelGrid) {
+    OceanProjectedGrid* top = MakeGrid();
+    OceanProjectedGrid* nested = MakeGrid();
+    Zorvid* holder = Zorvid::Create("Holder");
+    nested->transform()->SetParent(holder->transform(), true);
+    nested->transform()->SetRotation(Quaternion::Euler(0, 35, 10));
+    nested->transform()->SetLocalScale({2, 2, 2});
+    ScriptableRenderContext ctx;
+    for (auto [pos, euler] : {std::pair{Vector3{5, 10, 3}, Vector3{30, 0, 0}},
+                              {Vector3{-40, 120, 7}, Vector3{55, 20, 0}},
+                              {Vector3{2, -3, 1}, Vector3{-20, 45, 0}},
+                              {Vector3{0, 10, 0}, Vector3{0, 0, 0}}}) {
+        Camera* cam = MakeCamera(pos, euler);
+        // Twice: the first move also carries the projector from where the grid stood before.
+        for (int k = 0; k < 2; ++k) {
+            top->ExecuteProjectedGrid(ctx, cam);
+            nested->ExecuteProjectedGrid(ctx, cam);
+        }
+        const Vector3 a = top->projectorCamera->transform()->position();
+        const Vector3 b = nested->projectorCamera->transform()->position();
+        EXPECT_NEAR(a.x, b.x, 1e-3) << pos.y;
+        EXPECT_NEAR(a.y, b.y, 1e-3) << pos.y;
+        EXPECT_NEAR(a.z, b.z, 1e-3) << pos.y;
+        EXPECT_NEAR(Quaternion::Angle(top->projectorCamera->transform()->rotation(),
+                                      nested->projectorCamera->transform()->rotation()),
+                    0, 1e-2)
+            << pos.y;
+        for (auto [u, v] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}}) {
+            Vector3 p, q;
+            top->ProjectToWorld(p, u, v);
+            nested->ProjectToWorld(q, u, v);
+            const float tol = 1e-4f * std::max(1.0f, p.magnitude());
+            EXPECT_NEAR(p.x, q.x, tol) << pos.y << " " << u << " " << v;
+            EXPECT_NEAR(p.z, q.z, tol) << pos.y << " " << u << " " << v;
+        }
+        Object::DestroyImmediate(cam->zorvid());
+    }
+}
+
 TEST_F(SurfaceTest, LodKeywordFollowsTheKeysWithEWinningInOneFrame) {
     Zorvid* z = Zorvid::Create("Lod");
     z->AddComponent<OceanLodTest>();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <random>
 
 #include "engine/events/Input.h"
@@ -16,6 +17,7 @@
 #include "graphics/FourierCPU.h"
 #include "graphics/Ocean.h"
 #include "graphics/OffLineOcean.h"
+#include "graphics/detail/FftKernel.h"
 
 using namespace OffLineFFT;
 using OrlaxEngine::Vector3;
@@ -35,6 +37,21 @@ protected:
 
 std::size_t Idx(int n, int m, int N) {
     return static_cast<std::size_t>(n + m * (N + 1));
+}
+
+// Σ get(w, v)·e^{+2πi(w·x + v·y)/N}: the unnormalised inverse DFT in double precision.
+template <class Get>
+std::vector<std::complex<double>> NaiveInverseDft(int N, Get get) {
+    std::vector<std::complex<double>> out(static_cast<std::size_t>(N * N));
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            std::complex<double> sum;
+            for (int v = 0; v < N; ++v)
+                for (int w = 0; w < N; ++w)
+                    sum += get(w, v) * std::polar(1.0, 2 * M_PI * ((w * x + v * y) % N) / N);
+            out[static_cast<std::size_t>(x + y * N)] = sum;
+        }
+    return out;
 }
 
 }  // namespace
@@ -113,6 +130,105 @@ TEST_F(OceanTest, FftMatchesANaiveUnnormalisedInverseDft) {
         EXPECT_NEAR(h[row][i].y, eh[i].imag(), 2e-4) << i;
         EXPECT_NEAR(s[row][i].z, es[i].real(), 2e-4) << i;
         EXPECT_NEAR(s[row][i].w, es[i].imag(), 2e-4) << i;
+    }
+}
+
+// Odd and even pass counts (a radix-2 pass first or not), one and two complex values per element.
+TEST_F(OceanTest, BothInstructionSetsGiveTheNaiveDftBitForBit) {
+    for (int N : {8, 16, 32}) {
+        FourierCPU f(N);
+        for (int chunk : {2, 4}) {
+            std::mt19937 rng(static_cast<unsigned>(N * chunk));
+            std::uniform_real_distribution<float> u(-1, 1);
+            std::vector<float> in(static_cast<std::size_t>(N * N * chunk));
+            for (float& v : in) v = u(rng);
+            PingPong<Vector2> h;
+            PingPong<Vector4> s, d;
+            for (int r = 0; r < 2; ++r) {
+                h[r].assign(static_cast<std::size_t>(N * N), Vector2{});
+                s[r].assign(static_cast<std::size_t>(N * N), Vector4{});
+                d[r].assign(static_cast<std::size_t>(N * N), Vector4{});
+            }
+            std::memcpy(chunk == 2 ? static_cast<void*>(h[1].data()) : static_cast<void*>(s[1].data()),
+                        in.data(), in.size() * sizeof(float));
+            const int row = f.PeformFFT(0, h, s, d);
+            const float* ours = chunk == 2 ? reinterpret_cast<const float*>(h[row].data())
+                                           : reinterpret_cast<const float*>(s[row].data());
+            for (int part = 0; part < chunk / 2; ++part) {
+                auto e = NaiveInverseDft(N, [&](int w, int v) {
+                    const auto i = static_cast<std::size_t>((w + v * N) * chunk + 2 * part);
+                    return std::complex<double>(in[i], in[i + 1]);
+                });
+                for (int i = 0; i < N * N; ++i) {
+                    const auto k = static_cast<std::size_t>(i * chunk + 2 * part);
+                    ASSERT_NEAR(ours[k], e[static_cast<std::size_t>(i)].real(), 1e-5 * N * N)
+                        << N << " " << i;
+                    ASSERT_NEAR(ours[k + 1], e[static_cast<std::size_t>(i)].imag(), 1e-5 * N * N)
+                        << N << " " << i;
+                }
+            }
+            // Each kernel run directly: both give what PeformFFT gave, bit for bit.
+            std::vector<detail::Fft2DFn> kernels{detail::Fft2DSse2};
+            if (detail::HasAvx2()) kernels.push_back(detail::Fft2DAvx2);
+            for (detail::Fft2DFn kernel : kernels) {
+                std::vector<float> out(in.size()), tmp(in.size());
+                kernel(f.Plan(), in.data(), tmp.data(), out.data(), chunk);
+                ASSERT_EQ(std::memcmp(out.data(), ours, out.size() * sizeof(float)), 0) << N << " " << chunk;
+            }
+        }
+    }
+}
+
+// The whole evaluation, seams included, against the five fields transformed one by one.
+TEST_F(OceanTest, VerticesAndNormalsMatchANaiveDftOfTheFiveFields) {
+    for (auto [N, t] : {std::pair{16, 2.5f}, {32, 11.25f}}) {
+        OffLineOcean o;
+        o.N = N;
+        o.m_length = static_cast<float>(N);
+        o.Init();
+        o.Tick(t);
+        std::vector<std::complex<double>> spectrum[5];
+        for (auto& f : spectrum) f.resize(static_cast<std::size_t>(N * N));
+        for (int m = 0; m < N; ++m)
+            for (int n = 0; n < N; ++n) {
+                const Vector2 h = o.InitSpectrum(n, m, t);
+                const std::complex<double> ht(h.x, h.y), i(0, 1);
+                const double kx = M_PI * (2 * n - N) / o.m_length, kz = M_PI * (2 * m - N) / o.m_length;
+                const double len = std::hypot(kx, kz);
+                const auto a = static_cast<std::size_t>(n + m * N);
+                spectrum[0][a] = ht;
+                spectrum[1][a] = i * kx * ht;
+                spectrum[2][a] = i * kz * ht;
+                spectrum[3][a] = len < 0.000001 ? 0.0 : -i * (kx / len) * ht;
+                spectrum[4][a] = len < 0.000001 ? 0.0 : -i * (kz / len) * ht;
+            }
+        std::vector<double> field[5];
+        double scale = 0;
+        for (int f = 0; f < 5; ++f) {
+            auto out = NaiveInverseDft(
+                N, [&](int w, int v) { return spectrum[f][static_cast<std::size_t>(w + v * N)]; });
+            for (const auto& c : out) {
+                field[f].push_back(c.real());
+                scale = std::max(scale, std::fabs(c.real()));
+            }
+        }
+        ASSERT_GT(scale, 0);
+        const double tol = 2e-5 * scale;
+        for (int i = 0; i <= N; ++i)
+            for (int j = 0; j <= N; ++j) {
+                const auto a = static_cast<std::size_t>(j % N + (i % N) * N);
+                const double sign = (i % N + j % N) % 2 == 0 ? 1 : -1;
+                const double y = sign * field[0][a], sx = sign * field[1][a], sz = sign * field[2][a];
+                const double dx = sign * field[3][a], dz = sign * field[4][a];
+                const Vector3 v = o.m_vertices[Idx(j, i, N)], nrm = o.m_normals[Idx(j, i, N)];
+                ASSERT_NEAR(v.x, -dx, tol) << N << " " << i << " " << j;
+                ASSERT_NEAR(v.y, y, tol) << N << " " << i << " " << j;
+                ASSERT_NEAR(v.z, -dz, tol) << N << " " << i << " " << j;
+                const double len = std::sqrt(sx * sx + 1 + sz * sz);
+                ASSERT_NEAR(nrm.x, -sx / len, 1e-5) << N << " " << i << " " << j;
+                ASSERT_NEAR(nrm.y, 1 / len, 1e-5) << N << " " << i << " " << j;
+                ASSERT_NEAR(nrm.z, -sz / len, 1e-5) << N << " " << i << " " << j;
+            }
     }
 }
 
