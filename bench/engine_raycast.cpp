@@ -2,6 +2,7 @@
 // tests over the same spheres held in an array (the anchor).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
+#include "support/RatioReporter.h"
 
 using namespace OrlaxEngine;
 
@@ -26,6 +28,19 @@ struct Sphere {
     Vector3 c;
     float r;
 };
+
+// The anchor: nearest entry distance over plain spheres, INFINITY for none.
+float Nearest(const std::vector<Sphere>& spheres, const Ray& ray) {
+    float best = INFINITY;
+    for (const Sphere& s : spheres) {
+        const Vector3 oc = ray.origin - s.c;
+        const float b = Vector3::Dot(oc, ray.direction);
+        const float c = oc.sqrMagnitude() - s.r * s.r;
+        const float disc = b * b - c;
+        if (c > 0 && b <= 0 && disc >= 0) best = std::min(best, -b - std::sqrt(disc));
+    }
+    return best;
+}
 
 Vector3 Spot() {
     return {Random::Range(-50.0f, 50.0f), Random::Range(-50.0f, 50.0f), Random::Range(20.0f, 200.0f)};
@@ -57,6 +72,20 @@ void BM_PhysicsRaycast(benchmark::State& state) {
             z->AddComponent<CapsuleCollider>();
     }
     const std::vector<Ray> rays = Rays();
+    if (state.range(0) == 0) {
+        // The same spheres as the anchor's: every ray must find the same nearest distance.
+        Random::InitState(7);
+        std::vector<Sphere> spheres;
+        for (int k = 0; k < kColliders; ++k) spheres.push_back({Spot(), 1.5f});
+        for (const Ray& ray : rays) {
+            auto hit = Physics::Raycast(ray);
+            if (hit.has_value() != (Nearest(spheres, ray) != INFINITY) ||
+                (hit && hit->distance != Nearest(spheres, ray))) {
+                state.SkipWithError("the scene query and the anchor disagree on a ray");
+                return;
+            }
+        }
+    }
     std::size_t i = 0, hits = 0;
     for (auto _ : state) {
         auto hit = Physics::Raycast(rays[i++ % rays.size()]);
@@ -75,15 +104,7 @@ void BM_AnchorBruteForceSpheres(benchmark::State& state) {
     const std::vector<Ray> rays = Rays();
     std::size_t i = 0;
     for (auto _ : state) {
-        const Ray& ray = rays[i++ % rays.size()];
-        float best = INFINITY;
-        for (const Sphere& s : spheres) {
-            const Vector3 oc = ray.origin - s.c;
-            const float b = Vector3::Dot(oc, ray.direction);
-            const float c = oc.sqrMagnitude() - s.r * s.r;
-            const float disc = b * b - c;
-            if (c > 0 && b <= 0 && disc >= 0) best = std::min(best, -b - std::sqrt(disc));
-        }
+        float best = Nearest(spheres, rays[i++ % rays.size()]);
         benchmark::DoNotOptimize(best);
     }
     state.SetItemsProcessed(state.iterations());
@@ -92,4 +113,7 @@ BENCHMARK(BM_AnchorBruteForceSpheres);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return BenchSupport::RunWithRatios(
+        argc, argv, {{"BM_PhysicsRaycast/0", "BM_AnchorBruteForceSpheres", "items_per_second"}});
+}

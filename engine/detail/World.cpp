@@ -264,6 +264,7 @@ void World::Detach(Transform* t) {
     if (t->m_parent) {
         std::erase(t->m_parent->m_children, t);
         t->m_parent = nullptr;
+        t->MarkSubtreeStale();
     } else if (SceneData* s = t->zorvid()->m_scene) {
         std::erase(s->roots, t);
     }

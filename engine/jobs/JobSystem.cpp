@@ -3,12 +3,105 @@
 #include <algorithm>
 #include <exception>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "engine/runtime/Debug.h"
 
 namespace OrlaxEngine {
+namespace detail {
 namespace {
 
-void RunGuarded(const std::function<void()>& f) {
+struct FreeList {
+    std::mutex mutex;
+    JobState* head = nullptr;
+};
+
+// Never destroyed: handles may still be released while statics are torn down.
+FreeList& Free() {
+    static FreeList* list = new FreeList;
+    return *list;
+}
+
+}  // namespace
+
+JobState* AcquireJobState() {
+    FreeList& f = Free();
+    {
+        std::lock_guard lock(f.mutex);
+        if (JobState* s = f.head) {
+            f.head = s->next;
+            s->next = nullptr;
+            return s;
+        }
+    }
+    return new JobState;
+}
+
+void RetainJobState(JobState* s) {
+    s->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ReleaseJobState(JobState* s) {
+    if (s->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    s->single = nullptr;
+    s->batches = nullptr;
+    s->each = nullptr;
+    s->continuations.clear();
+    s->system = nullptr;
+    s->sliceCount = 0;
+    s->remaining.store(0, std::memory_order_relaxed);
+    s->length = s->batchCount = 0;
+    s->batchSize = 1;
+    FreeList& f = Free();
+    std::lock_guard lock(f.mutex);
+    s->next = f.head;
+    f.head = s;
+}
+
+}  // namespace detail
+
+namespace {
+
+using State = detail::JobState;
+
+// Which slice of a job a thread claims from first: a worker its own, any other thread the first.
+thread_local const JobSystem* t_pool = nullptr;
+thread_local int t_slice = 0;
+
+// Cuts the batches into count contiguous slices.
+void Cut(State* s, int count) {
+    if (s->sliceCapacity < count) {
+        s->slices = std::make_unique<State::Slice[]>(static_cast<std::size_t>(count));
+        s->sliceCapacity = count;
+    }
+    s->sliceCount = count;
+    for (int k = 0; k < count; ++k) {
+        s->slices[k].next.store(std::int64_t{s->batchCount} * k / count, std::memory_order_relaxed);
+        s->slices[k].end = std::int64_t{s->batchCount} * (k + 1) / count;
+    }
+}
+
+bool Claimable(const State* s) {
+    for (int k = 0; k < s->sliceCount; ++k)
+        if (s->slices[k].next.load(std::memory_order_relaxed) < s->slices[k].end) return true;
+    return false;
+}
+
+// A batch index not yet claimed, its own slice first; -1 when every batch is claimed.
+std::int64_t Claim(State* s, int home) {
+    for (int k = 0; k < s->sliceCount; ++k) {
+        State::Slice& slice = s->slices[(home + k) % s->sliceCount];
+        if (slice.next.load(std::memory_order_relaxed) >= slice.end) continue;
+        const std::int64_t b = slice.next.fetch_add(1, std::memory_order_relaxed);
+        if (b < slice.end) return b;
+    }
+    return -1;
+}
+
+template <class F>
+void RunGuarded(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -18,12 +111,11 @@ void RunGuarded(const std::function<void()>& f) {
     }
 }
 
-// Runs then when handle completes (at once when it already has).
-void After(const JobHandle& handle, const std::shared_ptr<detail::JobState>& dep,
-           std::function<void()> then) {
+// Runs then when the job of dep completes (at once when it has, or when there is none).
+void After(State* dep, std::function<void()> then) {
     if (dep) {
         std::unique_lock lock(dep->mutex);
-        if (!handle.IsCompleted()) {
+        if (dep->remaining.load(std::memory_order_acquire) != 0) {
             dep->continuations.push_back(std::move(then));
             return;
         }
@@ -31,11 +123,65 @@ void After(const JobHandle& handle, const std::shared_ptr<detail::JobState>& dep
     then();
 }
 
+void RunBatch(State* s, int start, int count) {
+    RunGuarded([&] {
+        if (s->each) {
+            for (int i = start; i < start + count; ++i) s->each(i);
+        } else if (s->batches) {
+            s->batches(start, count);
+        } else {
+            s->single();
+        }
+    });
+}
+
+// About as long as a wake-up through the kernel takes.
+constexpr int kSpins = 2000;
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 }  // namespace
 
-// Marks one batch of the job done; the last one releases the job's continuations.
-void JobSystem::FinishBatch(const std::shared_ptr<detail::JobState>& s) {
-    if (s->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+void JobSystem::Queue::Push(State* s) {
+    s->next = nullptr;
+    if (tail)
+        tail->next = s;
+    else
+        head = s;
+    tail = s;
+}
+
+void JobSystem::Queue::Splice(Queue& from) {
+    if (from.empty()) return;
+    if (tail)
+        tail->next = from.head;
+    else
+        head = from.head;
+    tail = from.tail;
+    from.head = from.tail = nullptr;
+}
+
+template <class Cond>
+bool JobSystem::SpinFor(Cond cond) {
+    for (int i = 0; i < kSpins; ++i) {
+        if (cond()) return true;
+        Pause();
+    }
+    return cond();
+}
+
+void JobSystem::FinishBatches(State* s, int count) {
+    if (s->remaining.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+    // Nothing runs the body any more: what it holds goes now, not with the last handle.
+    s->single = nullptr;
+    s->batches = nullptr;
+    s->each = nullptr;
     std::vector<std::function<void()>> next;
     {
         std::lock_guard lock(s->mutex);
@@ -50,9 +196,15 @@ void JobHandle::Complete() const {
     JobSystem& sys = *m_state->system;
     while (!IsCompleted()) {
         if (sys.RunOne()) continue;
+        // The last batches run elsewhere; they are usually short.
+        if (JobSystem::SpinFor([&] {
+                return IsCompleted() || sys.m_haveReady.load(std::memory_order_relaxed) ||
+                       sys.m_havePending.load(std::memory_order_relaxed);
+            }))
+            continue;
         // Woken by a job finishing or by work released to the queue.
         std::unique_lock lock(sys.m_mutex);
-        sys.m_wake.wait(lock,
+        sys.m_done.wait(lock,
                         [&] { return IsCompleted() || !sys.m_ready.empty() || !sys.m_pending.empty(); });
     }
 }
@@ -62,28 +214,41 @@ JobHandle JobHandle::CombineDependencies(const JobHandle& a, const JobHandle& b)
 }
 
 JobHandle JobHandle::CombineDependencies(const std::vector<JobHandle>& handles) {
-    auto s = std::make_shared<detail::JobState>();
+    State* s = detail::AcquireJobState();
     s->remaining.store(static_cast<int>(handles.size()) + 1, std::memory_order_relaxed);
+    for (const JobHandle& h : handles)
+        if (h.m_state && h.m_state->system) {
+            s->system = h.m_state->system;
+            break;
+        }
+    JobHandle combined(s);
     for (const JobHandle& h : handles) {
-        if (h.m_state && !s->system) s->system = h.m_state->system;
-        After(h, h.m_state, [s] { JobSystem::FinishBatch(s); });
+        detail::RetainJobState(s);
+        After(h.m_state, [s] {
+            JobSystem::FinishBatches(s, 1);
+            detail::ReleaseJobState(s);
+        });
     }
-    JobSystem::FinishBatch(s);
-    return JobHandle(s);
+    JobSystem::FinishBatches(s, 1);
+    return combined;
 }
 
 JobSystem::JobSystem(int workerCount) {
-    for (int i = 0; i < std::max(0, workerCount); ++i) m_workers.emplace_back([this] { WorkerLoop(); });
+    for (int i = 0; i < std::max(0, workerCount); ++i)
+        m_workers.emplace_back([this, i] {
+            t_pool = this;
+            t_slice = i + 1;
+            WorkerLoop();
+        });
 }
 
 JobSystem::~JobSystem() {
     {
         std::lock_guard lock(m_mutex);
-        for (auto& p : m_pending) m_ready.push_back(std::move(p));
-        m_pending.clear();
+        FlushLocked();
         m_stopping = true;
     }
-    m_wake.notify_all();
+    m_work.notify_all();
     for (auto& t : m_workers) t.join();
     while (RunOne()) {
     }
@@ -94,119 +259,187 @@ JobSystem& JobSystem::Default() {
     return pool;
 }
 
-void JobSystem::Enqueue(std::vector<Item> items) {
+void JobSystem::FlushLocked() {
+    m_ready.Splice(m_pending);
+    m_haveReady.store(!m_ready.empty(), std::memory_order_relaxed);
+    m_havePending.store(false, std::memory_order_relaxed);
+}
+
+void JobSystem::Enqueue(State* s) {
+    const bool one = s->batchCount == 1;
     {
         std::lock_guard lock(m_mutex);
-        for (auto& i : items) m_ready.push_back(std::move(i));
+        s->queued = true;
+        m_ready.Push(s);
+        m_haveReady.store(true, std::memory_order_relaxed);
     }
-    m_wake.notify_all();
+    if (one)
+        m_work.notify_one();
+    else
+        m_work.notify_all();
+    m_done.notify_all();
 }
 
 void JobSystem::WakeWaiters() {
     { std::lock_guard lock(m_mutex); }  // a waiter is either before its check or asleep
-    m_wake.notify_all();
+    m_done.notify_all();
 }
 
-void JobSystem::Hold(std::vector<Item> items) {
+void JobSystem::Hold(State* s) {
     {
         std::lock_guard lock(m_mutex);
-        for (auto& i : items) m_pending.push_back(std::move(i));
+        s->queued = true;
+        m_pending.Push(s);
+        m_havePending.store(true, std::memory_order_relaxed);
     }
-    m_wake.notify_all();  // a thread completing a handle flushes them
+    m_done.notify_all();  // a thread completing a handle flushes them
 }
 
 void JobSystem::ScheduleBatchedJobs() {
     {
         std::lock_guard lock(m_mutex);
-        for (auto& p : m_pending) m_ready.push_back(std::move(p));
-        m_pending.clear();
+        if (m_pending.empty()) return;
+        FlushLocked();
     }
-    m_wake.notify_all();
+    m_work.notify_all();
+    m_done.notify_all();
 }
 
 void JobSystem::QueueWorkItem(std::function<void()> item) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_ready.push_back([item = std::move(item)] { RunGuarded(item); });
-    }
-    m_wake.notify_one();
+    State* s = detail::AcquireJobState();
+    s->system = this;
+    s->length = s->batchCount = 1;
+    s->remaining.store(1, std::memory_order_relaxed);
+    Cut(s, 1);
+    s->single = std::move(item);
+    detail::RetainJobState(s);
+    Enqueue(s);
 }
 
 JobHandle JobSystem::Schedule(std::function<void()> job, const JobHandle& dependsOn) {
-    return ScheduleBatches(
-        1, 1, [job = std::move(job)](int, int) { job(); }, dependsOn);
+    State* s = detail::AcquireJobState();
+    s->length = s->batchCount = 1;
+    s->single = std::move(job);
+    return Submit(s, dependsOn);
 }
 
 JobHandle JobSystem::ScheduleParallelFor(int length, int batchSize, std::function<void(int)> body,
                                          const JobHandle& dependsOn) {
-    auto shared = std::make_shared<std::function<void(int)>>(std::move(body));
-    return ScheduleBatches(
-        length, batchSize,
-        [shared](int start, int count) {
-            for (int i = start; i < start + count; ++i) (*shared)(i);
-        },
-        dependsOn);
+    State* s = detail::AcquireJobState();
+    s->length = length;
+    s->batchSize = batchSize;
+    s->each = std::move(body);
+    return Submit(s, dependsOn);
 }
 
 JobHandle JobSystem::ScheduleBatches(int length, int batchSize, std::function<void(int, int)> body,
                                      const JobHandle& dependsOn) {
-    batchSize = std::max(1, batchSize);
-    length = std::max(0, length);
-    const int batches = (length + batchSize - 1) / batchSize;
-    auto s = std::make_shared<detail::JobState>();
+    State* s = detail::AcquireJobState();
+    s->length = length;
+    s->batchSize = batchSize;
+    s->batches = std::move(body);
+    return Submit(s, dependsOn);
+}
+
+JobHandle JobSystem::Submit(State* s, const JobHandle& dependsOn) {
     s->system = this;
-    s->remaining.store(batches, std::memory_order_relaxed);
-    if (batches == 0) return JobHandle(s);
-    auto shared = std::make_shared<std::function<void(int, int)>>(std::move(body));
-    std::vector<Item> items;
-    items.reserve(batches);
-    for (int b = 0; b < batches; ++b) {
-        const int start = b * batchSize, count = std::min(batchSize, length - start);
-        items.push_back([s, shared, start, count] {
-            RunGuarded([&] { (*shared)(start, count); });
-            FinishBatch(s);
-        });
+    s->batchSize = std::max(1, s->batchSize);
+    s->length = std::max(0, s->length);
+    // Written so that lengths near the int range do not overflow.
+    s->batchCount = s->length / s->batchSize + (s->length % s->batchSize != 0 ? 1 : 0);
+    s->remaining.store(s->batchCount, std::memory_order_relaxed);
+    Cut(s, std::clamp(workerCount() + 1, 1, std::max(1, s->batchCount)));
+    JobHandle handle(s);
+    if (s->batchCount == 0) {
+        s->single = nullptr;
+        s->batches = nullptr;
+        s->each = nullptr;
+        return handle;
     }
+    detail::RetainJobState(s);  // the queue's
     // Work released by a dependency goes straight to the workers: its frame's flush is past.
-    After(dependsOn, dependsOn.m_state,
-          [this, items = std::move(items), deferred = dependsOn.IsCompleted()]() mutable {
-              if (deferred)
-                  Hold(std::move(items));
-              else
-                  Enqueue(std::move(items));
-          });
-    return JobHandle(s);
+    if (dependsOn.IsCompleted())
+        Hold(s);
+    else
+        After(dependsOn.m_state, [this, s] { Enqueue(s); });
+    return handle;
+}
+
+State* JobSystem::TakeLocked(bool flush) {
+    for (;;) {
+        if (m_ready.empty()) {
+            // A thread waiting on a handle flushes the frame's scheduled work first.
+            if (!flush || m_pending.empty()) return nullptr;
+            FlushLocked();
+            m_work.notify_all();
+        }
+        State* s = m_ready.head;
+        if (Claimable(s)) {
+            detail::RetainJobState(s);
+            return s;
+        }
+        PopLocked();  // every batch is claimed; the last ones may still be running
+    }
+}
+
+void JobSystem::PopLocked() {
+    State* s = m_ready.head;
+    m_ready.head = s->next;
+    if (!m_ready.head) m_ready.tail = nullptr;
+    s->next = nullptr;
+    s->queued = false;
+    m_haveReady.store(!m_ready.empty(), std::memory_order_relaxed);
+    detail::ReleaseJobState(s);
+}
+
+void JobSystem::Run(State* s) {
+    const int home = t_pool == this ? t_slice : 0;
+    int done = 0;
+    for (;;) {
+        const std::int64_t b = Claim(s, home);
+        if (b < 0) {
+            // Every batch is claimed: off the queue, unless another thread took it off already.
+            std::lock_guard lock(m_mutex);
+            if (s->queued && m_ready.head == s) PopLocked();
+            break;
+        }
+        const int start = static_cast<int>(b) * s->batchSize;
+        RunBatch(s, start, std::min(s->batchSize, s->length - start));
+        ++done;
+    }
+    // One count per run rather than per batch: the threads share the counter's cache line.
+    if (done > 0) FinishBatches(s, done);
+    detail::ReleaseJobState(s);
 }
 
 bool JobSystem::RunOne() {
-    Item item;
+    State* s;
     {
         std::lock_guard lock(m_mutex);
-        if (m_ready.empty()) {
-            // A thread waiting on a handle flushes the frame's scheduled work first.
-            if (m_pending.empty()) return false;
-            for (auto& p : m_pending) m_ready.push_back(std::move(p));
-            m_pending.clear();
-            m_wake.notify_all();
-        }
-        item = std::move(m_ready.front());
-        m_ready.pop_front();
+        s = TakeLocked(true);
     }
-    item();
+    if (!s) return false;
+    Run(s);
     return true;
 }
 
 void JobSystem::WorkerLoop() {
     for (;;) {
-        Item item;
+        State* s = nullptr;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_ready.empty(); });
-            if (m_ready.empty()) return;
-            item = std::move(m_ready.front());
-            m_ready.pop_front();
+            for (;;) {
+                s = TakeLocked(false);
+                if (s || m_stopping) break;
+                lock.unlock();
+                const bool work = SpinFor([this] { return m_haveReady.load(std::memory_order_relaxed); });
+                lock.lock();
+                if (work) continue;
+                m_work.wait(lock, [this] { return m_stopping || !m_ready.empty(); });
+            }
         }
-        item();
+        if (!s) return;  // stopping, and nothing is left to run
+        Run(s);
     }
 }
 

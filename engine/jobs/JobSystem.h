@@ -6,10 +6,9 @@
 // exception thrown by a job is logged; the job still counts as done. Jobs must not touch
 // scene objects: they hand results back through their own data (read after Complete) or the
 // main-thread queue.
+#include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -45,20 +44,45 @@ public:
 
 private:
     friend class JobHandle;
-    using Item = std::function<void()>;
+    using State = detail::JobState;
 
-    // Marks one batch of the job done; the last one releases the job's continuations.
-    static void FinishBatch(const std::shared_ptr<detail::JobState>& s);
-    void Hold(std::vector<Item> items);  // until the flush
-    void Enqueue(std::vector<Item> items);
+    // A queue of jobs linked through their states; it holds a reference to each.
+    struct Queue {
+        State* head = nullptr;
+        State* tail = nullptr;
+        bool empty() const { return head == nullptr; }
+        void Push(State* s);
+        void Splice(Queue& from);
+    };
+
+    // Counts off batches of the job that have run; the last ones release its continuations.
+    static void FinishBatches(State* s, int count);
+    JobHandle Submit(State* s, const JobHandle& dependsOn);
+    // These two take over a reference to s.
+    void Hold(State* s);  // until the flush
+    void Enqueue(State* s);
     void WakeWaiters();
+    void FlushLocked();
+    // The first ready job with a batch left to claim, with a reference for the caller; jobs
+    // whose batches are all claimed leave the queue on the way. Null when there is none.
+    State* TakeLocked(bool flush);
+    void PopLocked();
+    // Claims and runs batches of s until none is left.
+    void Run(State* s);
     bool RunOne();
+    // Spins a little for cond before the caller blocks: short waits are cheaper than wake-ups.
+    template <class Cond>
+    static bool SpinFor(Cond cond);
     void WorkerLoop();
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Item> m_ready;     // the workers take from here
-    std::vector<Item> m_pending;  // scheduled, not yet flushed
+    std::condition_variable m_work;  // workers wait here for ready jobs
+    std::condition_variable m_done;  // completing threads, for their job or any queued work
+    Queue m_ready;                   // the workers take from here
+    Queue m_pending;                 // scheduled, not yet flushed
+    // Mirrors of the queues' emptiness, read without the lock by spinning threads.
+    std::atomic<bool> m_haveReady{false};
+    std::atomic<bool> m_havePending{false};
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

@@ -44,10 +44,6 @@ void Component::SetEnabled(bool enabled) {
         m_enabled = enabled;
 }
 
-bool Component::isActiveAndEnabled() const {
-    return m_enabledCalled;
-}
-
 Coroutine Component::StartCoroutine(Routine routine) {
     if (!m_zorvid || m_destroyed || !m_zorvid->activeInHierarchy()) {
         Debug::LogError("Coroutine couldn't be started because the Zorvid '" + name() + "' is inactive!");

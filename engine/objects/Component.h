@@ -41,7 +41,7 @@ public:
 
     bool enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return m_enabledCalled; }
 
     template <class T>
     T* GetComponent() const;

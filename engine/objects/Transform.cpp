@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/detail/PlacementChanges.h"
 #include "engine/detail/World.h"
 #include "engine/objects/Zorvid.h"
 #include "engine/runtime/Debug.h"
@@ -17,9 +18,41 @@ float SafeDiv(float a, float b) {
 
 Transform::Transform() = default;
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
-    return m_parent ? m_parent->localToWorldMatrix() * local : local;
+void Transform::Refresh() const {
+    const Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+    if (m_parent) {
+        const WorldPlacement& up = m_parent->Placement();
+        m_world.matrix = up.matrix * local;
+        m_world.rotation = Quaternion::Normalize(up.rotation * m_localRotation);
+        m_world.scale = Vector3::Scale(up.scale, m_localScale);
+    } else {
+        m_world.matrix = local;
+        m_world.rotation = m_localRotation;
+        m_world.scale = m_localScale;
+    }
+    m_worldStale = false;
+}
+
+void Transform::MarkSubtreeStale() {
+    MarkStale();
+    detail::NotePlacementChange();
+}
+
+void Transform::MarkStale() {
+    m_worldStale = true;
+    m_inverseStale = true;
+    ++m_worldVersion;
+    for (Transform* c : m_children)
+        if (!c->m_worldStale) c->MarkStale();
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    const WorldPlacement& w = Placement();
+    if (m_inverseStale) {
+        m_worldInverse = w.matrix.inverse();
+        m_inverseStale = false;
+    }
+    return m_worldInverse;
 }
 
 Vector3 Transform::position() const {
@@ -27,25 +60,22 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    m_localPosition = m_parent ? m_parent->worldToLocalMatrix().MultiplyPoint3x4(p) : p;
+    SetLocalPosition(m_parent ? m_parent->worldToLocalMatrix().MultiplyPoint3x4(p) : p);
 }
 
 Quaternion Transform::rotation() const {
-    return m_parent ? Quaternion::Normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+    return Placement().rotation;
 }
 
 void Transform::SetRotation(Quaternion r) {
     r = Quaternion::Normalize(r);
     m_localRotation = m_parent ? Quaternion::Normalize(Quaternion::Inverse(m_parent->rotation()) * r) : r;
+    Moved();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
     SetPosition(p);
     SetRotation(r);
-}
-
-Vector3 Transform::lossyScale() const {
-    return m_parent ? Vector3::Scale(m_parent->lossyScale(), m_localScale) : m_localScale;
 }
 
 Transform* Transform::root() {
@@ -77,6 +107,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent->m_children.push_back(this);
         m_parent = parent;
+        MarkSubtreeStale();
         if (parent->zorvid()->m_scene != z->m_scene) world.MoveSubtreeToScene(z, parent->zorvid()->m_scene);
     } else {
         z->m_scene->roots.push_back(this);
@@ -85,8 +116,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
-        m_localScale = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y),
-                        SafeDiv(worldScale.z, ps.z)};
+        SetLocalScale(
+            {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y), SafeDiv(worldScale.z, ps.z)});
     }
     world.RefreshActive(z);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Placement of a Zorvid: local position, rotation and scale under an optional parent, with
-// ordered children. World values are derived through the parent chain on demand.
+// ordered children. World values are derived through the parent chain when first asked for
+// and kept until this transform or one above it changes.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +18,20 @@ public:
     Transform();
 
     Vector3 localPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        m_localPosition = p;
+        Moved();
+    }
     Quaternion localRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion r) { m_localRotation = Quaternion::Normalize(r); }
+    void SetLocalRotation(Quaternion r) {
+        m_localRotation = Quaternion::Normalize(r);
+        Moved();
+    }
     Vector3 localScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        m_localScale = s;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
@@ -32,14 +43,14 @@ public:
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
     void SetPositionAndRotation(Vector3 p, Quaternion r);
     // Product of the local scales up the chain (exact without rotated non-uniform parents).
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return Placement().scale; }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
-    Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Matrix4x4 localToWorldMatrix() const { return Placement().matrix; }
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -64,16 +75,43 @@ public:
     void SetAsLastSibling();
     void DetachChildren();
 
+    // Changes whenever the world placement may have changed (this transform's or an
+    // ancestor's local values, or its parent): a value kept with it is still good while equal.
+    std::uint64_t worldVersion() const { return m_worldVersion; }
+
 private:
     friend class Zorvid;
     friend class detail::World;
     std::vector<Transform*>& SiblingList();
+
+    struct WorldPlacement {
+        Matrix4x4 matrix;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    const WorldPlacement& Placement() const {
+        if (m_worldStale) Refresh();
+        return m_world;
+    }
+    void Refresh() const;
+    // A stale transform's whole subtree is stale, so the walk stops at the first stale one.
+    void Moved() {
+        if (!m_worldStale) MarkSubtreeStale();
+    }
+    void MarkSubtreeStale();
+    void MarkStale();
 
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vector3 m_localPosition;
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::one();
+
+    mutable WorldPlacement m_world;
+    mutable Matrix4x4 m_worldInverse;
+    mutable bool m_worldStale = true;
+    mutable bool m_inverseStale = true;
+    std::uint64_t m_worldVersion = 1;
 };
 
 }  // namespace OrlaxEngine

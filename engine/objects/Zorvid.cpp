@@ -1,5 +1,6 @@
 #include "engine/objects/Zorvid.h"
 
+#include "engine/detail/PlacementChanges.h"
 #include "engine/detail/World.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Transform.h"
@@ -35,6 +36,11 @@ std::vector<Zorvid*> Zorvid::FindZorvidsWithTag(std::string_view tag) {
 
 Scene Zorvid::scene() const {
     return m_scene ? m_scene->Handle() : Scene();
+}
+
+void Zorvid::SetLayer(int layer) {
+    m_layer = layer;
+    detail::NotePlacementChange();
 }
 
 void Zorvid::SetActive(bool active) {

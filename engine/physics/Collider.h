@@ -29,6 +29,14 @@ public:
 protected:
     // Hit distance along a unit ray, with point and normal; the caller fills the collider.
     virtual std::optional<RaycastHit> Intersect(const Ray& ray) const = 0;
+    // The scene query has each collider keep its world shape and asks for it again only after
+    // a transform went stale or a layer changed somewhere; in between it intersects what was
+    // kept (fields written since are still seen).
+    virtual void KeepWorldShape() const {}
+    virtual std::optional<RaycastHit> IntersectKept(const Ray& ray) const { return Intersect(ray); }
+
+private:
+    friend class Physics;
 };
 
 }  // namespace OrlaxEngine

@@ -10,6 +10,7 @@
 namespace OrlaxEngine {
 
 class Collider;
+class SphereCollider;
 
 class Physics {
 public:
@@ -34,6 +35,10 @@ private:
     friend class Collider;
     static void Register(Collider* c);
     static void Unregister(Collider* c);
+    static std::optional<RaycastHit> Hit(const Collider* c, const Ray& ray, float maxDistance);
+    struct Entry;
+    // What the queries walk, brought up to date when something moved since the last query.
+    static const std::vector<Entry>& Synced();
 };
 
 }  // namespace OrlaxEngine

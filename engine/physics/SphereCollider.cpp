@@ -22,19 +22,35 @@ Bounds SphereCollider::bounds() const {
     return Bounds(worldCenter(), Vector3::one() * (2 * r));
 }
 
+const SphereCollider::WorldSphere& SphereCollider::Shape() const {
+    const Transform* t = transform();
+    if (m_shape.version != t->worldVersion() || !detail::SameBits(m_shape.localCenter, center) ||
+        !detail::SameBits(m_shape.localRadius, radius)) {
+        const Matrix4x4 m = t->localToWorldMatrix();
+        const Vector3 s = m.lossyScale();
+        m_shape.center = m.MultiplyPoint3x4(center);
+        m_shape.radius = std::fabs(radius) * std::max({s.x, s.y, s.z});
+        m_shape.localCenter = center;
+        m_shape.localRadius = radius;
+        m_shape.version = t->worldVersion();
+    }
+    return m_shape;
+}
+
 std::optional<RaycastHit> SphereCollider::Intersect(const Ray& ray) const {
-    // One walk up the parents for both centre and scale.
-    const Matrix4x4 m = transform()->localToWorldMatrix();
-    const Vector3 c = m.MultiplyPoint3x4(center);
-    const Vector3 s = m.lossyScale();
-    const float r = std::fabs(radius) * std::max({s.x, s.y, s.z});
-    auto t = detail::RaySphere(ray, c, r);
+    return Intersect(ray, Shape());
+}
+
+std::optional<RaycastHit> SphereCollider::IntersectKept(const Ray& ray) const {
+    if (!detail::SameBits(m_shape.localCenter, center) || !detail::SameBits(m_shape.localRadius, radius))
+        return Intersect(ray);
+    return Intersect(ray, m_shape);
+}
+
+std::optional<RaycastHit> SphereCollider::Intersect(const Ray& ray, const WorldSphere& shape) const {
+    auto t = detail::RaySphere(ray, shape.center, shape.radius);
     if (!t) return std::nullopt;
-    RaycastHit hit;
-    hit.distance = *t;
-    hit.point = ray.GetPoint(*t);
-    hit.normal = (hit.point - c).normalized();
-    return hit;
+    return detail::SphereHit(ray, shape.center, *t);
 }
 
 }  // namespace OrlaxEngine

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/physics/Collider.h"
 
 namespace OrlaxEngine {
@@ -14,6 +16,22 @@ public:
 
 protected:
     std::optional<RaycastHit> Intersect(const Ray& ray) const override;
+    void KeepWorldShape() const override { Shape(); }
+    std::optional<RaycastHit> IntersectKept(const Ray& ray) const override;
+
+private:
+    friend class Physics;
+    // The sphere the ray test uses, with the inputs it came from: good while they are unchanged.
+    struct WorldSphere {
+        std::uint64_t version = 0;
+        Vector3 localCenter;
+        float localRadius = 0;
+        Vector3 center;
+        float radius = 0;
+    };
+    const WorldSphere& Shape() const;
+    std::optional<RaycastHit> Intersect(const Ray& ray, const WorldSphere& shape) const;
+    mutable WorldSphere m_shape;
 };
 
 }  // namespace OrlaxEngine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -77,6 +78,24 @@ TEST_P(JobSystemTest, ThrowingJobIsLoggedWorkItemsRun) {
         for (int i = 0; i < 10; ++i) jobs.QueueWorkItem([&] { ++items; });
     }  // the pool runs what is queued before it stops
     EXPECT_EQ(items.load(), 10);
+}
+
+TEST_P(JobSystemTest, LengthsNearTheIntRangeCutIntoWholeBatches) {
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> batches;
+    JobHandle kept;
+    {
+        JobSystem jobs(GetParam());
+        const int half = (std::numeric_limits<int>::max() >> 1) + 1;
+        kept = jobs.ScheduleBatches(std::numeric_limits<int>::max(), half, [&](int start, int count) {
+            std::lock_guard lock(mutex);
+            batches.emplace_back(start, count);
+        });
+        kept.Complete();
+        std::sort(batches.begin(), batches.end());
+        EXPECT_EQ(batches, (std::vector<std::pair<int, int>>{{0, half}, {half, half - 1}}));
+    }
+    EXPECT_TRUE(kept.IsCompleted());  // a handle may outlive its pool
 }
 
 // No workers: the completing thread runs everything itself.

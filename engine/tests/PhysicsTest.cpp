@@ -1,6 +1,10 @@
+#include <functional>
+#include <optional>
+
 #include "EngineFixture.h"
 #include "MathExpect.h"
 #include "engine/objects/LayerMask.h"
+#include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -101,4 +105,97 @@ TEST_F(RowOfShapes, RaysFromInsideOrBehindMissAndSidesHit) {
     ASSERT_TRUE(cap);
     EXPECT_NEAR(cap->distance, 10 - std::sqrt(0.25f - 0.09f), 1e-4f);
     EXPECT_LT(capsule->bounds().max().z, 32.0001f);
+}
+
+// A sphere of radius 1 on a child object, in its own lane along +z; a first raycast caches its
+// world shape, then one change, and the next raycast must see the new place.
+TEST_F(EngineTest, RaycastSeesTheColliderWhereItsHierarchyPutItLast) {
+    struct Lane {
+        Transform* grand;
+        Transform* parent;
+        SphereCollider* sphere;
+    };
+    const struct {
+        const char* change;
+        std::function<void(Lane&)> apply;
+        std::optional<float> distance;  // from the lane's origin; none for a miss
+    } cases[] = {
+        {"parent moved",
+         [](Lane& l) {
+             l.parent->SetLocalPosition({0, 0, 20});
+         },
+         19.0f},
+        {"grandparent moved",
+         [](Lane& l) {
+             l.grand->SetPosition(l.grand->position() + Vector3{0, 0, 5});
+         },
+         14.0f},
+        {"parent scaled",
+         [](Lane& l) {
+             l.parent->SetLocalScale({2, 2, 2});
+         },
+         8.0f},
+        {"parent turned away",
+         [](Lane& l) {
+             l.sphere->transform()->SetLocalPosition({0, 0, 3});
+             (void)Physics::Raycast(Ray(l.grand->position(), Vector3::forward()));  // caches z = 13
+             l.parent->SetLocalRotation(Quaternion::Euler(0, 90, 0));  // child now off to the side
+         },
+         std::nullopt},
+        {"child reparented keeping local values",
+         [](Lane& l) {
+             Transform* far = Zorvid::Create("far")->transform();
+             far->SetPosition(l.grand->position() + Vector3{0, 0, 40});
+             l.sphere->transform()->SetParent(far, false);
+         },
+         39.0f},
+        {"parent leaves the grandparent keeping local values",
+         [](Lane& l) { l.parent->SetParent(nullptr, false); },
+         std::nullopt},  // now at the world origin's lane 0
+        {"parent moved twice with a query between",
+         [](Lane& l) {
+             l.parent->SetLocalPosition({0, 0, 30});
+             (void)Physics::Raycast(Ray(l.grand->position(), Vector3::forward()));
+             l.parent->SetLocalPosition({0, 0, 50});
+         },
+         49.0f},
+        {"radius written", [](Lane& l) { l.sphere->radius = 3; }, 7.0f},
+        {"centre written",
+         [](Lane& l) {
+             l.sphere->center = {0, 0, -4};
+         },
+         5.0f},
+        {"layer set to Ignore Raycast",
+         [](Lane& l) { l.sphere->zorvid()->SetLayer(LayerMask::NameToLayer("Ignore Raycast")); },
+         std::nullopt},
+        {"object deactivated", [](Lane& l) { l.sphere->zorvid()->SetActive(false); }, std::nullopt},
+    };
+    float x = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        x += 100;  // lanes far enough apart that no sphere reaches another lane's ray
+        Lane lane;
+        lane.grand = Zorvid::Create("grand")->transform();
+        lane.grand->SetPosition({x, 0, 0});
+        lane.parent = Zorvid::Create("parent")->transform();
+        lane.parent->SetParent(lane.grand, false);
+        lane.parent->SetLocalPosition({0, 0, 10});
+        lane.sphere = Zorvid::Create("sphere")->AddComponent<SphereCollider>();
+        lane.sphere->radius = 1;
+        lane.sphere->transform()->SetParent(lane.parent, false);
+        const Ray ray({x, 0, 0}, Vector3::forward());
+        auto before = Physics::Raycast(ray);
+        ASSERT_TRUE(before);
+        EXPECT_NEAR(before->distance, 9.0f, 1e-4f);
+
+        c.apply(lane);
+        auto after = Physics::Raycast(ray);
+        auto own = lane.sphere->Raycast(ray);
+        ASSERT_EQ(after.has_value(), c.distance.has_value());
+        if (!c.distance) continue;
+        EXPECT_EQ(after->collider, lane.sphere);
+        EXPECT_NEAR(after->distance, *c.distance, 1e-4f);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->distance, after->distance);
+    }
 }

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <functional>
+
 #include "EngineFixture.h"
 #include "MathExpect.h"
 #include "engine/objects/Transform.h"
@@ -94,4 +97,80 @@ TEST_F(EngineTest, ChildrenKeepOrderAndFindFollowsPaths) {
     root->SetParent(leaf);  // a cycle is refused
     EXPECT_EQ(root->parent(), nullptr);
     EXPECT_EQ(log.Count(LogType::Error), 1u);
+}
+
+namespace {
+// The world matrix worked out from the local values alone, root first, as the chain multiplies.
+Matrix4x4 ChainMatrix(const Transform* t) {
+    const Matrix4x4 local = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+    return t->parent() ? ChainMatrix(t->parent()) * local : local;
+}
+}  // namespace
+
+TEST_F(EngineTest, WorldValuesFollowEveryChangeAboveThem) {
+    Transform* root = Zorvid::Create("root")->transform();
+    Transform* mid = Zorvid::Create("mid")->transform();
+    Transform* leaf = Zorvid::Create("leaf")->transform();
+    Transform* other = Zorvid::Create("other")->transform();
+    mid->SetParent(root, false);
+    leaf->SetParent(mid, false);
+    root->SetPosition({1, 2, 3});
+    mid->SetLocalPosition({0, 0, 4});
+    leaf->SetLocalPosition({2, 0, 0});
+    other->SetPosition({-5, 0, 0});
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"root moved",
+         [&] {
+             root->SetPosition({7, -1, 2});
+         }},
+        {"root turned", [&] { root->SetRotation(Quaternion::Euler(0, 90, 0)); }},
+        {"mid scaled",
+         [&] {
+             mid->SetLocalScale({2, 0.5f, 3});
+         }},
+        {"mid turned by euler",
+         [&] {
+             mid->SetLocalEulerAngles({10, 20, 30});
+         }},
+        {"leaf moved in world",
+         [&] {
+             leaf->SetPosition({0, 0, 0});
+         }},
+        {"mid reparented keeping local values", [&] { mid->SetParent(other, false); }},
+        {"mid reparented keeping world placement", [&] { mid->SetParent(root, true); }},
+        {"root's children detached", [&] { root->DetachChildren(); }},
+        {"mid back under root as first sibling",
+         [&] {
+             mid->SetParent(root, false);
+             mid->SetAsFirstSibling();
+         }},
+        {"two changes before a read",
+         [&] {
+             root->SetLocalPosition({3, 3, 3});
+             mid->SetLocalRotation(Quaternion::Euler(45, 0, 0));
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        // Read everything first so that what the change must invalidate is cached.
+        for (Transform* t : {root, mid, leaf, other})
+            (void)t->localToWorldMatrix(), (void)t->worldToLocalMatrix();
+        const std::uint64_t otherVersion = other->worldVersion(), leafVersion = leaf->worldVersion();
+        c.apply();
+        EXPECT_EQ(other->worldVersion(), otherVersion);  // a new child does not move its parent
+        EXPECT_NE(leaf->worldVersion(), leafVersion);
+        for (Transform* t : {root, mid, leaf, other}) {
+            SCOPED_TRACE(t->zorvid()->name());
+            const Matrix4x4 want = ChainMatrix(t);
+            EXPECT_EQ(t->localToWorldMatrix(), want);
+            EXPECT_EQ(t->worldToLocalMatrix(), want.inverse());
+            ExpectNear(t->position(), want.GetPosition());
+            ExpectSameRotation(t->rotation(), t->parent() ? t->parent()->rotation() * t->localRotation()
+                                                          : t->localRotation());
+        }
+    }
 }
