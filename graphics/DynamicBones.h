@@ -59,6 +59,19 @@ struct ParticleWrite {
     OrlaxEngine::Quaternion rotation{0, 0, 0, 0};
 };
 
+// Per frame, worked out once for all of the frame's steps: a particle's rest offset from its
+// parent and rest length, and each collider's shape placed in world space.
+struct ParticleRest {
+    OrlaxEngine::Vector3 offset;
+    float length = 0;
+};
+
+struct PlacedCollider {
+    OrlaxEngine::Vector3 c0, c1;
+    float radius = 0;
+    bool capsule = false, inside = false;
+};
+
 // The four pushes of a particle by a sphere or capsule; both collider records share them.
 struct ColliderPushes {
     static void OutsideSphere(OrlaxEngine::Vector3& p, float particleRadius,
@@ -94,6 +107,8 @@ struct UpdateDynamicBonesJob {
     OrlaxEngine::NativeArray<DynamicBoneSphereColliderJob> sphereCollider;
     OrlaxEngine::NativeArray<OrlaxEngine::Matrix4x4> colliderMat;
     OrlaxEngine::Matrix4x4 mat_Transform;
+    OrlaxEngine::NativeArray<ParticleRest> particleRest;
+    OrlaxEngine::NativeArray<PlacedCollider> placedCollider;
 
     void Execute();
     void UpdateParticles1();
@@ -102,7 +117,9 @@ struct UpdateDynamicBonesJob {
     void finalTransforms();
 
 private:
+    const OrlaxEngine::Matrix4x4& ColliderMatrix(const DynamicBoneSphereColliderJob& c);
     void CollideAll(OrlaxEngine::Vector3& pos, float r);
+    void PlaceColliders();
 };
 
 class DynamicBoneManager;
@@ -136,13 +153,23 @@ protected:
 
 private:
     bool ChainedToParent(int i) const;
+    // A particle's first child follows it in the list, so this tells whether any child needs
+    // its world pose.
+    bool HasChildParticle(int i) const;
     void StoreWorldPose(int i);
+    void StoreAbovePose();
 
     std::vector<OrlaxEngine::Transform*> colliderUpdateTransform;
     // World pose of each particle's bone this frame (capture and write-back scratch).
     std::vector<OrlaxEngine::Matrix4x4> m_worldMatrix;
     std::vector<OrlaxEngine::Quaternion> m_worldRotation;
     std::vector<OrlaxEngine::Vector3> m_worldScale;
+    // The pose of the root bone's parent this frame: read once, as the transforms walk up to
+    // the scene root for every value asked.
+    OrlaxEngine::Transform* m_above = nullptr;
+    OrlaxEngine::Matrix4x4 m_aboveMatrix;
+    OrlaxEngine::Quaternion m_aboveRotation;
+    OrlaxEngine::Vector3 m_aboveScale;
     OrlaxEngine::NativeArray<float> m_accumulateTime;
     RootData m_rootData;
     OrlaxEngine::NativeArray<ParticleData> m_particleData;
@@ -150,6 +177,8 @@ private:
     OrlaxEngine::NativeArray<ParticleWrite> m_particleWrite;
     OrlaxEngine::NativeArray<DynamicBoneSphereColliderJob> m_sphereCollider;
     OrlaxEngine::NativeArray<OrlaxEngine::Matrix4x4> m_colliderMat;
+    OrlaxEngine::NativeArray<ParticleRest> m_particleRest;
+    OrlaxEngine::NativeArray<PlacedCollider> m_placedCollider;
     std::vector<DynamicBoneCollider*> m_usedColliders;  // the present entries, in list order
     UpdateDynamicBonesJob m_job;
     OrlaxEngine::Ref<DynamicBoneManager> m_manager;
