@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/objects/Transform.h"
 #include "engine/runtime/Time.h"
@@ -331,15 +332,23 @@ void DynamicBoneSettings::OnDestroy() {
 
 // --- scheduling --------------------------------------------------------------------------
 
-DynamicBoneJobScheduler::DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs, int chainsPerItem)
-    : m_jobs(jobs), m_chainsPerItem(std::max(1, chainsPerItem)) {
-    for (Batch* b : {&m_queued, &m_batches[0], &m_batches[1], &m_batches[2]})
-        b->jobs.reserve(DynamicBoneManager::kBatchLimit + 1);
+DynamicBoneJobScheduler::DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs, int chainsPerClaim)
+    : m_jobs(jobs), m_chainsPerClaim(std::max(1, chainsPerClaim)) {
+    constexpr int capacity = DynamicBoneManager::kBatchLimit + 1;
+    for (Batch* b : {&m_queued, &m_batches[0], &m_batches[1], &m_batches[2]}) {
+        b->jobs.reserve(capacity);
+        b->chains.reserve(capacity);
+        b->done = std::make_unique<std::atomic<bool>[]>(capacity);
+        b->helpers.reserve(8);
+    }
 }
 
 DynamicBoneJobScheduler::~DynamicBoneJobScheduler() {
-    for (Batch& b : m_batches)
-        if (b.live) b.handle.Complete();
+    for (Batch& b : m_batches) {
+        if (b.live) Retire(b);
+        // Helpers still queued hold this scheduler; they find their batch shut.
+        for (const JobHandle& h : b.helpers) h.Complete();
+    }
 }
 
 OrlaxEngine::JobSystem& DynamicBoneJobScheduler::jobs() {
@@ -347,9 +356,10 @@ OrlaxEngine::JobSystem& DynamicBoneJobScheduler::jobs() {
 }
 
 JobHandle DynamicBoneJobScheduler::Schedule(UpdateDynamicBonesJob* job, int chainIndex) {
-    if (m_queued.jobs.empty()) m_queued.first = chainIndex;
-    m_queued.last = chainIndex;
+    if (m_queued.jobs.empty()) m_first = chainIndex;
+    m_last = chainIndex;
     m_queued.jobs.push_back(job);
+    m_queued.chains.push_back(chainIndex);
     return {};
 }
 
@@ -357,38 +367,101 @@ DynamicBoneJobScheduler::Batch& DynamicBoneJobScheduler::FreeBatch() {
     for (Batch& b : m_batches)
         if (!b.live) return b;
     // Not reached by the manager, which keeps at most two batches out.
-    Batch& oldest = m_batches[0];
-    oldest.handle.Complete();
-    oldest.live = false;
-    return oldest;
+    Retire(m_batches[0]);
+    return m_batches[0];
+}
+
+namespace {
+// A chain takes microseconds: spin for it rather than give the core away, unless it is long.
+void Pause(int& spins) {
+    if (++spins < 4096) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        return;
+    }
+    spins = 0;
+    std::this_thread::yield();
+}
+}  // namespace
+
+bool DynamicBoneJobScheduler::RunNext(Batch& b) const {
+    const int count = static_cast<int>(b.jobs.size());
+    const int from = b.next.fetch_add(m_chainsPerClaim, std::memory_order_relaxed);
+    if (from >= count) return false;
+    for (int k = from; k < std::min(count, from + m_chainsPerClaim); ++k) {
+        b.jobs[static_cast<std::size_t>(k)]->Execute();
+        b.done[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
+    }
+    return true;
+}
+
+void DynamicBoneJobScheduler::Help(Batch& b) const {
+    int gate = b.gate.load(std::memory_order_relaxed);
+    do {
+        if (!(gate & 1)) return;
+    } while (
+        !b.gate.compare_exchange_weak(gate, gate + 2, std::memory_order_acquire, std::memory_order_relaxed));
+    while (RunNext(b)) {
+    }
+    b.gate.fetch_sub(2, std::memory_order_release);
+}
+
+void DynamicBoneJobScheduler::Retire(Batch& b) {
+    while (RunNext(b)) {
+    }
+    int spins = 0;
+    for (std::size_t k = 0; k < b.jobs.size(); ++k)
+        while (!b.done[k].load(std::memory_order_acquire)) Pause(spins);
+    // Helpers inside are past their last chain; none enters once the gate is shut.
+    b.gate.fetch_and(~1, std::memory_order_acq_rel);
+    while (b.gate.load(std::memory_order_acquire) != 0) Pause(spins);
+    b.live = false;
 }
 
 void DynamicBoneJobScheduler::ScheduleBatchedJobs() {
     if (!m_queued.jobs.empty()) {
         Batch& b = FreeBatch();
         b.jobs.swap(m_queued.jobs);
+        b.chains.swap(m_queued.chains);
         m_queued.jobs.clear();
-        b.first = m_queued.first;
-        b.last = m_queued.last;
+        m_queued.chains.clear();
+        const int count = static_cast<int>(b.jobs.size());
+        for (int k = 0; k < count; ++k)
+            b.done[static_cast<std::size_t>(k)].store(false, std::memory_order_relaxed);
+        b.next.store(0, std::memory_order_relaxed);
+        b.completed = 0;
         b.live = true;
-        const std::vector<UpdateDynamicBonesJob*>* list = &b.jobs;
-        b.handle = jobs().ScheduleBatches(static_cast<int>(list->size()), m_chainsPerItem,
-                                          [list](int start, int count) {
-                                              for (int k = start; k < start + count; ++k)
-                                                  (*list)[static_cast<std::size_t>(k)]->Execute();
-                                          });
+        b.gate.fetch_or(1, std::memory_order_release);
+        // The thread completing the batch takes its share too: one claim fewer goes out.
+        const int claims = (count + m_chainsPerClaim - 1) / m_chainsPerClaim;
+        const int helpers = std::min(jobs().workerCount(), claims - 1);
+        if (helpers > 0) {
+            std::erase_if(b.helpers, [](const JobHandle& h) { return h.IsCompleted(); });
+            Batch* batch = &b;
+            b.helpers.push_back(
+                jobs().ScheduleBatches(helpers, 1, [this, batch](int, int) { Help(*batch); }));
+        }
     }
     jobs().ScheduleBatchedJobs();
 }
 
 void DynamicBoneJobScheduler::Complete(const JobHandle& handle, int chainIndex) {
     handle.Complete();
-    if (!m_queued.jobs.empty() && chainIndex >= m_queued.first && chainIndex <= m_queued.last)
-        ScheduleBatchedJobs();
+    if (!m_queued.jobs.empty() && chainIndex >= m_first && chainIndex <= m_last) ScheduleBatchedJobs();
     for (Batch& b : m_batches) {
-        if (!b.live || chainIndex < b.first || chainIndex > b.last) continue;
-        b.handle.Complete();
-        if (chainIndex == b.last) b.live = false;
+        if (!b.live) continue;
+        // Chains are completed in the order they were scheduled: the next one is the usual hit.
+        const auto next = b.chains.begin() + b.completed;
+        const auto at = next != b.chains.end() && *next == chainIndex
+                            ? next
+                            : std::find(b.chains.begin(), b.chains.end(), chainIndex);
+        if (at == b.chains.end()) continue;
+        const auto k = static_cast<std::size_t>(at - b.chains.begin());
+        int spins = 0;
+        while (!b.done[k].load(std::memory_order_acquire))
+            if (!RunNext(b)) Pause(spins);  // a worker is on it
+        if (++b.completed == static_cast<int>(b.chains.size())) Retire(b);
     }
 }
 

@@ -4,6 +4,8 @@
 // the result back to the bones on the main thread in the same frame. A job reads only what its
 // chain captured before scheduling and writes only its chain's particle records; the main thread
 // reads those after completing the job's handle.
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "core/util/SingletonQuillet.h"
@@ -185,12 +187,13 @@ private:
 };
 
 // How the manager hands jobs to workers; tests and benchmarks put their own in. The jobs
-// scheduled between two starts go to the workers as one parallel job of a few chains per work
-// item (one work item per chain costs more in hand-over than a chain's step); completing any
-// chain of a started batch waits for that batch.
+// scheduled between two starts go out together: the workers and the thread completing them take
+// the next chains from the batch's counter until none is left, so a chain is run by whoever is
+// free first and the main thread never sleeps on a worker that has not woken yet. Completing a
+// chain waits for that chain only, running others meanwhile.
 class DynamicBoneJobScheduler {
 public:
-    explicit DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs = nullptr, int chainsPerItem = 32);
+    explicit DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs = nullptr, int chainsPerClaim = 1);
     virtual ~DynamicBoneJobScheduler();
     // The job record stays with its chain until the chain is completed; the handle returned is
     // complete, the work is found by chain index.
@@ -200,17 +203,29 @@ public:
 
 private:
     struct Batch {
-        OrlaxEngine::JobHandle handle;
         std::vector<UpdateDynamicBonesJob*> jobs;
-        int first = 0, last = -1;
+        std::vector<int> chains;
+        std::unique_ptr<std::atomic<bool>[]> done;
+        std::atomic<int> next{0};
+        // Bit 0: open to helpers; the rest counts the helpers inside. A worker that wakes after
+        // its batch is retired finds it shut (or helps the next one there), so retiring never
+        // waits for a worker to wake.
+        std::atomic<int> gate{0};
+        std::vector<OrlaxEngine::JobHandle> helpers;  // not yet seen complete
+        int completed = 0;
         bool live = false;
     };
     OrlaxEngine::JobSystem& jobs();
     Batch& FreeBatch();
+    void Retire(Batch& b);
+    // Claims the next chains of b and runs them; false when none was left.
+    bool RunNext(Batch& b) const;
+    void Help(Batch& b) const;
 
     OrlaxEngine::JobSystem* m_jobs;
-    int m_chainsPerItem;
+    int m_chainsPerClaim;
     Batch m_queued;  // scheduled, not yet started
+    int m_first = 0, m_last = -1;
     Batch m_batches[3];
 };
 
