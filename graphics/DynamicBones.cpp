@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/objects/Transform.h"
 #include "engine/runtime/Time.h"
+#include "graphics/PoseMath.h"
 #include "graphics/detail/BoneChainMath.h"
 
 namespace Orvane::DynamicBones {
@@ -39,7 +41,7 @@ void ColliderPushes::InsideCapsule(Vector3& p, float r, Vector3 c0, Vector3 c1, 
 // --- the job -----------------------------------------------------------------------------
 
 namespace {
-using View = detail::ChainView<ParticleData, ParticleUpdate, ParticleWrite>;
+using View = detail::ChainView<ParticleData, ParticleUpdate, ParticleWrite, ParticleRest>;
 View ViewOf(const UpdateDynamicBonesJob& j) {
     return {j.particleData.AsSpan(), j.particleUpdate.AsSpan(), j.particleWrite.AsSpan(), false};
 }
@@ -47,20 +49,36 @@ View ViewOf(const UpdateDynamicBonesJob& j) {
 
 void UpdateDynamicBonesJob::Execute() {
     if (particleWrite.Length() == 0) return;
-    ViewOf(*this).Run(rootData, accumulateTime[0], deltaTime,
-                      [this](Vector3& pos, float r) { CollideAll(pos, r); });
+    PlaceColliders();
+    View view = ViewOf(*this);
+    view.rest = particleRest.AsSpan();
+    const auto placed = placedCollider.AsSpan();
+    view.Run(rootData, accumulateTime[0], deltaTime, [placed](Vector3& pos, float r) {
+        for (const PlacedCollider& c : placed) detail::Push(c, pos, r);
+    });
+}
+
+const Matrix4x4& UpdateDynamicBonesJob::ColliderMatrix(const DynamicBoneSphereColliderJob& c) {
+    if (c.m_colliderMatIndex >= 0) return colliderMat[c.m_colliderMatIndex];
+    const ParticleUpdate& u = particleUpdate[c.m_parentIndex];
+    mat_Transform = PoseMath::TRS(u.oriPosition, u.oriRotation, u.oriScale);
+    return mat_Transform;
+}
+
+void UpdateDynamicBonesJob::PlaceColliders() {
+    const auto placed = placedCollider.AsSpan();
+    const auto colliders = sphereCollider.AsSpan();
+    for (std::size_t k = 0; k < colliders.size() && k < placed.size(); ++k) {
+        const DynamicBoneSphereColliderJob& c = colliders[k];
+        placed[k] =
+            detail::PlaceShape<PlacedCollider>(ColliderMatrix(c), static_cast<int>(c.m_Direction), c.m_Center,
+                                               c.m_Bound == Bound::Inside, c.m_Radius, c.m_Height);
+    }
 }
 
 void UpdateDynamicBonesJob::CollideAll(Vector3& pos, float r) {
-    for (const DynamicBoneSphereColliderJob& c : sphereCollider.AsSpan()) {
-        if (c.m_colliderMatIndex < 0) {
-            const ParticleUpdate& u = particleUpdate[c.m_parentIndex];
-            mat_Transform = Matrix4x4::TRS(u.oriPosition, u.oriRotation, u.oriScale);
-        } else {
-            mat_Transform = colliderMat[c.m_colliderMatIndex];
-        }
-        c.Collide(pos, r, mat_Transform);
-    }
+    for (const DynamicBoneSphereColliderJob& c : sphereCollider.AsSpan())
+        c.Collide(pos, r, ColliderMatrix(c));
 }
 
 void UpdateDynamicBonesJob::UpdateParticles1() {
@@ -105,6 +123,8 @@ void DynamicBoneSettings::SetupParticles() {
     for (DynamicBoneCollider* c : m_Colliders)
         if (c) m_usedColliders.push_back(c);
     m_sphereCollider = NativeArray<DynamicBoneSphereColliderJob>(static_cast<int>(m_usedColliders.size()));
+    m_placedCollider = NativeArray<PlacedCollider>(static_cast<int>(m_usedColliders.size()));
+    m_particleRest = NativeArray<ParticleRest>(n);
     UpdateParameters();
     m_rootData.objectScale = m_ObjectScale;
     m_rootData.updateRate = m_UpdateRate;
@@ -118,6 +138,8 @@ void DynamicBoneSettings::SetupParticles() {
     m_job.particleUpdate = m_particleUpdate;
     m_job.sphereCollider = m_sphereCollider;
     m_job.colliderMat = m_colliderMat;
+    m_job.particleRest = m_particleRest;
+    m_job.placedCollider = m_placedCollider;
 }
 
 void DynamicBoneSettings::UpdateParameters() {
@@ -177,22 +199,39 @@ float DynamicBoneSettings::NeedUpdate() {
 
 // World poses down the chain from the parent's, computed as the transforms compute them (the
 // parent's matrix times the local one), so a chain costs one pass instead of a walk to the top
-// per bone.
+// per bone and value.
 bool DynamicBoneSettings::ChainedToParent(int i) const {
     const Particle& p = m_Particles[static_cast<std::size_t>(i)];
     return p.m_ParentIndex >= 0 &&
            p.m_Transform->parent() == m_Particles[static_cast<std::size_t>(p.m_ParentIndex)].m_Transform;
 }
 
+bool DynamicBoneSettings::HasChildParticle(int i) const {
+    const auto next = static_cast<std::size_t>(i) + 1;
+    return next < m_Particles.size() && m_Particles[next].m_ParentIndex == i;
+}
+
+void DynamicBoneSettings::StoreAbovePose() {
+    m_above = m_Particles[0].m_Transform->parent();
+    if (!m_above) return;
+    m_aboveMatrix = m_above->localToWorldMatrix();
+    m_aboveRotation = m_above->rotation();
+    m_aboveScale = m_above->lossyScale();
+}
+
 void DynamicBoneSettings::StoreWorldPose(int i) {
     Transform* t = m_Particles[static_cast<std::size_t>(i)].m_Transform;
     const auto k = static_cast<std::size_t>(i);
+    const Matrix4x4 local = PoseMath::TRS(t->localPosition(), t->localRotation(), t->localScale());
     if (ChainedToParent(i)) {
         const auto pk = static_cast<std::size_t>(m_Particles[k].m_ParentIndex);
-        m_worldMatrix[k] =
-            m_worldMatrix[pk] * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
-        m_worldRotation[k] = Quaternion::Normalize(m_worldRotation[pk] * t->localRotation());
+        m_worldMatrix[k] = PoseMath::Multiply(m_worldMatrix[pk], local);
+        m_worldRotation[k] = PoseMath::Normalize(m_worldRotation[pk] * t->localRotation());
         m_worldScale[k] = Vector3::Scale(m_worldScale[pk], t->localScale());
+    } else if (m_above && t->parent() == m_above) {
+        m_worldMatrix[k] = PoseMath::Multiply(m_aboveMatrix, local);
+        m_worldRotation[k] = PoseMath::Normalize(m_aboveRotation * t->localRotation());
+        m_worldScale[k] = Vector3::Scale(m_aboveScale, t->localScale());
     } else {
         m_worldMatrix[k] = t->localToWorldMatrix();
         m_worldRotation[k] = t->rotation();
@@ -201,7 +240,10 @@ void DynamicBoneSettings::StoreWorldPose(int i) {
 }
 
 void DynamicBoneSettings::SetupFrameStruct() {
-    const Vector3 pos = transform()->position();
+    StoreAbovePose();
+    Transform* self = transform();
+    // The matrix's translation is the point the transform's position() gives.
+    const Vector3 pos = self == m_above ? m_aboveMatrix.GetPosition() : self->position();
     m_rootData.objectMove = pos - m_ObjectPrevPosition;
     m_ObjectPrevPosition = pos;
     for (int i = 0; i < static_cast<int>(m_Particles.size()); ++i) {
@@ -209,14 +251,16 @@ void DynamicBoneSettings::SetupFrameStruct() {
         if (!p.m_Transform) continue;
         StoreWorldPose(i);
         const auto k = static_cast<std::size_t>(i);
-        const Vector3 world = ChainedToParent(i)
-                                  ? m_worldMatrix[static_cast<std::size_t>(p.m_ParentIndex)].MultiplyPoint3x4(
-                                        p.m_Transform->localPosition())
-                                  : p.m_Transform->position();
-        m_particleUpdate[i] = {world, m_worldRotation[k], m_worldScale[k]};
+        m_particleUpdate[i] = {m_worldMatrix[k].GetPosition(), m_worldRotation[k], m_worldScale[k]};
     }
-    for (int k = 0; k < static_cast<int>(colliderUpdateTransform.size()); ++k)
-        m_colliderMat[k] = colliderUpdateTransform[static_cast<std::size_t>(k)]->localToWorldMatrix();
+    for (int k = 0; k < static_cast<int>(colliderUpdateTransform.size()); ++k) {
+        Transform* c = colliderUpdateTransform[static_cast<std::size_t>(k)];
+        m_colliderMat[k] =
+            m_above && c->parent() == m_above
+                ? PoseMath::Multiply(m_aboveMatrix,
+                                     PoseMath::TRS(c->localPosition(), c->localRotation(), c->localScale()))
+                : c->localToWorldMatrix();
+    }
 }
 
 void DynamicBoneSettings::ApplyParticlesToTransforms() {
@@ -226,8 +270,15 @@ void DynamicBoneSettings::ApplyParticlesToTransforms() {
     // A write record's rotation the step never turned is the one of set-up: writing it would
     // hold the bone there against the animation.
     const auto data = m_particleData.AsSpan();
-    if (detail::RotationSimulated(data, 0))
-        m_Particles[0].m_Transform->SetRotation(m_particleWrite[0].rotation);
+    Transform* root = m_Particles[0].m_Transform;
+    if (detail::RotationSimulated(data, 0)) {
+        // What SetRotation works out, with the parent's rotation read at capture.
+        if (m_above && root->parent() == m_above)
+            root->SetLocalRotation(Quaternion::Inverse(m_aboveRotation) *
+                                   PoseMath::Normalize(m_particleWrite[0].rotation));
+        else
+            root->SetRotation(m_particleWrite[0].rotation);
+    }
     StoreWorldPose(0);
     for (int i = 1; i < n; ++i) {
         Transform* t = m_Particles[static_cast<std::size_t>(i)].m_Transform;
@@ -238,15 +289,20 @@ void DynamicBoneSettings::ApplyParticlesToTransforms() {
                 t->SetPositionAndRotation(m_particleWrite[i].position, m_particleWrite[i].rotation);
             else
                 t->SetPosition(m_particleWrite[i].position);
-            StoreWorldPose(i);
+            if (HasChildParticle(i)) StoreWorldPose(i);
             continue;
         }
+        // The parent's world pose is a rotation and a scale: undoing them needs no general
+        // inverse of its matrix.
         const auto pk = static_cast<std::size_t>(m_Particles[static_cast<std::size_t>(i)].m_ParentIndex);
-        t->SetLocalPosition(m_worldMatrix[pk].inverse().MultiplyPoint3x4(m_particleWrite[i].position));
+        const Vector3 d = Quaternion::Inverse(m_worldRotation[pk]) *
+                          (m_particleWrite[i].position - m_worldMatrix[pk].GetPosition());
+        const Vector3 s = m_worldScale[pk];
+        t->SetLocalPosition({d.x / s.x, d.y / s.y, d.z / s.z});
         if (turn)
             t->SetLocalRotation(Quaternion::Inverse(m_worldRotation[pk]) *
-                                Quaternion::Normalize(m_particleWrite[i].rotation));
-        StoreWorldPose(i);
+                                PoseMath::Normalize(m_particleWrite[i].rotation));
+        if (HasChildParticle(i)) StoreWorldPose(i);
     }
 }
 
@@ -269,20 +325,30 @@ void DynamicBoneSettings::OnDestroy() {
     m_particleWrite.Dispose();
     m_sphereCollider.Dispose();
     m_colliderMat.Dispose();
+    m_particleRest.Dispose();
+    m_placedCollider.Dispose();
     m_job = {};
 }
 
 // --- scheduling --------------------------------------------------------------------------
 
-DynamicBoneJobScheduler::DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs, int chainsPerItem)
-    : m_jobs(jobs), m_chainsPerItem(std::max(1, chainsPerItem)) {
-    for (Batch* b : {&m_queued, &m_batches[0], &m_batches[1], &m_batches[2]})
-        b->jobs.reserve(DynamicBoneManager::kBatchLimit + 1);
+DynamicBoneJobScheduler::DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs, int chainsPerClaim)
+    : m_jobs(jobs), m_chainsPerClaim(std::max(1, chainsPerClaim)) {
+    constexpr int capacity = DynamicBoneManager::kBatchLimit + 1;
+    for (Batch* b : {&m_queued, &m_batches[0], &m_batches[1], &m_batches[2]}) {
+        b->jobs.reserve(capacity);
+        b->chains.reserve(capacity);
+        b->done = std::make_unique<std::atomic<bool>[]>(capacity);
+        b->helpers.reserve(8);
+    }
 }
 
 DynamicBoneJobScheduler::~DynamicBoneJobScheduler() {
-    for (Batch& b : m_batches)
-        if (b.live) b.handle.Complete();
+    for (Batch& b : m_batches) {
+        if (b.live) Retire(b);
+        // Helpers still queued hold this scheduler; they find their batch shut.
+        for (const JobHandle& h : b.helpers) h.Complete();
+    }
 }
 
 OrlaxEngine::JobSystem& DynamicBoneJobScheduler::jobs() {
@@ -290,9 +356,10 @@ OrlaxEngine::JobSystem& DynamicBoneJobScheduler::jobs() {
 }
 
 JobHandle DynamicBoneJobScheduler::Schedule(UpdateDynamicBonesJob* job, int chainIndex) {
-    if (m_queued.jobs.empty()) m_queued.first = chainIndex;
-    m_queued.last = chainIndex;
+    if (m_queued.jobs.empty()) m_first = chainIndex;
+    m_last = chainIndex;
     m_queued.jobs.push_back(job);
+    m_queued.chains.push_back(chainIndex);
     return {};
 }
 
@@ -300,38 +367,101 @@ DynamicBoneJobScheduler::Batch& DynamicBoneJobScheduler::FreeBatch() {
     for (Batch& b : m_batches)
         if (!b.live) return b;
     // Not reached by the manager, which keeps at most two batches out.
-    Batch& oldest = m_batches[0];
-    oldest.handle.Complete();
-    oldest.live = false;
-    return oldest;
+    Retire(m_batches[0]);
+    return m_batches[0];
+}
+
+namespace {
+// A chain takes microseconds: spin for it rather than give the core away, unless it is long.
+void Pause(int& spins) {
+    if (++spins < 4096) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        return;
+    }
+    spins = 0;
+    std::this_thread::yield();
+}
+}  // namespace
+
+bool DynamicBoneJobScheduler::RunNext(Batch& b) const {
+    const int count = static_cast<int>(b.jobs.size());
+    const int from = b.next.fetch_add(m_chainsPerClaim, std::memory_order_relaxed);
+    if (from >= count) return false;
+    for (int k = from; k < std::min(count, from + m_chainsPerClaim); ++k) {
+        b.jobs[static_cast<std::size_t>(k)]->Execute();
+        b.done[static_cast<std::size_t>(k)].store(true, std::memory_order_release);
+    }
+    return true;
+}
+
+void DynamicBoneJobScheduler::Help(Batch& b) const {
+    int gate = b.gate.load(std::memory_order_relaxed);
+    do {
+        if (!(gate & 1)) return;
+    } while (
+        !b.gate.compare_exchange_weak(gate, gate + 2, std::memory_order_acquire, std::memory_order_relaxed));
+    while (RunNext(b)) {
+    }
+    b.gate.fetch_sub(2, std::memory_order_release);
+}
+
+void DynamicBoneJobScheduler::Retire(Batch& b) {
+    while (RunNext(b)) {
+    }
+    int spins = 0;
+    for (std::size_t k = 0; k < b.jobs.size(); ++k)
+        while (!b.done[k].load(std::memory_order_acquire)) Pause(spins);
+    // Helpers inside are past their last chain; none enters once the gate is shut.
+    b.gate.fetch_and(~1, std::memory_order_acq_rel);
+    while (b.gate.load(std::memory_order_acquire) != 0) Pause(spins);
+    b.live = false;
 }
 
 void DynamicBoneJobScheduler::ScheduleBatchedJobs() {
     if (!m_queued.jobs.empty()) {
         Batch& b = FreeBatch();
         b.jobs.swap(m_queued.jobs);
+        b.chains.swap(m_queued.chains);
         m_queued.jobs.clear();
-        b.first = m_queued.first;
-        b.last = m_queued.last;
+        m_queued.chains.clear();
+        const int count = static_cast<int>(b.jobs.size());
+        for (int k = 0; k < count; ++k)
+            b.done[static_cast<std::size_t>(k)].store(false, std::memory_order_relaxed);
+        b.next.store(0, std::memory_order_relaxed);
+        b.completed = 0;
         b.live = true;
-        const std::vector<UpdateDynamicBonesJob*>* list = &b.jobs;
-        b.handle = jobs().ScheduleBatches(static_cast<int>(list->size()), m_chainsPerItem,
-                                          [list](int start, int count) {
-                                              for (int k = start; k < start + count; ++k)
-                                                  (*list)[static_cast<std::size_t>(k)]->Execute();
-                                          });
+        b.gate.fetch_or(1, std::memory_order_release);
+        // The thread completing the batch takes its share too: one claim fewer goes out.
+        const int claims = (count + m_chainsPerClaim - 1) / m_chainsPerClaim;
+        const int helpers = std::min(jobs().workerCount(), claims - 1);
+        if (helpers > 0) {
+            std::erase_if(b.helpers, [](const JobHandle& h) { return h.IsCompleted(); });
+            Batch* batch = &b;
+            b.helpers.push_back(
+                jobs().ScheduleBatches(helpers, 1, [this, batch](int, int) { Help(*batch); }));
+        }
     }
     jobs().ScheduleBatchedJobs();
 }
 
 void DynamicBoneJobScheduler::Complete(const JobHandle& handle, int chainIndex) {
     handle.Complete();
-    if (!m_queued.jobs.empty() && chainIndex >= m_queued.first && chainIndex <= m_queued.last)
-        ScheduleBatchedJobs();
+    if (!m_queued.jobs.empty() && chainIndex >= m_first && chainIndex <= m_last) ScheduleBatchedJobs();
     for (Batch& b : m_batches) {
-        if (!b.live || chainIndex < b.first || chainIndex > b.last) continue;
-        b.handle.Complete();
-        if (chainIndex == b.last) b.live = false;
+        if (!b.live) continue;
+        // Chains are completed in the order they were scheduled: the next one is the usual hit.
+        const auto next = b.chains.begin() + b.completed;
+        const auto at = next != b.chains.end() && *next == chainIndex
+                            ? next
+                            : std::find(b.chains.begin(), b.chains.end(), chainIndex);
+        if (at == b.chains.end()) continue;
+        const auto k = static_cast<std::size_t>(at - b.chains.begin());
+        int spins = 0;
+        while (!b.done[k].load(std::memory_order_acquire))
+            if (!RunNext(b)) Pause(spins);  // a worker is on it
+        if (++b.completed == static_cast<int>(b.chains.size())) Retire(b);
     }
 }
 

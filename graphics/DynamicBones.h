@@ -4,6 +4,8 @@
 // the result back to the bones on the main thread in the same frame. A job reads only what its
 // chain captured before scheduling and writes only its chain's particle records; the main thread
 // reads those after completing the job's handle.
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "core/util/SingletonQuillet.h"
@@ -59,6 +61,19 @@ struct ParticleWrite {
     OrlaxEngine::Quaternion rotation{0, 0, 0, 0};
 };
 
+// Per frame, worked out once for all of the frame's steps: a particle's rest offset from its
+// parent and rest length, and each collider's shape placed in world space.
+struct ParticleRest {
+    OrlaxEngine::Vector3 offset;
+    float length = 0;
+};
+
+struct PlacedCollider {
+    OrlaxEngine::Vector3 c0, c1;
+    float radius = 0;
+    bool capsule = false, inside = false;
+};
+
 // The four pushes of a particle by a sphere or capsule; both collider records share them.
 struct ColliderPushes {
     static void OutsideSphere(OrlaxEngine::Vector3& p, float particleRadius,
@@ -94,6 +109,8 @@ struct UpdateDynamicBonesJob {
     OrlaxEngine::NativeArray<DynamicBoneSphereColliderJob> sphereCollider;
     OrlaxEngine::NativeArray<OrlaxEngine::Matrix4x4> colliderMat;
     OrlaxEngine::Matrix4x4 mat_Transform;
+    OrlaxEngine::NativeArray<ParticleRest> particleRest;
+    OrlaxEngine::NativeArray<PlacedCollider> placedCollider;
 
     void Execute();
     void UpdateParticles1();
@@ -102,7 +119,9 @@ struct UpdateDynamicBonesJob {
     void finalTransforms();
 
 private:
+    const OrlaxEngine::Matrix4x4& ColliderMatrix(const DynamicBoneSphereColliderJob& c);
     void CollideAll(OrlaxEngine::Vector3& pos, float r);
+    void PlaceColliders();
 };
 
 class DynamicBoneManager;
@@ -136,13 +155,23 @@ protected:
 
 private:
     bool ChainedToParent(int i) const;
+    // A particle's first child follows it in the list, so this tells whether any child needs
+    // its world pose.
+    bool HasChildParticle(int i) const;
     void StoreWorldPose(int i);
+    void StoreAbovePose();
 
     std::vector<OrlaxEngine::Transform*> colliderUpdateTransform;
     // World pose of each particle's bone this frame (capture and write-back scratch).
     std::vector<OrlaxEngine::Matrix4x4> m_worldMatrix;
     std::vector<OrlaxEngine::Quaternion> m_worldRotation;
     std::vector<OrlaxEngine::Vector3> m_worldScale;
+    // The pose of the root bone's parent this frame: read once, as the transforms walk up to
+    // the scene root for every value asked.
+    OrlaxEngine::Transform* m_above = nullptr;
+    OrlaxEngine::Matrix4x4 m_aboveMatrix;
+    OrlaxEngine::Quaternion m_aboveRotation;
+    OrlaxEngine::Vector3 m_aboveScale;
     OrlaxEngine::NativeArray<float> m_accumulateTime;
     RootData m_rootData;
     OrlaxEngine::NativeArray<ParticleData> m_particleData;
@@ -150,18 +179,21 @@ private:
     OrlaxEngine::NativeArray<ParticleWrite> m_particleWrite;
     OrlaxEngine::NativeArray<DynamicBoneSphereColliderJob> m_sphereCollider;
     OrlaxEngine::NativeArray<OrlaxEngine::Matrix4x4> m_colliderMat;
+    OrlaxEngine::NativeArray<ParticleRest> m_particleRest;
+    OrlaxEngine::NativeArray<PlacedCollider> m_placedCollider;
     std::vector<DynamicBoneCollider*> m_usedColliders;  // the present entries, in list order
     UpdateDynamicBonesJob m_job;
     OrlaxEngine::Ref<DynamicBoneManager> m_manager;
 };
 
 // How the manager hands jobs to workers; tests and benchmarks put their own in. The jobs
-// scheduled between two starts go to the workers as one parallel job of a few chains per work
-// item (one work item per chain costs more in hand-over than a chain's step); completing any
-// chain of a started batch waits for that batch.
+// scheduled between two starts go out together: the workers and the thread completing them take
+// the next chains from the batch's counter until none is left, so a chain is run by whoever is
+// free first and the main thread never sleeps on a worker that has not woken yet. Completing a
+// chain waits for that chain only, running others meanwhile.
 class DynamicBoneJobScheduler {
 public:
-    explicit DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs = nullptr, int chainsPerItem = 32);
+    explicit DynamicBoneJobScheduler(OrlaxEngine::JobSystem* jobs = nullptr, int chainsPerClaim = 1);
     virtual ~DynamicBoneJobScheduler();
     // The job record stays with its chain until the chain is completed; the handle returned is
     // complete, the work is found by chain index.
@@ -171,17 +203,29 @@ public:
 
 private:
     struct Batch {
-        OrlaxEngine::JobHandle handle;
         std::vector<UpdateDynamicBonesJob*> jobs;
-        int first = 0, last = -1;
+        std::vector<int> chains;
+        std::unique_ptr<std::atomic<bool>[]> done;
+        std::atomic<int> next{0};
+        // Bit 0: open to helpers; the rest counts the helpers inside. A worker that wakes after
+        // its batch is retired finds it shut (or helps the next one there), so retiring never
+        // waits for a worker to wake.
+        std::atomic<int> gate{0};
+        std::vector<OrlaxEngine::JobHandle> helpers;  // not yet seen complete
+        int completed = 0;
         bool live = false;
     };
     OrlaxEngine::JobSystem& jobs();
     Batch& FreeBatch();
+    void Retire(Batch& b);
+    // Claims the next chains of b and runs them; false when none was left.
+    bool RunNext(Batch& b) const;
+    void Help(Batch& b) const;
 
     OrlaxEngine::JobSystem* m_jobs;
-    int m_chainsPerItem;
+    int m_chainsPerClaim;
     Batch m_queued;  // scheduled, not yet started
+    int m_first = 0, m_last = -1;
     Batch m_batches[3];
 };
 

@@ -8,6 +8,7 @@
 #include "engine/maths/Matrix4x4.h"
 #include "engine/maths/Quaternion.h"
 #include "engine/maths/Vector3.h"
+#include "graphics/PoseMath.h"
 
 namespace Orvane::DynamicBones::detail {
 
@@ -111,10 +112,36 @@ void CollideShape(Vector3& p, float r, int direction, Vector3 center, bool insid
     inside ? InsideCapsule(p, r, c0, c1, worldRadius) : OutsideCapsule(p, r, c0, c1, worldRadius);
 }
 
+// A collider's shape in world space. Its matrix is the same for every step of a frame, so the
+// ends are placed once and each particle only pays for the push.
+struct PlacedShape {
+    Vector3 c0, c1;
+    float radius = 0;
+    bool capsule = false, inside = false;
+};
+
+template <class Shape = PlacedShape>
+Shape PlaceShape(const Matrix4x4& m, int direction, Vector3 center, bool inside, float radius, float height) {
+    const float h = height * 0.5f - radius;
+    if (h <= 0) {
+        const Vector3 c = PoseMath::Point(m, center);
+        return {c, c, radius, false, inside};
+    }
+    const Vector3 off = AxisOffset(direction, h);
+    return {PoseMath::Point(m, center - off), PoseMath::Point(m, center + off), radius, true, inside};
+}
+
+template <class Shape>
+void Push(const Shape& s, Vector3& p, float r) {
+    if (!s.capsule)
+        s.inside ? InsideSphere(p, r, s.c0, s.radius) : OutsideSphere(p, r, s.c0, s.radius);
+    else
+        s.inside ? InsideCapsule(p, r, s.c0, s.c1, s.radius) : OutsideCapsule(p, r, s.c0, s.c1, s.radius);
+}
+
 inline void CollideWithMatrix(Vector3& p, float r, const Matrix4x4& m, int direction, Vector3 center,
                               bool inside, float radius, float height) {
-    CollideShape(p, r, direction, center, inside, radius, height, radius,
-                 [&m](Vector3 v) { return m.MultiplyPoint3x4(v); });
+    Push(PlaceShape(m, direction, center, inside, radius, height), p, r);
 }
 
 // Share of the stiffness bound the weight lets through.
@@ -166,29 +193,52 @@ bool RotationSimulated(const Span& data, int i) {
     return data[k].childCount < 2 && k + 1 < data.size() && data[k + 1].parentIndex == i;
 }
 
+// A particle's rest offset from its parent and its rest length; both come from the captured
+// pose alone, so they hold for every step of the frame.
+struct Rest {
+    Vector3 offset;
+    float length = 0;
+};
+
 // World offsets: the animation-job chains take the captured world offset from the parent as
-// the rest offset and do not divide by the bone's scale when turning bones.
-template <class Data, class Update, class Write>
+// the rest offset and do not divide by the bone's scale when turning bones. With `rest` given
+// (one record per particle), Run works the rest values out once per frame into it.
+template <class Data, class Update, class Write, class RestRecord = Rest>
 struct ChainView {
     std::span<const Data> data;
     std::span<const Update> update;
     std::span<Write> write;
     bool worldOffsets = false;
+    std::span<RestRecord> rest = {};
 
     float RestLength(int i, int p) const {
+        if (!rest.empty()) return rest[i].length;
         const Data& d = data[i];
         if (IsZero(d.endOffset)) return Vector3::Distance(update[p].oriPosition, update[i].oriPosition);
         return Vector3::Scale(d.endOffset, update[p].oriScale).magnitude();
     }
-    Vector3 RestPosition(int i, int p) const {
+    Vector3 RestOffset(int i, int p) const {
+        if (!rest.empty()) return rest[i].offset;
         const Update& up = update[p];
         const Data& d = data[i];
         if (IsZero(d.endOffset)) {
             const Vector3 world = update[i].oriPosition - up.oriPosition;
-            if (worldOffsets) return write[p].position + world;
-            return write[p].position + up.oriRotation * (Quaternion::Inverse(up.oriRotation) * world);
+            if (worldOffsets) return world;
+            return up.oriRotation * (Quaternion::Inverse(up.oriRotation) * world);
         }
-        return write[p].position + up.oriRotation * Vector3::Scale(d.endOffset, up.oriScale);
+        return up.oriRotation * Vector3::Scale(d.endOffset, up.oriScale);
+    }
+    Vector3 RestPosition(int i, int p) const { return write[p].position + RestOffset(i, p); }
+
+    void PrepareRest() {
+        if (rest.empty()) return;
+        const std::span<RestRecord> out = rest;
+        rest = {};
+        for (int i = 1; i < static_cast<int>(write.size()); ++i) {
+            const int p = data[i].parentIndex;
+            out[i] = {RestOffset(i, p), RestLength(i, p)};
+        }
+        rest = out;
     }
 
     template <class Root>
@@ -254,7 +304,7 @@ struct ChainView {
                 if (!worldOffsets) v = {v.x / up.oriScale.x, v.y / up.oriScale.y, v.z / up.oriScale.z};
             }
             const Quaternion q =
-                Quaternion::FromToRotation(up.oriRotation * v, write[i].position - write[p].position);
+                PoseMath::FromToRotation(up.oriRotation * v, write[i].position - write[p].position);
             write[p].rotation = q * up.oriRotation;
         }
     }
@@ -262,7 +312,8 @@ struct ChainView {
     // The frame's passes; `accumulate` is the chain's carried time. The root's movement enters
     // the first step only.
     template <class Root, class Collide>
-    int Run(Root& root, float& accumulate, float dt, Collide&& collide) const {
+    int Run(Root& root, float& accumulate, float dt, Collide&& collide) {
+        PrepareRest();
         const int n = StepCount(accumulate, dt, root.updateRate);
         if (n == 0) {
             SkipUpdateParticles(root);

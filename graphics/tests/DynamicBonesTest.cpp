@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
+#include "engine/runtime/Time.h"
 #include "graphics/DynamicBones.h"
 #include "graphics/detail/BoneChainMath.h"
+#include "testing/bones/BoneChainReference.h"
 
 using namespace OrlaxEngine;
 using namespace Orvane::DynamicBones;
@@ -464,4 +467,83 @@ TEST_F(DynamicBonesTest, AResetReachesTheJobsRecords) {
         Object::DestroyImmediate(reference);
         Frame();
     }
+}
+
+TEST_F(DynamicBonesTest, ChainsMatchThePlainArraySolver) {
+    namespace Reference = Orvane::Testing::BoneReference;
+    auto pose = [](const Transform* t) {
+        return Reference::Pose{t->localPosition(), t->localRotation(), t->localScale()};
+    };
+    // A scaled model that sways and turns; a sphere on one of the chain's own bones, an outside
+    // capsule and an inside sphere under the model; frames long and short enough for 0 to 3 steps.
+    DynamicBoneSettings* chain = Chain(6, {0.2f, 0, 0}, false);
+    Transform* model = chain->transform();
+    model->SetLocalScale({1.5f, 1.5f, 1.5f});
+    chain->m_Damping = 0.2f;
+    chain->m_Elasticity = 0.05f;
+    chain->m_Stiffness = 0.3f;
+    chain->m_Inert = 0.4f;
+    chain->m_Radius = 0.03f;
+    chain->m_Gravity = {0, -9.8f, 0};
+    chain->m_Force = {0, 0, 0.2f};
+    Reference::Chain ref;
+    ref.settings = {0.2f, 0.05f, 0.3f, 0.4f, 0.03f, 60, 1, chain->m_Gravity, chain->m_Force};
+    auto* carried = chain->m_Root->GetChild(0)->GetChild(0)->zorvid()->AddComponent<DynamicBoneCollider>();
+    carried->m_Radius = 0.15f;
+    chain->m_Colliders.push_back(carried);
+    ref.colliders.push_back({1, {}, false, 0.15f, 0, 2, {}});
+    struct Placed {
+        Direction dir;
+        Vector3 at;
+        Bound bound;
+        float radius, height;
+    } placed[] = {{Direction::Z, {0.6f, -0.2f, 0}, Bound::Outside, 0.1f, 0.8f},
+                  {Direction::Y, {0.5f, 0, 0}, Bound::Inside, 1.1f, 0}};
+    for (const Placed& p : placed) {
+        Zorvid* z = Zorvid::Create("collider");
+        z->transform()->SetParent(model, false);
+        z->transform()->SetLocalPosition(p.at);
+        auto* c = z->AddComponent<DynamicBoneCollider>();
+        c->m_Direction = p.dir;
+        c->m_Bound = p.bound;
+        c->m_Radius = p.radius;
+        c->m_Height = p.height;
+        chain->m_Colliders.push_back(c);
+        ref.colliders.push_back({static_cast<int>(p.dir),
+                                 {},
+                                 p.bound == Bound::Inside,
+                                 p.radius,
+                                 p.height,
+                                 -1,
+                                 pose(z->transform())});
+    }
+    Frame(1e-4);  // started
+    chain->InitTransforms();
+    chain->SetupParticles();
+    ref.model = pose(model);
+    for (const auto& p : chain->particles()) ref.local.push_back(pose(p.m_Transform));
+    ref.Setup();
+
+    const double frames[] = {1.0 / 60, 1.0 / 30, 0.005, 0.1, 1.0 / 60, 0.012};
+    for (int f = 0; f < 90; ++f) {
+        const float t = static_cast<float>(f) * 0.15f;
+        model->SetPositionAndRotation({0.3f * std::sin(t), 0.1f * std::cos(t), 0},
+                                      Quaternion::Euler(15 * std::sin(t), 40 * std::sin(t * 0.6f), 0));
+        Frame(frames[f % 6]);
+        ref.model = pose(model);
+        ref.Frame(Time::deltaTime());
+        for (std::size_t i = 0; i < ref.local.size(); ++i) {
+            const Transform* b = Bone(chain, static_cast<int>(i));
+            ASSERT_EQ(b->localPosition(), ref.local[i].position) << "frame " << f << " bone " << i;
+            ASSERT_EQ(b->localRotation(), ref.local[i].rotation) << "frame " << f << " bone " << i;
+            ASSERT_EQ(chain->particleWrite()[static_cast<int>(i)].position, ref.particles()[i])
+                << "frame " << f;
+        }
+        ASSERT_EQ(chain->accumulatedTime(), ref.accumulated()) << "frame " << f;
+    }
+    // The chain did swing: its bones are turned off their rest rotation.
+    float turned = 0;
+    for (int i = 0; i < 5; ++i)
+        turned = std::max(turned, Quaternion::Angle(Bone(chain, i)->localRotation(), Quaternion::identity()));
+    EXPECT_GT(turned, 5.0f);
 }
