@@ -11,29 +11,6 @@ Matrix4x4 Matrix4x4::zero() {
     return z;
 }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion r, Vector3 s) {
-    // Transforms keep their rotations normalised: skip the square root when it changes nothing.
-    const float len2 = Quaternion::Dot(r, r);
-    Quaternion q = std::fabs(len2 - 1.0f) < 1e-6f ? r : Quaternion::Normalize(r);
-    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    Matrix4x4 out;
-    out.m[0][0] = (1 - 2 * (yy + zz)) * s.x;
-    out.m[0][1] = 2 * (xy - wz) * s.y;
-    out.m[0][2] = 2 * (xz + wy) * s.z;
-    out.m[1][0] = 2 * (xy + wz) * s.x;
-    out.m[1][1] = (1 - 2 * (xx + zz)) * s.y;
-    out.m[1][2] = 2 * (yz - wx) * s.z;
-    out.m[2][0] = 2 * (xz - wy) * s.x;
-    out.m[2][1] = 2 * (yz + wx) * s.y;
-    out.m[2][2] = (1 - 2 * (xx + yy)) * s.z;
-    out.m[0][3] = t.x;
-    out.m[1][3] = t.y;
-    out.m[2][3] = t.z;
-    return out;
-}
-
 Matrix4x4 Matrix4x4::Perspective(float fovYDeg, float aspect, float zNear, float zFar) {
     const float f = 1.0f / std::tan(fovYDeg * 0.017453292f * 0.5f);
     const float depth = zNear - zFar;

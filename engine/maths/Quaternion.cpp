@@ -36,12 +36,6 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
     return d > 0.999999f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
 }
 
-Quaternion Quaternion::Normalize(Quaternion q) {
-    float m = std::sqrt(Dot(q, q));
-    if (m < 1e-6f) return identity();
-    return {q.x / m, q.y / m, q.z / m, q.w / m};
-}
-
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     return SlerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
 }

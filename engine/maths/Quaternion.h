@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "engine/maths/Vector3.h"
 
 namespace OrlaxEngine {
@@ -19,7 +21,11 @@ struct Quaternion {
         return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     }
     static float Angle(Quaternion a, Quaternion b);  // degrees
-    static Quaternion Normalize(Quaternion q);
+    static Quaternion Normalize(Quaternion q) {
+        const float m = std::sqrt(Dot(q, q));
+        if (m < 1e-6f) return identity();
+        return {q.x / m, q.y / m, q.z / m, q.w / m};
+    }
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);  // t clamped to [0, 1], shortest arc
     static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
     // Normalised linear blend on the shortest arc; t clamped to [0, 1].
