@@ -21,6 +21,7 @@ FUZZ_NAMES ?=
 TSAN_BUILD ?= build-tsan
 TSAN_TESTS ?= FlockTest.*:FlockThreadTest.*
 TSAN_GRAPHICS_TESTS ?= OceanTest.*:DynamicBonesTest.*
+TSAN_ENGINE_TESTS ?= *JobSystemTest*
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all deps configure build run test check format bench fuzz-build fuzz tsan docs-graphs clean
@@ -71,10 +72,11 @@ $(TSAN_BUILD)/build.ninja:
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread $(CMAKE_FLAGS)
 
 tsan: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target gameplay_tests graphics_tests net_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target gameplay_tests graphics_tests net_tests engine_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/gameplay/gameplay_tests --gtest_filter='$(TSAN_TESTS)'
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/graphics/graphics_tests --gtest_filter='$(TSAN_GRAPHICS_TESTS)'
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/net/net_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/engine/engine_tests --gtest_filter='$(TSAN_ENGINE_TESTS)'
 
 # The link graph of the configured build, cut to the orvane_* libraries; tred drops the links that a
 # longer path implies, so the layers show.
