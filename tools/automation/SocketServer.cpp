@@ -66,6 +66,7 @@ struct SocketServer::Impl : std::enable_shared_from_this<SocketServer::Impl> {
     tcp::acceptor acceptor;
     asio::steady_timer sweep;
     std::thread thread;
+    bool stopped = false;  // I/O thread only: handlers already queued when Stop ran start nothing new
     int port = 0;
     mutable std::mutex mutex;  // clients and inbox
     std::map<std::string, std::shared_ptr<Client>> clients;
@@ -85,6 +86,7 @@ struct SocketServer::Impl : std::enable_shared_from_this<SocketServer::Impl> {
                 if (ec != asio::error::operation_aborted) Debug::LogError("accept failed: " + ec.message());
                 return;
             }
+            if (self->stopped) return;
             std::error_code peerError, localError;
             const tcp::endpoint peer = socket.remote_endpoint(peerError);
             const tcp::endpoint local = socket.local_endpoint(localError);
@@ -271,7 +273,7 @@ struct SocketServer::Impl : std::enable_shared_from_this<SocketServer::Impl> {
     void Sweep() {
         sweep.expires_after(SweepInterval());
         sweep.async_wait([self = shared_from_this()](std::error_code ec) {
-            if (ec) return;
+            if (ec || self->stopped) return;
             const auto now = Steady::now();
             std::vector<std::shared_ptr<Client>> all;
             {
@@ -343,6 +345,7 @@ void SocketServer::Stop() {
     // and its handlers, which keep the server alive, are all gone.
     asio::post(s.io, [impl = m_impl] {
         std::error_code ignored;
+        impl->stopped = true;
         impl->sweep.cancel();
         impl->acceptor.close(ignored);
         for (auto& client : impl->expelled) client->socket.close(ignored);
