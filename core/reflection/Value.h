@@ -46,8 +46,9 @@ class PackedArray {
 public:
     enum class Element : std::uint8_t { Bool, Int, Single, Double };
 
-    PackedArray(Element element, std::vector<std::int64_t> ints) : element(element), ints(std::move(ints)) {}
-    PackedArray(Element element, std::vector<double> reals) : element(element), reals(std::move(reals)) {}
+    // Defined below Value: the boxed copy's vector needs the complete type.
+    PackedArray(Element element, std::vector<std::int64_t> ints);
+    PackedArray(Element element, std::vector<double> reals);
     PackedArray(const PackedArray&) = delete;
     PackedArray& operator=(const PackedArray&) = delete;
 
@@ -156,6 +157,11 @@ private:
                  std::shared_ptr<const ValueArray>, std::shared_ptr<const PackedArray>>
         m_data;
 };
+
+inline PackedArray::PackedArray(Element element, std::vector<std::int64_t> ints)
+    : element(element), ints(std::move(ints)) {}
+inline PackedArray::PackedArray(Element element, std::vector<double> reals)
+    : element(element), reals(std::move(reals)) {}
 
 // Any C++ value as a Value: scalars, texts, arrays and byte arrays by kind, enums as Int,
 // everything else boxed as an object.
