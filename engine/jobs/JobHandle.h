@@ -39,8 +39,9 @@ struct JobState {
     std::mutex mutex;                     // guards continuations
     std::vector<std::function<void()>> continuations;
     JobSystem* system = nullptr;
-    JobState* next = nullptr;  // in a queue of the pool, or in the free list
-    bool queued = false;       // in the pool's ready queue
+    JobState* next = nullptr;          // in a queue of the pool, or in the free list
+    bool queued = false;               // in the pool's ready queue
+    std::atomic<bool> drained{false};  // a thread found every batch claimed
 };
 
 JobState* AcquireJobState();

@@ -52,6 +52,7 @@ void ReleaseJobState(JobState* s) {
     s->system = nullptr;
     s->sliceCount = 0;
     s->remaining.store(0, std::memory_order_relaxed);
+    s->drained.store(false, std::memory_order_relaxed);
     s->length = s->batchCount = 0;
     s->batchSize = 1;
     FreeList& f = Free();
@@ -146,6 +147,22 @@ inline void Pause() {
 #endif
 }
 
+// The pool's lock is held for a few dozen instructions at a time, while the threads of a job all
+// reach for it at once: a short spin saves them a sleep in the kernel.
+void Relock(std::unique_lock<std::mutex>& lock) {
+    for (int i = 0; i < 64; ++i) {
+        if (lock.try_lock()) return;
+        Pause();
+    }
+    lock.lock();
+}
+
+std::unique_lock<std::mutex> Acquire(std::mutex& m) {
+    std::unique_lock lock(m, std::defer_lock);
+    Relock(lock);
+    return lock;
+}
+
 }  // namespace
 
 void JobSystem::Queue::Push(State* s) {
@@ -203,9 +220,11 @@ void JobHandle::Complete() const {
             }))
             continue;
         // Woken by a job finishing or by work released to the queue.
-        std::unique_lock lock(sys.m_mutex);
+        auto lock = Acquire(sys.m_mutex);
+        ++sys.m_idleCompleters;
         sys.m_done.wait(lock,
                         [&] { return IsCompleted() || !sys.m_ready.empty() || !sys.m_pending.empty(); });
+        --sys.m_idleCompleters;
     }
 }
 
@@ -244,7 +263,7 @@ JobSystem::JobSystem(int workerCount) {
 
 JobSystem::~JobSystem() {
     {
-        std::lock_guard lock(m_mutex);
+        auto lock = Acquire(m_mutex);
         FlushLocked();
         m_stopping = true;
     }
@@ -265,44 +284,65 @@ void JobSystem::FlushLocked() {
     m_havePending.store(false, std::memory_order_relaxed);
 }
 
+// Waking nobody is skipped, not only for the system call: a broadcast that meets waiters on
+// their way out of an earlier wake-up waits for them in the kernel.
+void JobSystem::Wake(bool workers, bool oneWorker, bool completers) {
+    if (workers) {
+        if (oneWorker)
+            m_work.notify_one();
+        else
+            m_work.notify_all();
+    }
+    if (completers) m_done.notify_all();
+}
+
 void JobSystem::Enqueue(State* s) {
-    const bool one = s->batchCount == 1;
+    const bool one = s->batchCount == 1;  // s may be run and recycled once it is queued
+    bool workers, completers;
     {
-        std::lock_guard lock(m_mutex);
+        auto lock = Acquire(m_mutex);
         s->queued = true;
         m_ready.Push(s);
         m_haveReady.store(true, std::memory_order_relaxed);
+        workers = m_idleWorkers > 0;
+        completers = m_idleCompleters > 0;
     }
-    if (one)
-        m_work.notify_one();
-    else
-        m_work.notify_all();
-    m_done.notify_all();
+    Wake(workers, one, completers);
 }
 
 void JobSystem::WakeWaiters() {
-    { std::lock_guard lock(m_mutex); }  // a waiter is either before its check or asleep
-    m_done.notify_all();
+    bool completers;
+    {
+        // A waiter counts itself under the lock before its check: it either sees the job done
+        // or is counted here.
+        auto lock = Acquire(m_mutex);
+        completers = m_idleCompleters > 0;
+    }
+    Wake(false, false, completers);
 }
 
 void JobSystem::Hold(State* s) {
+    bool completers;
     {
-        std::lock_guard lock(m_mutex);
+        auto lock = Acquire(m_mutex);
         s->queued = true;
         m_pending.Push(s);
         m_havePending.store(true, std::memory_order_relaxed);
+        completers = m_idleCompleters > 0;
     }
-    m_done.notify_all();  // a thread completing a handle flushes them
+    Wake(false, false, completers);  // a thread completing a handle flushes them
 }
 
 void JobSystem::ScheduleBatchedJobs() {
+    bool workers, completers;
     {
-        std::lock_guard lock(m_mutex);
+        auto lock = Acquire(m_mutex);
         if (m_pending.empty()) return;
         FlushLocked();
+        workers = m_idleWorkers > 0;
+        completers = m_idleCompleters > 0;
     }
-    m_work.notify_all();
-    m_done.notify_all();
+    Wake(workers, false, completers);
 }
 
 void JobSystem::QueueWorkItem(std::function<void()> item) {
@@ -371,7 +411,7 @@ State* JobSystem::TakeLocked(bool flush) {
             // A thread waiting on a handle flushes the frame's scheduled work first.
             if (!flush || m_pending.empty()) return nullptr;
             FlushLocked();
-            m_work.notify_all();
+            if (m_idleWorkers > 0) m_work.notify_all();
         }
         State* s = m_ready.head;
         if (Claimable(s)) {
@@ -398,9 +438,11 @@ void JobSystem::Run(State* s) {
     for (;;) {
         const std::int64_t b = Claim(s, home);
         if (b < 0) {
-            // Every batch is claimed: off the queue, unless another thread took it off already.
-            std::lock_guard lock(m_mutex);
-            if (s->queued && m_ready.head == s) PopLocked();
+            // Every batch is claimed: off the queue, by the first thread to see it, unless taken off already.
+            if (!s->drained.exchange(true, std::memory_order_relaxed)) {
+                auto lock = Acquire(m_mutex);
+                if (s->queued && m_ready.head == s) PopLocked();
+            }
             break;
         }
         const int start = static_cast<int>(b) * s->batchSize;
@@ -415,7 +457,7 @@ void JobSystem::Run(State* s) {
 bool JobSystem::RunOne() {
     State* s;
     {
-        std::lock_guard lock(m_mutex);
+        auto lock = Acquire(m_mutex);
         s = TakeLocked(true);
     }
     if (!s) return false;
@@ -427,15 +469,17 @@ void JobSystem::WorkerLoop() {
     for (;;) {
         State* s = nullptr;
         {
-            std::unique_lock lock(m_mutex);
+            auto lock = Acquire(m_mutex);
             for (;;) {
                 s = TakeLocked(false);
                 if (s || m_stopping) break;
                 lock.unlock();
                 const bool work = SpinFor([this] { return m_haveReady.load(std::memory_order_relaxed); });
-                lock.lock();
+                Relock(lock);
                 if (work) continue;
+                ++m_idleWorkers;
                 m_work.wait(lock, [this] { return m_stopping || !m_ready.empty(); });
+                --m_idleWorkers;
             }
         }
         if (!s) return;  // stopping, and nothing is left to run

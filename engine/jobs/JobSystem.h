@@ -62,6 +62,7 @@ private:
     void Hold(State* s);  // until the flush
     void Enqueue(State* s);
     void WakeWaiters();
+    void Wake(bool workers, bool oneWorker, bool completers);
     void FlushLocked();
     // The first ready job with a batch left to claim, with a reference for the caller; jobs
     // whose batches are all claimed leave the queue on the way. Null when there is none.
@@ -84,6 +85,8 @@ private:
     std::atomic<bool> m_haveReady{false};
     std::atomic<bool> m_havePending{false};
     bool m_stopping = false;
+    int m_idleWorkers = 0;     // asleep on m_work
+    int m_idleCompleters = 0;  // asleep on m_done
     std::vector<std::thread> m_workers;
 };
 
