@@ -21,7 +21,7 @@ FUZZ_NAMES ?=
 TSAN_BUILD ?= build-tsan
 TSAN_TESTS ?= FlockTest.*:FlockThreadTest.*
 TSAN_GRAPHICS_TESTS ?= OceanTest.*:DynamicBonesTest.*
-TSAN_ENGINE_TESTS ?= *JobSystemTest*
+TSAN_ENGINE_TESTS ?= *JobSystem*
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all deps configure build run test check format bench fuzz-build fuzz tsan docs-graphs clean

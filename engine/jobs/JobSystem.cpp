@@ -84,6 +84,13 @@ void Cut(State* s, int count) {
     }
 }
 
+std::int64_t Unclaimed(const State* s) {
+    std::int64_t n = 0;
+    for (int k = 0; k < s->sliceCount; ++k)
+        n += std::max<std::int64_t>(0, s->slices[k].end - s->slices[k].next.load(std::memory_order_relaxed));
+    return n;
+}
+
 bool Claimable(const State* s) {
     for (int k = 0; k < s->sliceCount; ++k)
         if (s->slices[k].next.load(std::memory_order_relaxed) < s->slices[k].end) return true;
@@ -284,30 +291,31 @@ void JobSystem::FlushLocked() {
     m_havePending.store(false, std::memory_order_relaxed);
 }
 
+// A wake-up costs the waking thread a system call and, here, more than a frame's small job: the
+// scheduling thread wakes one sleeping worker, and only when none is spinning (a spinning worker
+// sees the work itself); each worker that takes a job with batches to spare wakes the next.
+bool JobSystem::WorkerToWakeLocked() const {
+    return m_idleWorkers > 0 && m_spinningWorkers.load(std::memory_order_relaxed) == 0;
+}
+
 // Waking nobody is skipped, not only for the system call: a broadcast that meets waiters on
 // their way out of an earlier wake-up waits for them in the kernel.
-void JobSystem::Wake(bool workers, bool oneWorker, bool completers) {
-    if (workers) {
-        if (oneWorker)
-            m_work.notify_one();
-        else
-            m_work.notify_all();
-    }
+void JobSystem::Wake(bool worker, bool completers) {
+    if (worker) m_work.notify_one();
     if (completers) m_done.notify_all();
 }
 
 void JobSystem::Enqueue(State* s) {
-    const bool one = s->batchCount == 1;  // s may be run and recycled once it is queued
     bool workers, completers;
     {
         auto lock = Acquire(m_mutex);
         s->queued = true;
         m_ready.Push(s);
         m_haveReady.store(true, std::memory_order_relaxed);
-        workers = m_idleWorkers > 0;
+        workers = WorkerToWakeLocked();
         completers = m_idleCompleters > 0;
     }
-    Wake(workers, one, completers);
+    Wake(workers, completers);
 }
 
 void JobSystem::WakeWaiters() {
@@ -318,7 +326,7 @@ void JobSystem::WakeWaiters() {
         auto lock = Acquire(m_mutex);
         completers = m_idleCompleters > 0;
     }
-    Wake(false, false, completers);
+    Wake(false, completers);
 }
 
 void JobSystem::Hold(State* s) {
@@ -330,7 +338,7 @@ void JobSystem::Hold(State* s) {
         m_havePending.store(true, std::memory_order_relaxed);
         completers = m_idleCompleters > 0;
     }
-    Wake(false, false, completers);  // a thread completing a handle flushes them
+    Wake(false, completers);  // a thread completing a handle flushes them
 }
 
 void JobSystem::ScheduleBatchedJobs() {
@@ -339,10 +347,10 @@ void JobSystem::ScheduleBatchedJobs() {
         auto lock = Acquire(m_mutex);
         if (m_pending.empty()) return;
         FlushLocked();
-        workers = m_idleWorkers > 0;
+        workers = WorkerToWakeLocked();
         completers = m_idleCompleters > 0;
     }
-    Wake(workers, false, completers);
+    Wake(workers, completers);
 }
 
 void JobSystem::QueueWorkItem(std::function<void()> item) {
@@ -411,7 +419,7 @@ State* JobSystem::TakeLocked(bool flush) {
             // A thread waiting on a handle flushes the frame's scheduled work first.
             if (!flush || m_pending.empty()) return nullptr;
             FlushLocked();
-            if (m_idleWorkers > 0) m_work.notify_all();
+            if (WorkerToWakeLocked()) m_work.notify_one();
         }
         State* s = m_ready.head;
         if (Claimable(s)) {
@@ -468,13 +476,20 @@ bool JobSystem::RunOne() {
 void JobSystem::WorkerLoop() {
     for (;;) {
         State* s = nullptr;
+        bool wakeNext = false;
         {
             auto lock = Acquire(m_mutex);
             for (;;) {
                 s = TakeLocked(false);
-                if (s || m_stopping) break;
+                if (s) {
+                    wakeNext = WorkerToWakeLocked() && (Unclaimed(s) > 1 || s->next);
+                    break;
+                }
+                if (m_stopping) break;
                 lock.unlock();
+                m_spinningWorkers.fetch_add(1, std::memory_order_relaxed);
                 const bool work = SpinFor([this] { return m_haveReady.load(std::memory_order_relaxed); });
+                m_spinningWorkers.fetch_sub(1, std::memory_order_relaxed);
                 Relock(lock);
                 if (work) continue;
                 ++m_idleWorkers;
@@ -483,6 +498,7 @@ void JobSystem::WorkerLoop() {
             }
         }
         if (!s) return;  // stopping, and nothing is left to run
+        if (wakeNext) m_work.notify_one();
         Run(s);
     }
 }

@@ -62,7 +62,8 @@ private:
     void Hold(State* s);  // until the flush
     void Enqueue(State* s);
     void WakeWaiters();
-    void Wake(bool workers, bool oneWorker, bool completers);
+    bool WorkerToWakeLocked() const;
+    void Wake(bool worker, bool completers);
     void FlushLocked();
     // The first ready job with a batch left to claim, with a reference for the caller; jobs
     // whose batches are all claimed leave the queue on the way. Null when there is none.
@@ -85,7 +86,8 @@ private:
     std::atomic<bool> m_haveReady{false};
     std::atomic<bool> m_havePending{false};
     bool m_stopping = false;
-    int m_idleWorkers = 0;     // asleep on m_work
+    int m_idleWorkers = 0;  // asleep on m_work
+    std::atomic<int> m_spinningWorkers{0};
     int m_idleCompleters = 0;  // asleep on m_done
     std::vector<std::thread> m_workers;
 };

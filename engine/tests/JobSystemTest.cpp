@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +98,53 @@ TEST_P(JobSystemTest, LengthsNearTheIntRangeCutIntoWholeBatches) {
         EXPECT_EQ(batches, (std::vector<std::pair<int, int>>{{0, half}, {half, half - 1}}));
     }
     EXPECT_TRUE(kept.IsCompleted());  // a handle may outlive its pool
+}
+
+namespace {
+// Holds each caller until `want` of them are inside at once, or gives up after ten seconds.
+struct Rendezvous {
+    explicit Rendezvous(int want) : want(want) {}
+    void Arrive() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        if (++inside >= want) met = true;
+        while (!met)
+            if (std::chrono::steady_clock::now() > until) {
+                late = true;
+                return;
+            } else {
+                std::this_thread::yield();
+            }
+    }
+    bool Met() const { return met && !late; }
+    const int want;
+    std::atomic<int> inside{0};
+    std::atomic<bool> met{false}, late{false};
+};
+}  // namespace
+
+// Sleeping workers are woken one by one as work is found, not all at once: every one of them must
+// still join a job wide enough, and each of several work items nobody waits for.
+TEST(JobSystemWakeTest, EveryWorkerJoinsWhetherAsleepOrSpinning) {
+    JobSystem jobs(3);
+    for (const auto pause : {std::chrono::milliseconds(200), std::chrono::milliseconds(0)}) {
+        std::this_thread::sleep_for(pause);  // long enough for every worker to fall asleep
+        Rendezvous wide(4);                  // three workers and the completing thread
+        JobHandle h = jobs.ScheduleBatches(4, 1, [&](int, int) { wide.Arrive(); });
+        jobs.ScheduleBatchedJobs();
+        h.Complete();
+        EXPECT_TRUE(wide.Met()) << "after " << pause.count() << " ms";
+
+        std::this_thread::sleep_for(pause);
+        Rendezvous items(3);
+        std::atomic<int> done{0};
+        for (int i = 0; i < 3; ++i)
+            jobs.QueueWorkItem([&] {
+                items.Arrive();
+                ++done;
+            });
+        while (done < 3) std::this_thread::yield();
+        EXPECT_TRUE(items.Met()) << "after " << pause.count() << " ms";
+    }
 }
 
 // No workers: the completing thread runs everything itself.
