@@ -214,7 +214,16 @@ private:
 
 // name == text, reading text no further than its first difference (its NUL at the latest).
 inline bool SameText(std::string_view name, const char* text) {
-    return std::strncmp(name.data(), text, name.size()) == 0 && text[name.size()] == '\0';
+    const std::size_t n = name.size();
+    if (n <= 8) {
+        // Short names, the usual member names, cost less byte by byte than a call; names hold
+        // no NUL, so the text's own stops the loop at its end.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (name[i] != text[i]) return false;
+        }
+        return text[n] == '\0';
+    }
+    return std::strncmp(name.data(), text, n) == 0 && text[n] == '\0';
 }
 
 struct Pool : Object {
