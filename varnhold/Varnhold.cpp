@@ -287,7 +287,7 @@ public:
     }
 
 private:
-    static constexpr int kSlots = 4;
+    static constexpr int kSlots = 8;  // more than the pools the game keeps open
     // Trivially destructible, so that it stays usable while the thread's other objects go.
     struct State {
         const Image* images[kSlots];

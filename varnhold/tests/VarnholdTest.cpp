@@ -779,12 +779,12 @@ TEST_F(Varnhold, ReusedHandlesNeverAliasLiveOnes) {
     }
 
     std::vector<VarnholdHandle> pools, tables;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 12; ++i) {
         pools.push_back(DataPool_CreateFromFileA(path.c_str(), VARNHOLD_LOAD_READONLY));
         tables.push_back(DataPool_QueryByExpression(pools.back(), "dlc_nodes"));
     }
     for (VarnholdHandle p : pools) DataPool_Release(p);
-    EXPECT_EQ(varnhold::LiveImages(), 7u);
+    EXPECT_EQ(varnhold::LiveImages(), 13u);
     for (VarnholdHandle t : tables) {
         EXPECT_EQ(DataPoolVariable_Length(t), 3);
         DataPoolVariable_Release(t);
