@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -186,18 +187,24 @@ void BM_MemberRead(benchmark::State& state) {
 BENCHMARK(BM_MemberRead);
 
 // The C interface through handles: probe, query by the table's name, index, member by name, read,
-// three releases.
+// three releases. The name is the library's only until the next call, so it is copied first, as a
+// caller would, onto the stack.
 int32_t ReadThroughHandles(const Open& o, int32_t key) {
     const char* name;
     int32_t len;
     const int32_t row = DataPoolDict_FindByKey(o.dict, "item_main_language", key, &name, &len);
-    const VarnholdHandle table = DataPool_QueryByExpression(o.pool, std::string(name, len).c_str());
-    const VarnholdHandle record = DataPoolVariable_IndexOf(table, row);
+    char table[64];
+    const std::size_t n =
+        std::min<std::size_t>(row < 0 ? 0 : static_cast<std::size_t>(len), sizeof table - 1);
+    std::memcpy(table, name, n);
+    table[n] = '\0';
+    const VarnholdHandle handle = DataPool_QueryByExpression(o.pool, table);
+    const VarnholdHandle record = DataPoolVariable_IndexOf(handle, row);
     const VarnholdHandle price = DataPoolVariable_MemberOf(record, "price");
     const int32_t value = DataPoolVariable_ToInteger(price);
     DataPoolVariable_Release(price);
     DataPoolVariable_Release(record);
-    DataPoolVariable_Release(table);
+    DataPoolVariable_Release(handle);
     return value;
 }
 

@@ -240,13 +240,4 @@ bool Image::FindMember(uint32_t recordType, std::string_view name, uint32_t& mem
     return false;
 }
 
-ArraySpan Image::Array(uint32_t type, uint32_t offset) const {
-    const TypeInfo& t = m_types[type];
-    if (t.kind == Kind::FixedArray) return ArraySpan{offset, t.count, t.element};
-    if (t.kind != Kind::DynamicArray) return {};
-    const uint32_t data = ReadU32(m_base + offset), count = ReadU32(m_base + offset + 4);
-    if (count == 0 || !InFile(data, uint64_t{count} * m_types[t.element].size)) return {};
-    return ArraySpan{data, count, t.element};
-}
-
 }  // namespace varnhold::detail

@@ -68,8 +68,15 @@ public:
     // Member of a record type by name; false when absent.
     bool FindMember(uint32_t recordType, std::string_view name, uint32_t& member) const;
     // Elements of the array value of type `type` at `offset`; an empty span when the stored
-    // reference leaves the file.
-    ArraySpan Array(uint32_t type, uint32_t offset) const;
+    // reference leaves the file. Inline: every index step asks.
+    ArraySpan Array(uint32_t type, uint32_t offset) const {
+        const TypeInfo& t = m_types[type];
+        if (t.kind == format::Kind::FixedArray) return ArraySpan{offset, t.count, t.element};
+        if (t.kind != format::Kind::DynamicArray) return {};
+        const uint32_t data = format::ReadU32(m_base + offset), count = format::ReadU32(m_base + offset + 4);
+        if (count == 0 || !InFile(data, uint64_t{count} * m_types[t.element].size)) return {};
+        return ArraySpan{data, count, t.element};
+    }
     // Bytes in the file, or false when [offset, offset + length) leaves it.
     bool InFile(uint64_t offset, uint64_t length) const {
         return offset <= m_size && length <= m_size - offset;

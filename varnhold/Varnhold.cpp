@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "varnhold/Image.h"
@@ -211,18 +212,177 @@ private:
     std::vector<uint32_t> m_slots;  // member numbers, UINT32_MAX for empty
 };
 
+// name == text, reading text no further than its first difference (its NUL at the latest).
+inline bool SameText(std::string_view name, const char* text) {
+    const std::size_t n = name.size();
+    if (n <= 8) {
+        // Short names, the usual member names, cost less byte by byte than a call; names hold
+        // no NUL, so the text's own stops the loop at its end.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (name[i] != text[i]) return false;
+        }
+        return text[n] == '\0';
+    }
+    return std::strncmp(name.data(), text, n) == 0 && text[n] == '\0';
+}
+
 struct Pool : Object {
     explicit Pool(ImagePtr img) : Object(Tag::Pool), image(std::move(img)) { roots.Build(*image); }
     ImagePtr image;
     RootNames roots;
+    // The table queried last: callers query one table many times in a row, and a compare of its
+    // text costs less than the length, the hash and the compare of a lookup.
+    mutable std::atomic<const detail::MemberInfo*> lastRoot{nullptr};
 };
 
+// A thread's count of the variables it made of one image, holding one reference to the image
+// for all of them: making and releasing variables on one thread then takes no locked
+// instruction. Releases on other threads are added up under the lease's lock and settled by its
+// thread; once its thread has ended, each release settles itself.
+struct Lease {
+    ImagePtr image;
+    int64_t count = 0;  // made and not released; its thread's own until it is orphaned
+    std::atomic<bool> pending{false};
+    std::atomic<const void*> owner{nullptr};
+    std::mutex mutex;
+    int64_t remote = 0;     // released on other threads, not settled yet
+    bool orphaned = false;  // its thread has ended: count is kept under the lock
+};
+
+class Leases {
+public:
+    // A lease counting one more variable of `image`; null when the variable must keep the image
+    // itself (every lease of this thread is busy with other images).
+    static Lease* Take(const Image* image) {
+        State& s = t_state;
+        for (int i = 0; i < kSlots; ++i) {
+            if (s.images[i] == image) {
+                ++s.leases[i]->count;
+                return s.leases[i];
+            }
+        }
+        return TakeSlow(image);
+    }
+    static void Release(Lease* l) {
+        if (l->owner.load(std::memory_order_relaxed) != &t_state) return ReleaseElsewhere(l);
+        if (--l->count == 0 || l->pending.load(std::memory_order_relaxed)) Settle(l);
+    }
+    // Drops this thread's idle leases of images nothing else holds: called whenever a handle
+    // holding an image goes.
+    static void Sweep() {
+        State& s = t_state;
+        for (int i = 0; i < kSlots; ++i) {
+            if (s.images[i]) Settle(s.leases[i]);
+        }
+    }
+    // The pool of `image` went: its variables are few from now on, and the last of them to go,
+    // on whatever thread, lets the image go.
+    static void Detach(const Image* image) {
+        State& s = t_state;
+        for (int i = 0; i < kSlots; ++i) {
+            if (s.images[i] != image) continue;
+            s.images[i] = nullptr;
+            Orphan(std::exchange(s.leases[i], nullptr));
+        }
+    }
+
+private:
+    static constexpr int kSlots = 8;  // more than the pools the game keeps open
+    // Trivially destructible, so that it stays usable while the thread's other objects go.
+    struct State {
+        const Image* images[kSlots];
+        Lease* leases[kSlots];
+        bool registered, closed;
+    };
+    static thread_local State t_state;
+
+    static Lease* TakeSlow(const Image* image) {
+        State& s = t_state;
+        if (s.closed) return nullptr;
+        if (!s.registered) Register(s);
+        for (int i = 0; i < kSlots; ++i) {
+            if (s.images[i]) continue;
+            if (!s.leases[i]) {
+                s.leases[i] = new Lease;
+                s.leases[i]->owner.store(&t_state, std::memory_order_relaxed);
+            }
+            Lease* l = s.leases[i];
+            l->image = image->shared_from_this();
+            l->count = 1;
+            s.images[i] = image;
+            return l;
+        }
+        return nullptr;
+    }
+    // Folds in the releases of other threads; an idle lease whose image nothing else holds goes.
+    static void Settle(Lease* l) {
+        if (l->pending.load(std::memory_order_relaxed)) {
+            const std::lock_guard<std::mutex> lock(l->mutex);
+            l->count -= l->remote;
+            l->remote = 0;
+            l->pending.store(false, std::memory_order_relaxed);
+        }
+        if (l->count != 0 || l->image.use_count() != 1) return;
+        State& s = t_state;
+        for (int i = 0; i < kSlots; ++i) {
+            if (s.leases[i] == l) s.images[i] = nullptr;
+        }
+        l->image.reset();
+    }
+    // Hands the lease to its variables: each release takes the lock, the last deletes it.
+    static void Orphan(Lease* l) {
+        bool idle;
+        {
+            const std::lock_guard<std::mutex> lock(l->mutex);
+            l->count -= l->remote;
+            l->remote = 0;
+            l->pending.store(false, std::memory_order_relaxed);
+            l->owner.store(nullptr, std::memory_order_relaxed);
+            idle = l->count == 0;
+            l->orphaned = !idle;
+        }
+        if (idle) delete l;
+    }
+    static void ReleaseElsewhere(Lease* l) {
+        bool last = false;
+        {
+            const std::lock_guard<std::mutex> lock(l->mutex);
+            if (l->orphaned) {
+                last = --l->count == 0;
+            } else {
+                ++l->remote;
+                l->pending.store(true, std::memory_order_relaxed);
+            }
+        }
+        if (last) delete l;
+    }
+    static void Register(State& s) {
+        s.registered = true;
+        struct Closer {
+            ~Closer() {
+                State& st = t_state;
+                st.closed = true;
+                for (int i = 0; i < kSlots; ++i) {
+                    st.images[i] = nullptr;
+                    if (Lease* l = std::exchange(st.leases[i], nullptr)) Orphan(l);
+                }
+            }
+        };
+        static thread_local Closer closer;
+        (void)closer;
+    }
+};
+thread_local Leases::State Leases::t_state{};
+
 struct Var : Object {
-    Var(ImagePtr img, const ValueRef& v) : Object(Tag::Var), image(std::move(img)), ref(v) {}
+    Var(const ValueRef& v, Lease* l, ImagePtr k) : Object(Tag::Var), lease(l), keep(std::move(k)), ref(v) {}
     static constexpr std::size_t kBlock = 64;
     static void* operator new(std::size_t) { return BlockCache<kBlock>::Take(); }
     static void operator delete(void* p) { BlockCache<kBlock>::Give(p); }
-    ImagePtr image;
+    // A reference to the image, for what keeps it on its own (iterators, texts).
+    ImagePtr Image() const { return keep ? keep : ref.image->shared_from_this(); }
+    Lease* lease;  // counts this variable; null when `keep` holds the image
+    ImagePtr keep;
     ValueRef ref;
 };
 static_assert(sizeof(Var) <= Var::kBlock && alignof(Var) <= alignof(std::max_align_t));
@@ -252,9 +412,10 @@ struct Registration {
     DataPoolKeyTable index{};
 };
 
-// name == text, reading text no further than its first difference (its NUL at the latest).
-inline bool SameName(std::string_view name, const char* text) {
-    return std::strncmp(name.data(), text, name.size()) == 0 && text[name.size()] == '\0';
+// name == text, reading text no further than its first difference (its NUL at the latest); the
+// string's own terminator is compared too, so a longer text differs there.
+inline bool SameName(const std::string& name, const char* text) {
+    return std::strncmp(name.c_str(), text, name.size() + 1) == 0;
 }
 
 struct StringHash {
@@ -265,9 +426,18 @@ struct StringHash {
 struct Dict : Object {
     Dict() : Object(Tag::Dict) {}
     ImagePtr image;
-    // Shared with the key handles made from a space, which keep what they were made with.
-    using Spaces = std::unordered_map<std::string, std::vector<std::shared_ptr<const Registration>>,
-                                      StringHash, std::equal_to<>>;
+    // One keyed table of a space as a lookup reads it: no reference to follow.
+    struct Probe {
+        DataPoolKeyTable index;
+        const char* table;  // the registration's name
+        int32_t tableLength;
+    };
+    struct Space {
+        // Shared with the key handles made from the space, which keep what they were made with.
+        std::vector<std::shared_ptr<const Registration>> regs;
+        std::vector<Probe> probes;  // regs, in the same order
+    };
+    using Spaces = std::unordered_map<std::string, Space, StringHash, std::equal_to<>>;
     Spaces spaces;
     // The space found last, compared before any hash: lookups run in one space at a time. The
     // map's entries stay where they are until the dictionary goes.
@@ -637,6 +807,21 @@ bool MemberOf(const ValueRef& v, std::string_view name, ValueRef& out) {
     return true;
 }
 
+// MemberOf with a NUL-terminated name, read no further than it differs.
+bool MemberOfText(const ValueRef& v, const char* name, ValueRef& out) {
+    const TypeInfo& t = v.Type();
+    if (t.kind != Kind::Record) return false;
+    for (uint32_t m = t.firstMember, end = t.firstMember + t.memberCount; m < end; ++m) {
+        const auto& info = v.image->Member(m);
+        // The first letter tells most names apart without a call.
+        if (!info.name.empty() && info.name[0] == name[0] && SameText(info.name, name)) {
+            out = ValueRef{v.image, info.type, v.offset + info.offset, info.name};
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IndexOf(const ValueRef& v, int64_t index, ValueRef& out) {
     const TypeInfo& t = v.Type();
     if (t.kind != Kind::FixedArray && t.kind != Kind::DynamicArray) return false;
@@ -680,8 +865,9 @@ bool Query(const Image& image, std::string_view expr, ValueRef& out) {
 }
 
 // Inline, so that the value goes straight into the new variable rather than through memory.
-[[gnu::always_inline]] inline VarnholdHandle NewVar(const ImagePtr& image, const ValueRef& v) {
-    return ToHandle(new Var(image, v));
+[[gnu::always_inline]] inline VarnholdHandle NewVar(const Image* image, const ValueRef& v) {
+    Lease* lease = Leases::Take(image);
+    return ToHandle(new Var(v, lease, lease ? ImagePtr() : image->shared_from_this()));
 }
 
 VarnholdHandle NewMemberIter(const ImagePtr& image, const ValueRef& v, bool atEnd) {
@@ -736,7 +922,7 @@ VarnholdHandle NewRange(const ImagePtr& image, const ValueRef& v, bool elements,
 // Members or elements of a variable, or of the entry an iterator stands on.
 VarnholdHandle RangeOfVariable(VarnholdHandle var, bool elements, bool atEnd) {
     auto* v = As<Var>(var, Tag::Var);
-    return v ? NewRange(v->image, v->ref, elements, atEnd) : 0;
+    return v ? NewRange(v->Image(), v->ref, elements, atEnd) : 0;
 }
 
 VarnholdHandle RangeOfIterator(VarnholdHandle it, bool elements, bool atEnd) {
@@ -870,20 +1056,29 @@ VarnholdHandle DataPool_CreateFromFileA(const char* path, int32_t flags) {
 }
 
 void DataPool_Release(VarnholdHandle pool) {
-    delete As<Pool>(pool, Tag::Pool);
+    Pool* p = As<Pool>(pool, Tag::Pool);
+    if (!p) return;
+    const Image* image = p->image.get();
+    delete p;
+    Leases::Detach(image);
 }
 
 VarnholdHandle DataPool_QueryByExpression(VarnholdHandle pool, const char* expression) {
     auto* p = As<Pool>(pool, Tag::Pool);
     if (!p || !expression) return 0;
-    const std::string_view expr(expression);
     const Image& img = *p->image;
     ValueRef v;
-    if (const detail::MemberInfo* m = p->roots.Find(expr))
-        v = ValueRef{&img, m->type, img.RootOffset() + m->offset, m->name};
-    else if (!Query(img, expr, v))
-        return 0;
-    return NewVar(p->image, v);
+    const detail::MemberInfo* m = p->lastRoot.load(std::memory_order_relaxed);
+    if (!m || !SameText(m->name, expression)) {
+        const std::string_view expr(expression);
+        m = p->roots.Find(expr);
+        if (m)
+            p->lastRoot.store(m, std::memory_order_relaxed);
+        else if (!Query(img, expr, v))
+            return 0;
+    }
+    if (m) v = ValueRef{&img, m->type, img.RootOffset() + m->offset, m->name};
+    return NewVar(&img, v);
 }
 
 VarnholdHandle DataPool_Begin(VarnholdHandle pool) {
@@ -906,6 +1101,7 @@ VarnholdHandle DataPool_BuildDict(VarnholdHandle pool) {
 
 void DataPoolDict_Release(VarnholdHandle dict) {
     delete As<Dict>(dict, Tag::Dict);
+    Leases::Sweep();
 }
 
 int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const char* table,
@@ -969,15 +1165,17 @@ int32_t DataPoolDict_SetKeyOfArray(VarnholdHandle dict, const char* space, const
     t.rowNameLength = static_cast<int32_t>(tableRef.name.size());
     t.rowName = tableRef.name.data();
 
-    auto& regs = d->spaces[space];
+    Dict::Space& sp = d->spaces[space];
     auto shared = std::make_shared<const Registration>(std::move(reg));
-    for (auto& r : regs) {
-        if (r->table == shared->table) {
-            r = std::move(shared);
-            return keys;
-        }
-    }
-    regs.push_back(std::move(shared));
+    auto same = std::find_if(sp.regs.begin(), sp.regs.end(),
+                             [&](const auto& r) { return r->table == shared->table; });
+    if (same != sp.regs.end())
+        *same = std::move(shared);
+    else
+        sp.regs.push_back(std::move(shared));
+    sp.probes.clear();
+    for (const auto& r : sp.regs)
+        sp.probes.push_back(Dict::Probe{r->index, r->table.c_str(), static_cast<int32_t>(r->table.size())});
     return keys;
 }
 
@@ -989,11 +1187,11 @@ int32_t DataPoolDict_FindByKey(VarnholdHandle dict, const char* space, int32_t k
     if (!d || !space) return -1;
     const auto* found = d->Find(space);
     if (!found) return -1;
-    for (const auto& r : found->second) {
-        const int32_t row = DataPoolKeyTable_Probe(&r->index, key);
+    for (const Dict::Probe& p : found->second.probes) {
+        const int32_t row = DataPoolKeyTable_Probe(&p.index, key);
         if (row < 0) continue;
-        SetOut(name, r->table.c_str());
-        SetOut(nameLength, static_cast<int32_t>(r->table.size()));
+        SetOut(name, p.table);
+        SetOut(nameLength, p.tableLength);
         return row;
     }
     return -1;
@@ -1002,15 +1200,15 @@ int32_t DataPoolDict_FindByKey(VarnholdHandle dict, const char* space, int32_t k
 VarnholdHandle DataPoolVariable_MemberOf(VarnholdHandle var, const char* name) {
     auto* v = As<Var>(var, Tag::Var);
     ValueRef out;
-    if (!v || !name || !MemberOf(v->ref, name, out)) return 0;
-    return NewVar(v->image, out);
+    if (!v || !name || !MemberOfText(v->ref, name, out)) return 0;
+    return NewVar(v->ref.image, out);
 }
 
 VarnholdHandle DataPoolVariable_IndexOf(VarnholdHandle var, int32_t index) {
     auto* v = As<Var>(var, Tag::Var);
     ValueRef out;
     if (!v || !IndexOf(v->ref, index, out)) return 0;
-    return NewVar(v->image, out);
+    return NewVar(v->ref.image, out);
 }
 
 int32_t DataPoolVariable_ToInteger(VarnholdHandle var) {
@@ -1027,7 +1225,7 @@ VarnholdHandle DataPoolVariable_ToStringW(VarnholdHandle var, const uint16_t** t
     SetOut<const uint16_t*>(text, nullptr);
     SetOut<int32_t>(length, 0);
     auto* v = As<Var>(var, Tag::Var);
-    return v ? WideText(v->image, v->ref, text, length) : 0;
+    return v ? WideText(v->Image(), v->ref, text, length) : 0;
 }
 
 VarnholdHandle DataPoolVariable_ToStringA(VarnholdHandle var, const char** text, int32_t* length) {
@@ -1038,21 +1236,25 @@ VarnholdHandle DataPoolVariable_ToStringA(VarnholdHandle var, const char** text,
     auto* s = new Str();
     if (IsScalar(v->ref) && v->ref.Type().category == Category::STRINGA) {
         const StoredText t = ReadStored(v->ref);
-        s->keep = v->image;
+        s->keep = v->Image();
         SetOut(text, t.units ? reinterpret_cast<const char*>(t.data) : "");
         SetOut(length, static_cast<int32_t>(std::min<uint32_t>(t.units, INT32_MAX)));
         return ToHandle(s);
     }
     std::u16string wide;
     AppendText(wide, v->ref);
-    s->narrow = BytesFromWide(wide, v->image->CodePage());
+    s->narrow = BytesFromWide(wide, v->ref.image->CodePage());
     SetOut(text, s->narrow.c_str());
     SetOut(length, static_cast<int32_t>(std::min<std::size_t>(s->narrow.size(), INT32_MAX)));
     return ToHandle(s);
 }
 
 void qarnu_String_Free(VarnholdHandle str) {
-    delete As<Str>(str, Tag::Str);
+    if (Str* s = As<Str>(str, Tag::Str)) {
+        const bool kept = s->keep != nullptr;
+        delete s;
+        if (kept) Leases::Sweep();
+    }
 }
 
 int32_t DataPoolVariable_Length(VarnholdHandle var) {
@@ -1092,7 +1294,11 @@ VarnholdHandle DataPoolVariable_ArrayEnd(VarnholdHandle var) {
 }
 
 void DataPoolVariable_Release(VarnholdHandle var) {
-    delete As<Var>(var, Tag::Var);
+    Var* v = As<Var>(var, Tag::Var);
+    if (!v) return;
+    Lease* lease = v->lease;
+    delete v;
+    if (lease) Leases::Release(lease);
 }
 
 VarnholdHandle DataPoolIterator_Begin(VarnholdHandle it) {
@@ -1120,7 +1326,7 @@ const char* DataPoolIterator_Name(VarnholdHandle it, int32_t* length) {
 VarnholdHandle DataPoolIterator_ToVariable(VarnholdHandle it) {
     auto* i = AsIter(it);
     ValueRef v;
-    return i && Current(*i, v) ? NewVar(i->image, v) : 0;
+    return i && Current(*i, v) ? NewVar(i->image.get(), v) : 0;
 }
 
 int32_t DataPoolIterator_Compare(VarnholdHandle a, VarnholdHandle b) {
@@ -1140,6 +1346,7 @@ int32_t DataPoolIterator_inc(VarnholdHandle it) {
 
 void DataPoolIterator_Release(VarnholdHandle it) {
     delete AsIter(it);
+    Leases::Sweep();
 }
 
 VarnholdHandle DataPoolElementIterator_Clone(VarnholdHandle it) {
@@ -1167,10 +1374,10 @@ VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space) {
     auto* d = As<Dict>(dict, Tag::Dict);
     if (!d || !space) return 0;
     const auto* found = d->Find(space);
-    if (!found || found->second.empty()) return 0;
+    if (!found || found->second.regs.empty()) return 0;
     auto* k = new Key();
     k->image = d->image;
-    k->regs = found->second;
+    k->regs = found->second.regs;
     for (const auto& r : k->regs) k->tables.push_back(r->index);
     k->view = DataPoolKeyView{k->image.get(), k->image->Bytes(), static_cast<int32_t>(k->tables.size()),
                               k->tables.data()};
@@ -1179,6 +1386,7 @@ VarnholdHandle DataPoolDict_GetKey(VarnholdHandle dict, const char* space) {
 
 void DataPoolKey_Release(VarnholdHandle key) {
     delete As<Key>(key, Tag::Key);
+    Leases::Sweep();
 }
 
 const DataPoolKeyView* DataPoolKey_View(VarnholdHandle key) {
@@ -1218,7 +1426,7 @@ void DataPoolVariable_ToValue(VarnholdHandle var, DataPoolValue* out) {
 
 VarnholdHandle DataPoolValue_ToVariable(const DataPoolValue* value) {
     ValueRef v;
-    return FromValue(value, v) ? NewVar(Keep(v), v) : 0;
+    return FromValue(value, v) ? NewVar(v.image, v) : 0;
 }
 
 int32_t DataPoolValue_FindMember(const DataPoolValue* record, const char* name, int32_t length) {

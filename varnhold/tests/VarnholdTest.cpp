@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "SampleTables.h"
 #include "varnhold/VarnholdDebug.h"
@@ -697,3 +700,94 @@ TEST_F(Varnhold, CodePageTextsGoThroughTheHostConverters) {
 }
 
 }  // namespace
+
+// Whichever thread makes and releases a pool's variables, the last release (or the pool's, when
+// no variable is left) lets the file go at once.
+TEST(VarnholdLifetimes, TheLastReleaseOnAnyThreadLetsTheFileGo) {
+    const std::string path = WriteTemp(Build(), "lifetimes.dpc").string();
+    enum class Maker { Here, EndedThread };
+    enum class Releaser { Here, OtherThread, Both };
+    struct Case {
+        Maker maker;
+        bool poolFirst;  // the pool goes before its variables
+        Releaser releaser;
+    };
+    for (const Case& c :
+         {Case{Maker::Here, true, Releaser::OtherThread}, Case{Maker::Here, true, Releaser::Both},
+          Case{Maker::Here, false, Releaser::OtherThread}, Case{Maker::Here, false, Releaser::Both},
+          Case{Maker::EndedThread, true, Releaser::Here},
+          Case{Maker::EndedThread, false, Releaser::OtherThread}}) {
+        SCOPED_TRACE(static_cast<int>(c.maker) * 100 + c.poolFirst * 10 + static_cast<int>(c.releaser));
+        VarnholdHandle pool = DataPool_CreateFromFileA(path.c_str(), VARNHOLD_LOAD_READONLY);
+        ASSERT_NE(pool, 0);
+        std::vector<VarnholdHandle> vars;
+        const auto make = [&] {
+            const VarnholdHandle table = DataPool_QueryByExpression(pool, "dlc_nodes");
+            for (int32_t r = 0; r < 3; ++r) vars.push_back(DataPoolVariable_IndexOf(table, r));
+            vars.push_back(table);
+        };
+        if (c.maker == Maker::Here)
+            make();
+        else
+            std::thread(make).join();
+        if (c.poolFirst) DataPool_Release(pool);
+        const auto release = [&](std::size_t from, std::size_t step) {
+            for (std::size_t i = from; i < vars.size(); i += step) DataPoolVariable_Release(vars[i]);
+        };
+        switch (c.releaser) {
+            case Releaser::Here:
+                release(0, 1);
+                break;
+            case Releaser::OtherThread:
+                std::thread(release, 0, 1).join();
+                break;
+            case Releaser::Both:
+                std::thread(release, 0, 2).join();
+                EXPECT_EQ(varnhold::LiveImages(), 1u);
+                release(1, 2);
+                break;
+        }
+        if (!c.poolFirst) {
+            EXPECT_EQ(varnhold::LiveImages(), 1u);
+            DataPool_Release(pool);
+        }
+        EXPECT_EQ(varnhold::LiveImages(), 0u);
+        EXPECT_EQ(varnhold::LiveHandles(), 0u);
+    }
+}
+
+// A handle released (here or on another thread) is made again for a later variable, never for
+// one still alive; and variables of more files than a thread keeps counts for read the same.
+TEST_F(Varnhold, ReusedHandlesNeverAliasLiveOnes) {
+    Owned table(Query("dlc_nodes"), DataPoolVariable_Release);
+    std::vector<VarnholdHandle> rows, gone;
+    for (int32_t i = 0; i < 64; ++i) rows.push_back(DataPoolVariable_IndexOf(table, i % 3));
+    for (std::size_t i = 1; i < rows.size(); i += 2) gone.push_back(std::exchange(rows[i], 0));
+    std::thread([&] {
+        for (std::size_t i = 0; i < gone.size(); i += 2) DataPoolVariable_Release(gone[i]);
+    }).join();
+    for (std::size_t i = 1; i < gone.size(); i += 2) DataPoolVariable_Release(gone[i]);
+    for (std::size_t i = 1; i < rows.size(); i += 2) rows[i] = DataPoolVariable_IndexOf(table, 2 - (i % 3));
+    std::vector<VarnholdHandle> sorted = rows;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int32_t row = i % 2 ? 2 - static_cast<int32_t>(i % 3) : static_cast<int32_t>(i % 3);
+        Owned id(DataPoolVariable_MemberOf(rows[i], "stage_id"), DataPoolVariable_Release);
+        EXPECT_EQ(DataPoolVariable_ToInteger(id), 1 + 4 * row) << i;
+        DataPoolVariable_Release(rows[i]);
+    }
+
+    std::vector<VarnholdHandle> pools, tables;
+    for (int i = 0; i < 12; ++i) {
+        pools.push_back(DataPool_CreateFromFileA(path.c_str(), VARNHOLD_LOAD_READONLY));
+        tables.push_back(DataPool_QueryByExpression(pools.back(), "dlc_nodes"));
+    }
+    for (VarnholdHandle p : pools) DataPool_Release(p);
+    EXPECT_EQ(varnhold::LiveImages(), 13u);
+    for (VarnholdHandle t : tables) {
+        EXPECT_EQ(DataPoolVariable_Length(t), 3);
+        DataPoolVariable_Release(t);
+    }
+    EXPECT_EQ(varnhold::LiveImages(), 1u);
+}
