@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
+#include "engine/jobs/SpinPause.h"
 #include "engine/runtime/Debug.h"
 
 namespace OrlaxEngine {
@@ -138,14 +135,6 @@ void RunBatch(State* s, int start, int count) {
 // About as long as a wake-up through the kernel takes.
 constexpr int kSpins = 2000;
 
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 }  // namespace
 
 void JobSystem::Queue::Push(State* s) {
@@ -171,7 +160,7 @@ template <class Cond>
 bool JobSystem::SpinFor(Cond cond) {
     for (int i = 0; i < kSpins; ++i) {
         if (cond()) return true;
-        Pause();
+        SpinPause();
     }
     return cond();
 }
