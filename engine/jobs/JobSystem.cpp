@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
+#include "engine/jobs/SpinPause.h"
 #include "engine/runtime/Debug.h"
 
 namespace OrlaxEngine {
@@ -146,20 +143,12 @@ void RunBatch(State* s, int start, int count) {
 // About as long as a wake-up through the kernel takes.
 constexpr int kSpins = 2000;
 
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 // The pool's lock is held for a few dozen instructions at a time, while the threads of a job all
 // reach for it at once: a short spin saves them a sleep in the kernel.
 void Relock(std::unique_lock<std::mutex>& lock) {
     for (int i = 0; i < 64; ++i) {
         if (lock.try_lock()) return;
-        Pause();
+        SpinPause();
     }
     lock.lock();
 }
@@ -195,7 +184,7 @@ template <class Cond>
 bool JobSystem::SpinFor(Cond cond) {
     for (int i = 0; i < kSpins; ++i) {
         if (cond()) return true;
-        Pause();
+        SpinPause();
     }
     return cond();
 }

@@ -105,15 +105,6 @@ void LineRenderer::SetPositionCount(int n) {
     m_positions.resize(static_cast<std::size_t>(std::max(n, 0)));
 }
 
-void LineRenderer::SetPosition(int index, Vector3 p) {
-    if (index >= 0 && index < positionCount()) m_positions[static_cast<std::size_t>(index)] = p;
-}
-
-Vector3 LineRenderer::GetPosition(int index) const {
-    return index >= 0 && index < positionCount() ? m_positions[static_cast<std::size_t>(index)]
-                                                 : Vector3::zero();
-}
-
 float LineRenderer::WidthAt(float t) const {
     t = std::clamp(t, 0.0f, 1.0f);
     const float w =

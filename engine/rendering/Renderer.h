@@ -82,8 +82,14 @@ class LineRenderer : public Renderer {
 public:
     int positionCount() const { return static_cast<int>(m_positions.size()); }
     void SetPositionCount(int n);
-    void SetPosition(int index, Vector3 p);  // outside the count: ignored
-    Vector3 GetPosition(int index) const;
+    // Inline: a line's owner sets every point each frame, and a call would spill its sums.
+    void SetPosition(int index, Vector3 p) {  // outside the count: ignored
+        if (index >= 0 && index < positionCount()) m_positions[static_cast<std::size_t>(index)] = p;
+    }
+    Vector3 GetPosition(int index) const {
+        return index >= 0 && index < positionCount() ? m_positions[static_cast<std::size_t>(index)]
+                                                     : Vector3::zero();
+    }
     void SetPositions(std::vector<Vector3> positions) { m_positions = std::move(positions); }
     const std::vector<Vector3>& positions() const { return m_positions; }
     float startWidth = 1, endWidth = 1, widthMultiplier = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/jobs/SpinPause.h"
 #include "engine/objects/SceneManager.h"
 
 namespace FishFlock {
@@ -10,18 +11,41 @@ namespace FishFlock {
 using namespace OrlaxEngine;
 
 void AutoResetEvent::Set() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_signalled = true;
-    }
+    m_setAt.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    // Sequentially consistent with the sleeper's count and check: either the sleeper sees the
+    // setting, or this sees the sleeper and notifies under the lock it waits with.
+    m_signalled.store(true);
+    if (m_sleepers.load() == 0) return;
+    { std::lock_guard lock(m_mutex); }
     m_cv.notify_one();
 }
 
-bool AutoResetEvent::WaitOne(std::chrono::milliseconds limit) {
-    std::unique_lock lock(m_mutex);
-    if (!m_cv.wait_for(lock, limit, [this] { return m_signalled; })) return false;
-    m_signalled = false;
+bool AutoResetEvent::Taken(Clock::time_point waitStart) {
+    const Clock::time_point setAt{Clock::duration{m_setAt.load(std::memory_order_relaxed)}};
+    m_spin.store(setAt - waitStart < SpinLimit, std::memory_order_relaxed);
     return true;
+}
+
+bool AutoResetEvent::WaitOne(std::chrono::milliseconds limit) {
+    const Clock::time_point start = Clock::now();
+    if (Take()) return Taken(start);
+    if (m_spin.load(std::memory_order_relaxed)) {
+        const Clock::time_point spinEnd = start + std::min<Clock::duration>(SpinLimit, limit);
+        for (int i = 1;; ++i) {
+            SpinPause();
+            if (Take()) return Taken(start);
+            if (i % 64 == 0 && Clock::now() >= spinEnd) break;
+        }
+    }
+    std::unique_lock lock(m_mutex);
+    m_sleepers.fetch_add(1);
+    bool taken = Take();
+    while (!taken && m_cv.wait_until(lock, start + limit) != std::cv_status::timeout) taken = Take();
+    taken = taken || Take();
+    m_sleepers.fetch_sub(1);
+    if (taken) return Taken(start);
+    m_spin.store(false, std::memory_order_relaxed);
+    return false;
 }
 
 ThreadProcess::ThreadProcess(std::function<void()> callback, std::chrono::milliseconds waitLimit)

@@ -24,15 +24,27 @@ namespace FishFlock {
 // Settings that fall while nobody waits collapse into one; a wait takes the setting.
 class AutoResetEvent {
 public:
+    // A waiter watches the event this long before it sleeps, as long as the settings come that
+    // soon after a wait begins (back-to-back passes): each then costs no sleep and no wake-up
+    // call. Once a setting comes later (a frame's wake-up after a short pass) waiters sleep at once.
+    static constexpr std::chrono::microseconds SpinLimit{50};
+
     explicit AutoResetEvent(bool signalled) : m_signalled(signalled) {}
     void Set();
     // True when the event was set (and is now clear again), false when the limit passed.
     bool WaitOne(std::chrono::milliseconds limit);
 
 private:
+    using Clock = std::chrono::steady_clock;
+    bool Take() { return m_signalled.load(std::memory_order_relaxed) && m_signalled.exchange(false); }
+    bool Taken(Clock::time_point waitStart);
+
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    bool m_signalled;
+    std::atomic<bool> m_signalled;
+    std::atomic<int> m_sleepers{0};  // waiters past their spin: only they need a notify
+    std::atomic<Clock::rep> m_setAt{0};
+    std::atomic<bool> m_spin{true};
 };
 
 class ThreadProcess {

@@ -1,6 +1,9 @@
 #include "gameplay/rod/RodController.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/assets/Resources.h"
 #include "engine/events/Input.h"
@@ -141,37 +144,94 @@ namespace {
 struct CarriedPose {
     float L[3][3] = {};
     float inv[3][3] = {};
+    // Both parts are the identity (zeros of either sign): the common line that neither turns nor
+    // scales, where a vector mostly comes out of the sums as it went in.
+    bool plain = false;
 
-    // Takes the world matrix's linear part and its inverse; returns the translation.
-    Vector3 Set(const OrlaxEngine::Matrix4x4& world) {
+    // Takes the world matrix's linear part and its inverse; returns the translation. Out of line,
+    // as the rest of the slow way, so the node loop keeps its sums in registers.
+    [[gnu::noinline]] Vector3 Set(const OrlaxEngine::Matrix4x4& world) {
         const OrlaxEngine::Matrix4x4 inverse = world.inverse();
+        plain = true;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {
                 L[r][c] = world.m[r][c];
                 inv[r][c] = inverse.m[r][c];
+                const float unit = r == c ? 1.0f : 0.0f;
+                plain = plain && L[r][c] == unit && inv[r][c] == unit;
             }
         return {world.m[0][3], world.m[1][3], world.m[2][3]};
     }
-    // The world matrix's linear part applied to v, before the translation is added.
-    Vector3 Linear(Vector3 v) const {
-        return {L[0][0] * v.x + L[0][1] * v.y + L[0][2] * v.z, L[1][0] * v.x + L[1][1] * v.y + L[1][2] * v.z,
-                L[2][0] * v.x + L[2][1] * v.y + L[2][2] * v.z};
-    }
-    Vector3 InverseLinear(Vector3 v) const {
-        return {inv[0][0] * v.x + inv[0][1] * v.y + inv[0][2] * v.z,
-                inv[1][0] * v.x + inv[1][1] * v.y + inv[1][2] * v.z,
-                inv[2][0] * v.x + inv[2][1] * v.y + inv[2][2] * v.z};
-    }
-    OrlaxEngine::Matrix4x4 Matrix(Vector3 t) const {
+    // Below a node that turns or scales: the pose of that node, given its parent's translation.
+    [[gnu::noinline]] Vector3 Descend(Vector3 t, const Transform& node, Vector3 local) {
         OrlaxEngine::Matrix4x4 m;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) m.m[r][c] = L[r][c];
         m.m[0][3] = t.x;
         m.m[1][3] = t.y;
         m.m[2][3] = t.z;
-        return m;
+        return Set(m * OrlaxEngine::Matrix4x4::TRS(local, node.localRotation(), node.localScale()));
+    }
+
+    // The world matrix's linear part applied to v, before the translation is added.
+    Vector3 Linear(Vector3 v) const {
+        if (__builtin_expect(plain && Unchanged(v), 1)) return v;
+        return Sums(L, v);
+    }
+    Vector3 InverseLinear(Vector3 v) const {
+        if (__builtin_expect(plain && Unchanged(v), 1)) return v;
+        return Sums(inv, v);
+    }
+
+    [[gnu::noinline]] static Vector3 Sums(const float (&m)[3][3], Vector3 v) {
+        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
+    // Under the identity, 1·x + 0·y + 0·z is x itself unless a term is infinite or NaN (0·∞) or x
+    // is −0 (a +0 term makes it +0). Tested on the bits, so the sums are skipped only where they
+    // give the same bits; the branch, nearly always taken, keeps them off the node chain.
+    static bool Unchanged(Vector3 v) {
+        auto plainBits = [](float f) {
+            const std::uint32_t b = std::bit_cast<std::uint32_t>(f);
+            return ((b & 0x7f800000u) != 0x7f800000u) & (b != 0x80000000u);
+        };
+        return plainBits(v.x) & plainBits(v.y) & plainBits(v.z);
     }
 };
+
+// The node neither turns nor scales. Its bits are compared first: the float comparison, which
+// also takes −0 for 0, is the slow way to the same answer.
+bool KeepsPose(const Transform& node) {
+    const OrlaxEngine::Quaternion r = node.localRotation();
+    const Vector3 s = node.localScale();
+    auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    constexpr std::uint32_t one = 0x3f800000u;
+    const std::uint32_t off = bits(r.x) | bits(r.y) | bits(r.z) | (bits(r.w) ^ one) | (bits(s.x) ^ one) |
+                              (bits(s.y) ^ one) | (bits(s.z) ^ one);
+    if (__builtin_expect(off == 0, 1)) return true;
+    return r == OrlaxEngine::Quaternion::identity() && s == Vector3::one();
+}
+
+struct LineNode {
+    Transform* node;
+    Transform* parent;
+    Vector3 local;
+    Vector3 aim;  // where the line would put it
+    float share;  // of the way its trailing point moves towards it
+    bool keepsPose;
+    bool plain;  // below its parent the node neither turns, scales nor takes the slow sums
+};
+
+// One node moved towards its aim: the new world position; t becomes the node's own world
+// translation.
+[[gnu::noinline]] Vector3 MoveNode(const LineNode& n, float b, CarriedPose& pose, Vector3& t) {
+    const Vector3 P = n.parent ? pose.Linear(n.local) + t : n.local;
+    const Vector3 V = P + (n.aim - P) * b;
+    const Vector3 moved = n.parent ? pose.InverseLinear(V - t) : V;
+    n.node->SetLocalPosition(moved);
+    t = n.keepsPose ? pose.Linear(moved) + t : pose.Descend(t, *n.node, moved);
+    return V;
+}
 
 }  // namespace
 
@@ -186,9 +246,24 @@ void RodController::LateTickLine() {
     const Vector3 S =
         startParent ? startParentWorld.MultiplyPoint3x4(start->localPosition()) : start->localPosition();
     const Vector3 E = m_RodLineEndPos;
-    const int N = static_cast<int>(m_rodLines.size());
+    const int N = std::min(static_cast<int>(m_rodLines.size()), kMaxLineNodes);
     const float b = Mathf::Clamp01(m_lineBlendWeight);
     const float dt = OrlaxEngine::Time::deltaTime();
+    // What does not pass from node to node (the nodes, their links and local values, the aims, the
+    // trailing shares) is gathered first, so the node loop is left with the sums that do.
+    LineNode nodes[kMaxLineNodes];
+    for (int i = 0; i < N; ++i) {
+        LineNode& n = nodes[i];
+        n.node = m_rodLines[i].Get();
+        n.parent = n.node ? n.node->parent() : nullptr;
+        n.local = n.node ? n.node->localPosition() : Vector3();
+        n.keepsPose = n.node && KeepsPose(*n.node);
+        n.plain = n.parent && n.keepsPose && CarriedPose::Unchanged(n.local);
+        const float along = static_cast<float>(i) / static_cast<float>(N);
+        n.aim = S + (E - S) * along;
+        const float w = (i == 0 || i == N - 1) ? 0.0f : GetPhysicLineWeight(along);
+        n.share = UsePhysic ? Mathf::Clamp01(LineTension + (1 - w) + dt * PhysicSpeed) : 1.0f;
+    }
     // Each node is the parent of the next, so the parent's pose is carried down the chain instead
     // of walking every node's ancestors again. Line nodes seldom turn or scale: below such a node
     // only the translation changes, so a matrix is inverted only where a node turns or scales.
@@ -196,37 +271,37 @@ void RodController::LateTickLine() {
     CarriedPose pose;
     Vector3 t;  // the parent's world translation, out of the pose so it stays in registers
     for (int i = 0; i < N; ++i) {
-        Transform* node = m_rodLines[i].Get();
-        if (!node) {
+        const LineNode& n = nodes[i];
+        if (!n.node) {
             previous = nullptr;
             continue;
         }
-        Transform* parent = node->parent();
-        if (!previous || parent != previous)
-            t = pose.Set(node == start ? startParentWorld
-                                       : (parent ? parent->localToWorldMatrix() : Matrix4x4::identity()));
-        const Vector3 local = node->localPosition();
-        const Vector3 P = parent ? pose.Linear(local) + t : local;
-        const float along = static_cast<float>(i) / static_cast<float>(N);
-        const Vector3 T = S + (E - S) * along;
-        const Vector3 V = P + (T - P) * b;
-        const Vector3 moved = parent ? pose.InverseLinear(V - t) : V;
-        node->SetLocalPosition(moved);
-        previous = node;
-        if (node->localRotation() == OrlaxEngine::Quaternion::identity() &&
-            node->localScale() == Vector3::one())
-            t = pose.Linear(moved) + t;
-        else
-            t = pose.Set(pose.Matrix(t) * Matrix4x4::TRS(moved, node->localRotation(), node->localScale()));
+        if (!previous || n.parent != previous)
+            t = pose.Set(n.node == start
+                             ? startParentWorld
+                             : (n.parent ? n.parent->localToWorldMatrix() : Matrix4x4::identity()));
+        previous = n.node;
+        Vector3 V;
+        bool done = false;
+        // The same sums as MoveNode's where the pose leaves every vector as it is.
+        if (__builtin_expect(n.plain && pose.plain, 1)) {
+            const Vector3 P = n.local + t;
+            V = P + (n.aim - P) * b;
+            const Vector3 d = V - t;
+            if (__builtin_expect(CarriedPose::Unchanged(d), 1)) {
+                n.node->SetLocalPosition(d);
+                t = d + t;
+                done = true;
+            }
+        }
+        if (!done) V = MoveNode(n, b, pose, t);
         if (!line) continue;
         if (!UsePhysic) {
             line->SetPosition(i, V);
             continue;
         }
         const Vector3 Q = line->GetPosition(i);
-        const float w = (i == 0 || i == N - 1) ? 0.0f : GetPhysicLineWeight(along);
-        const float k = Mathf::Clamp01(LineTension + (1 - w) + dt * PhysicSpeed);
-        line->SetPosition(i, Q + (V - Q) * k);
+        line->SetPosition(i, Q + (V - Q) * n.share);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "FlockFixture.h"
 #include "engine/objects/SceneManager.h"
@@ -22,6 +23,57 @@ TEST_F(FlockThreadTest, NewTaskRunsTwoTurnsAtOnceThenOneTurnPerFrame) {
     ThreadManager::EndTask(task);
     EXPECT_TRUE(task->finished());
     EXPECT_EQ(turns.load(), 5);
+}
+
+TEST_F(FlockThreadTest, EventSettingsCollapseAndAWaitWithoutOneTimesOut) {
+    AutoResetEvent event(false);
+    EXPECT_FALSE(event.WaitOne(std::chrono::milliseconds(1)));
+    event.Set();
+    event.Set();
+    EXPECT_TRUE(event.WaitOne(std::chrono::milliseconds(0)));
+    EXPECT_FALSE(event.WaitOne(std::chrono::milliseconds(1)));
+}
+
+// Settings while the waiter spins, as it stops spinning and while it sleeps: none may be lost
+// (the waiter's limit is an hour, so a lost one would leave it waiting).
+TEST_F(FlockThreadTest, NoEventSettingIsLostAroundTheWaitersSpin) {
+    using std::chrono::microseconds;
+    const microseconds delays[] = {microseconds(0),    microseconds(5),  microseconds(45),
+                                   microseconds(50),   microseconds(55), microseconds(200),
+                                   microseconds(2000), microseconds(1),  microseconds(3000)};
+    constexpr int kRepeats = 20;
+    AutoResetEvent event(false);
+    std::atomic<int> woken{0};
+    std::atomic<bool> done{false};
+    std::thread waiter([&] {
+        while (!done.load()) {
+            event.WaitOne(std::chrono::duration_cast<std::chrono::milliseconds>(Never));
+            ++woken;
+        }
+    });
+    // Watched without sleeping, so that the next setting falls where its delay puts it.
+    auto wokenTimes = [&](int n) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (woken.load() < n)
+            if (std::chrono::steady_clock::now() > until) return false;
+        return true;
+    };
+    int expected = 0;
+    for (int repeat = 0; repeat < kRepeats && !HasFailure(); ++repeat)
+        for (microseconds delay : delays) {
+            const auto at = std::chrono::steady_clock::now() + delay;  // a sleep would overshoot
+            while (std::chrono::steady_clock::now() < at) {
+            }
+            event.Set();
+            ++expected;
+            if (!wokenTimes(expected)) {
+                ADD_FAILURE() << "a setting " << delay.count() << " us after the wake-up was lost";
+                break;
+            }
+        }
+    done.store(true);
+    event.Set();
+    waiter.join();
 }
 
 TEST_F(FlockThreadTest, StalledMainThreadStillGetsTurnsAtTheWaitLimit) {

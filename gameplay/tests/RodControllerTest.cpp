@@ -2,7 +2,10 @@
 // tension), the bend, the shake, the look-at weights and the line colour; its companions.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "GameplayFixture.h"
 #include "engine/events/Input.h"
@@ -150,6 +153,71 @@ TEST_F(RodTest, TurnedAndScaledNodesStillLandOnTheLine) {
             ExpectNear(nodes[i]->position(), onLine);
             ExpectNear(rod->GetLineRenderer()->GetPosition(i), onLine);
         }
+    }
+}
+
+// The engine's sums term for term: the rod's world matrix carried down nodes that neither turn
+// nor scale, the offset from the parent turned back by the inverse. The rod must give these bits
+// whether or not its parent turns, and where a coordinate is infinite (0·∞ makes NaN).
+TEST_F(RodTest, NodesThatNeitherTurnNorScaleLandOnTheEngineSumsBitForBit) {
+    struct Case {
+        const char* name;
+        Vector3 position, euler, scale, local, end;
+        float blend;
+        Vector3 thirdLocal;  // of node 3
+    } cases[] = {
+        {"shifted rod", {1.5f, -2.25f, 3}, {}, {1, 1, 1}, {0, 0.1f, 0}, {0, 0, 20}, 0.5f, {0, 0.1f, 0}},
+        {"infinite coordinate", {1, 0, 0}, {}, {1, 1, 1}, {0, 1, 0}, {0, 0, 8}, 0.5f, {0, INFINITY, 0}},
+        {"turned and scaled rod", {1, 2, 3}, {0, 30, 10}, {2, 2, 2}, {0, 1, 0}, {4, 0, 9}, 0.75f, {0, 1, 0}},
+    };
+    // Equal bits; any NaN matches any NaN (which one an operation yields is the compiler's choice).
+    auto bits = [](Vector3 v) {
+        std::array<std::uint32_t, 3> out{};
+        const float f[3] = {v.x, v.y, v.z};
+        for (int k = 0; k < 3; ++k)
+            out[k] = std::isnan(f[k]) ? 0x7fc00000u : std::bit_cast<std::uint32_t>(f[k]);
+        return out;
+    };
+    auto apply = [](const OrlaxEngine::Matrix4x4& m, Vector3 v) {
+        return Vector3{m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
+                       m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+                       m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z};
+    };
+    constexpr int N = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rod(N);
+        rod->transform()->SetPosition(c.position);
+        rod->transform()->SetRotation(OrlaxEngine::Quaternion::Euler(c.euler));
+        rod->transform()->SetLocalScale(c.scale);
+        std::vector<Vector3> local(N, c.local);
+        local[3] = c.thirdLocal;
+        for (int i = 0; i < N; ++i) nodes[i]->SetLocalPosition(local[i]);
+        rod->InitRod();
+        rod->setLineBlend(c.blend);
+        rod->setLineEndPos(c.end);
+        for (int frame = 0; frame < 3; ++frame) {
+            const OrlaxEngine::Matrix4x4 world = rod->transform()->localToWorldMatrix();
+            const OrlaxEngine::Matrix4x4 inverse = world.inverse();
+            Vector3 t{world.m[0][3], world.m[1][3], world.m[2][3]};
+            const Vector3 S = world.MultiplyPoint3x4(local[0]);
+            std::vector<Vector3> points(N);
+            for (int i = 0; i < N; ++i) {
+                const Vector3 P = apply(world, local[i]) + t;
+                const Vector3 T = S + (c.end - S) * (static_cast<float>(i) / N);
+                points[i] = P + (T - P) * c.blend;
+                local[i] = apply(inverse, points[i] - t);
+                t = apply(world, local[i]) + t;
+            }
+            Frame(0.05f);
+            for (int i = 0; i < N; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(bits(nodes[i]->localPosition()), bits(local[i]));
+                EXPECT_EQ(bits(rod->GetLineRenderer()->GetPosition(i)), bits(points[i]));
+            }
+        }
+        Object::Destroy(rod->zorvid());
+        Frame();
     }
 }
 
