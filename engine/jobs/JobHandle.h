@@ -39,9 +39,10 @@ struct JobState {
     std::mutex mutex;                     // guards continuations
     std::vector<std::function<void()>> continuations;
     JobSystem* system = nullptr;
-    JobState* next = nullptr;          // in a queue of the pool, or in the free list
-    bool queued = false;               // in the pool's ready queue
-    std::atomic<bool> drained{false};  // a thread found every batch claimed
+    JobState* next = nullptr;           // in a queue of the pool, or in the free list
+    bool queued = false;                // in the pool's ready queue
+    std::atomic<bool> drained{false};   // a thread found every batch claimed
+    std::atomic<bool> released{false};  // in the ready queue (or past it)
 };
 
 JobState* AcquireJobState();

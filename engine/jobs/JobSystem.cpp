@@ -50,6 +50,7 @@ void ReleaseJobState(JobState* s) {
     s->sliceCount = 0;
     s->remaining.store(0, std::memory_order_relaxed);
     s->drained.store(false, std::memory_order_relaxed);
+    s->released.store(false, std::memory_order_relaxed);
     s->length = s->batchCount = 0;
     s->batchSize = 1;
     FreeList& f = Free();
@@ -208,7 +209,7 @@ void JobHandle::Complete() const {
     if (!m_state || !m_state->system) return;  // a handle without a pool is complete
     JobSystem& sys = *m_state->system;
     while (!IsCompleted()) {
-        if (sys.RunOne()) continue;
+        if (sys.RunOwn(m_state) || sys.RunOne()) continue;
         // The last batches run elsewhere; they are usually short.
         if (JobSystem::SpinFor([&] {
                 return IsCompleted() || sys.m_haveReady.load(std::memory_order_relaxed) ||
@@ -275,6 +276,7 @@ JobSystem& JobSystem::Default() {
 }
 
 void JobSystem::FlushLocked() {
+    for (State* s = m_pending.head; s; s = s->next) s->released.store(true, std::memory_order_release);
     m_ready.Splice(m_pending);
     m_haveReady.store(!m_ready.empty(), std::memory_order_relaxed);
     m_havePending.store(false, std::memory_order_relaxed);
@@ -299,6 +301,7 @@ void JobSystem::Enqueue(State* s) {
     {
         auto lock = Acquire(m_mutex);
         s->queued = true;
+        s->released.store(true, std::memory_order_release);
         m_ready.Push(s);
         m_haveReady.store(true, std::memory_order_relaxed);
         workers = WorkerToWakeLocked();
@@ -449,6 +452,17 @@ void JobSystem::Run(State* s) {
     // One count per run rather than per batch: the threads share the counter's cache line.
     if (done > 0) FinishBatches(s, done);
     detail::ReleaseJobState(s);
+}
+
+// The waiting thread's own job, once it is released to the workers, needs no trip through the
+// queue and its lock, which the workers all reach for at the same moment.
+bool JobSystem::RunOwn(State* s) {
+    if (!s->released.load(std::memory_order_acquire) || m_havePending.load(std::memory_order_relaxed) ||
+        !Claimable(s))
+        return false;
+    detail::RetainJobState(s);
+    Run(s);
+    return true;
 }
 
 bool JobSystem::RunOne() {

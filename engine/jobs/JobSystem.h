@@ -72,6 +72,8 @@ private:
     // Claims and runs batches of s until none is left.
     void Run(State* s);
     bool RunOne();
+    // Claims and runs batches of s if it is released and has some left.
+    bool RunOwn(State* s);
     // Spins a little for cond before the caller blocks: short waits are cheaper than wake-ups.
     template <class Cond>
     static bool SpinFor(Cond cond);
