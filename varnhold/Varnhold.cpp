@@ -62,6 +62,16 @@ std::size_t CountLiveHandles() {
     return static_cast<std::size_t>(std::max<int64_t>(sum, 0));
 }
 
+// Runs F once when the calling thread ends: the first call on a thread arms it.
+template <void (*F)()>
+void AtThreadExit() {
+    struct Closer {
+        ~Closer() { F(); }
+    };
+    static thread_local Closer closer;
+    (void)closer;
+}
+
 // Blocks of released variables, kept per thread for the next ones: a lookup makes and releases
 // several, and the heap would cost more than the rest of it. A block released on another thread
 // joins that thread's cache.
@@ -106,19 +116,16 @@ private:
     };
     static void Register(State& s) {
         s.registered = true;
-        struct Closer {
-            ~Closer() {
-                State& st = t_state;
-                st.closed = true;
-                while (Free* f = st.head) {
-                    st.head = f->next;
-                    ::operator delete(f);
-                }
-                st.count = 0;
-            }
-        };
-        static thread_local Closer closer;
-        (void)closer;
+        AtThreadExit<&Close>();
+    }
+    static void Close() {
+        State& s = t_state;
+        s.closed = true;
+        while (Free* f = s.head) {
+            s.head = f->next;
+            ::operator delete(f);
+        }
+        s.count = 0;
     }
     static thread_local State t_state;
 };
@@ -358,18 +365,15 @@ private:
     }
     static void Register(State& s) {
         s.registered = true;
-        struct Closer {
-            ~Closer() {
-                State& st = t_state;
-                st.closed = true;
-                for (int i = 0; i < kSlots; ++i) {
-                    st.images[i] = nullptr;
-                    if (Lease* l = std::exchange(st.leases[i], nullptr)) Orphan(l);
-                }
-            }
-        };
-        static thread_local Closer closer;
-        (void)closer;
+        AtThreadExit<&Close>();
+    }
+    static void Close() {
+        State& s = t_state;
+        s.closed = true;
+        for (int i = 0; i < kSlots; ++i) {
+            s.images[i] = nullptr;
+            if (Lease* l = std::exchange(s.leases[i], nullptr)) Orphan(l);
+        }
     }
 };
 thread_local Leases::State Leases::t_state{};
