@@ -53,7 +53,10 @@ void UpdateDynamicBonesJob::Execute() {
     View view = ViewOf(*this);
     view.rest = particleRest.AsSpan();
     const auto placed = placedCollider.AsSpan();
-    view.Run(rootData, accumulateTime[0], deltaTime, [placed](Vector3& pos, float r) {
+    // The steps clear the object's move after the first; on a copy, so this record's line stays
+    // clean in the main thread's cache, which writes the next frame's values into it.
+    RootData root = rootData;
+    view.Run(root, accumulateTime[0], deltaTime, [placed](Vector3& pos, float r) {
         for (const PlacedCollider& c : placed) detail::Push(c, pos, r);
     });
 }

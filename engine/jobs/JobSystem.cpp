@@ -190,6 +190,27 @@ bool JobSystem::SpinFor(Cond cond) {
     return cond();
 }
 
+// A sleeper reads the signal under the lock after its check fails, and a waker bumps it after
+// changing what the check reads under the same lock: the sleeper either sees the change or
+// waits on the value from before the bump, which returns at once.
+template <class Until>
+void JobSystem::Sleep(std::unique_lock<std::mutex>& lock, std::atomic<std::uint32_t>& signal, Until until) {
+    while (!until()) {
+        const std::uint32_t seen = signal.load(std::memory_order_relaxed);
+        lock.unlock();
+        signal.wait(seen);
+        Relock(lock);
+    }
+}
+
+void JobSystem::Signal(std::atomic<std::uint32_t>& signal, bool all) {
+    signal.fetch_add(1);
+    if (all)
+        signal.notify_all();
+    else
+        signal.notify_one();
+}
+
 void JobSystem::FinishBatches(State* s, int count) {
     if (s->remaining.fetch_sub(count, std::memory_order_acq_rel) != count) return;
     // Nothing runs the body any more: what it holds goes now, not with the last handle.
@@ -219,8 +240,8 @@ void JobHandle::Complete() const {
         // Woken by a job finishing or by work released to the queue.
         auto lock = Acquire(sys.m_mutex);
         ++sys.m_idleCompleters;
-        sys.m_done.wait(lock,
-                        [&] { return IsCompleted() || !sys.m_ready.empty() || !sys.m_pending.empty(); });
+        JobSystem::Sleep(lock, sys.m_doneSignal,
+                         [&] { return IsCompleted() || !sys.m_ready.empty() || !sys.m_pending.empty(); });
         --sys.m_idleCompleters;
     }
 }
@@ -264,7 +285,7 @@ JobSystem::~JobSystem() {
         FlushLocked();
         m_stopping = true;
     }
-    m_work.notify_all();
+    Signal(m_workSignal, true);
     for (auto& t : m_workers) t.join();
     while (RunOne()) {
     }
@@ -289,11 +310,10 @@ bool JobSystem::WorkerToWakeLocked() const {
     return m_idleWorkers > 0 && m_spinningWorkers.load(std::memory_order_relaxed) == 0;
 }
 
-// Waking nobody is skipped, not only for the system call: a broadcast that meets waiters on
-// their way out of an earlier wake-up waits for them in the kernel.
+// Waking nobody is skipped for the system call it costs.
 void JobSystem::Wake(bool worker, bool completers) {
-    if (worker) m_work.notify_one();
-    if (completers) m_done.notify_all();
+    if (worker) Signal(m_workSignal, false);
+    if (completers) Signal(m_doneSignal, true);
 }
 
 void JobSystem::Enqueue(State* s) {
@@ -411,7 +431,7 @@ State* JobSystem::TakeLocked(bool flush) {
             // A thread waiting on a handle flushes the frame's scheduled work first.
             if (!flush || m_pending.empty()) return nullptr;
             FlushLocked();
-            if (WorkerToWakeLocked()) m_work.notify_one();
+            if (WorkerToWakeLocked()) Signal(m_workSignal, false);
         }
         State* s = m_ready.head;
         if (Claimable(s)) {
@@ -496,12 +516,12 @@ void JobSystem::WorkerLoop() {
                 Relock(lock);
                 if (work) continue;
                 ++m_idleWorkers;
-                m_work.wait(lock, [this] { return m_stopping || !m_ready.empty(); });
+                Sleep(lock, m_workSignal, [this] { return m_stopping || !m_ready.empty(); });
                 --m_idleWorkers;
             }
         }
         if (!s) return;  // stopping, and nothing is left to run
-        if (wakeNext) m_work.notify_one();
+        if (wakeNext) Signal(m_workSignal, false);
         Run(s);
     }
 }

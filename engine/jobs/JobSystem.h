@@ -7,7 +7,7 @@
 // scene objects: they hand results back through their own data (read after Complete) or the
 // main-thread queue.
 #include <atomic>
-#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -64,6 +64,10 @@ private:
     void WakeWaiters();
     bool WorkerToWakeLocked() const;
     void Wake(bool worker, bool completers);
+    // Sleeps on signal until until() holds; the caller holds lock, which is released meanwhile.
+    template <class Until>
+    static void Sleep(std::unique_lock<std::mutex>& lock, std::atomic<std::uint32_t>& signal, Until until);
+    static void Signal(std::atomic<std::uint32_t>& signal, bool all);
     void FlushLocked();
     // The first ready job with a batch left to claim, with a reference for the caller; jobs
     // whose batches are all claimed leave the queue on the way. Null when there is none.
@@ -80,17 +84,20 @@ private:
     void WorkerLoop();
 
     std::mutex m_mutex;
-    std::condition_variable m_work;  // workers wait here for ready jobs
-    std::condition_variable m_done;  // completing threads, for their job or any queued work
+    // Sleepers wait for these to change: workers for ready jobs, completing threads for their job
+    // or any queued work. A waker bumps one after the change it announces, never blocking on
+    // sleepers still on their way out of an earlier wake-up, as a condition variable's can.
+    std::atomic<std::uint32_t> m_workSignal{0};
+    std::atomic<std::uint32_t> m_doneSignal{0};
     Queue m_ready;                   // the workers take from here
     Queue m_pending;                 // scheduled, not yet flushed
     // Mirrors of the queues' emptiness, read without the lock by spinning threads.
     std::atomic<bool> m_haveReady{false};
     std::atomic<bool> m_havePending{false};
     bool m_stopping = false;
-    int m_idleWorkers = 0;  // asleep on m_work
+    int m_idleWorkers = 0;  // asleep on m_workSignal
     std::atomic<int> m_spinningWorkers{0};
-    int m_idleCompleters = 0;  // asleep on m_done
+    int m_idleCompleters = 0;  // asleep on m_doneSignal
     std::vector<std::thread> m_workers;
 };
 
