@@ -89,8 +89,8 @@ private:
     // sleepers still on their way out of an earlier wake-up, as a condition variable's can.
     std::atomic<std::uint32_t> m_workSignal{0};
     std::atomic<std::uint32_t> m_doneSignal{0};
-    Queue m_ready;                   // the workers take from here
-    Queue m_pending;                 // scheduled, not yet flushed
+    Queue m_ready;    // the workers take from here
+    Queue m_pending;  // scheduled, not yet flushed
     // Mirrors of the queues' emptiness, read without the lock by spinning threads.
     std::atomic<bool> m_haveReady{false};
     std::atomic<bool> m_havePending{false};
