@@ -22,7 +22,7 @@ public:
         const Entry& e = m_entries[Slot(record.type, name)];
         if (e.image != record.image || e.type != record.type ||
             e.member.nameLength != static_cast<int32_t>(name.size()) ||
-            std::memcmp(e.member.name, name.data(), name.size()) != 0)
+            std::memcmp(name.size() <= kInlineName ? e.text : e.member.name, name.data(), name.size()) != 0)
             return false;
         out = e.member;
         out.offset = record.offset + e.delta;
@@ -32,8 +32,9 @@ public:
     // Remembers `member`, found by the library as the member `name` of `record`.
     void Remember(const DataPoolValue& record, std::string_view name, const DataPoolValue& member) {
         if (!record.image || !member.image || name.empty()) return;
-        m_entries[Slot(record.type, name)] =
-            Entry{record.image, record.type, member.offset - record.offset, member};
+        Entry& e = m_entries[Slot(record.type, name)];
+        e = Entry{record.image, record.type, member.offset - record.offset, member, {}};
+        if (name.size() <= kInlineName) std::memcpy(e.text, name.data(), name.size());
     }
     // Member `member` of `record` resolved for reads in place (DataPoolValue_ReadField).
     const DataPoolField& FieldAt(const DataPoolValue& record, int32_t member) {
@@ -50,11 +51,15 @@ public:
     }
 
 private:
+    // A short name is compared with a copy in the entry, not through its pointer into the file:
+    // one load fewer on the lookup's chain.
+    static constexpr std::size_t kInlineName = 16;
     struct Entry {
         const void* image = nullptr;
         uint32_t type = 0;
         uint32_t delta = 0;  // the member's offset inside the record
         DataPoolValue member{};
+        char text[kInlineName];
     };
     static constexpr std::size_t kSlots = 64;
     static std::size_t Slot(uint32_t type, std::string_view name) {
