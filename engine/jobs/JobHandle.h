@@ -17,12 +17,13 @@ namespace detail {
 // Recycled through a process-wide free list rather than freed, so scheduling allocates nothing
 // once the list holds as many jobs as are in flight at once.
 struct JobState {
-    // The batches in one contiguous run per thread of the pool: each thread claims from its own
-    // first, so that a frame's thread works on the same data as the last frame's (still in its
-    // cache), and then from the others'. One cache line each, as they are claimed concurrently.
+    // The batches in one contiguous run per thread of the pool: each thread claims from the front
+    // of its own first, so that a frame's thread works on the same data as the last frame's (still
+    // in its cache), and then from the back of the others', so that a late thread loses the same
+    // few batches every frame rather than a different run each time. One cache line each, as they
+    // are claimed concurrently. The unclaimed range [next, end) packed in one word, next low.
     struct alignas(64) Slice {
-        std::atomic<std::int64_t> next{0};
-        std::int64_t end = 0;
+        std::atomic<std::uint64_t> range{0};
     };
     std::unique_ptr<Slice[]> slices;
     int sliceCount = 0;

@@ -69,6 +69,16 @@ using State = detail::JobState;
 thread_local const JobSystem* t_pool = nullptr;
 thread_local int t_slice = 0;
 
+std::uint64_t Range(std::uint64_t next, std::uint64_t end) {
+    return next | end << 32;
+}
+std::int64_t NextOf(std::uint64_t range) {
+    return static_cast<std::int64_t>(range & 0xffffffffu);
+}
+std::int64_t EndOf(std::uint64_t range) {
+    return static_cast<std::int64_t>(range >> 32);
+}
+
 // Cuts the batches into count contiguous slices.
 void Cut(State* s, int count) {
     if (s->sliceCapacity < count) {
@@ -77,31 +87,42 @@ void Cut(State* s, int count) {
     }
     s->sliceCount = count;
     for (int k = 0; k < count; ++k) {
-        s->slices[k].next.store(std::int64_t{s->batchCount} * k / count, std::memory_order_relaxed);
-        s->slices[k].end = std::int64_t{s->batchCount} * (k + 1) / count;
+        const auto next = static_cast<std::uint64_t>(std::int64_t{s->batchCount} * k / count);
+        const auto end = static_cast<std::uint64_t>(std::int64_t{s->batchCount} * (k + 1) / count);
+        s->slices[k].range.store(Range(next, end), std::memory_order_relaxed);
     }
 }
 
 std::int64_t Unclaimed(const State* s) {
     std::int64_t n = 0;
-    for (int k = 0; k < s->sliceCount; ++k)
-        n += std::max<std::int64_t>(0, s->slices[k].end - s->slices[k].next.load(std::memory_order_relaxed));
+    for (int k = 0; k < s->sliceCount; ++k) {
+        const std::uint64_t r = s->slices[k].range.load(std::memory_order_relaxed);
+        n += std::max<std::int64_t>(0, EndOf(r) - NextOf(r));
+    }
     return n;
 }
 
 bool Claimable(const State* s) {
-    for (int k = 0; k < s->sliceCount; ++k)
-        if (s->slices[k].next.load(std::memory_order_relaxed) < s->slices[k].end) return true;
+    for (int k = 0; k < s->sliceCount; ++k) {
+        const std::uint64_t r = s->slices[k].range.load(std::memory_order_relaxed);
+        if (NextOf(r) < EndOf(r)) return true;
+    }
     return false;
 }
 
-// A batch index not yet claimed, its own slice first; -1 when every batch is claimed.
+// A batch index not yet claimed, the front of its own slice first, then the back of the others';
+// -1 when every batch is claimed.
 std::int64_t Claim(State* s, int home) {
     for (int k = 0; k < s->sliceCount; ++k) {
         State::Slice& slice = s->slices[(home + k) % s->sliceCount];
-        if (slice.next.load(std::memory_order_relaxed) >= slice.end) continue;
-        const std::int64_t b = slice.next.fetch_add(1, std::memory_order_relaxed);
-        if (b < slice.end) return b;
+        std::uint64_t r = slice.range.load(std::memory_order_relaxed);
+        while (NextOf(r) < EndOf(r)) {
+            const auto next = static_cast<std::uint64_t>(NextOf(r));
+            const auto end = static_cast<std::uint64_t>(EndOf(r));
+            const std::uint64_t claimed = k == 0 ? Range(next + 1, end) : Range(next, end - 1);
+            if (slice.range.compare_exchange_weak(r, claimed, std::memory_order_relaxed))
+                return static_cast<std::int64_t>(k == 0 ? next : end - 1);
+        }
     }
     return -1;
 }

@@ -148,4 +148,28 @@ TEST(JobSystemWakeTest, EveryWorkerJoinsWhetherAsleepOrSpinning) {
 }
 
 // No workers: the completing thread runs everything itself.
+// The completing thread runs its own slice from the front and the others' from the back while
+// their workers are busy; released midway, the workers claim from the fronts of their slices
+// against it. Every batch still runs exactly once.
+TEST(JobSystemStealTest, OwnersAndThievesClaimEveryBatchOnce) {
+    JobSystem jobs(3);
+    std::atomic<bool> release{false};
+    for (int w = 0; w < 3; ++w)
+        jobs.QueueWorkItem([&] {
+            while (!release) std::this_thread::yield();
+        });
+    constexpr int kBatches = 3000;
+    std::vector<std::atomic<int>> runs(kBatches);
+    std::atomic<int> done{0};
+    const auto self = std::this_thread::get_id();
+    JobHandle h = jobs.ScheduleBatches(kBatches, 1, [&](int start, int) {
+        ++runs[static_cast<std::size_t>(start)];
+        if (++done == 200 && std::this_thread::get_id() == self) release = true;
+    });
+    jobs.ScheduleBatchedJobs();
+    h.Complete();
+    release = true;
+    for (int b = 0; b < kBatches; ++b) ASSERT_EQ(runs[static_cast<std::size_t>(b)], 1) << b;
+}
+
 INSTANTIATE_TEST_SUITE_P(Workers, JobSystemTest, ::testing::Values(0, 1, 4));
