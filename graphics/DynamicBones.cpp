@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/jobs/SpinPause.h"
 #include "engine/objects/Transform.h"
 #include "engine/runtime/Time.h"
 #include "graphics/PoseMath.h"
@@ -378,9 +379,7 @@ namespace {
 // A chain takes microseconds: spin for it rather than give the core away, unless it is long.
 void Pause(int& spins) {
     if (++spins < 4096) {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        OrlaxEngine::SpinPause();
         return;
     }
     spins = 0;

@@ -94,7 +94,7 @@ public:
             ::operator delete(p);
             return;
         }
-        if (!s.registered) Register(s);
+        AtThreadExit<&Close>();
         auto* f = static_cast<Free*>(p);
         f->next = s.head;
         s.head = f;
@@ -112,12 +112,8 @@ private:
     struct State {
         Free* head;
         uint32_t count;
-        bool registered, closed;
+        bool closed;
     };
-    static void Register(State& s) {
-        s.registered = true;
-        AtThreadExit<&Close>();
-    }
     static void Close() {
         State& s = t_state;
         s.closed = true;
@@ -299,14 +295,14 @@ private:
     struct State {
         const Image* images[kSlots];
         Lease* leases[kSlots];
-        bool registered, closed;
+        bool closed;
     };
     static thread_local State t_state;
 
     static Lease* TakeSlow(const Image* image) {
         State& s = t_state;
         if (s.closed) return nullptr;
-        if (!s.registered) Register(s);
+        AtThreadExit<&Close>();
         for (int i = 0; i < kSlots; ++i) {
             if (s.images[i]) continue;
             if (!s.leases[i]) {
@@ -363,10 +359,6 @@ private:
         }
         if (last) delete l;
     }
-    static void Register(State& s) {
-        s.registered = true;
-        AtThreadExit<&Close>();
-    }
     static void Close() {
         State& s = t_state;
         s.closed = true;
@@ -416,12 +408,6 @@ struct Registration {
     DataPoolKeyTable index{};
 };
 
-// name == text, reading text no further than its first difference (its NUL at the latest); the
-// string's own terminator is compared too, so a longer text differs there.
-inline bool SameName(const std::string& name, const char* text) {
-    return std::strncmp(name.c_str(), text, name.size() + 1) == 0;
-}
-
 struct StringHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return NameHash(s); }
@@ -449,7 +435,7 @@ struct Dict : Object {
 
     const Spaces::value_type* Find(const char* space) const {
         const Spaces::value_type* hit = last.load(std::memory_order_relaxed);
-        if (hit && SameName(hit->first, space)) return hit;
+        if (hit && SameText(hit->first, space)) return hit;
         const auto found = spaces.find(std::string_view(space));
         if (found == spaces.end()) return nullptr;
         last.store(&*found, std::memory_order_relaxed);
