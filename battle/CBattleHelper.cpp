@@ -1,10 +1,10 @@
 #include "battle/CBattleHelper.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "battle/CBattleLUT.h"
 #include "fixedmath/Arith.h"
+#include "fixedmath/FMathErrors.h"
 
 namespace BattleCore {
 
@@ -13,8 +13,10 @@ using FIXEDMATH::FInt3;
 // Flag position j stands for bit 7 - j: 0 ... 4 the rod index, 5 sign, 6 hold, 7 ULT.
 uint8_t CBattleHelper::EncodeCMD(int32_t LogicInput_RodAngle, int32_t LogicInput_Sign, bool LogicInput_Hold,
                                  bool LogicInput_ULT) {
+    // Past 7 there is no flag to set: the platform's index failure, as for any array.
     if (LogicInput_RodAngle < 0 || LogicInput_RodAngle > 7)
-        throw std::out_of_range("CBattleHelper.EncodeCMD: rod index " + std::to_string(LogicInput_RodAngle));
+        throw FIXEDMATH::IndexOutOfRangeException("CBattleHelper.EncodeCMD: rod index " +
+                                                  std::to_string(LogicInput_RodAngle));
     unsigned flags = 1u << LogicInput_RodAngle;
     if (LogicInput_Sign > 0) flags |= 1u << 5;
     if (LogicInput_Hold) flags |= 1u << 6;

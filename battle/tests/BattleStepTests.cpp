@@ -7,6 +7,7 @@
 #include "FightTestSupport.h"
 #include "battle/CBattle.h"
 #include "battle/FishStates.h"
+#include "fixedmath/FMathErrors.h"
 
 using namespace BattleCore;
 using namespace FIXEDMATH;
@@ -57,8 +58,8 @@ TEST(CBattleHelperCmd, DecodesAndEncodesTheInputByte) {
     EXPECT_EQ(CBattleHelper::EncodeCMD(0, -1, false, false), 0x80);
     EXPECT_EQ(CBattleHelper::EncodeCMD(0, 0, false, false), 0x80);   // a sign of 0 is -1
     EXPECT_EQ(CBattleHelper::EncodeCMD(5, -1, false, false), 0x04);  // an index past the rods sets a flag
-    EXPECT_THROW(CBattleHelper::EncodeCMD(8, 1, false, false), std::out_of_range);
-    EXPECT_THROW(CBattleHelper::EncodeCMD(-1, 1, false, false), std::out_of_range);
+    EXPECT_THROW(CBattleHelper::EncodeCMD(8, 1, false, false), FIXEDMATH::IndexOutOfRangeException);
+    EXPECT_THROW(CBattleHelper::EncodeCMD(-1, 1, false, false), FIXEDMATH::IndexOutOfRangeException);
 
     for (int32_t rod = 0; rod <= 4; ++rod)
         for (int32_t sign : {-3, -1, 0, 1, 2})
