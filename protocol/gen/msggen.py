@@ -425,7 +425,7 @@ class Emitter:
         for f in s.fields:
             o += self.accessor_decls(s, f)
         if s.optional:
-            o.append("    const Isset& GetIsset() const { return m_isset; }")
+            o.append("    const Isset& GetIsset() const { return __isset; }")
         o += ["",
               "    std::string ToString() const override;",
               f"    static constexpr const char* kClassName = {c_string(s.name)};",
@@ -434,6 +434,9 @@ class Emitter:
               "    void ReadFrom(::orvane::msg::wire::Reader& r) override;",
               "    void WriteTo(::orvane::msg::wire::Writer& w) const override;",
               ""]
+        if s.optional:
+            # The flags under the name the Thrift classes give them (msg.__isset.field), open like theirs.
+            o += ["    Isset __isset;", ""]
         private = []
         for f in s.fields:
             init = ""
@@ -447,8 +450,6 @@ class Emitter:
         for f in s.fields:
             if needs_presence(f):
                 private.append(f"    bool m_has_{f.name} = false;")
-        if s.optional:
-            private.append("    Isset m_isset;")
         if private:
             o.append("private:")
             o += private
@@ -461,7 +462,7 @@ class Emitter:
 
     def mark(self, s, f):
         if not f.required:
-            return f" m_isset.{f.name} = true;"
+            return f" __isset.{f.name} = true;"
         if needs_presence(f):
             return f" m_has_{f.name} = true;"
         return ""
@@ -612,11 +613,11 @@ class Emitter:
         elif t.kind == "struct":
             lines.append(f"m_{f.name} = std::make_unique<{cxx_type(self.m, t)}>();")
             if not f.required:
-                lines.append(f"m_isset.{f.name} = true;")
+                lines.append(f"__isset.{f.name} = true;")
             lines.append(f"m_{f.name}->ReadFrom(r);")
         else:
             if not f.required:
-                lines.append(f"m_isset.{f.name} = true;")
+                lines.append(f"__isset.{f.name} = true;")
             lines.append(f"w::ReadValue(r, m_{f.name});")
         if f.required:
             bit = s.required.index(f)
@@ -624,7 +625,7 @@ class Emitter:
                 lines.append(f"m_has_{f.name} = true;")
             lines.append(f"seen |= uint64_t{{1}} << {bit};")
         elif t.kind in ("base", "enum"):
-            lines.append(f"m_isset.{f.name} = true;")
+            lines.append(f"__isset.{f.name} = true;")
         return lines
 
     def write_source(self, s, Q):
@@ -657,7 +658,7 @@ class Emitter:
     @staticmethod
     def present(f):
         """An optional field is written and printed when marked and, for a structure, holding one."""
-        cond = f"m_isset.{f.name}"
+        cond = f"__isset.{f.name}"
         if f.t.kind == "struct":
             cond += f" && m_{f.name}"
         return cond

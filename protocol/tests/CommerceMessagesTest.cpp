@@ -518,3 +518,22 @@ TEST(CommerceMessages, ContainersAsTheyArrive) {
     EXPECT_EQ(row.ToBuyIndex(), 1);
     EXPECT_EQ(row.CharId(), "c");
 }
+
+// The is-set marks are reached as msg.__isset.field: raised by a setter, by Read and by a declared default,
+// whatever the value.
+TEST(CommerceMessages, IssetRecordOfTheMarks) {
+    SCPaymentBuyMsg buy = DecodeHex<SCPaymentBuyMsg>(kNotice + std::string("0B 00 14 00 00 00 00 00"));
+    EXPECT_TRUE(buy.__isset.orderId);
+    EXPECT_FALSE(buy.__isset.source);
+    buy.Source(0);
+    EXPECT_TRUE(buy.__isset.source);
+    EXPECT_EQ(&buy.__isset, &buy.GetIsset());
+
+    const SCShopBatchDataMsg batch;
+    EXPECT_TRUE(batch.__isset.clear);
+    EXPECT_FALSE(batch.__isset.shopList);
+    CSPaymentMonthCardBuyMsg card;
+    card.UseVouchers(false);
+    EXPECT_TRUE(card.__isset.useVouchers);
+    EXPECT_FALSE(card.__isset.cardTpId);
+}
