@@ -241,9 +241,13 @@ void Joystick::Start() {
 }
 
 void Joystick::SetJoystickType(e_JoystickType type) {
-    if (OrlaxEngine::RectTransform* bg = Rect(jsContainer))
-        bg->SetAnchoredPosition(type == e_JoystickType::Fixed ? FixedContainerPos : Vector2::zero());
-    ShowBackground(type == e_JoystickType::Fixed);
+    // The scripts may pass any number: one that names no mode leaves the background alone.
+    if (type == e_JoystickType::Fixed || type == e_JoystickType::Floating) {
+        const bool fixed = type == e_JoystickType::Fixed;
+        if (OrlaxEngine::RectTransform* bg = Rect(jsContainer))
+            bg->SetAnchoredPosition(fixed ? FixedContainerPos : Vector2::zero());
+        ShowBackground(fixed);
+    }
     SetKnob(Vector2::zero());
     HorizontalValue = VerticalValue = 0;
     joyType = type;

@@ -331,6 +331,21 @@ TEST_F(TouchTest, FloatingStickShowsUnderTheFingerAndHidesOnRelease) {
     EXPECT_FALSE(s.stick->isDrag);
 }
 
+TEST_F(TouchTest, AStickTypeThatNamesNoModeOnlyCentresTheKnobAndZeroesTheValues) {
+    Stick s = MakeStick(e_JoystickType::Fixed);
+    Frame();
+    s.bg->SetAnchoredPosition({30, 40});
+    s.knob->SetAnchoredPosition({5, 6});
+    Joystick::HorizontalValue = Joystick::VerticalValue = 0.5f;
+    s.stick->SetJoystickType(static_cast<e_JoystickType>(5));
+    EXPECT_EQ(s.bg->anchoredPosition(), Vector2(30, 40));
+    EXPECT_TRUE(s.bg->zorvid()->activeSelf());
+    EXPECT_EQ(s.knob->anchoredPosition(), Vector2(0, 0));
+    EXPECT_EQ(Joystick::HorizontalValue, 0);
+    EXPECT_EQ(Joystick::VerticalValue, 0);
+    EXPECT_EQ(static_cast<int>(s.stick->joyType), 5);
+}
+
 TEST_F(TouchTest, ZeroSizesAndTravelsGiveTheStickNoDeflectionInsteadOfNaN) {
     struct Case {
         Vector2 size;
