@@ -87,6 +87,11 @@ std::vector<FishData> FishGroup::fishesData() const {
     return m_fishesData;
 }
 
+void FishGroup::SetFishesData(std::vector<FishData> records) {
+    auto lock = Guard();
+    m_fishesData = std::move(records);
+}
+
 void FishGroup::SetGroupAnchor(Vector3 at) {
     auto lock = Guard();
     m_groupAnchor = at;

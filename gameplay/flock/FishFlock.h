@@ -107,6 +107,8 @@ public:
 
     // Copies of the records, taken under the lock.
     std::vector<FishData> fishesData() const;
+    // Replaces the records as a whole, under the lock; the fish objects are left as they are.
+    void SetFishesData(std::vector<FishData> records);
     OrlaxEngine::Vector3 groupAnchor() const { return m_groupAnchor; }
     void SetGroupAnchor(OrlaxEngine::Vector3 at);
     float neighbourDistanceInUse() const { return m_neighbourDistance; }

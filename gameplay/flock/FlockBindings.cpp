@@ -155,7 +155,7 @@ void BindScripts(Orvane::Lua::LuaState& s) {
         .Field("currentTargetPosIndex", &FishGroup::currentTargetPosIndex)
         .Field("targetPointsAmount", &FishGroup::targetPointsAmount)
         .Property("groupAnchor", &FishGroup::groupAnchor, &FishGroup::SetGroupAnchor)
-        .Property("fishesData", &FishGroup::fishesData)
+        .Property("fishesData", &FishGroup::fishesData, &FishGroup::SetFishesData)
         .Method("Init", &FishGroup::Init)
         .Method("UpdateGroupAnchor", &FishGroup::UpdateGroupAnchor)
         .Method("GeneratePath", &FishGroup::GeneratePath)

@@ -58,6 +58,19 @@ TEST_F(FlockBindingsTest, ScriptsBuildASchoolAndEditItsRecords) {
     EXPECT_EQ(Text("group.fishesData[1].isControlledByGroup"), "False");
     EXPECT_EQ(Text("group:FindFishIndexByTransform(fishB)"), "0");
     EXPECT_EQ(Text("FishFlock.FlockComputationMode.CPU_AND_ONE_THREAD"), "1");
+
+    // The record list is a field of the group: a script may replace it whole.
+    lua.DoString(R"(
+        local records = group.fishesData
+        records[2] = {position = {x = 4, y = 5, z = 6}, speed = 3, transform = fishA}
+        group.fishesData = records
+    )");
+    EXPECT_EQ(Text("group:GetFishCount()"), "2");
+    EXPECT_EQ(Text("group.fishesData[2].position.y"), "5");
+    EXPECT_EQ(Text("group.fishesData[2].speed"), "3");
+    EXPECT_EQ(Text("group:FindFishIndexByTransform(fishA)"), "1");
+    lua.DoString("group.fishesData = {}");
+    EXPECT_EQ(Text("group:GetFishCount()"), "0");
 }
 
 TEST_F(FlockBindingsTest, CallsThatCannotServeFailAsScriptErrorsOrChangeNothing) {
