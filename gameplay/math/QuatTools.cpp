@@ -45,8 +45,9 @@ float QuatTools::GetPitch(Quaternion space, Vector3 forward) {
 }
 
 float QuatTools::GetBank(Quaternion space, Vector3 forward, Vector3 up) {
+    // The look turns the space's own up axis forward, so the given up comes out as the roll.
     const Quaternion s = Inv(space);
-    return Yaw(Inv(Look(space * up, s * forward)) * (s * up));
+    return Yaw(Inv(Look(space * Vector3::up(), s * forward)) * (s * up));
 }
 
 float QuatTools::GetYaw(Quaternion space, Quaternion rotation) {

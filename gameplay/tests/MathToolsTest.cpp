@@ -66,6 +66,14 @@ TEST(QuatTools, YawPitchAndBankOfARotation) {
     EXPECT_NEAR(QuatTools::GetYaw(Quaternion::identity(), r), 40, 1e-3f);
     EXPECT_NEAR(QuatTools::GetPitch(Quaternion::identity(), r), -20, 1e-3f);
     EXPECT_NEAR(CVector3Tools::GetYaw(Vector3(1, 0, 1)), 45, 1e-4f);
+    // Bank: the roll about the heading, against the up axis of the space it is measured in.
+    const Quaternion space = Quaternion::AngleAxis(40, Vector3::up());
+    for (float bank : {25.0f, -60.0f}) {
+        const Quaternion roll = Quaternion::AngleAxis(bank, Vector3::forward());
+        EXPECT_NEAR(QuatTools::GetBank(Quaternion::identity(), roll), bank, 1e-3f);
+        EXPECT_NEAR(QuatTools::GetBank(space, space * roll), bank, 1e-3f);
+        EXPECT_NEAR(CVector3Tools::GetBank(Vector3::forward(), roll * Vector3::up()), bank, 1e-3f);
+    }
     // Around an axis: a quarter turn about up, whichever sense the axis is given in.
     const Quaternion q = QuatTools::FromToAroundAxis({0, 0, 1}, {1, 0, 0}, {0, -1, 0});
     ExpectNear(q * Vector3(0, 0, 1), {1, 0, 0});
