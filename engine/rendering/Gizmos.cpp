@@ -33,6 +33,10 @@ void Gizmos::DrawWireSphere(Vector3 center, float radius) {
     S().calls.push_back({Time::frameCount(), "DrawWireSphere", center, Vector3(), radius, S().color});
 }
 
+void Gizmos::DrawWireCube(Vector3 center, Vector3 size) {
+    S().calls.push_back({Time::frameCount(), "DrawWireCube", center, size, 0.0f, S().color});
+}
+
 const std::vector<Gizmos::Call>& Gizmos::calls() {
     return S().calls;
 }

@@ -13,9 +13,9 @@ class Gizmos {
 public:
     struct Call {
         int frame = 0;
-        std::string kind;  // "DrawLine", "DrawSphere", "DrawWireSphere"
-        Vector3 from;      // the line's start, the sphere's centre
-        Vector3 to;        // the line's end
+        std::string kind;  // "DrawLine", "DrawSphere", "DrawWireSphere", "DrawWireCube"
+        Vector3 from;      // the line's start, the sphere's or cube's centre
+        Vector3 to;        // the line's end, the cube's size
         float radius = 0;
         Color color;
     };
@@ -25,6 +25,7 @@ public:
     static void DrawLine(Vector3 from, Vector3 to);
     static void DrawSphere(Vector3 center, float radius);
     static void DrawWireSphere(Vector3 center, float radius);
+    static void DrawWireCube(Vector3 center, Vector3 size);
 
     static const std::vector<Call>& calls();
     // Also puts the colour back to white.

@@ -15,6 +15,7 @@
 #include "engine/objects/Zorvid.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/rendering/Gizmos.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Time.h"
 
@@ -324,6 +325,24 @@ void FishGroup::UpdateFishDataByTransform(const FishData& fishData) {
         }
 }
 
+void FishGroup::OnDrawGizmos() {
+    if (!debugDraw) return;
+    auto lock = Guard();
+    if (!followTarget) {
+        Gizmos::SetColor(Color::green());
+        for (std::size_t i = 0; i < targetPositions.size(); ++i) {
+            if (i + 1 < targetPositions.size()) Gizmos::DrawLine(targetPositions[i], targetPositions[i + 1]);
+            Gizmos::DrawWireSphere(targetPositions[i], 1);
+        }
+    }
+    Gizmos::SetColor(Color::red());
+    Gizmos::DrawWireSphere(m_groupAnchor, 0.2f);
+    Gizmos::SetColor(Color::gray());
+    for (const FishData& f : m_fishesData) Gizmos::DrawWireSphere(f.position, fleeRadius);
+    Gizmos::SetColor(Color::blue());
+    Gizmos::DrawWireSphere(CalculateCenterPoint(), 0.2f);
+}
+
 void FishGroup::OnDestroy() {
     if (FishFlockController* c = m_controller.Get()) c->RemoveFishGroup(this);
 }
@@ -380,6 +399,13 @@ void FishFlockController::Update() {
     for (FishGroup* g : m_fishGroups) g->UpdateGroupAnchorLocked();
     if (computationMode == FlockComputationMode::CPU) RunPass();
     for (FishGroup* g : m_fishGroups) g->OnUpdateLocked();
+}
+
+void FishFlockController::OnDrawGizmos() {
+    if (!debugDraw) return;
+    volumeSize = {swimmingAreaWidth, swimmingAreaHeight, swimmingAreaDepth};
+    Gizmos::SetColor(Color::yellow());
+    Gizmos::DrawWireCube(transform()->position(), volumeSize);
 }
 
 void FishFlockController::OnDestroy() {
@@ -700,6 +726,11 @@ void FishGroupController::ResetFish() {
 
 void FlockPredator::Update() {
     m_position = transform()->position();
+}
+
+void FlockPredator::OnDrawGizmos() {
+    Gizmos::SetColor({0, 0, 1, 0.2f});
+    Gizmos::DrawWireSphere(transform()->position(), fleeRadius);
 }
 
 }  // namespace FishFlock

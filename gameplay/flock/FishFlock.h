@@ -141,6 +141,7 @@ public:
 protected:
     void OnValidate() override { ResetSpeed(); }
     void OnDestroy() override;
+    void OnDrawGizmos() override;
 
 private:
     friend class FishFlockController;
@@ -238,6 +239,7 @@ protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void OnDrawGizmos() override;
 
     // The flock pass; the caller holds the lock.
     virtual void ComputeFlockBehaviours();
@@ -298,6 +300,7 @@ public:
 
 protected:
     void Update() override;
+    void OnDrawGizmos() override;
 
 private:
     OrlaxEngine::Vector3 m_position;

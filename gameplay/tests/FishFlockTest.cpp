@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -8,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/rendering/Gizmos.h"
 
 using namespace flocktest;
 
@@ -157,6 +159,67 @@ TEST_F(FlockTest, TheNeighbourViewWidensBySmoothedStepsThatQuickenAsTheRateNears
     for (int i = 0; i < 60; ++i) Frame(0.5f);
     EXPECT_NEAR(g->neighbourDistanceInUse(), 4, 1e-4f);
     EXPECT_NEAR(g->neighbourDistanceRateSmoothRate, 1, 1e-4f);
+}
+
+TEST_F(FlockTest, TheSceneViewDrawsTheBoxThePathTheAnchorTheSchoolAndThePredators) {
+    FishFlockController* c = MakeController();
+    c->transform()->SetPosition({1, 2, 3});
+    FishGroup* g = MakeGroup(c, [](FishGroup& g) {
+        g.prePositions = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}};
+        g.fleeRadius = 1.5f;
+    });
+    AddFish(g, {1, 0, 0});
+    AddFish(g, {3, 0, 0});
+    Zorvid* predator = Zorvid::Create("Predator");
+    predator->AddComponent<FlockPredator>();
+    predator->transform()->SetPosition({0, 5, 0});
+
+    struct Drawn {
+        std::string kind;
+        Vector3 at, to;
+        float radius;
+        Color color;
+    };
+    auto drawn = [&] {
+        Gizmos::ClearCalls();
+        player.DrawGizmos();
+        std::vector<Drawn> out;
+        for (const Gizmos::Call& call : Gizmos::calls())
+            out.push_back({call.kind, call.from, call.to, call.radius, call.color});
+        Gizmos::ClearCalls();
+        return out;
+    };
+    auto has = [](const std::vector<Drawn>& all, const std::string& kind, Vector3 at, float radius,
+                  Color color) {
+        return std::count_if(all.begin(), all.end(), [&](const Drawn& d) {
+            return d.kind == kind && (d.at - at).sqrMagnitude() < 1e-8f && d.radius == radius &&
+                   d.color == color;
+        });
+    };
+
+    const std::vector<Drawn> all = drawn();
+    EXPECT_EQ(all.size(), 1u + 2 + 3 + 1 + 2 + 1 + 1);
+    ASSERT_EQ(has(all, "DrawWireCube", {1, 2, 3}, 0, Color::yellow()), 1);
+    EXPECT_EQ(
+        std::find_if(all.begin(), all.end(), [](const Drawn& d) { return d.kind == "DrawWireCube"; })->to,
+        Vector3(25, 20, 25));
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const Drawn& d) { return d.kind == "DrawLine" && d.color == Color::green(); }),
+              2);
+    for (Vector3 point : {Vector3{0, 0, 0}, Vector3{4, 0, 0}, Vector3{4, 0, 4}})
+        EXPECT_EQ(has(all, "DrawWireSphere", point, 1, Color::green()), 1);
+    EXPECT_EQ(has(all, "DrawWireSphere", g->groupAnchor(), 0.2f, Color::red()), 1);
+    EXPECT_EQ(has(all, "DrawWireSphere", {1, 0, 0}, 1.5f, Color::gray()), 1);
+    EXPECT_EQ(has(all, "DrawWireSphere", {3, 0, 0}, 1.5f, Color::gray()), 1);
+    EXPECT_EQ(has(all, "DrawWireSphere", {2, 0, 0}, 0.2f, Color::blue()), 1);
+    EXPECT_EQ(has(all, "DrawWireSphere", {0, 5, 0}, 10, Color(0, 0, 1, 0.2f)), 1);
+
+    // A followed target has no path to show; the switches silence the box and the group.
+    g->followTarget = true;
+    EXPECT_EQ(drawn().size(), 1u + 1 + 2 + 1 + 1);
+    c->debugDraw = false;
+    g->debugDraw = false;
+    EXPECT_EQ(drawn().size(), 1u);
 }
 
 TEST_F(FlockTest, CollisionAreasPerColliderKind) {
