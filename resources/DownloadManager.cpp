@@ -7,7 +7,6 @@
 #include "core/logging/CLogger.h"
 #include "engine/runtime/Application.h"
 #include "platform/HttpException.h"
-#include "platform/HttpText.h"
 #include "platform/Md5.h"
 #include "resources/DownloadManagerFileDownloader.h"
 #include "resources/PathSafety.h"
@@ -58,8 +57,9 @@ void RemoveIfPresent(const std::string& path) {
     fs::remove(path, ec);
 }
 
+// As exact text: the digest is lower-case hex, so a task keyed in upper case never matches.
 bool SameDigest(const std::string& a, const std::string& b) {
-    return !a.empty() && Orvane::Platform::detail::EqualsNoCase(a, b);
+    return !a.empty() && a == b;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "resources/ExpansionPackSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 
@@ -43,6 +44,14 @@ auto WithRemote(F&& f) {
 
 bool IsPlainName(const std::string& name) {
     return PathSafety::IsSafeName(name) && name.find('/') == std::string::npos;
+}
+
+// The download manager compares a finished file's lower-case digest with its task's key as
+// exact text; the list may write the digest in either case.
+std::string TaskKey(const ExpansionPackInfo& pack) {
+    std::string key = pack.md5;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    return key;
 }
 
 }  // namespace
@@ -134,7 +143,7 @@ void ExpansionPackSystem::LoadPackInfoList(const std::vector<std::string>& lines
 }
 
 void ExpansionPackSystem::AddAllTaskToDownloadManager() {
-    for (const ExpansionPackInfo& pack : m_packs) m_downloadManager->AddTask(pack.md5, pack.url);
+    for (const ExpansionPackInfo& pack : m_packs) m_downloadManager->AddTask(TaskKey(pack), pack.url);
 }
 
 // ---------------------------------------------------------------- queries and starts
@@ -156,7 +165,7 @@ bool ExpansionPackSystem::IsPackInstalled(const std::string& packName, bool dele
 bool ExpansionPackSystem::StartDownload(const std::string& packName, bool quiet, bool retry,
                                         bool auto_speedlimit) {
     const ExpansionPackInfo* pack = FindPack(packName);
-    return pack && m_downloadManager->StartTask(pack->md5, quiet, retry, auto_speedlimit);
+    return pack && m_downloadManager->StartTask(TaskKey(*pack), quiet, retry, auto_speedlimit);
 }
 
 void ExpansionPackSystem::PauseAllTask() {
@@ -169,7 +178,7 @@ bool ExpansionPackSystem::GetDownloadingInfo(const std::string& packName, Downlo
         info = {};
         return false;
     }
-    return m_downloadManager->FindTask(pack->md5, info);
+    return m_downloadManager->FindTask(TaskKey(*pack), info);
 }
 
 // ---------------------------------------------------------------- task end
@@ -179,10 +188,10 @@ void ExpansionPackSystem::OnDownloadTaskEnd(DownloadManager&, const DownloadMana
     if (m_closing) return;
     const DownloadTaskInfo& task = args.TaskInfo;
     auto pack = std::find_if(m_packs.begin(), m_packs.end(),
-                             [&](const ExpansionPackInfo& p) { return p.md5 == task.md5; });
+                             [&](const ExpansionPackInfo& p) { return TaskKey(p) == task.md5; });
     if (pack == m_packs.end()) return;
     const std::string packname = pack->name;
-    const std::string md5 = pack->md5;
+    const std::string md5 = TaskKey(*pack);
 
     bool succeeded = false;
     if (task.status == DownloadTaskStatus::Finished) {

@@ -113,8 +113,7 @@ protected:
 }  // namespace
 
 TEST_F(DownloadManagerTest, DownloadsVerifiesAndReportsOnce) {
-    // The server may write the digest in either case.
-    const std::string key = Upper(body);
+    const std::string key = md5;
     DownloadTaskInfo added = mgr->AddTask(key, url);
     EXPECT_EQ(added.status, DownloadTaskStatus::Paused);
     EXPECT_EQ(added.localPath, (root / key).string());
@@ -137,6 +136,15 @@ TEST_F(DownloadManagerTest, DownloadsVerifiesAndReportsOnce) {
     EXPECT_FALSE(mgr->GetTaskErrorInfo(key, none));
     EXPECT_EQ(EndCount(), 1u);
     ASSERT_EQ(mgr->Tasks().size(), 1u);
+
+    // The digest is compared as text: the same bytes under an upper-case key do not match.
+    const std::string upper = Upper(body);
+    mgr->AddTask(upper, url);
+    ASSERT_TRUE(mgr->StartTask(upper, false, false, false));
+    end = End(2);
+    EXPECT_EQ(end.status, DownloadTaskStatus::Failed);
+    EXPECT_EQ(end.errorCode, DownloadTaskErrorCode::Md5Dismatch);
+    EXPECT_FALSE(fs::exists(root / upper));
 }
 
 TEST_F(DownloadManagerTest, AnUnsafeKeyAddsNoTask) {

@@ -46,12 +46,13 @@ protected:
         ExpansionPackSystem::ResetRoots();
     }
 
-    // Serves the packs and the list; the list writes the digests in lower case.
-    void List(const std::vector<std::pair<std::string, std::string>>& packs, const std::string& extra = "") {
+    // Serves the packs and the list; the list writes the digests in lower case unless upper.
+    void List(const std::vector<std::pair<std::string, std::string>>& packs, const std::string& extra = "",
+              bool upper = false) {
         std::string text = extra;
         for (const auto& [name, bytes] : packs) {
             server.AddFile("/res/" + name, bytes);
-            text += name + "|" + Md5Of(bytes, false) + "|" + std::to_string(bytes.size()) + "\n";
+            text += name + "|" + Md5Of(bytes, upper) + "|" + std::to_string(bytes.size()) + "\n";
         }
         server.AddFile("/res/ExtFilesMD5.txt", text);
     }
@@ -152,6 +153,19 @@ TEST_F(ExpansionPackTest, AFinishedPackReplacesTheInstalledFileAndIsReported) {
     EXPECT_TRUE(fs::exists(Data("packs/a.pak")));
     EXPECT_FALSE(ExpansionPackUtil::IsPackInstalled("packs/a.pak", true));
     EXPECT_FALSE(fs::exists(Data("packs/a.pak")));
+}
+
+TEST_F(ExpansionPackTest, AnUpperCaseDigestInTheListInstallsAndIsRecognised) {
+    const std::string bytes = PatternBytes(3000);
+    List({{"u.pak", bytes}}, "", true);
+    ASSERT_TRUE(ExpansionPackUtil::SetPackInfo());
+    ExpansionPackUtil::StartDownload("u.pak", false, false, false);
+    ASSERT_TRUE(FramesUntil([&] { return !reports.empty(); }));
+    EXPECT_TRUE(reports[0].succeeded);
+    EXPECT_EQ(reports[0].code, 0);
+    EXPECT_EQ(Read(Data("u.pak")), bytes);
+    EXPECT_TRUE(ExpansionPackUtil::IsPackInstalled("u.pak", false));
+    EXPECT_EQ(ExpansionPackUtil::GetDownloadingInfo("u.pak"), DownloadTaskStatus::Finished);
 }
 
 TEST_F(ExpansionPackTest, AWrongDigestIsReportedAtOnceWithoutARestart) {
