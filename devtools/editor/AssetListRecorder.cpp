@@ -32,7 +32,8 @@ const AssetPathSet& AssetListRecorder::GetRecords(AssetType type) const {
 }
 
 void AssetListRecorder::Save(const std::string& filePath) const {
-    if (std::filesystem::exists(filePath)) std::filesystem::remove(filePath);
+    // Only a file is replaced; a folder of that name stays and the open below fails on it.
+    if (std::filesystem::is_regular_file(filePath)) std::filesystem::remove(filePath);
     std::ofstream out;
     out.exceptions(std::ios::failbit | std::ios::badbit);
     out.open(filePath, std::ios::binary | std::ios::trunc);

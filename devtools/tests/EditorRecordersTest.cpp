@@ -189,9 +189,12 @@ TEST_F(AssetListRecorderTest, SavesThreeSectionsInFirstRecordedOrder) {
     EXPECT_EQ(Read(), "<<MOLDEL\nMoldel/fish.moldel\n<<SOUND\nSound/b.ogg\nSound/a.ogg\n<<ANIMATION\n");
 }
 
-TEST_F(AssetListRecorderTest, AMissingFolderReachesTheCaller) {
+TEST_F(AssetListRecorderTest, AMissingFolderOrAFolderAtThePathReachesTheCaller) {
     AssetListRecorder r;
     EXPECT_ANY_THROW(r.Save((dir / "no" / "such" / "assets.txt").string()));
+    std::filesystem::create_directories(file);  // an empty folder where the file would go
+    EXPECT_ANY_THROW(r.Save(file));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 }  // namespace
