@@ -179,8 +179,7 @@ OrlaxEngine::Routine PanelAgreePrivacy::DoAgreePrivacy() {
                     OnAgreePrivacy_Yes();
                     co_return;
                 }
-                // A remote version below the accepted one never lowers what is stored.
-                newVersion = std::max(newVersion, *remote);
+                newVersion = *remote;
             }
             ShowDialogAgreePrivacy(config->content);
         } else {

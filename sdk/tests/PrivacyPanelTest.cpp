@@ -89,7 +89,8 @@ TEST_F(PrivacyPanelTest, StoredAndRemoteVersionsWithTheMarkerDecideBetweenPassin
     } cases[] = {
         {"accepted at this version", 3, true, "version=3\r\ntext=Hello", true, "", 3},
         {"newer agreement", 3, true, "version=4\r\ntext=New terms\r\n", false, "New terms", 4},
-        {"no marker, older remote: no downgrade", 5, false, "v=4\r\nt=Old terms", false, "Old terms", 5},
+        {"no marker, older remote: the remote version is stored", 5, false, "v=4\r\nt=Old terms", false,
+         "Old terms", 4},
         {"NONE keeps the built-in text", -1, false, "v=1\r\nt=NONE", false, "built-in terms", 1},
         {"the text ends at a second =", -1, false, "v=2\r\nt=a=b", false, "a", 2},
         {"a version of letters", 3, true, "v=abc\r\nt=Remote", false, "Remote", 3},
