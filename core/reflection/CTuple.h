@@ -3,12 +3,12 @@
 // tuple of exactly that type from its pool (or makes one); Close clears it and pools it again.
 #include <cstddef>
 #include <mutex>
-#include <stdexcept>
 #include <utility>
 
 #include "core/detail/Fields.h"
 #include "core/detail/FifoPool.h"
 #include "core/reflection/ITuple.h"
+#include "errors/PlatformExceptions.h"
 
 namespace Framework::Utils::NonOrlax {
 
@@ -50,7 +50,7 @@ public:
 
     Framework::Value Item(int index) const override {
         if (index < 0 || index >= length())
-            throw std::out_of_range("Index was outside the bounds of the array.");
+            throw System::IndexOutOfRangeException("Index was outside the bounds of the array.");
         return ItemAt(index, std::index_sequence_for<T...>{});
     }
 

@@ -11,7 +11,8 @@ public:
     virtual int length() const = 0;
     // True from Create until the tuple is closed.
     virtual bool isValid() const = 0;
-    // The value at 0 .. length - 1; throws std::out_of_range for any other index.
+    // The value at 0 .. length - 1; throws System::IndexOutOfRangeException for any
+    // other index.
     virtual Framework::Value Item(int index) const = 0;
     virtual void Close() = 0;
 };

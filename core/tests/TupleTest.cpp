@@ -25,8 +25,8 @@ TEST(CTuple, ReadsByPositionAndRejectsOtherIndexes) {
     EXPECT_EQ(i.Item(0), Value(7));
     EXPECT_EQ(i.Item(1), Value("text"));
     EXPECT_EQ(t->t1, 7);
-    EXPECT_THROW(i.Item(2), std::out_of_range);
-    EXPECT_THROW(i.Item(-1), std::out_of_range);
+    EXPECT_THROW(i.Item(2), System::IndexOutOfRangeException);
+    EXPECT_THROW(i.Item(-1), System::IndexOutOfRangeException);
 
     auto eight = CTuple<int, int, int, int, int, int, int, std::string>::Create(1, 2, 3, 4, 5, 6, 7, "h");
     EXPECT_EQ(eight->length(), 8);
