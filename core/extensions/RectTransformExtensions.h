@@ -3,10 +3,10 @@
 // engine's UI-rectangle surface (UIRectangle below), so that it serves the engine's UI
 // rectangle as it is and test doubles alike.
 #include <concepts>
-#include <stdexcept>
 
 #include "engine/maths/Vector2.h"
 #include "engine/maths/Vector3.h"
+#include "errors/PlatformExceptions.h"
 
 template <class R>
 concept UIRectangle = requires(R& r, const R& c, OrlaxEngine::Vector2 v, OrlaxEngine::Vector3 p) {
@@ -65,7 +65,7 @@ public:
     // stretches with its parent. Nothing when the parent is not a UI rectangle.
     template <UIRectangle R>
     static void AnchorToCorners(R* transform) {
-        if (!transform) throw std::invalid_argument("Value cannot be null. (Parameter 'transform')");
+        if (!transform) throw System::ArgumentNullException("transform");
         const R* parent = dynamic_cast<const R*>(transform->parent());
         if (!parent) return;
         const float w = parent->rect().width;

@@ -113,7 +113,7 @@ TEST(RectTransformExtensionsTest, AnchorsCornersAndEdges) {
     EXPECT_EQ(r.oMax, Vector2(0, 0));
     EXPECT_FLOAT_EQ(RectTransformExtensions::GetWidth(&r), 40);
     EXPECT_THROW(RectTransformExtensions::AnchorToCorners(static_cast<FakeRect*>(nullptr)),
-                 std::invalid_argument);
+                 System::ArgumentNullException);
     FakeRect orphan;
     RectTransformExtensions::AnchorToCorners(&orphan);
     EXPECT_EQ(orphan.oMin, Vector2(-50, -20));
