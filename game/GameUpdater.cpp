@@ -128,7 +128,7 @@ void GameUpdater::LoadLanguageElement(const std::string& text, const std::string
     Orvane::Platform::XmlElement element = FindElement(doc.Root(), tag);
     if (!element) throw std::runtime_error("update_language: no element " + tag);
     for (const auto& node : element.Children())
-        if (!_language.emplace(node.Name(), node.Text()).second)
+        if (!_language.emplace(node.Name(), node.InnerText()).second)
             throw std::runtime_error("update_language: the text " + node.Name() + " is given twice");
 }
 

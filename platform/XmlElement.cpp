@@ -78,6 +78,24 @@ std::string XmlElement::Text() const {
     return out;
 }
 
+std::string XmlElement::InnerText() const {
+    std::string out;
+    if (!m_node) return out;
+    // Iterative: a deeply nested text from a file must not exhaust the stack.
+    const pugi::xml_node top = N(m_node);
+    for (pugi::xml_node c = top.first_child(); c;) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
+        if (c.first_child()) {
+            c = c.first_child();
+            continue;
+        }
+        while (c != top && !c.next_sibling()) c = c.parent();
+        if (c == top) break;
+        c = c.next_sibling();
+    }
+    return out;
+}
+
 void XmlElement::SetText(std::string_view text) {
     if (!m_node) return;
     pugi::xml_node n = N(m_node);

@@ -36,6 +36,8 @@ public:
 
     // The concatenated text of the element's direct text children.
     std::string Text() const;
+    // The text of every text node below the element, nested elements included, in document order.
+    std::string InnerText() const;
     void SetText(std::string_view text);
 
 private:

@@ -256,7 +256,8 @@ TEST_F(GameUpdaterTest, AnUnreadableOrNonNumericServerNumberShowsTheNetworkDialo
 }
 
 // The override text file is read instead of the packaged one, however deep its texts sit; a
-// broken override (malformed, or a key given twice) falls back to the packaged texts.
+// text is all the text inside its element, nested elements included; a broken override
+// (malformed, or a key given twice) falls back to the packaged texts.
 TEST_F(GameUpdaterTest, TheOverrideTextFileAndItsFallback) {
     struct Case {
         std::string xml;
@@ -270,6 +271,7 @@ TEST_F(GameUpdaterTest, TheOverrideTextFileAndItsFallback) {
     const std::vector<Case> cases = {
         {"<t><en_us><check_ver>override</check_ver></en_us></t>", "override"},
         {deep, "deep"},
+        {"<t><en_us><check_ver>in<b>n<i>e</i></b>r</check_ver></en_us></t>", "inner"},
         {"<t><en_us><check_ver>unclosed</en_us></t>", "[en] check_ver"},
         {"<t><en_us><check_ver>a</check_ver><check_ver>b</check_ver></en_us></t>", "[en] check_ver"},
     };

@@ -19,6 +19,17 @@ TEST(XmlDocumentTest, ReadsElementsAttributesAndText) {
     EXPECT_EQ(children[0].Name(), "x");
     EXPECT_EQ(children[0].Attribute("k"), "\"v\"");
     EXPECT_EQ(children[0].Text(), "t<u>");
+    EXPECT_EQ(root.Text(), "text");
+    EXPECT_EQ(root.InnerText(), "t<u>text");  // nested texts in document order, comments left out
+    EXPECT_EQ(children[1].InnerText(), "");
+
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    deep += "x";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    XmlDocument nested;
+    ASSERT_TRUE(nested.Parse("<t>" + deep + "y</t>"));
+    EXPECT_EQ(nested.Root().InnerText(), "xy");
     EXPECT_EQ(children[1].Name(), "y");
     EXPECT_FALSE(root.Child("z"));
     EXPECT_EQ(root.Child("z").Attribute("a"), std::nullopt);  // empty handles answer nothing
