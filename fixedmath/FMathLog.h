@@ -1,8 +1,8 @@
 #pragma once
 // Where the fixed-point library reports its two diagnostics (a zero ratio denominator and a
 // bad random-state array). By default they go to the engine console (an assertion and an
-// error); the library sits below the framework logger, and tools and tests may install their
-// own sink.
+// error); the library sits below the framework logger, which installs itself as the sink in every
+// program that carries it, and tools and tests may install their own.
 #include <string_view>
 
 namespace FIXEDMATH {

@@ -8,6 +8,8 @@
 #include "core/logging/EmptyLogger.h"
 #include "core/logging/OrlaxLogger.h"
 #include "core/reflection/ClassIndirection.h"
+#include "engine/runtime/Debug.h"
+#include "fixedmath/FMathLog.h"
 
 namespace Framework::Log {
 namespace {
@@ -27,6 +29,23 @@ LoggerState& State() {
     static LoggerState* state = new LoggerState;
     return *state;
 }
+
+// The fixed-point library sits below this facade; its two diagnostics (a zero ratio denominator,
+// a bad random-state array) come here so that the configured logger reports them like any other
+// assertion or error. The library's callers expect these reports to return normally.
+void FixedMathToLogger(FIXEDMATH::FMathLogLevel level, std::string_view message) {
+    try {
+        if (level == FIXEDMATH::FMathLogLevel::Assertion)
+            CLogger::Assert(false, message);
+        else
+            CLogger::LogError(message);
+    } catch (const std::exception&) {
+        OrlaxEngine::Debug::LogError(message);  // no logger can be made: the console still gets it
+    }
+}
+
+// Every program that carries this facade routes the library through it.
+[[maybe_unused]] const bool s_fixedMathRouted = (FIXEDMATH::SetFMathLogSink(&FixedMathToLogger), true);
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include "core/logging/EmptyLogger.h"
 #include "core/reflection/Format.h"
 #include "engine/runtime/Debug.h"
+#include "fixedmath/FFactor.h"
+#include "fixedmath/FRandom.h"
 
 using Framework::Value;
 using Framework::ValueArray;
@@ -106,6 +108,37 @@ TEST_F(CLoggerTest, UnknownClassFailsEveryCallUntilItCanBeMade) {
     LogCapture log;
     CLogger::Log("a");
     EXPECT_TRUE(log.Has(LogType::Log, "a"));
+}
+
+// The fixed-point library's two diagnostics go through the facade: the default logger reports
+// them as errors, a silencing logger silences them too.
+TEST_F(CLoggerTest, FixedPointDiagnosticsGoThroughTheConfiguredLogger) {
+    const auto provoke = [] {
+        FIXEDMATH::FFactor f;
+        f.Deserialize("1:0");
+        const std::vector<uint32_t> tooShort(10, 1u);
+        FIXEDMATH::FRandom().Load(tooShort, 0);
+    };
+    {
+        LogCapture log;
+        provoke();
+        EXPECT_EQ(log.Texts(LogType::Error), (Lines{"Assert failed! FFactor: denominator is zero !",
+                                                    "Failed to load random info from array."}));
+        EXPECT_EQ(log.Count(), 2u);
+    }
+    {
+        CLogger::Reset();
+        WriteDi("Framework.Log.EmptyLogger");
+        LogCapture log;
+        provoke();
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    // A logger that cannot be made: the library's caller still returns, the console has the text.
+    CLogger::Reset();
+    WriteDi("No.Such.Logger");
+    LogCapture log;
+    EXPECT_NO_THROW(provoke());
+    EXPECT_TRUE(log.Has(LogType::Error, "FFactor: denominator is zero !"));
 }
 
 struct CountingLogger : Framework::Log::EmptyLogger {};
