@@ -31,17 +31,19 @@ class RectTransformExtensions {
 public:
     using Vector2 = OrlaxEngine::Vector2;
 
+    // The size readers, and the size setters through them, fail on an absent rectangle.
     template <UIRectangle R>
     static Vector2 GetSize(const R* trans) {
-        return {trans->rect().width, trans->rect().height};
+        const auto r = RectOf(trans);
+        return {r.width, r.height};
     }
     template <UIRectangle R>
     static float GetWidth(const R* trans) {
-        return trans->rect().width;
+        return RectOf(trans).width;
     }
     template <UIRectangle R>
     static float GetHeight(const R* trans) {
-        return trans->rect().height;
+        return RectOf(trans).height;
     }
 
     // Keeps the pivot where it is.
@@ -121,6 +123,13 @@ public:
     }
 
 private:
+    template <UIRectangle R>
+    static auto RectOf(const R* trans) {
+        if (!trans)
+            throw System::NullReferenceException("Object reference not set to an instance of an object.");
+        return trans->rect();
+    }
+
     // (cx, cy) is the corner: 0 for left or bottom, 1 for right or top.
     template <UIRectangle R>
     static void PlaceBy(R* trans, Vector2 newPos, float cx, float cy) {

@@ -98,6 +98,14 @@ TEST(RectTransformExtensionsTest, SizeKeepsThePivot) {
     EXPECT_EQ(r.oMin.y, -40);  // the top edge stays
     EXPECT_EQ(r.oMax.y, 20);
     EXPECT_EQ(RectTransformExtensions::GetSize(&r), Vector2(200, 60));
+
+    // An absent rectangle is a failure the caller can catch, for readers and setters alike.
+    FakeRect* none = nullptr;
+    EXPECT_THROW(RectTransformExtensions::GetSize(none), System::NullReferenceException);
+    EXPECT_THROW(RectTransformExtensions::GetWidth(none), System::NullReferenceException);
+    EXPECT_THROW(RectTransformExtensions::GetHeight(none), System::NullReferenceException);
+    EXPECT_THROW(RectTransformExtensions::SetWidth(none, 5), System::NullReferenceException);
+    EXPECT_THROW(RectTransformExtensions::SetHeight(none, 5), System::NullReferenceException);
 }
 
 TEST(RectTransformExtensionsTest, AnchorsCornersAndEdges) {
