@@ -23,6 +23,7 @@
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/Recorder.h"
 #include "engine/rendering/RenderPipeline.h"
+#include "engine/rendering/Shader.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Screen.h"
 #include "game/EntryScene.h"
@@ -332,7 +333,11 @@ TEST_F(GameRootStartupTest, StartUpInstallsTheGraphicsAndTheRootRemovesThem) {
     Orvane::Lua::LuaScriptMgr::GetMainState()->DoString(R"(
         local Util = Orvane.Lua.Util
         Util.ShowSplashDecay(0.5)
+        Util.SetOceanKeywordEnable(true)
     )");
+    EXPECT_TRUE(OrlaxEngine::Shader::IsKeywordEnabled("_OCEAN_LOW"));
+    Orvane::Lua::LuaScriptMgr::GetMainState()->DoString("Orvane.Lua.Util.SetOceanKeywordEnable(false)");
+    EXPECT_FALSE(OrlaxEngine::Shader::IsKeywordEnabled("_OCEAN_LOW"));
     buffers();
     Frame();
     EXPECT_EQ(buffers(), (std::set<std::string>{"RainDrop", "SimpleLut Pass", "SimpleScreenWater Pass",

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/rendering/Shader.h"
 #include "graphics/DynamicMaterialController.h"
 #include "graphics/LookAnimation.h"
+#include "graphics/OceanGrid.h"
 #include "graphics/OutlineUtil.h"
 #include "graphics/PostProcessFeatures.h"
 #include "script/binding/ClassBuilder.h"
@@ -40,10 +42,19 @@ int SetOutlineLayerParamBody(lua_State* L) {
     return 0;
 }
 
-// The scripts' Util members of the screen-water effect; nothing while it has no instance.
+// The scripts' Util members of the screen-water effect (nothing while it has no instance) and
+// of the ocean's low-quality variant.
 void BindUtilMembers(Orvane::Lua::LuaState& s) {
     using Orvane::Experimental::SimpleScreenWaterManager;
     Orvane::Lua::StaticLibBuilder(s, "Orvane.Lua.Util")
+        .Function("SetOceanKeywordEnable",
+                  [](bool enable) {
+                      const char* keyword = OrvaneOcean::OceanLodTest::exampleFeatureKeyword;
+                      if (enable)
+                          OrlaxEngine::Shader::EnableKeyword(keyword);
+                      else
+                          OrlaxEngine::Shader::DisableKeyword(keyword);
+                  })
         .Function("SetScreenSplash",
                   [] {
                       if (auto* m = SimpleScreenWaterManager::Instance) m->ShowSplash();

@@ -107,6 +107,19 @@ void SetParticleEmit(Transform& transform, int count) {
     helper->SetEmit(count);
 }
 
+void SetParticleLayer(Transform& transform, int layer) {
+    Zorvid* z = transform.zorvid();
+    if (!z->GetComponentInChildren<ParticleSystem>()) return;
+    for (Renderer* r : z->GetComponentsInChildren<Renderer>()) r->sortingOrder = layer;
+}
+
+void ReplaceParticleTexture(Transform& transform, const Sprite* sprite) {
+    if (!sprite || !transform.GetComponent<ParticleSystem>()) return;
+    auto* renderer = transform.GetComponent<ParticleSystemRenderer>();
+    if (!renderer) return;
+    if (std::shared_ptr<Material> m = renderer->material()) m->SetTexture("_MainTex", sprite->texture);
+}
+
 std::optional<float> AutoDisableTime(Transform& transform) {
     if (auto* c = transform.GetComponent<AutoDisable>()) return c->delayTime;
     return std::nullopt;
@@ -122,6 +135,14 @@ void BindUtilMembers(Orvane::Lua::LuaState& state) {
         .Function("SetParticleEmit",
                   [](OrlaxEngine::Object* o, int count) {
                       if (Transform* t = Util::TransformOf(o)) SetParticleEmit(*t, count);
+                  })
+        .Function("SetParticleLayer",
+                  [](OrlaxEngine::Object* o, int layer) {
+                      if (Transform* t = Util::TransformOf(o)) SetParticleLayer(*t, layer);
+                  })
+        .Function("ReplaceParticleTexture",
+                  [](OrlaxEngine::Object* o, OrlaxEngine::Sprite* sprite) {
+                      if (Transform* t = Util::TransformOf(o)) ReplaceParticleTexture(*t, sprite);
                   })
         .Function("GetAutoDisableTime", [](OrlaxEngine::Object* o) {
             Transform* t = Util::TransformOf(o);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Ref.h"
 #include "engine/objects/Transform.h"
@@ -143,7 +144,13 @@ std::vector<T*> ParticleHelper::GetComponentsInChildrenRecursive(OrlaxEngine::Tr
 void SetParticleEmit(OrlaxEngine::Transform& transform, int count);
 // The scripts' Util.GetAutoDisableTime (0 there for none): the object's AutoDisable delay.
 std::optional<float> AutoDisableTime(OrlaxEngine::Transform& transform);
-// Adds the two members to the scripts' Orvane.Lua.Util of every state made from then on.
+// The scripts' Util.SetParticleLayer: when the object or an active descendant has a particle
+// system, every active renderer on the object and below it draws in that sorting order.
+void SetParticleLayer(OrlaxEngine::Transform& transform, int layer);
+// The scripts' Util.ReplaceParticleTexture: the material of the object's own particle renderer
+// shows the sprite's texture; nothing without a particle system, its renderer or a sprite.
+void ReplaceParticleTexture(OrlaxEngine::Transform& transform, const OrlaxEngine::Sprite* sprite);
+// Adds the four members to the scripts' Orvane.Lua.Util of every state made from then on.
 void InstallEffectScriptServices();
 void RemoveEffectScriptServices();
 

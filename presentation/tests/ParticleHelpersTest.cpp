@@ -101,8 +101,42 @@ TEST_F(ParticleHelpersTest, TheScriptMembersReachTheHelperAndTheAutoDisableTime)
     EXPECT_FALSE(Framework::Sfx::AutoDisableTime(*z->transform()).has_value());
     z->AddComponent<Framework::Sfx::AutoDisable>()->delayTime = 1.5f;
     EXPECT_EQ(Framework::Sfx::AutoDisableTime(*z->transform()), 1.5f);
+    for (const char* member : {"SetParticleLayer", "ReplaceParticleTexture"})
+        EXPECT_TRUE(luatest::BindsUtilMember(member)) << member;
     Framework::Sfx::RemoveEffectScriptServices();
     EXPECT_FALSE(luatest::BindsUtilMember("SetParticleEmit"));
+    EXPECT_FALSE(luatest::BindsUtilMember("SetParticleLayer"));
+}
+
+TEST_F(ParticleHelpersTest, ParticleLayerAndTextureReachTheRenderers) {
+    using OrlaxEngine::Material;
+    using OrlaxEngine::ParticleSystemRenderer;
+    // Only a subtree with a particle system is re-layered, then every renderer in it.
+    Zorvid* plain = Object("plain");
+    auto* plainRenderer = plain->AddComponent<OrlaxEngine::MeshRenderer>();
+    Framework::Sfx::SetParticleLayer(*plain->transform(), 7);
+    EXPECT_EQ(plainRenderer->sortingOrder, 0);
+    Zorvid* fx = Object("fx");
+    auto* own = fx->AddComponent<OrlaxEngine::MeshRenderer>();
+    Zorvid* child = Object("sparks", fx);
+    System(child, 5);
+    auto* sparks = child->AddComponent<ParticleSystemRenderer>();
+    Framework::Sfx::SetParticleLayer(*fx->transform(), 7);
+    EXPECT_EQ(own->sortingOrder, 7);
+    EXPECT_EQ(sparks->sortingOrder, 7);
+
+    // The texture goes to the object's own particle renderer, whose shared material stays.
+    auto shared = std::make_shared<Material>("fx");
+    sparks->SetSharedMaterial(shared);
+    auto texture = std::make_shared<OrlaxEngine::Texture2D>("star");
+    auto sprite = OrlaxEngine::Sprite::Create(texture, {0, 0, 4, 4}, {0.5f, 0.5f});
+    Framework::Sfx::ReplaceParticleTexture(*fx->transform(), sprite.get());  // no system on fx itself
+    EXPECT_EQ(sparks->material()->mainTexture(), nullptr);
+    Framework::Sfx::ReplaceParticleTexture(*child->transform(), nullptr);
+    EXPECT_EQ(sparks->material()->mainTexture(), nullptr);
+    Framework::Sfx::ReplaceParticleTexture(*child->transform(), sprite.get());
+    EXPECT_EQ(sparks->material()->mainTexture(), texture);
+    EXPECT_EQ(shared->mainTexture(), nullptr);
 }
 
 TEST_F(ParticleHelpersTest, DelayedStartPlaysInTheThirdFrameAndDelayDisableZeroInTheFirst) {
