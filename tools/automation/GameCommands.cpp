@@ -1,7 +1,11 @@
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "core/events/GameEventManager.h"
 #include "core/extensions/RectTransformExtensions.h"
+#include "core/reflection/NumberText.h"
+#include "core/reflection/Value.h"
 #include "engine/events/EventData.h"
 #include "engine/events/EventHandlers.h"
 #include "engine/events/EventSystem.h"
@@ -102,6 +106,27 @@ void RayInput(const Json& params) {
 
 }  // namespace
 
+std::int64_t ToCount(const Framework::Value& value) {
+    switch (value.Kind()) {
+        case Framework::ValueKind::Null:  // reads as 0
+        case Framework::ValueKind::Int:
+            return value.AsInt();
+        case Framework::ValueKind::Bool:
+            return value.AsBool();
+        case Framework::ValueKind::Float: {
+            // Half-way values go to the even neighbour; 2^63 itself is already out of range.
+            const double rounded = std::nearbyint(value.AsDouble());
+            if (rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0)
+                return static_cast<std::int64_t>(rounded);
+            throw System::OverflowException("Value was either too large or too small for an Int64.");
+        }
+        case Framework::ValueKind::String:
+            return Framework::ParseInteger<std::int64_t>(value.AsString());
+        default:
+            throw std::invalid_argument("a count cannot be read from " + value.ToString());
+    }
+}
+
 void RegisterGameCommands(TavrinServer& server, TavrinManager& manager) {
     Dispatcher& rpc = server.rpc();
     rpc.Register("GetOrvaneInfo", [](const Json&) -> Json { return "v1.0"; });
@@ -171,7 +196,7 @@ void RegisterGameCommands(TavrinServer& server, TavrinManager& manager) {
             auto result = Orvane::Lua::Util::CallFunctionLazy("UIHelp.GetCommonCount2Number", args);
             if (!result || result->empty())
                 throw std::runtime_error("UIHelp.GetCommonCount2Number returned nothing");
-            out.push_back((*result)[0].AsInt());
+            out.push_back(ToCount((*result)[0]));
         }
         return out;
     });

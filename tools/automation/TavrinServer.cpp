@@ -75,21 +75,28 @@ void TavrinServer::RegisterPackageCommands() {
     m_rpc.Register("RotateObject", [this](const Json& p) -> Json {
         if (!p.is_array() || p.size() < 5)
             throw std::invalid_argument("RotateObject needs x, y, z, camera, follower");
-        Transform* camera = CameraMoves::FindAnywhere(p[3].get<std::string>());
-        Transform* follower = CameraMoves::FindAnywhere(p[4].get<std::string>());
+        // Every parameter is read before the look-up, so a wrong one fails whether or not the
+        // objects exist.
+        const float x = FiniteNumber(p[0]), y = FiniteNumber(p[1]), z = FiniteNumber(p[2]);
+        const std::string cameraName = p[3].get<std::string>(), followerName = p[4].get<std::string>();
+        const float speed = p.size() > 5 ? FiniteNumber(p[5]) : 0.0f;
+        Transform* camera = CameraMoves::FindAnywhere(cameraName);
+        Transform* follower = CameraMoves::FindAnywhere(followerName);
         if (!camera || !follower) return false;
-        m_moves.Rotate(camera, follower, FiniteNumber(p[0]), FiniteNumber(p[1]), FiniteNumber(p[2]),
-                       p.size() > 5 ? FiniteNumber(p[5]) : 0.0f);
+        m_moves.Rotate(camera, follower, x, y, z, speed);
         return true;
     });
     m_rpc.Register("ObjectLookAt", [this](const Json& p) -> Json {
         if (!p.is_array() || p.size() < 3)
             throw std::invalid_argument("ObjectLookAt needs target, camera, follower");
-        Transform* target = CameraMoves::FindAnywhere(p[0].get<std::string>());
-        Transform* camera = CameraMoves::FindAnywhere(p[1].get<std::string>());
-        Transform* follower = CameraMoves::FindAnywhere(p[2].get<std::string>());
+        const std::string targetName = p[0].get<std::string>(), cameraName = p[1].get<std::string>(),
+                          followerName = p[2].get<std::string>();
+        const float speed = p.size() > 3 ? FiniteNumber(p[3]) : 0.0f;
+        Transform* target = CameraMoves::FindAnywhere(targetName);
+        Transform* camera = CameraMoves::FindAnywhere(cameraName);
+        Transform* follower = CameraMoves::FindAnywhere(followerName);
         if (!target || !camera || !follower) return false;
-        m_moves.LookAt(target, camera, follower, p.size() > 3 ? FiniteNumber(p[3]) : 0.0f);
+        m_moves.LookAt(target, camera, follower, speed);
         return true;
     });
     m_rpc.Register("GetSDKVersion", [](const Json&) -> Json { return versionCode; });

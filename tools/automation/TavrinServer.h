@@ -3,11 +3,13 @@
 // step that handles framed requests on the main thread.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/reflection/Value.h"
 #include "core/util/TavrinManager.h"
 #include "engine/objects/Zorvid.h"
 #include "tools/automation/CameraMoves.h"
@@ -66,5 +68,9 @@ private:
 
 // Registers the game's commands (GameCommands.cpp) on a server.
 void RegisterGameCommands(TavrinServer& server, TavrinManager& manager);
+
+// A script's answer as an item count: nil 0, a flag 0 or 1, a number rounded half to even, a
+// text parsed as an integer; a value outside 64 bits or of another kind throws.
+std::int64_t ToCount(const Framework::Value& value);
 
 }  // namespace Tools::Automation

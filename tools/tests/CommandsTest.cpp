@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UiStandIn.h"
@@ -156,6 +157,12 @@ TEST_F(CommandsTest, CameraMovementsAndTheDeferredFinishCheck) {
                             json::array({0, true, 0, "VRCamera", "Follower"}),
                             json::array({0, 90, 0, "VRCamera", "Follower", -1e300})})
         EXPECT_EQ(Call(client, "RotateObject", bad)["error"]["code"], 1) << bad;
+    // A parameter of the wrong kind fails even when an object is missing.
+    for (const auto& [method, bad] : std::vector<std::pair<const char*, json>>{
+             {"RotateObject", json::array({"a", 0, 0, "VRCamera", "Nobody"})},
+             {"RotateObject", json::array({0, 0, 0, "Nobody", "Follower", "fast"})},
+             {"ObjectLookAt", json::array({"Nobody", "VRCamera", "Follower", "fast"})}})
+        EXPECT_EQ(Call(client, method, bad)["error"]["code"], 1) << method << " " << bad;
     EXPECT_EQ(
         Call(client, "ObjectLookAt", json::array({"Target", "VRCamera", "Follower", 1e39}))["error"]["code"],
         1);
@@ -375,6 +382,35 @@ TEST_F(CommandsTest, RayInputFocusMovesThePointAcrossTheElement) {
         EXPECT_EQ(topClicks, c.top) << c.focus;
     }
     EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// GetItemCount answers what the script function returned, converted as the platform converts a
+// value to a 64-bit integer.
+TEST(ItemCountTest, ScriptAnswersConvertToCounts) {
+    using Framework::Value;
+    struct Case {
+        Value answer;
+        std::int64_t count;
+    };
+    const Case cases[] = {
+        {Value(std::int64_t{1} << 40), std::int64_t{1} << 40},
+        {Value(std::string("12")), 12},
+        {Value(std::string(" -3 ")), -3},
+        {Value(2.5), 2},
+        {Value(3.5), 4},
+        {Value(-2.7), -3},
+        {Value(true), 1},
+        {Value(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Tools::Automation::ToCount(c.answer), c.count) << c.answer.ToString();
+    for (const Value& bad : {Value(std::string("many")), Value(std::string("99999999999999999999")),
+                             Value(1e19), Value(std::nan("")), Value(Framework::ValueArray{Value(1.0)})})
+        EXPECT_THROW(Tools::Automation::ToCount(bad), std::exception) << bad.ToString();
 }
 
 }  // namespace
