@@ -306,8 +306,14 @@ Framework::Value ToValueAt(lua_State* L, int idx, int depth) {
                 return *static_cast<const Framework::Value*>(h->ptr);
             return Framework::Value::FromObject(*h);
         }
-        default:
-            return {};
+        default: {
+            // A 64-bit integer of the interpreter (5LL) is a number to untyped receivers too.
+            detail::Int64Value wide;
+            if (!detail::ToInt64Value(L, idx, wide)) return {};
+            if (wide.isUnsigned && wide.bits > static_cast<std::uint64_t>(INT64_MAX))
+                return Framework::Value(static_cast<double>(wide.bits));
+            return Framework::Value(static_cast<std::int64_t>(wide.bits));
+        }
     }
 }
 

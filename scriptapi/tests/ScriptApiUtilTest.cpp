@@ -182,6 +182,12 @@ TEST_F(UtilScriptTest, ScriptsReachMembersAndFields) {
     EXPECT_EQ(Global("ok"), Value(false));
     EXPECT_EQ(Text("pos.x + pos.y + pos.z"), "0");
     EXPECT_THROW(Run("Orvane.Lua.Util.Int('x')"), LuaException);
+
+    // The interpreter's 64-bit integers are numbers to the untyped conversions too.
+    EXPECT_EQ(Eval("Orvane.Lua.Util.Int(5LL)"), Value(5));
+    EXPECT_EQ(Eval("Orvane.Lua.Util.Long(-7LL)"), Value(-7));
+    EXPECT_EQ(Eval("Orvane.Lua.Util.Float(3ULL)"), Value(3));
+    EXPECT_THROW(Run("Orvane.Lua.Util.Int(4294967296LL)"), LuaException);
 }
 
 TEST_F(UtilScriptTest, CallsByName) {
