@@ -32,17 +32,29 @@ OrlaxEngine::Zorvid* LuaPanelAssetPool::TryGet(std::string_view key) {
 
 void LuaPanelAssetPool::TrySet(std::string_view key, OrlaxEngine::Zorvid* value) {
     if (!value) return;
+    // Handed back while parked: it stays as it is and holds its one reference, so it is neither
+    // destroyed nor given back a second time.
+    for (const auto& [parkedKey, parked] : cache) {
+        if (parked.Get() != value) continue;
+        if (parkedKey == key) MoveToFront(parkedKey);
+        return;
+    }
     if (auto it = cache.find(key); it != cache.end()) {
         OrlaxEngine::Debug::LogError("LuaPanelAssetPool:" + std::string(key) + " Already In pool ");
         OrlaxEngine::Object::Destroy(value);
         GiveBack(key);
-        lruList.remove(it->first);
-        lruList.push_front(it->first);
+        MoveToFront(it->first);
         return;
     }
     cache.emplace(std::string(key), OrlaxEngine::Ref<OrlaxEngine::Zorvid>(value));
     lruList.push_front(std::string(key));
     while (static_cast<int>(lruList.size()) > std::max(CapacitySize, 0)) Evict(lruList.back());
+}
+
+void LuaPanelAssetPool::MoveToFront(const std::string& key) {
+    const std::string path = key;  // key may live in lruList
+    lruList.remove(path);
+    lruList.push_front(path);
 }
 
 void LuaPanelAssetPool::Evict(const std::string& key) {

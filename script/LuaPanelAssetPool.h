@@ -23,6 +23,7 @@ public:
     // The parked instance of key, taken out of the cache; null if none (or destroyed meanwhile).
     OrlaxEngine::Zorvid* TryGet(std::string_view key);
     // Parks value under key; a key already parked keeps its instance and the new one is destroyed.
+    // An instance that is parked already stays where it is.
     void TrySet(std::string_view key, OrlaxEngine::Zorvid* value);
     void ClearAll();
 
@@ -32,6 +33,7 @@ public:
 
 private:
     LuaPanelAssetPool() = default;
+    void MoveToFront(const std::string& key);
     void Evict(const std::string& key);
 
     std::unordered_map<std::string, OrlaxEngine::Ref<OrlaxEngine::Zorvid>, Framework::detail::StringHash,

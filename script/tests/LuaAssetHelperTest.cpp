@@ -174,6 +174,18 @@ TEST_F(LuaAssetHelperTest, PanelCacheEvictsTheLeastRecentlyParkedAndDropsDuplica
     EXPECT_EQ(dropped, nullptr);
     EXPECT_TRUE(panels[3]->IsAlive());
 
+    // Handing back a panel that is parked already, under its path or another one, keeps it
+    // parked once, with its one reference.
+    helper().UnLoadPanelMoldelPool(Panel(4), panels[4]);
+    EXPECT_EQ(pool.LruList().front(), Panel(4));
+    helper().UnLoadPanelMoldelPool(Panel(0), panels[4]);
+    EXPECT_EQ(pool.LruList().front(), Panel(4));
+    EXPECT_EQ(pool.Count(), 10u);
+    Frames(1);
+    EXPECT_TRUE(panels[4]->IsAlive());
+    EXPECT_EQ(Refs(Panel(4)), 1);
+    EXPECT_EQ(Refs(Panel(0)), 0);
+
     EXPECT_EQ(helper().LoadPanelMoldelPool("Assets/InBundle/UI/Missing.moldel"), nullptr);
     EXPECT_TRUE(log.Has(OrlaxEngine::LogType::Error,
                         "Lua LoadPanelMoldelPool moldel Assets/InBundle/UI/Missing.moldel"));
