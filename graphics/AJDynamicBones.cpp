@@ -177,8 +177,8 @@ void DynamicBoneAnimationJobSettings::InitJobStruct() {
     m_particleHandles.assign(static_cast<std::size_t>(n), {});
     // Only this collider kind has settings the job can read.
     m_jobColliders.clear();
-    for (DynamicBoneColliderBase* c : m_Colliders)
-        if (auto* col = dynamic_cast<DynamicBoneCollider*>(c)) m_jobColliders.push_back(col);
+    for (const auto& c : m_Colliders)
+        if (auto* col = dynamic_cast<DynamicBoneCollider*>(c.Get())) m_jobColliders.push_back(col);
     const int colliders = static_cast<int>(m_jobColliders.size());
     m_sphereCollider = NativeArray<DynamicBoneSphereColliderForAnimationJob>(colliders);
     m_colliderHandles.assign(static_cast<std::size_t>(colliders), {});
@@ -202,7 +202,7 @@ void DynamicBoneAnimationJobSettings::InitJobStruct() {
     }
     m_objectHandle = animator->BindStreamTransform(transform());
     for (int j = 0; j < colliders; ++j) {
-        const DynamicBoneCollider* c = m_jobColliders[static_cast<std::size_t>(j)];
+        const DynamicBoneCollider* c = m_jobColliders[static_cast<std::size_t>(j)].Get();
         m_colliderHandles[static_cast<std::size_t>(j)] = animator->BindSceneTransform(c->transform());
         m_sphereCollider[j] = {{}, c->m_Direction, c->m_Center, c->m_Bound, c->m_Radius, c->m_Height};
     }
@@ -217,8 +217,10 @@ DynamicBoneAnimationJob DynamicBoneAnimationJobSettings::jobData() const {
 
 void DynamicBoneAnimationJobSettings::Update() {
     if (!m_colliderScale) return;
+    // A destroyed collider keeps the scale it was last seen with.
     for (std::size_t i = 0; i < m_jobColliders.size(); ++i)
-        m_scaleScratch[i] = m_jobColliders[i]->transform()->lossyScale();
+        if (const DynamicBoneCollider* c = m_jobColliders[i].Get())
+            m_scaleScratch[i] = c->transform()->lossyScale();
     m_colliderScale->Store(m_scaleScratch);
 }
 
@@ -290,8 +292,9 @@ void DynamicBoneAnimationJobSettings::UpdateParticles2() {
             p.m_Position += (rest.position - p.m_Position) * p.m_Elasticity;
             if (s > 0) detail::Bound(p.m_Position, rest.position, rest.length, s);
         }
-        for (DynamicBoneColliderBase* c : m_Colliders)
-            if (c && c->enabled()) c->Collide(p.m_Position, p.m_Radius * m_ObjectScale);
+        for (const auto& ref : m_Colliders)
+            if (DynamicBoneColliderBase* c = ref.Get(); c && c->enabled())
+                c->Collide(p.m_Position, p.m_Radius * m_ObjectScale);
         detail::KeepLength(p.m_Position, parent.m_Position, rest.length);
     }
 }

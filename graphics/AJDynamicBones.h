@@ -108,7 +108,7 @@ private:
 
 class DynamicBoneAnimationJobSettings : public Orvane::DynamicBones::DynamicBoneChainBase {
 public:
-    std::vector<DynamicBoneColliderBase*> m_Colliders;
+    std::vector<OrlaxEngine::Ref<DynamicBoneColliderBase>> m_Colliders;
     bool m_UseAnimationJob = true;
 
     OrlaxEngine::Animator* GetAnimatorFromParent() const;
@@ -150,7 +150,7 @@ private:
     OrlaxEngine::NativeArray<OrlaxEngine::Matrix4x4> m_colliderMat;
     std::shared_ptr<ColliderScales> m_colliderScale;
     std::vector<OrlaxEngine::Vector3> m_scaleScratch;  // this frame's scales before they are published
-    std::vector<DynamicBoneCollider*> m_jobColliders;  // the entries the job can read
+    std::vector<OrlaxEngine::Ref<DynamicBoneCollider>> m_jobColliders;  // the entries the job can read
     OrlaxEngine::Animator* animator = nullptr;
     DynamicBoneAnimationJob job;
     OrlaxEngine::PlayableGraph m_graph;

@@ -114,7 +114,7 @@ void DynamicBoneChainBase::ResetParticlesPosition() {
 }
 
 void DynamicBoneChainBase::CheckDistance() {
-    Transform* reference = m_ReferenceObject;
+    Transform* reference = m_ReferenceObject.Get();
     if (!reference) {
         if (OrlaxEngine::Camera* cam = OrlaxEngine::Camera::main()) reference = cam->transform();
     }

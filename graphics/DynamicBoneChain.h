@@ -8,6 +8,7 @@
 #include "engine/maths/Quaternion.h"
 #include "engine/maths/Vector3.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 
 namespace OrlaxEngine {
 class Transform;
@@ -49,7 +50,7 @@ public:
     OrlaxEngine::Vector3 m_Force;
     std::vector<OrlaxEngine::Transform*> m_Exclusions;
     bool m_DistantDisable = false;
-    OrlaxEngine::Transform* m_ReferenceObject = nullptr;
+    OrlaxEngine::Ref<OrlaxEngine::Transform> m_ReferenceObject;  // none once destroyed
     float m_DistanceToObject = 20;
 
     void AppendParticles(OrlaxEngine::Transform* b, int parentIndex, float boneLength);

@@ -124,7 +124,7 @@ void DynamicBoneSettings::SetupParticles() {
     m_worldScale.assign(static_cast<std::size_t>(n), Vector3::one());
     // Empty entries cannot be read; they are left out.
     m_usedColliders.clear();
-    for (DynamicBoneCollider* c : m_Colliders)
+    for (const auto& c : m_Colliders)
         if (c) m_usedColliders.push_back(c);
     m_sphereCollider = NativeArray<DynamicBoneSphereColliderJob>(static_cast<int>(m_usedColliders.size()));
     m_placedCollider = NativeArray<PlacedCollider>(static_cast<int>(m_usedColliders.size()));
@@ -158,7 +158,15 @@ void DynamicBoneSettings::InitJobStruct() {
         return DynamicBoneSphereColliderJob{{},          c->m_Direction, c->m_Center, c->m_Bound,
                                             c->m_Radius, c->m_Height,    parent,      matIndex};
     };
+    // A collider destroyed since set-up has no settings left to read.
+    std::erase_if(m_usedColliders, [](const auto& c) { return !c; });
     const int colliders = static_cast<int>(m_usedColliders.size());
+    if (m_sphereCollider.Length() != colliders) {
+        m_sphereCollider = NativeArray<DynamicBoneSphereColliderJob>(colliders);
+        m_placedCollider = NativeArray<PlacedCollider>(colliders);
+        m_job.sphereCollider = m_sphereCollider;
+        m_job.placedCollider = m_placedCollider;
+    }
     for (int i = 0; i < static_cast<int>(m_Particles.size()); ++i) {
         const Particle& p = m_Particles[static_cast<std::size_t>(i)];
         m_particleData[i] = {p.m_ParentIndex,
@@ -173,14 +181,14 @@ void DynamicBoneSettings::InitJobStruct() {
                               p.m_Transform ? p.m_Transform->rotation() : Quaternion{0, 0, 0, 0}};
         for (int j = 0; j < colliders; ++j)
             if (p.m_Transform && m_usedColliders[static_cast<std::size_t>(j)]->transform() == p.m_Transform)
-                m_sphereCollider[j] = record(m_usedColliders[static_cast<std::size_t>(j)], i, -1);
+                m_sphereCollider[j] = record(m_usedColliders[static_cast<std::size_t>(j)].Get(), i, -1);
     }
     colliderUpdateTransform.clear();
     for (int j = 0; j < colliders; ++j) {
         if (m_sphereCollider[j].m_Radius != 0) continue;
         const int matIndex = static_cast<int>(colliderUpdateTransform.size());
         colliderUpdateTransform.push_back(m_usedColliders[static_cast<std::size_t>(j)]->transform());
-        m_sphereCollider[j] = record(m_usedColliders[static_cast<std::size_t>(j)], 0, matIndex);
+        m_sphereCollider[j] = record(m_usedColliders[static_cast<std::size_t>(j)].Get(), 0, matIndex);
     }
     m_colliderMat = NativeArray<Matrix4x4>(static_cast<int>(colliderUpdateTransform.size()));
     m_job.colliderMat = m_colliderMat;
@@ -258,7 +266,8 @@ void DynamicBoneSettings::SetupFrameStruct() {
         m_particleUpdate[i] = {m_worldMatrix[k].GetPosition(), m_worldRotation[k], m_worldScale[k]};
     }
     for (int k = 0; k < static_cast<int>(colliderUpdateTransform.size()); ++k) {
-        Transform* c = colliderUpdateTransform[static_cast<std::size_t>(k)];
+        Transform* c = colliderUpdateTransform[static_cast<std::size_t>(k)].Get();
+        if (!c) continue;  // destroyed: the collider stays where it was last seen
         m_colliderMat[k] =
             m_above && c->parent() == m_above
                 ? PoseMath::Multiply(m_aboveMatrix,

@@ -128,7 +128,7 @@ class DynamicBoneManager;
 
 class DynamicBoneSettings : public DynamicBoneChainBase {
 public:
-    std::vector<DynamicBoneCollider*> m_Colliders;
+    std::vector<OrlaxEngine::Ref<DynamicBoneCollider>> m_Colliders;
 
     void SetupParticles();
     void UpdateParameters();
@@ -161,7 +161,7 @@ private:
     void StoreWorldPose(int i);
     void StoreAbovePose();
 
-    std::vector<OrlaxEngine::Transform*> colliderUpdateTransform;
+    std::vector<OrlaxEngine::Ref<OrlaxEngine::Transform>> colliderUpdateTransform;
     // World pose of each particle's bone this frame (capture and write-back scratch).
     std::vector<OrlaxEngine::Matrix4x4> m_worldMatrix;
     std::vector<OrlaxEngine::Quaternion> m_worldRotation;
@@ -181,7 +181,7 @@ private:
     OrlaxEngine::NativeArray<OrlaxEngine::Matrix4x4> m_colliderMat;
     OrlaxEngine::NativeArray<ParticleRest> m_particleRest;
     OrlaxEngine::NativeArray<PlacedCollider> m_placedCollider;
-    std::vector<DynamicBoneCollider*> m_usedColliders;  // the present entries, in list order
+    std::vector<OrlaxEngine::Ref<DynamicBoneCollider>> m_usedColliders;  // the present entries, in list order
     UpdateDynamicBonesJob m_job;
     OrlaxEngine::Ref<DynamicBoneManager> m_manager;
 };

@@ -236,6 +236,32 @@ TEST_F(AJDynamicBonesTest, ColliderScaleGrowsTheRadiusOnTheMainThreadOnly) {
     EXPECT_NEAR(job.colliderMat[0](0, 0), 2, 1e-5f);
 }
 
+TEST_F(AJDynamicBonesTest, ADestroyedColliderIsNoLongerRead) {
+    for (bool useJob : {false, true}) {
+        SCOPED_TRACE(useJob ? "job" : "main thread");
+        // Two balls the tip starts inside of; one is gone before the chain starts, one after.
+        Zorvid* balls[2];
+        for (Zorvid*& ball : balls) {
+            ball = Zorvid::Create("ball");
+            ball->transform()->SetPosition({1, 0.2f, 0});
+            ball->AddComponent<DynamicBoneCollider>()->m_Radius = 0.3f;
+        }
+        DynamicBoneAnimationJobSettings* chain = Chain(2, useJob);
+        chain->m_UpdateRate = 0;
+        chain->m_Colliders = {balls[0]->GetComponent<DynamicBoneCollider>()};
+        Object::DestroyImmediate(balls[0]);
+        Frame();
+        Frame();
+        EXPECT_NEAR(Bone(chain, 1)->position().y, 0, 1e-5f);  // nothing pushed it
+        chain->m_Colliders = {balls[1]->GetComponent<DynamicBoneCollider>()};
+        Frame();
+        Object::Destroy(balls[1]);
+        for (int i = 0; i < 3; ++i) Frame();
+        Object::DestroyImmediate(chain->zorvid());
+        Frame();
+    }
+}
+
 TEST_F(AJDynamicBonesTest, NoGraphWithoutRootOrAnimator) {
     DynamicBoneAnimationJobSettings* rootless = Chain(0, true);
     DynamicBoneAnimationJobSettings* unanimated = Chain(2, true, false);

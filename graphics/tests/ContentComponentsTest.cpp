@@ -169,7 +169,7 @@ TEST_F(ContentComponentsTest, EachKindIsBuiltWithItsFields) {
              EXPECT_EQ(b->m_ReferenceObject, z.transform()->Find("Bone"));
              EXPECT_EQ(b->m_DistanceToObject, 5.0f);
              auto* ball = On<DB::DynamicBoneCollider>(z, "Ball");
-             EXPECT_EQ(b->m_Colliders, std::vector<DB::DynamicBoneCollider*>{ball});
+             EXPECT_EQ(b->m_Colliders, std::vector<Ref<DB::DynamicBoneCollider>>{ball});
              EXPECT_EQ(ball->m_Direction, DB::Direction::Z);
              EXPECT_EQ(ball->m_Center, Vector3(0, 0, 1));
              EXPECT_EQ(ball->m_Bound, DB::Bound::Inside);
@@ -188,7 +188,7 @@ TEST_F(ContentComponentsTest, EachKindIsBuiltWithItsFields) {
              auto* ball = On<AJ::DynamicBoneCollider>(z, "Ball");
              ASSERT_NE(ball, nullptr);
              EXPECT_EQ(ball->m_Radius, 0.25f);
-             EXPECT_EQ(b->m_Colliders, std::vector<AJ::DynamicBoneColliderBase*>{ball});
+             EXPECT_EQ(b->m_Colliders, std::vector<Ref<AJ::DynamicBoneColliderBase>>{ball});
          }},
         {"DynamicMaterialController", "", "",
          [](Zorvid& z) { EXPECT_TRUE(On<G::DynamicMaterialController>(z)); }},

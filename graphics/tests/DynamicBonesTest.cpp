@@ -7,6 +7,7 @@
 
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
+#include "engine/rendering/Camera.h"
 #include "engine/runtime/Clock.h"
 #include "engine/runtime/Debug.h"
 #include "engine/runtime/Player.h"
@@ -546,4 +547,42 @@ TEST_F(DynamicBonesTest, ChainsMatchThePlainArraySolver) {
     for (int i = 0; i < 5; ++i)
         turned = std::max(turned, Quaternion::Angle(Bone(chain, i)->localRotation(), Quaternion::identity()));
     EXPECT_GT(turned, 5.0f);
+}
+
+TEST_F(DynamicBonesTest, DestroyedReferencesAndCollidersAreNoLongerRead) {
+    Zorvid* camera = Zorvid::Create("camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>();
+    Zorvid* reference = Zorvid::Create("reference");
+    reference->transform()->SetPosition({0, 0, 1000});
+    // Balls the tips start inside of; the first is gone before its chain starts.
+    Zorvid* balls[2];
+    DynamicBoneSettings* chains[2];
+    for (int k = 0; k < 2; ++k) {
+        balls[k] = Zorvid::Create("ball");
+        balls[k]->transform()->SetPosition({1, 0.2f, 0});
+        auto* collider = balls[k]->AddComponent<DynamicBoneCollider>();
+        collider->m_Radius = 0.3f;
+        chains[k] = Chain(2, {1, 0, 0}, false);
+        chains[k]->m_Colliders = {collider};
+        chains[k]->m_UpdateRate = 0;
+    }
+    chains[1]->m_DistantDisable = true;
+    chains[1]->m_ReferenceObject = reference->transform();
+    Object::DestroyImmediate(balls[0]);
+    Frame();
+    Frame();
+    EXPECT_NEAR(chains[0]->particleWrite()[1].position.y, 0, 1e-5f);
+    EXPECT_TRUE(chains[1]->distantDisabled());
+    Object::Destroy(reference);
+    Frame();
+    Frame();
+    // A destroyed reference is none: the main camera, which stands by the chain, takes over.
+    EXPECT_FALSE(chains[1]->distantDisabled());
+    EXPECT_LT(chains[1]->particleWrite()[1].position.y, -0.05f);
+    Object::Destroy(balls[1]);
+    for (int i = 0; i < 3; ++i) Frame();
+    // A collider destroyed later stays where it was last seen.
+    EXPECT_LT(chains[1]->particleWrite()[1].position.y, -0.05f);
+    Object::DestroyImmediate(camera);
 }
