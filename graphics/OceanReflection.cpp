@@ -15,7 +15,7 @@ namespace OrvaneOcean {
 using namespace OrlaxEngine;
 using namespace OrlaxEngine::Rendering;
 
-Camera* OceanPlanarReflection::m_ReflectionCamera = nullptr;
+Ref<Camera> OceanPlanarReflection::m_ReflectionCamera;
 
 OceanPlanarReflection::OceanPlanarReflection()
     : planarReflectionTextureID(Shader::PropertyToID("_PlanarReflectionLeft")),
@@ -35,14 +35,14 @@ void OceanPlanarReflection::OnEnable() {
 void OceanPlanarReflection::Cleanup() {
     if (m_subscription >= 0) RenderPipelineManager::beginCameraRendering().Remove(m_subscription);
     m_subscription = -1;
-    if (m_ReflectionCamera) {
-        m_ReflectionCamera->targetTexture = nullptr;
+    if (Camera* cam = m_ReflectionCamera.Get()) {
+        cam->targetTexture = nullptr;
         if (Application::isEditor())
-            Object::DestroyImmediate(m_ReflectionCamera->zorvid());
+            Object::DestroyImmediate(cam->zorvid());
         else
-            Object::Destroy(m_ReflectionCamera->zorvid());
-        m_ReflectionCamera = nullptr;
+            Object::Destroy(cam->zorvid());
     }
+    m_ReflectionCamera.Reset();
     if (m_ReflectionTexture) {
         RenderTexture::ReleaseTemporary(m_ReflectionTexture);
         m_ReflectionTexture.reset();
@@ -122,20 +122,21 @@ Camera* OceanPlanarReflection::CreateMirrorObjects(Camera& currentCamera) {
 
 void OceanPlanarReflection::UpdateReflectionCamera(Camera& realCamera) {
     if (!m_ReflectionCamera) m_ReflectionCamera = CreateMirrorObjects(realCamera);
-    UpdateCamera(realCamera, m_ReflectionCamera);
+    Camera* const reflectionCamera = m_ReflectionCamera.Get();
+    UpdateCamera(realCamera, reflectionCamera);
     const Vector3 pos = Vector3::zero(), n = Vector3::up();
     const float d = -Vector3::Dot(n, pos) - m_settings.m_ClipPlaneOffset;
     Matrix4x4 reflection;
     CalculateReflectionMatrix(reflection, {n.x, n.y, n.z, d});
     Vector3 f = realCamera.transform()->forward();
     f.y = -f.y;
-    m_ReflectionCamera->transform()->SetRotation(Quaternion::LookRotation(f));
-    m_ReflectionCamera->SetWorldToCameraMatrix(realCamera.worldToCameraMatrix() * reflection);
-    const Vector4 clip = CameraSpacePlane(*m_ReflectionCamera, pos - n * 0.1f, n, 1);
-    m_ReflectionCamera->SetProjectionMatrix(realCamera.CalculateObliqueMatrix(clip));
-    m_ReflectionCamera->cullingMask = m_settings.m_ReflectLayers & ~waterLayer;
+    reflectionCamera->transform()->SetRotation(Quaternion::LookRotation(f));
+    reflectionCamera->SetWorldToCameraMatrix(realCamera.worldToCameraMatrix() * reflection);
+    const Vector4 clip = CameraSpacePlane(*reflectionCamera, pos - n * 0.1f, n, 1);
+    reflectionCamera->SetProjectionMatrix(realCamera.CalculateObliqueMatrix(clip));
+    reflectionCamera->cullingMask = m_settings.m_ReflectLayers & ~waterLayer;
     const Vector3 rp = realCamera.transform()->position();
-    m_ReflectionCamera->transform()->SetPosition({rp.x, -rp.y, rp.z});
+    reflectionCamera->transform()->SetPosition({rp.x, -rp.y, rp.z});
 }
 
 void OceanPlanarReflection::ExecutePlanarReflections(ScriptableRenderContext&, Camera* camera) {
@@ -155,7 +156,8 @@ void OceanPlanarReflection::ExecutePlanarReflections(ScriptableRenderContext&, C
     q.lodBias = lodBias * 0.5f;
 
     UpdateReflectionCamera(*camera);
-    m_ReflectionCamera->cameraType = camera->cameraType;
+    Camera* const reflectionCamera = m_ReflectionCamera.Get();
+    reflectionCamera->cameraType = camera->cameraType;
     const RenderPipeline* pipeline = RenderPipeline::current();
     const auto [w, h] = ReflectionResolution(*camera, pipeline ? pipeline->renderScale : 1.0f);
     if (!m_ReflectionTexture || m_ReflectionTexture->width != w || m_ReflectionTexture->height != h) {
@@ -163,23 +165,23 @@ void OceanPlanarReflection::ExecutePlanarReflections(ScriptableRenderContext&, C
         m_ReflectionTexture = RenderTexture::GetTemporary(
             w, h, 16, camera->allowHDR ? RenderTextureFormat::DefaultHDR : RenderTextureFormat::Default);
     }
-    m_ReflectionCamera->targetTexture = m_ReflectionTexture;
-    const int mask = m_ReflectionCamera->cullingMask;
+    reflectionCamera->targetTexture = m_ReflectionTexture;
+    const int mask = reflectionCamera->cullingMask;
     if (mask != 0 && mask != uiLayer) {
-        if (RenderPipeline* p = RenderPipeline::current()) p->Render({m_ReflectionCamera});
+        if (RenderPipeline* p = RenderPipeline::current()) p->Render({reflectionCamera});
     } else {
         // Nothing to draw: only clear as the camera's clear flags say.
         std::string what;
-        const auto flags = m_ReflectionCamera->clearFlags;
+        const auto flags = reflectionCamera->clearFlags;
         if (flags != CameraClearFlags::Nothing) what += "depth";
         if (flags == CameraClearFlags::SolidColor) {
             what += " colour";
             for (int y = 0; y < m_ReflectionTexture->height; ++y)
                 for (int x = 0; x < m_ReflectionTexture->width; ++x)
-                    m_ReflectionTexture->SetPixelAt(x, y, Color32(m_ReflectionCamera->backgroundColor));
+                    m_ReflectionTexture->SetPixelAt(x, y, Color32(reflectionCamera->backgroundColor));
         }
         if (flags == CameraClearFlags::Skybox) what += " skybox";
-        Recorder::Add("camera", m_ReflectionCamera->name(), "Clear", what);
+        Recorder::Add("camera", reflectionCamera->name(), "Clear", what);
     }
     GL::SetInvertCulling(culling);
     rs.fog = fog;

@@ -6,6 +6,7 @@
 
 #include "engine/maths/Matrix4x4.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/Mesh.h"
 #include "engine/rendering/RenderPipeline.h"
@@ -26,7 +27,8 @@ public:
         bool m_Shadows = false;
     } m_settings;
 
-    static OrlaxEngine::Camera* m_ReflectionCamera;
+    // Weak: a scene unload may take the camera's object with it; the next render makes another.
+    static OrlaxEngine::Ref<OrlaxEngine::Camera> m_ReflectionCamera;
     int m_TextureSize[2] = {256, 128};
     std::shared_ptr<OrlaxEngine::RenderTexture> m_ReflectionTexture;
     int planarReflectionTextureID;

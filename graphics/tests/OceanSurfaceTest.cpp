@@ -278,6 +278,14 @@ TEST_F(SurfaceTest, ReflectionRendersForTheMainCameraOnlyAndClearsForEmptyMasks)
     main->farClipPlane = 500;
     pipeline.Render();
     EXPECT_EQ(OrlaxEngine::Recorder::Of("camera", "Clear").size(), 1u);
+
+    // The camera's object going with a scene unload: the next render makes another.
+    Object::DestroyImmediate(OceanPlanarReflection::m_ReflectionCamera->zorvid());
+    EXPECT_EQ(OceanPlanarReflection::m_ReflectionCamera, nullptr);
+    Frame();
+    pipeline.Render();
+    ASSERT_NE(OceanPlanarReflection::m_ReflectionCamera, nullptr);
+    EXPECT_EQ(OceanPlanarReflection::m_ReflectionCamera->targetTexture, r->m_ReflectionTexture);
     oz->SetActive(false);
     EXPECT_EQ(OceanPlanarReflection::m_ReflectionCamera, nullptr);
 }
