@@ -6,14 +6,16 @@
 using namespace OrlaxEngine;
 
 namespace {
-Rendering::Bloom* FindBloom(Rendering::Volume* v) {
-    return v && v->sharedProfile ? v->sharedProfile->TryGet<Rendering::Bloom>() : nullptr;
+Rendering::Bloom* FindBloom(Rendering::Volume* v, std::shared_ptr<Rendering::VolumeProfile>& profile) {
+    Rendering::Bloom* bloom = v && v->sharedProfile ? v->sharedProfile->TryGet<Rendering::Bloom>() : nullptr;
+    if (bloom) profile = v->sharedProfile;
+    return bloom;
 }
 }  // namespace
 
 void BloomAnimator::OnEnable() {
     if (Volume && !bloom) {
-        bloom = FindBloom(Volume);
+        bloom = FindBloom(Volume.Get(), m_profile);
         if (bloom) initBloomIntensity = bloom->intensity.value();
     }
 }
@@ -40,7 +42,7 @@ void BloomAnimator::ResetAnim() {
 
 void BloomAnimProxy::OnEnable() {
     if (!Volume) Volume = GetComponent<Rendering::Volume>();
-    if (!bloom) bloom = FindBloom(Volume);
+    if (!bloom) bloom = FindBloom(Volume.Get(), m_profile);
 }
 
 void BloomAnimProxy::LateUpdate() {

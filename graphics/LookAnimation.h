@@ -2,15 +2,18 @@
 // Components that let animation and scripts drive scene-wide look values: a bloom flash curve,
 // and proxies whose keyed fields are copied after the frame's updates to the bloom override,
 // the scene's fog and the skybox material.
+#include <memory>
+
 #include "engine/animation/AnimationCurve.h"
 #include "engine/maths/Color.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 #include "engine/rendering/Volume.h"
 
 class BloomAnimator : public OrlaxEngine::Component {
 public:
     enum class STATE { IDLE = 0, PLAYING = 1 };
-    OrlaxEngine::Rendering::Volume* Volume = nullptr;
+    OrlaxEngine::Ref<OrlaxEngine::Rendering::Volume> Volume;  // none once destroyed
     OrlaxEngine::Rendering::Bloom* bloom = nullptr;
     float initBloomIntensity = 1;
     STATE currentState = STATE::IDLE;
@@ -25,11 +28,15 @@ protected:
     void OnEnable() override;
     void Update() override;
     void OnDisable() override { ResetAnim(); }
+
+private:
+    // Holds the profile the bloom was found in, which may outlive its volume.
+    std::shared_ptr<OrlaxEngine::Rendering::VolumeProfile> m_profile;
 };
 
 class BloomAnimProxy : public OrlaxEngine::Component {
 public:
-    OrlaxEngine::Rendering::Volume* Volume = nullptr;
+    OrlaxEngine::Ref<OrlaxEngine::Rendering::Volume> Volume;  // none once destroyed
     OrlaxEngine::Rendering::Bloom* bloom = nullptr;
     float ResetValue = 0;
     float BloomValue = 0;
@@ -38,6 +45,9 @@ protected:
     void OnEnable() override;
     void LateUpdate() override;
     void OnDisable() override;
+
+private:
+    std::shared_ptr<OrlaxEngine::Rendering::VolumeProfile> m_profile;
 };
 
 class FogAnimProxy : public OrlaxEngine::Component {

@@ -166,7 +166,7 @@ void BindAll(Orvane::Lua::LuaState& s) {
     ClassBuilder<B, Component>(s, "BloomAnimator")
         .Method("PlayCurve", &B::PlayCurve)
         .Property(
-            "Volume", [](B& b) { return b.Volume; }, [](B& b, Volume* v) { b.Volume = v; })
+            "Volume", [](B& b) { return b.Volume.Get(); }, [](B& b, Volume* v) { b.Volume = v; })
         .Field("initBloomIntensity", &B::initBloomIntensity)
         .Field("currentState", &B::currentState)
         .Field("AnimationLength", &B::AnimationLength)

@@ -380,6 +380,29 @@ TEST_F(EffectsTest, BloomFlashEndsOnTheFrameItPassesItsLengthAndFogResets) {
     EXPECT_EQ(RenderSettings::current().fogEndDistance, 100.0f);
 }
 
+TEST_F(EffectsTest, BloomComponentsOutliveTheirVolume) {
+    Zorvid* vz = Zorvid::Create("PostFX");
+    auto* volume = vz->AddComponent<Volume>();
+    volume->sharedProfile = std::make_shared<VolumeProfile>();
+    volume->sharedProfile->Add<Bloom>()->intensity.SetValue(0.4f);
+    Zorvid* driver = Zorvid::Create("Driver");
+    driver->SetActive(false);
+    auto* flash = driver->AddComponent<BloomAnimator>();
+    flash->Volume = volume;
+    flash->animationCurve = AnimationCurve::Linear(0, 0, 1, 3);
+    auto* proxy = driver->AddComponent<BloomAnimProxy>();
+    proxy->Volume = volume;
+    driver->SetActive(true);
+    flash->PlayCurve();
+    Frame(1.0 / 30);
+    Object::Destroy(vz);  // a scene unload takes the volume while the flash plays
+    for (int i = 0; i < 40; ++i) Frame(1.0 / 30);
+    EXPECT_EQ(flash->Volume, nullptr);
+    EXPECT_EQ(proxy->Volume, nullptr);
+    EXPECT_EQ(flash->currentState, BloomAnimator::STATE::IDLE);
+    driver->SetActive(false);
+}
+
 TEST_F(EffectsTest, GrabPassPanelsClaimTheFeatureAndCopyTheSnapshotOnce) {
     Screen::SetResolution(1920, 1080);
     MakeCamera("Main Camera", "MainCamera");
