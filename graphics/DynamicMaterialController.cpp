@@ -38,8 +38,8 @@ void MaterialControllerBase<Self>::CacheMaterials(bool force) {
     cachedBlocks.assign(n, {});
     cachedShaders.assign(n, {});
     for (std::size_t i = 0; i < n; ++i) {
-        Renderer* r = cachedRenderers[i];
-        if (!r) continue;
+        Renderer* r = cachedRenderers[i].Get();
+        if (!r) continue;  // destroyed since: no copies, like an absent slot
         cachedMaterials[i] = r->materials();
         for (std::size_t j = 0; j < cachedMaterials[i].size(); ++j) {
             auto block = std::make_shared<MaterialPropertyBlock>();

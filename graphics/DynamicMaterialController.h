@@ -13,6 +13,7 @@
 #include "engine/maths/Color.h"
 #include "engine/maths/Vector4.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 #include "engine/rendering/Material.h"
 #include "engine/rendering/Renderer.h"
 #include "engine/rendering/Shader.h"
@@ -24,7 +25,7 @@ namespace Orvane::Graphics {
 template <class Self>
 class MaterialControllerBase : public OrlaxEngine::Component {
 public:
-    std::vector<OrlaxEngine::Renderer*> cachedRenderers;
+    std::vector<OrlaxEngine::Ref<OrlaxEngine::Renderer>> cachedRenderers;  // none once destroyed
     std::vector<std::vector<std::shared_ptr<OrlaxEngine::Material>>> cachedMaterials;
     std::vector<std::vector<std::shared_ptr<OrlaxEngine::MaterialPropertyBlock>>> cachedBlocks;
     std::vector<std::vector<std::string>> cachedShaders;  // empty name: absent slot

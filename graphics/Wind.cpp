@@ -90,14 +90,22 @@ int WindForceReceiver::ORVANE_WIND_FORCE() {
 
 bool WindForceReceiver::GetAllInChildRender() {
     if (!cachedRenderers.empty() && cachedRenderers[0]) return true;
-    cachedRenderers = zorvid() ? zorvid()->GetComponentsInChildren<Renderer>(true) : std::vector<Renderer*>{};
+    const std::vector<Renderer*> found =
+        zorvid() ? zorvid()->GetComponentsInChildren<Renderer>(true) : std::vector<Renderer*>{};
+    cachedRenderers.assign(found.begin(), found.end());
     return !cachedRenderers.empty();
 }
 
 void WindForceReceiver::CacheMaterials() {
     cachedMaterials.clear();
     cachedBlocks.clear();
-    for (Renderer* r : cachedRenderers) {
+    for (const auto& ref : cachedRenderers) {
+        Renderer* r = ref.Get();
+        if (!r) {  // keeps the lists in step with the renderers
+            cachedMaterials.emplace_back();
+            cachedBlocks.emplace_back();
+            continue;
+        }
         cachedMaterials.push_back(r->materials());
         std::vector<MaterialPropertyBlock> blocks(cachedMaterials.back().size());
         for (std::size_t j = 0; j < blocks.size(); ++j) r->GetPropertyBlock(blocks[j], static_cast<int>(j));
@@ -116,13 +124,16 @@ void WindForceReceiver::Awake() {
 void WindForceReceiver::Update() {
     if (WindForceManager::current && transform())
         windForce = WindForceManager::current->CalculateWindForce(transform()->position());
-    for (std::size_t i = 0; i < cachedRenderers.size() && i < cachedBlocks.size(); ++i)
+    for (std::size_t i = 0; i < cachedRenderers.size() && i < cachedBlocks.size(); ++i) {
+        Renderer* r = cachedRenderers[i].Get();
+        if (!r) continue;  // destroyed since it was cached
         for (std::size_t j = 0; j < cachedBlocks[i].size(); ++j) {
             auto& block = cachedBlocks[i][j];
-            cachedRenderers[i]->GetPropertyBlock(block, static_cast<int>(j));
+            r->GetPropertyBlock(block, static_cast<int>(j));
             block.SetVector(ORVANE_WIND_FORCE(), windForce);
-            cachedRenderers[i]->SetPropertyBlock(block, static_cast<int>(j));
+            r->SetPropertyBlock(block, static_cast<int>(j));
         }
+    }
 }
 
 }  // namespace Orvane::Graphics::WeatherSystem

@@ -8,6 +8,7 @@
 #include "engine/maths/Vector3.h"
 #include "engine/maths/Vector4.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Ref.h"
 #include "engine/rendering/Material.h"
 #include "engine/rendering/Renderer.h"
 
@@ -61,7 +62,7 @@ class WindForceReceiver : public OrlaxEngine::Component {
 public:
     static int ORVANE_WIND_FORCE();
     OrlaxEngine::Vector4 windForce;
-    std::vector<OrlaxEngine::Renderer*> cachedRenderers;
+    std::vector<OrlaxEngine::Ref<OrlaxEngine::Renderer>> cachedRenderers;  // none once destroyed
     std::vector<std::vector<std::shared_ptr<OrlaxEngine::Material>>> cachedMaterials;
     std::vector<std::vector<OrlaxEngine::MaterialPropertyBlock>> cachedBlocks;
     bool GetAllInChildRender();

@@ -71,7 +71,12 @@ void BindAll(Orvane::Lua::LuaState& s) {
         .Property("isCausticEnable", [](C& c) { return c.isCausticEnable(); })
         .Property("isMatcapEnable", [](C& c) { return c.isMatcapEnable(); })
         // Read as copies of the lists; the blocks and materials are the controller's own, shared.
-        .Property("cachedRenderers", [](C& c) { return c.cachedRenderers; })
+        .Property("cachedRenderers",
+                  [](C& c) {
+                      std::vector<OrlaxEngine::Renderer*> live;
+                      for (const auto& r : c.cachedRenderers) live.push_back(r.Get());
+                      return live;
+                  })
         .Property("cachedMaterials", [](C& c) { return c.cachedMaterials; })
         .Property("cachedBlocks", [](C& c) { return c.cachedBlocks; })
         .Property("cachedShaders", [](C& c) { return c.cachedShaders; })

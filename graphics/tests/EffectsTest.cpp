@@ -234,6 +234,18 @@ TEST_F(EffectsTest, WindZonesPulseAddUpAndReachReceiversAndTheRainRig) {
     r->sharedMaterials = {std::make_shared<Material>("Bark"), std::make_shared<Material>("Leaves")};
     auto* receiver = tree->AddComponent<WindForceReceiver>();
     Frame();
+    Zorvid* leaf = Zorvid::Create("Leaf");
+    leaf->transform()->SetParent(tree->transform(), false);
+    leaf->AddComponent<MeshRenderer>()->sharedMaterials = {std::make_shared<Material>("Leaf")};
+    receiver->cachedRenderers.clear();
+    receiver->SetEnabled(false);
+    ASSERT_TRUE(receiver->GetAllInChildRender());
+    receiver->CacheMaterials();
+    receiver->SetEnabled(true);
+    Object::Destroy(leaf);  // a child renderer goes; the others still get the wind
+    Frame();
+    Frame();
+    EXPECT_EQ(receiver->cachedRenderers[1], nullptr);
     MaterialPropertyBlock b;
     r->GetPropertyBlock(b, 1);
     EXPECT_NE(b.GetVector(WindForceReceiver::ORVANE_WIND_FORCE()).x, 0.0f);

@@ -71,7 +71,7 @@ TEST_F(MaterialControlTest, OnlyPlainRenderersAreCachedAndAnObjectWithoutAnyLose
     hidden->SetActive(false);
     Object_("empty", fish)->AddComponent<MeshRenderer>();
     auto* ctrl = fish->AddComponent<DynamicMaterialController>();
-    EXPECT_EQ(ctrl->cachedRenderers, (std::vector<Renderer*>{body, fin}));
+    EXPECT_EQ(ctrl->cachedRenderers, (std::vector<Ref<Renderer>>{body, fin}));
     ASSERT_TRUE(ctrl->cached());
     EXPECT_NE(ctrl->GetMaterial(0, 1), nullptr);
     EXPECT_EQ(ctrl->GetMaterial(0, 2), nullptr);
@@ -79,6 +79,13 @@ TEST_F(MaterialControlTest, OnlyPlainRenderersAreCachedAndAnObjectWithoutAnyLose
     EXPECT_EQ(ctrl->GetPropertyBlock(2, 0), nullptr);
     EXPECT_FALSE(ctrl->HasProperty(5, 0, "_Gloss"));
     EXPECT_TRUE(ctrl->HasProperty(1, 0, "_Gloss"));
+    // A renderer destroyed since is none: rebuilding the caches gives it no copies.
+    Object::DestroyImmediate(hidden);
+    ctrl->CacheMaterials(true);
+    EXPECT_EQ(ctrl->cachedRenderers[1], nullptr);
+    EXPECT_EQ(ctrl->GetMaterial(1, 0), nullptr);
+    EXPECT_NE(ctrl->GetMaterial(0, 0), nullptr);
+    ctrl->SetAllMaterialFloat(Shader::PropertyToID("_Gloss"), 2);
 
     Zorvid* effectOnly = Object_("effect");
     Rendered(effectOnly, "Orvane/SFX/Additive");
