@@ -36,7 +36,7 @@ public:
     int m_OldReflectionTextureSize[2] = {0, 0};
     int waterLayer = -1;
     int uiLayer = -1;
-    OrlaxEngine::MeshRenderer* OceanRenderer = nullptr;
+    OrlaxEngine::Ref<OrlaxEngine::MeshRenderer> OceanRenderer;  // none once destroyed
 
     OceanPlanarReflection();
     void Cleanup();

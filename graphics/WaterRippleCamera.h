@@ -18,7 +18,7 @@ public:
     OrlaxEngine::Camera* cam = nullptr;
     OrlaxEngine::Ref<OrlaxEngine::Transform> ripple;
     std::shared_ptr<OrlaxEngine::Texture> rippleRT;
-    OrlaxEngine::MeshRenderer* WaterRenderer = nullptr;
+    OrlaxEngine::Ref<OrlaxEngine::MeshRenderer> WaterRenderer;  // none once destroyed
 
 protected:
     void Awake() override;

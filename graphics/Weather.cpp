@@ -15,7 +15,7 @@ void Rain::GetObjects() {
     _rainDrops.clear();
     _rainDropMeshFilters.clear();
     _splashes.clear();
-    _rainDropsParent = nullptr;
+    _rainDropsParent.Reset();
     if (!transform()) return;
     for (int i = 0; i < transform()->childCount(); ++i)
         if (Transform* c = transform()->GetChild(i); c->name() == "Rain") {
@@ -37,14 +37,19 @@ void Rain::Update() {
         _lastIntensity = intensity;
         const int k = static_cast<int>(intensity) - 1;
         for (std::size_t i = 0; i < _rainDrops.size(); ++i) {
+            Transform* drop = _rainDrops[i].Get();
+            if (!drop) continue;
             const bool shown =
                 k >= 0 && k < static_cast<int>(rainMeshes.size()) && rainMeshes[static_cast<std::size_t>(k)];
-            _rainDrops[i]->zorvid()->SetActive(shown);
-            if (shown) _rainDropMeshFilters[i]->sharedMesh = rainMeshes[static_cast<std::size_t>(k)];
+            drop->zorvid()->SetActive(shown);
+            if (MeshFilter* filter = _rainDropMeshFilters[i].Get(); shown && filter)
+                filter->sharedMesh = rainMeshes[static_cast<std::size_t>(k)];
         }
     }
     const float dt = Time::deltaTime();
-    for (Transform* drop : _rainDrops) {
+    for (const auto& ref : _rainDrops) {
+        Transform* drop = ref.Get();
+        if (!drop) continue;
         Vector3 p = drop->localPosition();
         p.y += dropSpeed * dt;
         if (p.y <= swapThresholdPosY) {
@@ -54,13 +59,12 @@ void Rain::Update() {
         }
         drop->SetLocalPosition(p);
     }
-    if (WindForceManager::current && _rainDropsParent) {
-        const Vector4 w = WindForceManager::current->CalculateWindForce(_rainDropsParent->position());
+    if (Transform* parent = _rainDropsParent.Get(); WindForceManager::current && parent) {
+        const Vector4 w = WindForceManager::current->CalculateWindForce(parent->position());
         Vector3 d = Vector3{0, 1, 0} - Vector3{w.x, w.y, w.z};
         const float len = d.magnitude();
         d = len > 1e-5f ? d / len : Vector3::zero();
-        _rainDropsParent->SetRotation(Quaternion::FromToRotation(_rainDropsParent->up(), d) *
-                                      _rainDropsParent->rotation());
+        parent->SetRotation(Quaternion::FromToRotation(parent->up(), d) * parent->rotation());
     }
 }
 

@@ -26,7 +26,7 @@ public:
     std::vector<std::shared_ptr<OrlaxEngine::Mesh>> rainMeshes;  // LIGHT, MODERATE, HEAVY
     void GetObjects();
 
-    const std::vector<OrlaxEngine::Transform*>& rainDrops() const { return _rainDrops; }
+    const std::vector<OrlaxEngine::Ref<OrlaxEngine::Transform>>& rainDrops() const { return _rainDrops; }
     const std::vector<OrlaxEngine::Transform*>& splashes() const { return _splashes; }
 
 protected:
@@ -34,10 +34,11 @@ protected:
     void Update() override;
 
 private:
-    std::vector<OrlaxEngine::MeshFilter*> _rainDropMeshFilters;
-    std::vector<OrlaxEngine::Transform*> _rainDrops;
+    // Weak links: content may remove a drop or the "Rain" child while the rig runs.
+    std::vector<OrlaxEngine::Ref<OrlaxEngine::MeshFilter>> _rainDropMeshFilters;
+    std::vector<OrlaxEngine::Ref<OrlaxEngine::Transform>> _rainDrops;
     std::vector<OrlaxEngine::Transform*> _splashes;
-    OrlaxEngine::Transform* _rainDropsParent = nullptr;
+    OrlaxEngine::Ref<OrlaxEngine::Transform> _rainDropsParent;
     RAIN_INTENSITY _lastIntensity = RAIN_INTENSITY::NONE;
 };
 

@@ -195,6 +195,11 @@ TEST_F(EffectsTest, RippleCameraLooksDownAndPublishesItsGlobals) {
     EXPECT_EQ(Shader::GetGlobalTexture("_RippleRenderTexture"), rt);
     ripple->SetEnabled(false);
     EXPECT_FALSE(wr->sharedMaterial()->IsKeywordEnabled("_RIPPLE"));
+    ripple->SetEnabled(true);
+    Object::Destroy(water);  // the water goes first: the keyword has no material left to reach
+    Frame();
+    EXPECT_EQ(ripple->WaterRenderer, nullptr);
+    ripple->SetEnabled(false);
 }
 
 TEST_F(EffectsTest, WindZonesPulseAddUpAndReachReceiversAndTheRainRig) {
@@ -301,6 +306,18 @@ TEST_F(EffectsTest, RainDropsFallSwapAndFollowTheIntensityAndTheWind) {
     const Vector3 up = parent->transform()->up();
     EXPECT_NEAR(up.x, -std::sqrt(0.5f), 1e-4);  // tilted against the wind, toward −x
     EXPECT_NEAR(up.y, std::sqrt(0.5f), 1e-4);
+
+    // Content removing a drop, then the whole "Rain" child, while the rig runs.
+    Object::Destroy(drops[1]);
+    Frame(0.01);
+    EXPECT_EQ(rain->rainDrops()[1], nullptr);
+    rain->intensity = RAIN_INTENSITY::MODERATE;
+    Frame(0.01);
+    EXPECT_EQ(drops[0]->GetComponent<MeshFilter>()->sharedMesh, rain->rainMeshes[1]);
+    Object::Destroy(parent);
+    Frame(0.01);
+    Frame(0.01);
+    EXPECT_EQ(rain->rainDrops()[0], nullptr);
 }
 
 TEST_F(EffectsTest, SnowCollisionForceAndWetness) {

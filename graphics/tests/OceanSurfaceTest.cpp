@@ -288,6 +288,19 @@ TEST_F(SurfaceTest, ReflectionRendersForTheMainCameraOnlyAndClearsForEmptyMasks)
     EXPECT_EQ(OceanPlanarReflection::m_ReflectionCamera->targetTexture, r->m_ReflectionTexture);
     oz->SetActive(false);
     EXPECT_EQ(OceanPlanarReflection::m_ReflectionCamera, nullptr);
+
+    // The ocean's renderer on another object, destroyed first: the reflection goes on without it.
+    Zorvid* sea = Zorvid::Create("Sea");
+    auto* seaRenderer = sea->AddComponent<MeshRenderer>();
+    seaRenderer->SetSharedMaterial(std::make_shared<Material>("Sea"));
+    r->OceanRenderer = seaRenderer;
+    oz->SetActive(true);
+    Object::Destroy(sea);
+    Frame();
+    pipeline.Render();
+    EXPECT_EQ(r->OceanRenderer, nullptr);
+    EXPECT_NE(OceanPlanarReflection::m_ReflectionCamera, nullptr);
+    oz->SetActive(false);
 }
 
 TEST_F(SurfaceTest, UnderwaterStripFollowsTheCamera) {
