@@ -103,6 +103,9 @@ std::string DLCDownloader::Download(const std::function<void(std::int64_t)>& pro
                 if (std::fwrite(block, 1, n, temp.f) != n || std::fflush(temp.f) != 0)
                     throw std::runtime_error("Can't write " + tempPath + ": " + std::strerror(errno));
                 m_head += static_cast<std::int64_t>(n);
+                // A body longer than the listed file is not that file; an endless one would
+                // never let the attempt end.
+                if (m_head > size) break;
                 if (progressCallback) progressCallback(m_head);
             }
         }

@@ -260,6 +260,25 @@ TEST_F(DlcTest, TheFailureCarriesTheLastError) {
     EXPECT_FALSE(fs::exists(Data("DlcMarks.txt")));
 }
 
+// A server that sends more than the listed size and then keeps the connection open: each
+// attempt stops once past the size instead of waiting for the body's end.
+TEST_F(DlcTest, ABodyLongerThanTheListedFileEndsTheAttempt) {
+    const std::string listed = PatternBytes(10000);
+    server.AddFile("/res/dlc/long.bytes", listed + PatternBytes(60000));
+    newest.Set(FileVersion::Make("dlc/long.bytes", Upper(listed), 10000, "sea"));
+    Build(fsys);
+    server.SetFault("/res/dlc/long.bytes", {HttpFault::HoldOpen, -1, -1});
+    const auto start = std::chrono::steady_clock::now();
+    fsys.DownloadDLC("sea");
+    ASSERT_TRUE(FramesUntil([&] { return Events().size() == 2; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_EQ(notis.back().name, FrameworkNotis::FILE_SYS_DLC_DOWNLOAD_FAILED);
+    EXPECT_EQ(notis.back().extra, "invalide file size or md5.");
+    EXPECT_EQ(server.RequestCount("/res/dlc/long.bytes"), 3u);
+    EXPECT_FALSE(fs::exists(Data("Temp/dlc/long.bytes")));
+    EXPECT_FALSE(fs::exists(Data("dlc/long.bytes")));
+}
+
 TEST_F(DlcTest, ThePermissionIsTakenAtCreationAndKeptUntilChanged) {
     Serve("dlc/a.bytes", PatternBytes(10000), "sea");
     Build(fsys);
