@@ -64,11 +64,32 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+// UTF-32 after its mark; values outside Unicode and surrogates become U+FFFD, a trailing
+// partial unit is dropped.
+std::string Utf32ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        char32_t c = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + (bigEndian ? k : 3 - k)]);
+            c = (c << 8) | b;
+        }
+        AppendUtf8(out, (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) ? 0xFFFD : c);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string LocalTextLoader::LoadAllText(std::string_view path) {
     std::string bytes = ReadFile(path);
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
+    // The UTF-32 marks first: the little-endian one begins with the UTF-16 one.
+    if (bytes.compare(0, 4, std::string_view("\xFF\xFE\0\0", 4)) == 0)
+        return Utf32ToUtf8(std::string_view(bytes).substr(4), false);
+    if (bytes.compare(0, 4, std::string_view("\0\0\xFE\xFF", 4)) == 0)
+        return Utf32ToUtf8(std::string_view(bytes).substr(4), true);
     if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16ToUtf8(std::string_view(bytes).substr(2), false);
     if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16ToUtf8(std::string_view(bytes).substr(2), true);
     return bytes;

@@ -111,10 +111,14 @@ TEST_F(TextLoaderTest, IndirectionFileChoosesThePlainFileLoader) {
     WriteFile("plain.txt", "\xEF\xBB\xBFplain");
     WriteFile("wide.txt", std::string("\xFF\xFEw\0\xE9\0", 6));
     WriteFile("wide-be.txt", std::string("\xFE\xFF\0w\xD8\x3D\xDE\x00", 8));
+    WriteFile("wide32.txt", std::string("\xFF\xFE\0\0w\0\0\0\x00\xF6\x01\0", 12));
+    WriteFile("wide32-be.txt", std::string("\0\0\xFE\xFF\0\0\0w\0\0\0\xE9\0\x11\0\0", 16));
     EXPECT_NE(dynamic_cast<Framework::Asset::LocalTextLoader*>(&CTextLoader::CheckInstance()), nullptr);
     EXPECT_EQ(CTextLoader::LoadAllText("plain.txt"), "plain");
     EXPECT_EQ(CTextLoader::LoadAllText("wide.txt"), "w\xC3\xA9");
     EXPECT_EQ(CTextLoader::LoadAllText("wide-be.txt"), "w\xF0\x9F\x98\x80");
+    EXPECT_EQ(CTextLoader::LoadAllText("wide32.txt"), "w\xF0\x9F\x98\x80");
+    EXPECT_EQ(CTextLoader::LoadAllText("wide32-be.txt"), "w\xC3\xA9\xEF\xBF\xBD");  // past U+10FFFF
     EXPECT_EQ(CTextLoader::LoadAllBytes("plain.txt")->size(), 8u);
     std::vector<std::string> calls;
     CTextLoader::LoadAllTextAsync("plain.txt", Collect(calls, "f"));
