@@ -218,6 +218,47 @@ TEST_F(DownloadManagerTest, AnotherVersionOnTheServerStartsTheFileOver) {
     for (const RecordedRequest& r : server.Requests("/f.bin")) EXPECT_FALSE(r.Header("Range"));
 }
 
+// A damaged fingerprint reads as no version (the partial bytes are dropped); one that parses
+// but lacks its element or an attribute fails the attempt.
+TEST_F(DownloadManagerTest, DamagedFingerprintsReadAsNoVersionOrFailTheAttempt) {
+    struct Case {
+        const char* text;  // null: no file
+        bool fails;
+        std::string stamp;
+        std::int64_t size;
+    };
+    const Case cases[] = {
+        {nullptr, false, "", 0},
+        {"", false, "", 0},
+        {"<finger_print time_stamp=\"T\" file_size=\"12", false, "", 0},
+        {"<finger_print time_stamp=\"T\" file_size=\"12x\"/>", false, "", 0},
+        {"<finger_print time_stamp=\"T\" file_size=\"-1\"/>", false, "T", -1},
+        {"<other time_stamp=\"T\" file_size=\"12\"/>", true, "", 0},
+        {"<finger_print file_size=\"12\"/>", true, "", 0},
+        {"<finger_print time_stamp=\"T\"/>", true, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        fs::remove(Print());
+        if (c.text) WriteFile(Print(), c.text);
+        if (c.fails) {
+            EXPECT_THROW(DownloadData::LoadFingerPrint(File().string()), std::runtime_error);
+            continue;
+        }
+        const DownloadData::FingerPrint print = DownloadData::LoadFingerPrint(File().string());
+        EXPECT_EQ(print.timeStamp, c.stamp);
+        EXPECT_EQ(print.fileSize, c.size);
+    }
+    // Through the manager: the failure is an I/O error of the task.
+    WriteFile(File(), body.substr(0, 30000));
+    WriteFile(Print(), "<finger_print file_size=\"100000\"/>");
+    mgr->AddTask(md5, url);
+    ASSERT_TRUE(mgr->StartTask(md5, false, false, false));
+    EXPECT_EQ(End(1).status, DownloadTaskStatus::Failed);
+    EXPECT_EQ(Error(md5).errorCode, DownloadTaskErrorCode::IOError);
+    EXPECT_EQ(Error(md5).innerErrorCode, 0);
+}
+
 TEST_F(DownloadManagerTest, AServerIgnoringTheRangeIsWrittenFromTheStart) {
     LeavePartial(30000);
     server.SetFault("/f.bin", {HttpFault::IgnoreRange, -1, -1});
