@@ -66,6 +66,11 @@ protected:
         if (isAsync) m_loadingDict.insert_or_assign(path, request);
         if (!weakReference) request->Reference();
         request->Start();
+        // A synchronous request that waits for a bundle loading asynchronously is still loading:
+        // later loads of the path share it instead of starting a second one that would replace
+        // it in the loaded map and keep its references for ever.
+        if (!isAsync && !request->isDone() && !request->hasError() && !ContainsRequest(path))
+            m_loadingDict.insert_or_assign(path, request);
         return request;
     }
 

@@ -425,3 +425,37 @@ TEST_F(AssetManagerTest, BuiltInResourceAndEditorRequests) {
     EXPECT_EQ(e->error(), "Not in Editor. Can't load EditorAsset !!!");
     Resources::Remove("Materials/Default");
 }
+
+// Synchronous loads that must wait for a bundle loading asynchronously share one request, as
+// every other load of a path does; a second request would leave the first one's references
+// (and so its bundles) held for ever.
+TEST_F(AssetManagerTest, SynchronousLoadsWaitingForAnAsynchronousBundleShareOneRequest) {
+    AddBundle("bundles/c.bundle", {{"Assets/InBundle/c.txt", "c"}});
+    AddBundle("bundles/b.bundle", {{"Assets/InBundle/b.txt", "b"}}, {"bundles/c.bundle"});
+    auto data = mgr().LoadBundleAsync("bundles/data.bundle");
+    auto c = mgr().LoadBundleAsync("bundles/c.bundle");
+    auto a1 = mgr().LoadAsset<TextAsset>(kText);
+    auto a2 = mgr().LoadAsset<TextAsset>(kText);
+    auto b1 = mgr().LoadBundle("bundles/b.bundle");
+    auto b2 = mgr().LoadBundle("bundles/b.bundle");
+    EXPECT_FALSE(a1->isDone());
+    EXPECT_FALSE(b1->isDone());
+    EXPECT_EQ(a1, a2);
+    EXPECT_EQ(b1, b2);
+    EXPECT_TRUE(mgr().ContainsAssetRequest(kText));
+
+    Frames(2);
+    EXPECT_TRUE(a1->isDone());
+    EXPECT_EQ(a1->GetAsset<TextAsset>()->text(), "alpha");
+    EXPECT_TRUE(b1->isDone());
+    EXPECT_FALSE(b1->hasError()) << b1->error();
+    EXPECT_EQ(Refs(a1), 2);
+    EXPECT_EQ(Refs(b1), 2);
+    mgr().UnloadAsset(kText);
+    mgr().UnloadAsset(kText);
+    mgr().UnloadBundle("bundles/b.bundle");
+    mgr().UnloadBundle("bundles/b.bundle");
+    mgr().UnloadBundle("bundles/c.bundle");
+    mgr().UnloadBundle("bundles/data.bundle");
+    ExpectNothingHeld();
+}
