@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -150,8 +151,15 @@ TEST(FittedTextTest, BisectsTheSizeByHeight) {
         float boxHeight;
         int size;
     } cases[] = {
-        {true, 10, 40, 27.5f, 27}, {true, 10, 40, 100, 40}, {true, 10, 40, 5, 10},
-        {true, 20, 20, 5, 20},     {true, 20, 20, 500, 20}, {false, 10, 40, 27.5f, 33},
+        {true, 10, 40, 27.5f, 27},
+        {true, 10, 40, 100, 40},
+        {true, 10, 40, 5, 10},
+        {true, 20, 20, 5, 20},
+        {true, 20, 20, 500, 20},
+        {false, 10, 40, 27.5f, 33},
+        // A template may give any range: the halving must not overflow.
+        {true, 10, INT_MAX, 27.5f, 27},
+        {true, INT_MIN, INT_MAX, 27.5f, 27},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " in " << c.boxHeight);

@@ -34,7 +34,8 @@ void TextForCHS::ResizeForCHS() {
     int lo = oriBestFitMin, hi = oriBestFitMax;
     if (lo == hi) fontSize = lo;
     while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
+        // Wide, so that a template's extreme range cannot overflow the sum.
+        const int mid = static_cast<int>((static_cast<long long>(lo) + hi + 1) / 2);
         fontSize = mid;
         if (preferredHeight() <= h)
             lo = mid;
