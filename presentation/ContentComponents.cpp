@@ -264,6 +264,13 @@ void ReadLooperView(ComponentFields& f, ScrollRectLooperView& c) {
 bool GetCells(ComponentFields& f, std::string_view name, ScrollRectLooper::Vector2Int& out) {
     OrlaxEngine::Vector2 v;
     if (!f.Get(name, v)) return false;
+    // Pixels as whole numbers: a value no int can hold keeps the default.
+    const auto fits = [](float x) { return x > -2147483648.0f && x < 2147483648.0f; };
+    if (!fits(v.x) || !fits(v.y)) {
+        const std::string* raw = f.record().Field(name);
+        f.Warn(name, "cannot read \"" + (raw ? *raw : std::string()) + "\"");
+        return false;
+    }
     out = {static_cast<int>(v.x), static_cast<int>(v.y)};
     return true;
 }

@@ -362,6 +362,23 @@ TEST_F(ContentComponentsTest, EachKindIsBuiltWithItsFields) {
     templatetest::RunCases(cases);
 }
 
+// Cell sizes are whole pixels: a number no int holds is refused, not converted.
+TEST_F(ContentComponentsTest, LooperCellsOutsideTheIntRangeKeepTheirDefaults) {
+    LogCapture log;
+    Zorvid* z =
+        Instantiate("zorvid: Z\n  component: ScrollRectLooper\n    cellSize: 1e30 60\n    spacing: nan 6\n");
+    ASSERT_NE(z, nullptr);
+    auto* l = On<ScrollRectLooper>(*z);
+    EXPECT_EQ(l->cellSize.x, 100);
+    EXPECT_EQ(l->cellSize.y, 100);
+    EXPECT_EQ(l->spacing.x, 0);
+    EXPECT_EQ(l->spacing.y, 0);
+    EXPECT_TRUE(log.Has(LogType::Warning,
+                        "Z(Clone): ScrollRectLooper.cellSize: cannot read \"1e30 60\", kept the default"));
+    EXPECT_TRUE(log.Has(LogType::Warning,
+                        "Z(Clone): ScrollRectLooper.spacing: cannot read \"nan 6\", kept the default"));
+}
+
 TEST_F(ContentComponentsTest, UnknownFieldIsRefusedNamingTheRecord) {
     LogCapture log;
     Zorvid* z = Instantiate("zorvid: Z\n  component: DelayDisable\n    tiem: 2\n");
