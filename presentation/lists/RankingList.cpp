@@ -137,18 +137,19 @@ void RankingList::ResetContent(bool immediate) {
     std::stable_sort(ids.begin(), ids.end(),
                      [this](const std::string& a, const std::string& b) { return Sort(a, b); });
 
+    // A template may give a negative count: no slot, as SetMaxCount makes of it.
+    const std::size_t slots = static_cast<std::size_t>(std::max(m_MaxCount, 0));
     if (auto* fitter = zorvid()->GetComponent<ContentSizeFitter>())
         fitter->verticalFit = ContentSizeFitter::FitMode::Unconstrained;
     if (RectTransform* own = rectTransform())
-        own->SetSizeWithCurrentAnchors(
-            RectTransform::Axis::Vertical,
-            m_ChildHeight * static_cast<float>(std::min<std::size_t>(m_MaxCount, ids.size())));
+        own->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
+                                       m_ChildHeight * static_cast<float>(std::min(slots, ids.size())));
 
     if (immediate) {
         std::vector<std::string> assigned;
         for (const auto& [id, item] : m_Items) assigned.push_back(id);
         for (const std::string& id : assigned) RecycleItemById(id);
-        for (std::size_t i = 0; i < ids.size() && i < static_cast<std::size_t>(m_MaxCount); ++i) {
+        for (std::size_t i = 0; i < ids.size() && i < slots; ++i) {
             Item* item = GetItem(ids[i]);
             if (!item) return;
             item->SetIndex(static_cast<int>(i));
@@ -158,7 +159,7 @@ void RankingList::ResetContent(bool immediate) {
         return;
     }
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i >= static_cast<std::size_t>(m_MaxCount) && !m_Items.contains(ids[i])) continue;
+        if (i >= slots && !m_Items.contains(ids[i])) continue;
         Item* item = GetItem(ids[i]);
         if (!item) return;
         item->SetIndex(static_cast<int>(i));
@@ -201,7 +202,7 @@ void Item::SetIndex(int index) {
 Vector2 Item::GetTargetPosition() const {
     const RankingList* list = m_RankingList.Get();
     if (!list) return {};
-    const int slot = m_index >= 0 ? m_index : list->m_MaxCount;
+    const int slot = m_index >= 0 ? m_index : std::max(list->m_MaxCount, 0);
     return {0, -(static_cast<float>(slot) + 0.5f) * list->m_ChildHeight};
 }
 

@@ -376,6 +376,17 @@ TEST_F(RankingListTest, ANegativeMaxCountEmptiesTheListWithExitTweens) {
     EXPECT_EQ(list->PoolCount(), 2u);
 }
 
+TEST_F(RankingListTest, ANegativeCountFromTheTemplateShowsNoRow) {
+    list->m_MaxCount = -2;
+    list->SetRankDatas({{"a", 1}, {"b", 2}});
+    for (bool immediate : {true, false}) {
+        list->ResetContent(immediate);
+        EXPECT_TRUE(fills.empty());
+        EXPECT_FLOAT_EQ(Height(), 0);
+        EXPECT_EQ(list->GetItemTransformById("a"), nullptr);
+    }
+}
+
 TEST_F(RankingListTest, TweenProvidersReplaceTheDefaultUnlessTheyGiveNone) {
     int asked = 0;
     list->SetGetMoveTween([&](RankingList&, const std::string&, RectTransform*, Vector2) {
