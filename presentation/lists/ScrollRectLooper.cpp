@@ -1,6 +1,7 @@
 #include "presentation/lists/ScrollRectLooper.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/reflection/Value.h"
@@ -21,6 +22,12 @@ std::string RectText(const Rect& r) {
 }
 std::string SizeText(Vector2 v) {
     return "(" + Framework::NumberToString(v.x) + ", " + Framework::NumberToString(v.y) + ")";
+}
+
+// Rows, columns and cells of absurd sizes (no int holds them) come to none.
+int CountOf(double v) {
+    return v > std::numeric_limits<int>::min() && v < std::numeric_limits<int>::max() ? static_cast<int>(v)
+                                                                                      : 0;
 }
 }  // namespace
 
@@ -43,17 +50,17 @@ void ScrollRectLooper::Create() {
     Debug::Log(RectText(viewRect));
     const float w = viewRect.width - static_cast<float>(left) - static_cast<float>(right);
     const float h = viewRect.height;
-    const float pitchX = static_cast<float>(cellSize.x + spacing.x),
-                pitchY = static_cast<float>(cellSize.y + spacing.y);
+    const double pitchX = static_cast<double>(cellSize.x) + spacing.x,
+                 pitchY = static_cast<double>(cellSize.y) + spacing.y;
     int cells = 0;
     if (scrollType == ScrollType::Vertical) {
-        horizontalCount = pitchX > 0 ? static_cast<int>(std::floor(w / pitchX)) : 0;
-        verticalCount = pitchY > 0 ? static_cast<int>(std::ceil(h / pitchY)) : 0;
-        cells = horizontalCount * (verticalCount + 2);
+        horizontalCount = pitchX > 0 ? CountOf(std::floor(w / static_cast<float>(pitchX))) : 0;
+        verticalCount = pitchY > 0 ? CountOf(std::ceil(h / static_cast<float>(pitchY))) : 0;
+        cells = CountOf(static_cast<double>(horizontalCount) * (static_cast<double>(verticalCount) + 2));
     } else {
-        horizontalCount = pitchX > 0 ? static_cast<int>(std::ceil(w / pitchX)) : 0;
-        verticalCount = pitchY > 0 ? static_cast<int>(std::floor(h / pitchY)) : 0;
-        cells = verticalCount * (horizontalCount + 2);
+        horizontalCount = pitchX > 0 ? CountOf(std::ceil(w / static_cast<float>(pitchX))) : 0;
+        verticalCount = pitchY > 0 ? CountOf(std::floor(h / static_cast<float>(pitchY))) : 0;
+        cells = CountOf(static_cast<double>(verticalCount) * (static_cast<double>(horizontalCount) + 2));
     }
     Transform* parent = templ->transform()->parent();
     for (int i = 0; i < cells; ++i) {
@@ -75,11 +82,15 @@ void ScrollRectLooper::UpdatePosition() {
         ScrollRectLooperView* cell = ref.Get();
         if (!cell) continue;
         const int i = cell->index;
-        const float x =
-            static_cast<float>(left + cellSize.x / 2 + (i % horizontalCount) * (cellSize.x + spacing.x));
-        const float y =
-            static_cast<float>(-top - cellSize.y / 2 - (i / horizontalCount) * (cellSize.y + spacing.y));
-        cell->transform()->SetLocalPosition({x, y, cell->transform()->localPosition().z});
+        // Wide: a template's sizes may exceed what an int sum holds.
+        const double x =
+            static_cast<double>(left) + cellSize.x / 2 +
+            static_cast<double>(i % horizontalCount) * (static_cast<double>(cellSize.x) + spacing.x);
+        const double y =
+            -static_cast<double>(top) - cellSize.y / 2 -
+            static_cast<double>(i / horizontalCount) * (static_cast<double>(cellSize.y) + spacing.y);
+        cell->transform()->SetLocalPosition(
+            {static_cast<float>(x), static_cast<float>(y), cell->transform()->localPosition().z});
     }
 }
 
@@ -102,7 +113,7 @@ void ScrollRectLooper::SetLayoutVertical() {
     RectTransform* content = scroll->content.Get();
     const Vector2 cached = content->sizeDelta();
     const float height = static_cast<float>((count + horizontalCount - 1) / horizontalCount) *
-                         static_cast<float>(spacing.y + cellSize.y);
+                         static_cast<float>(static_cast<double>(spacing.y) + cellSize.y);
     // Resizing re-anchors every cell under the content; the same height changes nothing.
     if (cached.y != height) content->SetSizeDelta({cached.x, height});
     Debug::Log("cached = " + SizeText(cached) + "    height = " + Framework::NumberToString(height));

@@ -264,6 +264,11 @@ TEST_F(ListsTest, LooperBuildsItsGridAndSurvivesAViewportWithoutColumns) {
     EXPECT_TRUE(narrow->cells().empty());
     narrow->UpdatePosition();
     narrow->SetLayoutVertical();
+
+    ScrollRectLooper* vast = make(1e30f);  // more columns than any count holds
+    Frame();
+    EXPECT_EQ(vast->columns(), 0);
+    EXPECT_TRUE(vast->cells().empty());
 }
 
 class RankingListTest : public ListsTest {
