@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/animation/Tween.h"
 #include "engine/animation/Tweens.h"
@@ -15,9 +16,14 @@
 using namespace OrlaxEngine;
 
 namespace {
-// Halves go to the even neighbour, as the layout's rounding does.
+// Halves go to the even neighbour, as the layout's rounding does; beyond the int range the
+// nearest end (a content dragged far past the last page snaps to it).
 int RoundEven(float v) {
-    return static_cast<int>(std::nearbyint(v));
+    if (std::isnan(v)) return 0;
+    const double r = std::nearbyint(static_cast<double>(v));
+    if (r <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (r >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return static_cast<int>(r);
 }
 }  // namespace
 

@@ -101,6 +101,16 @@ TEST_F(ListsTest, PagingCentresThePagesAndSnapsAfterADrag) {
     EXPECT_EQ(pages_heard, (std::vector<int>{0, 1, 0, 4}));
 }
 
+TEST_F(ListsTest, AContentFlungFarPastTheLastPageSnapsToIt) {
+    PagingScrollViewController* pager = Pager(5);
+    scroll->movementType = EUI::ScrollRect::MovementType::Unrestricted;
+    Rect(content)->SetAnchoredPosition({-1e30f, 0});
+    EventSystems::PointerEventData drag;
+    pager->OnEndDrag(drag);
+    EXPECT_EQ(pager->prevPageIndex, 4);
+    EXPECT_EQ(pages_heard, (std::vector<int>{4}));
+}
+
 TEST_F(ListsTest, ChoosingAPageDuringASnapStopsTheSnap) {
     PagingScrollViewController* pager = Pager(5);
     scroll->movementType = EUI::ScrollRect::MovementType::Unrestricted;
