@@ -1,6 +1,8 @@
 #include "presentation/lists/LateSetActiveGroup.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
@@ -50,8 +52,14 @@ void LateSetActiveGroup::VisibleRange(int& first, int& last) const {
     const int k = grid->constraintCount;
     const float pitch = s + c;
     if (pitch <= 0) return;
-    first = k * static_cast<int>(std::floor((y - t - s) / pitch)) + 1;
-    last = k * (static_cast<int>(std::floor((y + viewport->rect().height - t + s) / pitch)) + 2);
+    // Wide and saturated: a content scrolled beyond what an int row count holds is past every entry.
+    const auto toInt = [](double v) {
+        if (std::isnan(v)) return 0;
+        return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
+                                           static_cast<double>(std::numeric_limits<int>::max())));
+    };
+    first = toInt(static_cast<double>(k) * std::floor((y - t - s) / pitch) + 1);
+    last = toInt(static_cast<double>(k) * (std::floor((y + viewport->rect().height - t + s) / pitch) + 2));
 }
 
 void LateSetActiveGroup::OnScrollMove(Vector2) {

@@ -211,6 +211,11 @@ TEST_F(ListsTest, LateShowRunsTheRowsNearTheViewportOnce) {
     late->ManualRefresh();
     EXPECT_EQ(ran.size(), 11u);
     EXPECT_EQ(late->Waiting(), 2u);
+
+    list->transform()->SetLocalPosition({0, 1e30f, 0});  // scrolled past any row count
+    late->RegisterLateShow(3, std::function<void()>([&ran] { ran.push_back(3); }));
+    late->ManualRefresh();
+    EXPECT_EQ(late->Waiting(), 3u);
 }
 
 TEST_F(ListsTest, AutoRollMovesNearTheEdgesOnly) {
