@@ -5,6 +5,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -194,6 +195,8 @@ TEST(OutlineTextTest, FiveQuadsPerGlyphOutlineFirst) {
     const auto glyphs = Presentation::GenerateGlyphQuads(*label);
     const Color32 black(0, 0, 0, 255), own = Presentation::ToColor32HalfEven(label->color);
     EXPECT_EQ(own, Color32(255, 128, 0, 255)) << "127.5 rounds to even";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(Presentation::ToColor32HalfEven(Color(nan, 2, -1, nan)), Color32(0, 255, 0, 0));
     const Vector2 shifts[] = {{2, 2}, {2, -2}, {-2, 2}, {-2, -2}, {0, 0}};
     for (int g = 0; g < 2; ++g)
         for (int q = 0; q < 5; ++q)

@@ -50,7 +50,7 @@ namespace Presentation {
 
 Color32 ToColor32HalfEven(Color c) {
     const auto byte = [](float v) {
-        v = v < 0 ? 0 : (v > 1 ? 1 : v);
+        v = v > 0 ? (v < 1 ? v : 1) : 0;  // a channel that is no number counts as 0
         return static_cast<std::uint8_t>(std::nearbyint(v * 255.0f));
     };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
