@@ -212,7 +212,7 @@ private:
 // OnPrepare(self, length, stream, param), OnProcess(self, bytes, param), OnComplate(self, param)
 // and OnError(self, param, message), each optional; all are called on the main thread.
 int BeginDownloadBody(lua_State* L) {
-    HttpManager& manager = *GetObject<HttpManager>(L, 1);
+    HttpManager& manager = GetPresent<HttpManager>(L, 1);
     const std::string url = Get<std::string>(L, 2);
     std::shared_ptr<LuaTable> callback = Get<std::shared_ptr<LuaTable>>(L, 3);
     if (!callback) throw std::invalid_argument("BeginDownload: the callback is nil");

@@ -54,7 +54,7 @@ std::function<void(Vector3)> PointCallback(std::shared_ptr<LuaFunction> f) {
 
 // dir, force = fish:Logic_GetRodForceByAngle(angle)
 int RodForceByAngleBody(lua_State* L) {
-    FishEntity& fish = *Orvane::Lua::Get<FishEntity*>(L, 1);
+    FishEntity& fish = Orvane::Lua::detail::GetPresent<FishEntity>(L, 1);
     FInt3 dir;
     int32_t force = 0;
     fish.Logic_GetRodForceByAngle(Orvane::Lua::Get<int32_t>(L, 2), dir, force);

@@ -72,22 +72,22 @@ public:
     // A member function pointer, or a callable whose first parameter is T& or T*.
     template <class F>
     ClassBuilder& Method(std::string_view name, F f) {
-        return Put(detail::Slot::Methods, name, std::move(f));
+        return Put<true>(detail::Slot::Methods, name, std::move(f));
     }
     template <class F>
     ClassBuilder& StaticMethod(std::string_view name, F f) {
-        return Put(detail::Slot::Statics, name, std::move(f));
+        return Put<false>(detail::Slot::Statics, name, std::move(f));
     }
     // getter: `R (T::*)() const` or a callable taking T&; setter: `void (T::*)(V)` or a
     // callable taking (T&, V). A property without a setter is read-only.
     template <class G>
     ClassBuilder& Property(std::string_view name, G getter) {
-        return Put(detail::Slot::Getters, name, std::move(getter));
+        return Put<true>(detail::Slot::Getters, name, std::move(getter));
     }
     template <class G, class S>
     ClassBuilder& Property(std::string_view name, G getter, S setter) {
-        Put(detail::Slot::Getters, name, std::move(getter));
-        return Put(detail::Slot::Setters, name, std::move(setter));
+        Put<true>(detail::Slot::Getters, name, std::move(getter));
+        return Put<true>(detail::Slot::Setters, name, std::move(setter));
     }
     // A data member, read and written.
     template <class M>
@@ -100,7 +100,7 @@ public:
     // replacing the default one; the table keys __index, __newindex and __gc are the binding's.
     template <class F>
     ClassBuilder& Metamethod(std::string_view name, F f) {
-        return Put(detail::Slot::Meta, name, std::move(f));
+        return Put<false>(detail::Slot::Meta, name, std::move(f));
     }
     template <class V>
     ClassBuilder& Constant(std::string_view name, const V& value) {
@@ -112,11 +112,14 @@ public:
     }
 
 private:
-    template <class F>
+    // onSelf: a member of the instances, whose first argument is the object.
+    template <bool onSelf, class F>
     ClassBuilder& Put(detail::Slot slot, std::string_view name, F f) {
         detail::Protected(m_L, [&](lua_State* L) {
             if constexpr (std::is_member_function_pointer_v<F>)
                 detail::PushCallable(L, detail::Member<T, F>{f});
+            else if constexpr (onSelf && !std::is_convertible_v<F, lua_CFunction>)
+                detail::PushCallable(L, detail::OnSelf<F>{std::move(f)});
             else
                 detail::PushCallable(L, std::move(f));
             detail::SetSlot(L, m_tables, slot, name);

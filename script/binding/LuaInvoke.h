@@ -46,9 +46,7 @@ struct ArgConv {
             return LuaType<D>::Get(L, i);
         } else {
             static_assert(std::is_class_v<D>, "no script conversion for this argument type");
-            D* p = GetObject<D>(L, i);
-            if (!p) ArgError(L, i, DisplayName(ClassOf<D>()));
-            return p;
+            return &GetPresent<D>(L, i);
         }
     }
     static decltype(auto) Pass(Store& s) {
@@ -95,12 +93,61 @@ struct CallTraits<Member<T, F>> {
     static F& Fn(Member<T, F>& m) { return m.f; }
 };
 
+// A method, getter or setter: the object it is called on must be there, also where the callable
+// takes it as a pointer or a share, which would read a missing object as null.
+template <class F>
+struct OnSelf {
+    F f;
+};
+template <class F>
+struct CallTraits<OnSelf<F>> : CallTraits<F> {
+    static decltype(auto) Fn(OnSelf<F>& s) { return CallTraits<F>::Fn(s.f); }
+};
+
+template <class P>
+struct Pointee {
+    using type = void;
+};
+template <class U>
+struct Pointee<U*> {
+    using type = U;
+};
+template <class U>
+struct Pointee<std::shared_ptr<U>> {
+    using type = U;
+};
+template <class U>
+struct Pointee<std::weak_ptr<U>> {
+    using type = U;
+};
+template <class U>
+struct Pointee<OrlaxEngine::Ref<U>> {
+    using type = U;
+};
+
+template <class F, class Args>
+void CheckSelf(lua_State* L) {
+    if constexpr (std::tuple_size_v<Args> != 0) {
+        using U =
+            std::remove_const_t<typename Pointee<std::remove_cvref_t<std::tuple_element_t<0, Args>>>::type>;
+        if constexpr (std::is_class_v<U> && !std::is_same_v<U, LuaFunction> && !std::is_same_v<U, LuaTable> &&
+                      !std::is_same_v<U, Framework::IScriptFunction>) {
+            GetPresent<U>(L, 1);
+        }
+    }
+}
+template <class F>
+struct IsOnSelf : std::false_type {};
+template <class F>
+struct IsOnSelf<OnSelf<F>> : std::true_type {};
+
 template <class F>
 int CallBound(lua_State* L) {
     static_assert(!std::is_member_function_pointer_v<F>, "wrap member functions in Member<T, F>");
     F& f = *static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1)));
     using C = CallTraits<F>;
     using Args = typename C::Args;
+    if constexpr (IsOnSelf<F>::value) CheckSelf<F, Args>(L);
     return CallWithArgs<typename C::Ret, Args>(L, 1, C::Fn(f),
                                                std::make_index_sequence<std::tuple_size_v<Args>>{});
 }

@@ -155,6 +155,15 @@ T* GetObject(lua_State* L, int idx) {
     return static_cast<T*>(p);
 }
 
+// A bound object that must be there, as a reference parameter takes it: nil or a destroyed
+// object is an argument error.
+template <class T>
+T& GetPresent(lua_State* L, int idx) {
+    T* p = GetObject<T>(L, idx);
+    if (!p) ArgError(L, idx, DisplayName(ClassOf<std::remove_const_t<T>>()));
+    return *p;
+}
+
 template <class T>
 std::shared_ptr<T> GetShared(lua_State* L, int idx) {
     T* p = GetObject<T>(L, idx);
