@@ -34,8 +34,15 @@ int IndexFn(lua_State* L) {
     return 1;
 }
 
+const char* KeyText(lua_State* L, int idx) {
+    return lua_type(L, idx) == LUA_TSTRING ? lua_tostring(L, idx) : "?";
+}
+
 // upvalues: getters, setters, the previous __newindex
 int NewIndexFn(lua_State* L) {
+    // Called by hand, the metamethod may get anything; a plain field is stored into argument 1.
+    if (!lua_istable(L, 1))
+        return luaL_error(L, "attempt to set field '%s' of a %s value", KeyText(L, 2), luaL_typename(L, 1));
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(2));
     if (!lua_isnil(L, -1)) {
@@ -46,9 +53,7 @@ int NewIndexFn(lua_State* L) {
     lua_pop(L, 1);
     lua_pushvalue(L, 2);
     lua_rawget(L, lua_upvalueindex(1));
-    if (!lua_isnil(L, -1))
-        return luaL_error(L, "field '%s' is read-only",
-                          lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?");
+    if (!lua_isnil(L, -1)) return luaL_error(L, "field '%s' is read-only", KeyText(L, 2));
     lua_pop(L, 1);
     const int previous = lua_upvalueindex(3);
     if (lua_isfunction(L, previous)) {
