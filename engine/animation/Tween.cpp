@@ -235,6 +235,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> f) {
 }
 
 Sequence& Sequence::InsertCallback(float at, std::function<void()> f) {
+    if (!f) return *this;  // an item is a tween or a callback, never neither
     m_length = std::max(m_length, at);
     m_items.push_back({at, nullptr, std::move(f)});
     return *this;
