@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace OrlaxEngine {
 
@@ -35,6 +36,8 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
 
 float AnimationCurve::Evaluate(float time) const {
     if (m_keys.empty()) return 0.0f;
+    // A NaN time has no place between the keys (the search would end past the last one).
+    if (std::isnan(time)) return std::numeric_limits<float>::quiet_NaN();
     if (time <= m_keys.front().time) return m_keys.front().value;
     if (time >= m_keys.back().time) return m_keys.back().value;
     auto next = std::upper_bound(m_keys.begin(), m_keys.end(), time,
