@@ -72,6 +72,9 @@ void FileDownloader::Download(const std::string& url, const std::string& destFil
             return;
         }
         if (m_canceled) return;
+        // A body without a length that runs past the file's size would otherwise never end.
+        if (data->IsProgressKnown() && current + static_cast<std::int64_t>(n) > data->FileSize())
+            throw HttpException(HttpError::MessageLengthLimitExceeded, "more bytes than the file has");
         data->Write(buffer, n);
         current += static_cast<std::int64_t>(n);
         if (data->IsProgressKnown()) RaiseProgress(current, data->FileSize());

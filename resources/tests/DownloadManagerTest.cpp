@@ -279,6 +279,21 @@ TEST_F(DownloadManagerTest, WithoutContentLengthThePartialFileIsDroppedAndTheDig
     EXPECT_FALSE(server.LastRequest("/f.bin")->Header("Range"));
 }
 
+TEST_F(DownloadManagerTest, ABodyRunningPastTheFilesSizeEndsTheAttempt) {
+    // The size request answers the file's length; the transfer sends no length and never ends.
+    server.SetFault("/f.bin", {HttpFault::Endless, -1, -1, 1});
+    mgr->AddTask(md5, url);
+    ASSERT_TRUE(mgr->StartTask(md5, false, false, false));
+    DownloadTaskInfo end = End(1);
+    EXPECT_EQ(end.status, DownloadTaskStatus::Failed);
+    const DownloadTaskErrorInfo error = Error(md5);
+    EXPECT_EQ(error.errorCode, DownloadTaskErrorCode::NetworkError);
+    EXPECT_EQ(error.innerErrorCode, static_cast<int>(HttpError::MessageLengthLimitExceeded));
+    std::error_code ec;
+    const auto written = fs::file_size(File(), ec);
+    EXPECT_TRUE(ec || written <= body.size());  // nothing past the file's size was kept
+}
+
 TEST_F(DownloadManagerTest, FailuresAreRecordedWithTheirCodes) {
     server.AddFile("/page", "<html/>", {"text/html; charset=utf-8", "Wed, 21 Oct 2015 07:28:00 GMT"});
     server.AddFile("/wrong.bin", body);

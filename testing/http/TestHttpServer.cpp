@@ -258,6 +258,10 @@ int TestHttpServer::RefusedPort() {
 HttpFaultRule TestHttpServer::Impl::TakeFault(const std::string& path) {
     auto it = faults.find(path);
     if (it == faults.end()) return {};
+    if (it->second.after > 0) {
+        --it->second.after;
+        return {};
+    }
     HttpFaultRule rangeSpec = it->second;
     if (it->second.times == 0) {
         faults.erase(it);
@@ -394,6 +398,13 @@ void TestHttpServer::Impl::Handle(const httplib::Request& req, httplib::Response
                 if (!Stall([&sink] { return !sink.is_writable(); })) return false;
                 sink.done();
                 return true;
+            });
+            return;
+        case HttpFault::Endless:
+            res.set_content_provider(type, [part](std::size_t offset, httplib::DataSink& sink) {
+                if (offset < part->size()) return sink.write(part->data() + offset, part->size() - offset);
+                static const std::string more(16384, 'x');
+                return sink.write(more.data(), more.size());  // false once the client has gone
             });
             return;
         case HttpFault::CloseMidBody:

@@ -29,12 +29,14 @@ enum class HttpFault {
     NotFound,         // 404
     CloseMidBody,     // announces the whole length, sends atByte bytes, closes
     HoldOpen,         // the whole body without a length, then no end until released
+    Endless,          // the body without a length, then more bytes until the client goes
 };
 
 struct HttpFaultRule {
     HttpFault kind = HttpFault::None;
     std::int64_t atByte = -1;  // Stall, CloseMidBody: body bytes sent first; -1 for half
     int times = -1;            // how many requests it spoils; -1 for all
+    int after = 0;             // requests served untouched before it applies
 };
 
 struct RecordedRequest {
