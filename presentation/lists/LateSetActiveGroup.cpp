@@ -1,14 +1,13 @@
 #include "presentation/lists/LateSetActiveGroup.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/objects/Transform.h"
 #include "engine/objects/Zorvid.h"
 #include "engine/ui/UILayout.h"
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIScrollRect.h"
+#include "presentation/detail/IntRange.h"
 #include "script/binding/LuaFunction.h"
 
 namespace UI {
@@ -53,13 +52,9 @@ void LateSetActiveGroup::VisibleRange(int& first, int& last) const {
     const float pitch = s + c;
     if (pitch <= 0) return;
     // Wide and saturated: a content scrolled beyond what an int row count holds is past every entry.
-    const auto toInt = [](double v) {
-        if (std::isnan(v)) return 0;
-        return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
-                                           static_cast<double>(std::numeric_limits<int>::max())));
-    };
-    first = toInt(static_cast<double>(k) * std::floor((y - t - s) / pitch) + 1);
-    last = toInt(static_cast<double>(k) * (std::floor((y + viewport->rect().height - t + s) / pitch) + 2));
+    first = Presentation::detail::SaturatingInt(static_cast<double>(k) * std::floor((y - t - s) / pitch) + 1);
+    last = Presentation::detail::SaturatingInt(
+        static_cast<double>(k) * (std::floor((y + viewport->rect().height - t + s) / pitch) + 2));
 }
 
 void LateSetActiveGroup::OnScrollMove(Vector2) {

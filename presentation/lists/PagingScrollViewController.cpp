@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/animation/Tween.h"
 #include "engine/animation/Tweens.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/UIRectTransform.h"
 #include "engine/ui/UIScrollRect.h"
 #include "engine/ui/UIToggle.h"
+#include "presentation/detail/IntRange.h"
 
 using namespace OrlaxEngine;
 
@@ -19,11 +19,7 @@ namespace {
 // Halves go to the even neighbour, as the layout's rounding does; beyond the int range the
 // nearest end (a content dragged far past the last page snaps to it).
 int RoundEven(float v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::nearbyint(static_cast<double>(v));
-    if (r <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    if (r >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    return static_cast<int>(r);
+    return Presentation::detail::SaturatingInt(std::nearbyint(static_cast<double>(v)));
 }
 }  // namespace
 

@@ -125,7 +125,7 @@ struct Pointee<OrlaxEngine::Ref<U>> {
     using type = U;
 };
 
-template <class F, class Args>
+template <class Args>
 void CheckSelf(lua_State* L) {
     if constexpr (std::tuple_size_v<Args> != 0) {
         using U =
@@ -147,7 +147,7 @@ int CallBound(lua_State* L) {
     F& f = *static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1)));
     using C = CallTraits<F>;
     using Args = typename C::Args;
-    if constexpr (IsOnSelf<F>::value) CheckSelf<F, Args>(L);
+    if constexpr (IsOnSelf<F>::value) CheckSelf<Args>(L);
     return CallWithArgs<typename C::Ret, Args>(L, 1, C::Fn(f),
                                                std::make_index_sequence<std::tuple_size_v<Args>>{});
 }
